@@ -646,6 +646,8 @@ void BM_PromoRedeem50PlayersHttp(benchmark::State& state) {
     config.dataDir = folder + "/store";
     config.promoCodesFile = folder + "/promoCodes.json";
     config.keepAliveMs = 30000;
+    // Every player signs in from this one loopback address.
+    config.limits.guestsPerClientPerMinute = 1 << 20;
     auto server = std::make_unique<services::ServicesServer>(config);
     if (!server->Start()) {
         state.SkipWithError(server->LastError().c_str());
@@ -754,6 +756,9 @@ void BM_Cloud50PlayersHttp(benchmark::State& state) {
     config.port = 0;
     config.dataDir = folder;
     config.keepAliveMs = 30000;
+    // Every player signs in (and asks for a sign-in) from this one loopback address.
+    config.limits.guestsPerClientPerMinute = 1 << 20;
+    config.limits.signInRequestsPerClientPerMinute = 1 << 20;
     auto server = std::make_unique<services::ServicesServer>(config);
     if (!server->Start()) {
         state.SkipWithError(server->LastError().c_str());

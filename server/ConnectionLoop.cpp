@@ -165,7 +165,19 @@ struct ConnectionLoop::Job {
     std::string request;
     bool closeAfter = false;
     bool keep = false;
+    bool lane = false;
 };
+
+namespace {
+// "POST <lanePath>[?...] HTTP/1.1" at the start of a whole request.
+bool InLane(std::string_view request, std::string_view lanePath) {
+    if (lanePath.empty() || !request.starts_with("POST ")) return false;
+    request.remove_prefix(5);
+    if (!request.starts_with(lanePath)) return false;
+    request.remove_prefix(lanePath.size());
+    return !request.empty() && (request[0] == ' ' || request[0] == '?');
+}
+}  // namespace
 
 ConnectionLoop::ConnectionLoop(LoopSettings settings) : settings_(std::move(settings)) {}
 
@@ -229,6 +241,7 @@ void ConnectionLoop::Stop() {
     {
         std::unique_lock lock(mutex_);
         jobs_.clear();
+        laneJobs_.clear();
         jobReady_.notify_all();
         // Requests in hand finish; a client too slow to take its answer is cut off.
         workerIdle_.wait_for(lock, kStopGrace, [this] { return activeJobs_ == 0; });
@@ -282,10 +295,16 @@ void ConnectionLoop::Loop() {
         job->closeAfter = frame.closeAfter || c->served + 1 >= settings_.maxRequestsPerConnection;
         unwatch(c->fd);  // the worker has it until its answer is written
         job->connection = std::move(c);
+        job->lane = InLane(job->request, settings_.lanePath);
         ++dispatched;
         std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
-        jobReady_.notify_one();
+        (job->lane ? laneJobs_ : jobs_).push_back(std::move(job));
+        jobReady_.notify_all();
+    };
+    auto laneFull = [&](const Connection& c, size_t length) {
+        if (!InLane(std::string_view(c.buffer).substr(0, length), settings_.lanePath)) return false;
+        std::lock_guard lock(mutex_);
+        return laneJobs_.size() >= settings_.laneQueue;
     };
     auto reject = [&](Connection& c, int status, const char* reason) {
         ServerLog::Warning(fmt::format("refused {}: {} {}", PeerName(c.fd), status, reason));
@@ -312,6 +331,10 @@ void ConnectionLoop::Loop() {
                 reject(c, f.status, f.reason);
                 return false;
             case RequestFrame::State::Complete: {
+                if (laneFull(c, f.length)) {
+                    reject(c, 429, "too many sign-in attempts at once; try again in a moment");
+                    return false;
+                }
                 auto owned = std::move(it->second);
                 table.erase(it);
                 dispatch(std::move(owned), f);
@@ -511,10 +534,20 @@ void ConnectionLoop::Work() {
         std::unique_ptr<Job> job;
         {
             std::unique_lock lock(mutex_);
-            jobReady_.wait(lock, [this] { return !jobs_.empty() || stopping_; });
-            if (jobs_.empty()) return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
+            const int laneWorkers = std::max(1, settings_.laneWorkers);
+            auto laneOpen = [&] { return !laneJobs_.empty() && laneActive_ < laneWorkers; };
+            jobReady_.wait(lock, [&] { return !jobs_.empty() || laneOpen() || stopping_; });
+            // The lane's own workers first, so it moves however busy the rest is.
+            if (laneOpen()) {
+                job = std::move(laneJobs_.front());
+                laneJobs_.pop_front();
+                ++laneActive_;
+            } else if (!jobs_.empty()) {
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            } else {
+                return;
+            }
             ++activeJobs_;
         }
         Connection& c = *job->connection;
@@ -533,6 +566,10 @@ void ConnectionLoop::Work() {
         {
             std::lock_guard lock(mutex_);
             --activeJobs_;
+            if (job->lane) {
+                --laneActive_;
+                if (!laneJobs_.empty()) jobReady_.notify_one();
+            }
             if (!loopGone_) finished_.push_back(std::move(job));
             workerIdle_.notify_all();
         }

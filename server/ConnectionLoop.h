@@ -39,6 +39,12 @@ struct LoopSettings {
     int maxRequestsPerConnection = 100;
     size_t maxConnections = 768;
     int workers = 8;
+    // POSTs to this path (empty: none) go to a lane of their own, served by at most
+    // laneWorkers at once and holding at most laneQueue waiting; one past that is 429 at
+    // once. So a flood of password guesses never stands between the probe and a worker.
+    std::string lanePath;
+    int laneWorkers = 2;
+    size_t laneQueue = 1024;
 };
 
 class ConnectionLoop {
@@ -83,6 +89,8 @@ private:
     std::condition_variable jobReady_;
     std::condition_variable workerIdle_;
     std::deque<std::unique_ptr<Job>> jobs_;
+    std::deque<std::unique_ptr<Job>> laneJobs_;
+    int laneActive_ = 0;
     std::vector<std::unique_ptr<Job>> finished_;
     int activeJobs_ = 0;
     bool loopGone_ = false;

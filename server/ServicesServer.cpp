@@ -84,6 +84,7 @@ std::string_view Reason(int status) {
         case 405: return "method not allowed";
         case 413: return "request too large";
         case 414: return "request line too long";
+        case 429: return "too many requests";
         case 431: return "request headers too large";
         case 501: return "not implemented";
         default: return status >= 500 ? "server error" : "error";
@@ -98,6 +99,7 @@ std::string_view StatusText(int status) {
         case 405: return "Method Not Allowed";
         case 413: return "Content Too Large";
         case 414: return "URI Too Long";
+        case 429: return "Too Many Requests";
         case 431: return "Request Header Fields Too Large";
         case 501: return "Not Implemented";
         default: return status >= 500 ? "Internal Server Error" : "Error";
@@ -140,6 +142,9 @@ bool ServicesServer::Start() {
     settings.maxRequestsPerConnection = std::max(1, config_.maxRequestsPerConnection);
     settings.maxConnections = std::max<size_t>(1, config_.maxConnections);
     settings.workers = std::max(1, config_.threads);
+    // The sign-in page's posts run password hashes: a lane of their own, as wide as the hashing.
+    settings.lanePath = "/accounts/sign-in";
+    settings.laneWorkers = std::max(1, config_.limits.hashWorkers);
     auto impl = std::make_unique<Impl>(settings);
     auto clock = config_.clock ? config_.clock : [] { return std::chrono::system_clock::now(); };
     ServiceEnv env;

@@ -14,10 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <filesystem>
 #include <thread>
 
 #include "server/DevClock.h"
 #include "server/ServerLog.h"
+#include "server/LocalServices.h"
 #include "server/ServicesServer.h"
 
 namespace {
@@ -65,9 +67,22 @@ int main(int argc, char** argv) {
     if constexpr (services::kDevClockAllowed)
         cli.add_flag("--dev-commands", config.devCommands,
                      "Development builds: serve the board commands that archive now and seed made-up players");
+    std::string proofFile;
+    cli.add_option("--proof-file", proofFile,
+                   "A key file (made when missing): the status route answers a challenge with its HMAC, so a "
+                   "game or script holding the file can tell this server from another on the port");
     CLI11_PARSE(cli, argc, argv);
     config.clock = services::ShiftedClock(services::OffsetHours(dateOffsetHours));
     if (config.dataDir.empty()) config.dataDir = DefaultDataDir();
+    if (!proofFile.empty()) {
+        const std::filesystem::path path(proofFile);
+        std::string error;
+        config.proofKey = services::LocalServices::ProofKeyFile(path.string(), error);
+        if (config.proofKey.empty()) {
+            std::fprintf(stderr, "vellisk-services: %s\n", error.c_str());
+            return 1;
+        }
+    }
 
     // Signals are taken by sigwait below; every thread started from here on inherits the mask.
     sigset_t stopSignals;

@@ -144,25 +144,46 @@ int RunHeadless(const engine::LaunchOptions& options) {
 }
 
 // A game started on its own (no services URL on the command line or in the settings
-// file) serves the local services itself when none answers at the default address,
-// so the program alone is the whole game. A given URL is never replaced.
+// file) serves the local services itself, so the program alone is the whole game. It
+// believes a server on the default address only when that server proves to be its own
+// (the key in its data folder, server/LocalServices.h); any other it leaves alone and
+// serves its own on a free port. A given URL is never replaced.
 // A development build's `--dev-date-offset-hours` moves that server's "Date".
 void StartOwnServicesIfNeeded(engine::LaunchOptions& o, services::LocalServices& local, double dateOffsetHours) {
     if (o.headless || !o.servicesUrl.empty()) return;  // headless runs answer in process already
     if (!engine::SettingsFile::Text(engine::SettingsFile::Current(), "services_url", "").empty()) return;
     local.SetPromoCodesFile(o.contentDir + "/promoCodes.json");
-    if (!local.StartIfNoneAnswers(engine::NetSettings::kDefaultPort, o.dataDir + "/services",
-                                  services::ShiftedClock(services::OffsetHours(dateOffsetHours)))) {
-        if (!local.LastError().empty())
-            engine::Log::Warning("[services] could not start the local services: " + local.LastError());
-        return;
+    std::string why;
+    const std::string key = services::LocalServices::ProofKey(o.dataDir, why);
+    if (key.empty()) engine::Log::Warning("[services] no proof key (" + why + "); the game's own server proves nothing");
+    const int port = engine::NetSettings::kDefaultPort;
+    const std::string defaultUrl = "http://127.0.0.1:" + std::to_string(port) + "/";
+    switch (local.StartUnlessProven(port, o.dataDir + "/services", key,
+                                    services::ShiftedClock(services::OffsetHours(dateOffsetHours)))) {
+        case services::LocalServices::Outcome::Proven:
+            engine::Log::Info("[services] using this game's own services already at " + defaultUrl);
+            o.servicesUrl = defaultUrl;
+            break;
+        case services::LocalServices::Outcome::Started:
+            engine::Log::Info("[services] serving the local services at " + local.BaseUrl());
+            o.servicesUrl = local.BaseUrl();
+            break;
+        case services::LocalServices::Outcome::StartedElsewhere:
+            engine::Log::Info("[services] the server at " + defaultUrl +
+                              " did not prove to be this game's own; serving the local services at " + local.BaseUrl());
+            o.servicesUrl = local.BaseUrl();
+            break;
+        case services::LocalServices::Outcome::Failed:
+            // Whatever answers on the default address is not known to be ours: stay offline.
+            engine::Log::Warning("[services] could not start the local services: " + local.LastError() +
+                                 "; playing without the services");
+            o.servicesUrl = "http://127.0.0.1:1/";
+            break;
     }
-    engine::Log::Info("[services] serving the local services at " + local.BaseUrl());
-    o.servicesUrl = local.BaseUrl();
     if (o.timeUrl.empty() && engine::SettingsFile::Text(engine::SettingsFile::Current(), "time_url", "").empty())
-        o.timeUrl = local.BaseUrl();
+        o.timeUrl = o.servicesUrl;
     if (o.probeUrl.empty() && engine::SettingsFile::Text(engine::SettingsFile::Current(), "probe_url", "").empty())
-        o.probeUrl = local.BaseUrl() + "generate_204";
+        o.probeUrl = o.servicesUrl + "generate_204";
     engine::NetSettings::Reload();
 }
 
@@ -217,6 +238,7 @@ int main(int argc, char** argv) {
     }
     o.seed = seed;
     o.seedGiven = seedOpt->count() > 0;
+    o.ownServicesDateOffsetHours = dateOffsetHours;
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
     if (o.contentDir.empty()) o.contentDir = VELLISK_CONTENT_DIR;
 

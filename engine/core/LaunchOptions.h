@@ -20,6 +20,7 @@ struct LaunchOptions {
     std::string probeUrl;         // connectivity probe ("/generate_204")
     std::string link;             // deep link delivered at launch
     std::string contentDir;       // designer data folder
+    double ownServicesDateOffsetHours = 0;  // development builds: the game's own services' "Date" runs this far off
     int width = 720;
     int height = 1280;
     float frameDelta = 1.0f / 60.0f;  // headless frame step

@@ -145,7 +145,7 @@ void AccountManagerUI::UpdateUI() {
     const bool optedIn = Call(H::isOptedIn);
 
     if (auto* label = signInOutLabel.get())
-        label->SetText(restartRequired_ ? "Exit Game" : ready ? "Sign Out" : "Sign In");
+        label->SetText(!signInPrompt_.empty() ? "Cancel" : restartRequired_ ? "Exit Game" : ready ? "Sign Out" : "Sign In");
 
     // A running action, or its closing text, keeps the line.
     if (!busy_ && endTextUntil_ == 0) {
@@ -154,8 +154,10 @@ void AccountManagerUI::UpdateUI() {
             text = "Cloud Save enabled\nRestart required";
         else if (pending)
             text = "Cloud changed\nChoose save";
+        else if (const std::string id = StatusPlayerId(H::playerId ? H::playerId() : std::string()); ready && !id.empty())
+            text = "Cloud Save on\nPlayer " + id;
         else if (ready)
-            text = "Cloud Save on\nPlayer " + (H::playerId ? H::playerId() : std::string());
+            text = "Cloud Save on";
         else if (optedIn && !linked && signedIn)
             text = "Cloud Save needs account link";
         else if (optedIn && !linked)
@@ -165,7 +167,7 @@ void AccountManagerUI::UpdateUI() {
         SetStatus(text);
     }
 
-    if (auto* b = signInOutButton.get()) b->interactable = !busy_ && !linking;
+    if (auto* b = signInOutButton.get()) b->interactable = !signInPrompt_.empty() || (!busy_ && !linking);
     // Sync-now stays out of sight.
     if (auto* b = linkButton.get()) {
         b->gameObject()->SetActive(false);
@@ -206,6 +208,20 @@ void AccountManagerUI::SetBusy(bool value, const std::string& status) {
     SetBusyIndicatorVisible(value);
     UpdateUI();
     if (!value) StartMaybeResolvePendingCloudConflict();
+}
+
+void AccountManagerUI::ShowSignInPrompt(const std::string& prompt) {
+    if (prompt == signInPrompt_) return;
+    signInPrompt_ = prompt;
+    SetStatus(prompt.empty() ? "Opening account sign in..." : prompt);
+    UpdateUI();
+}
+
+std::string AccountManagerUI::StatusPlayerId(std::string_view id) {
+    if (id.size() != 24) return {};
+    for (char c : id)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return {};
+    return std::string(id);
 }
 
 void AccountManagerUI::SetStatus(const std::string& text) {
@@ -250,6 +266,10 @@ void AccountManagerUI::PositionBusyIndicator() {
 // --- actions ---------------------------------------------------------------------------------
 
 void AccountManagerUI::OnPrimaryClicked() {
+    if (!signInPrompt_.empty()) {
+        if (H::cancelSignIn) H::cancelSignIn();
+        return;
+    }
     if (Paused() || busy_) return;
     if (H::ensureBridge) H::ensureBridge();
     SubscribeToBridge(H::stateChanged ? H::stateChanged() : nullptr);
@@ -280,6 +300,11 @@ engine::Routine AccountManagerUI::EnableCloudSave() {
     SetBusy(true, "Opening account sign in...");
     engine::Task<CloudSaveSignInResult> task =
         H::signInAuthoritative ? H::signInAuthoritative(true) : engine::Task<CloudSaveSignInResult>::FromResult({});
+    while (!task.IsCompleted()) {
+        ShowSignInPrompt(H::signInPrompt ? H::signInPrompt() : std::string());
+        co_await engine::NextFrame{};
+    }
+    ShowSignInPrompt({});
     CloudSaveSignInResult result = co_await task;
     if (task.IsCompletedSuccessfully() && result.Success) {
         restartRequired_ = result.RestartRequired;

@@ -69,9 +69,14 @@ public:
     static const char* GetConflictSelectLabel(CloudSaveConflictChoice choice);
     static void ExitGame();
     static void ReloadActiveScene();
+    // The status line's "Player <id>": the id only in the services' own form (24 lower-case
+    // hex digits), else nothing.
+    static std::string StatusPlayerId(std::string_view id);
 
     // --- read back (tests, diagnostics) ---------------------------------------------------
     bool busy() const { return busy_; }
+    // The waiting browser sign-in's address and code as the line shows them (empty: none waits).
+    const std::string& signInPrompt() const { return signInPrompt_; }
     bool restartRequiredAfterCloudSignIn() const { return restartRequired_; }
     engine::GameObject* Section() const;
     engine::GameObject* DialogRoot() const { return conflictRoot.get(); }
@@ -100,6 +105,9 @@ private:
 
     void SubscribeToBridge(engine::Event<>* stateChanged);
     void SetBusy(bool value, const std::string& status);
+    // While a sign-in waits for its page the line shows where to go and the code, and the
+    // primary button cancels it.
+    void ShowSignInPrompt(const std::string& prompt);
     void SetStatus(const std::string& text);
     void SetBusyIndicatorVisible(bool visible);
     void EnsureBusyIndicator();
@@ -124,6 +132,7 @@ private:
     engine::Task<int> OpenDialog();
 
     bool busy_ = false;
+    std::string signInPrompt_;
     bool restartRequired_ = false;
     bool resolvingPendingCloudConflict = false;
     double endTextUntil_ = 0;

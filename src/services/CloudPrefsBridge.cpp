@@ -189,6 +189,10 @@ const bool gateHooksFilled = [] {
     H::isPlayerAccountLinked = [] { return B::Instance && B::Running()->IsPlayerAccountsLinked(); };
     H::isLinking = [] { return B::Instance && B::Running()->IsLinking(); };
     H::playerId = [] { return B::Instance ? B::Running()->PlayerId() : std::string(); };
+    H::signInPrompt = [] { return CloudPrefsBridgeBody::SignInPrompt(ServicesClient::Instance); };
+    H::cancelSignIn = [] {
+        if (ServicesClient::Instance) ServicesClient::Instance->CancelAccountSignIn();
+    };
     H::pendingConflict = [] {
         return B::Instance ? B::Running()->PendingCloudSaveConflictPreview() : std::optional<CloudSaveAccountPreview>();
     };

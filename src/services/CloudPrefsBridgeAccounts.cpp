@@ -24,8 +24,17 @@ enum FlowKind { kLink = 0, kExisting = 1, kAuthoritative = 2 };
 
 constexpr std::string_view kLoadFailed = "Cloud save could not be loaded. Check your connection and try again.";
 constexpr std::string_view kPatchFailed = "Patch reset could not clear Cloud Save. Check your connection and try again.";
-constexpr std::string_view kSignInTimedOut =
-    "Lumeon account sign-in timed out. Please finish the browser sign-in, then try again.";
+// The screens that show these offer to try again (Yes / Sign In): each ends in that question.
+constexpr std::string_view kSignInTimedOut = "Lumeon account sign-in timed out.\nTry signing in again?";
+constexpr std::string_view kSignInCancelled = "Lumeon account sign-in cancelled.\nTry signing in again?";
+constexpr std::string_view kLinkTimedOut = "Lumeon account link timed out.\nTry linking again?";
+constexpr std::string_view kLinkCancelled = "Lumeon account link cancelled.\nTry linking again?";
+
+// Why a browser sign-in gave no token, as the player is told.
+std::string_view NoTokenText(const ServicesClient* client, bool link) {
+    if (client && client->AccountSignInCancelled()) return link ? kLinkCancelled : kSignInCancelled;
+    return link ? kLinkTimedOut : kSignInTimedOut;
+}
 constexpr std::string_view kNoLinkedAccount = "This sign-in did not return a linked Lumeon account.";
 constexpr std::string_view kChooseAfterSignIn = "Signed in. Choose which save should win.";
 
@@ -257,7 +266,7 @@ engine::Routine CloudPrefsBridgeBody::LinkBody(engine::TaskCompletionSource<Prev
         const engine::Task<std::string> tokenTask = GetPlayerAccountTokenForCloudSaveAsync(false);
         const std::string token = co_await tokenTask;
         if (token.empty()) {
-            done.TrySetResult(BuildFailedCloudPreview("Lumeon account link timed out. Please finish the browser sign-in, then try again."));
+            done.TrySetResult(BuildFailedCloudPreview(std::string(NoTokenText(client, true))));
             co_return;
         }
         const engine::Task<CloudResult<bool>> linking = client->LinkAccount(false);
@@ -296,7 +305,7 @@ engine::Routine CloudPrefsBridgeBody::AccountSignIn(engine::TaskCompletionSource
     const engine::Task<std::string> tokenTask = GetPlayerAccountTokenForCloudSaveAsync(true);
     const std::string token = co_await tokenTask;
     if (token.empty()) {
-        done.TrySetResult(std::string(kSignInTimedOut));
+        done.TrySetResult(std::string(NoTokenText(client, false)));
         co_return;
     }
     // The guest's session stays until the account's is in hand: signing in replaces it
@@ -467,6 +476,15 @@ engine::Routine CloudPrefsBridgeBody::GetToken(bool force, engine::TaskCompletio
     done.TrySetResult(co_await waiting);
 }
 
+std::string CloudPrefsBridgeBody::SignInPrompt(const ServicesClient* client) {
+    if (!client || !client->AccountSignInPending() || client->AccountSignInCode().empty()) return {};
+    const std::string& code = client->AccountSignInCode();
+    const std::string& url = client->AccountSignInUrl();
+    if (client->AccountSignInBrowserOpened())
+        return "Enter the code " + code + " on the sign-in page\nthat opened in your browser:\n" + url;
+    return "Open this address in a browser\nand enter the code " + code + ":\n" + url;
+}
+
 engine::Task<std::string> CloudPrefsBridgeBody::WaitForLpaTokenAsync(int timeoutSeconds) {
     engine::TaskCompletionSource<std::string> done;
     StartRoutine(WaitForToken(timeoutSeconds, done));
@@ -481,7 +499,9 @@ engine::Routine CloudPrefsBridgeBody::WaitForToken(int timeoutSeconds, engine::T
             done.TrySetResult(client->AccountAccessToken());
             co_return;
         }
-        if (engine::Time::realtimeSinceStartupAsDouble() - start >= timeoutSeconds) {
+        // Cancelled by the player, or ended by the services (expired, wrong codes): no use waiting on.
+        if (!client->AccountSignInPending() ||
+            engine::Time::realtimeSinceStartupAsDouble() - start >= timeoutSeconds) {
             done.TrySetResult(std::string());
             co_return;
         }

@@ -118,6 +118,16 @@ public:
     // account on first use.
     engine::Task<CloudResult<bool>> StartAccountSignIn(bool signUp = false);
     bool AccountSignInPending() const { return signInPending_; }
+    // While a sign-in waits for its page: the page's address, the code the page asks for (only
+    // this game holds it, so only the person at this device can finish the sign-in) and
+    // whether a browser took the address. Empty once it is over.
+    const std::string& AccountSignInUrl() const { return signInUrl_; }
+    const std::string& AccountSignInCode() const { return signInCode_; }
+    bool AccountSignInBrowserOpened() const { return signInBrowserOpened_; }
+    // Stops the waiting sign-in: its polling ends and AccountSignInPending turns false.
+    void CancelAccountSignIn();
+    // The last sign-in was cancelled by the player (until the next one starts).
+    bool AccountSignInCancelled() const { return signInCancelled_; }
     bool AccountSignedIn() const { return !accessToken_.empty(); }
     const std::string& AccountAccessToken() const { return accessToken_; }
     const std::string& AccountRefreshToken() const { return refreshToken_; }
@@ -175,6 +185,7 @@ private:
     engine::Routine FinishLink(Sent sent, Tcs<CloudResult<bool>> done);
     void LoadAccountSession();
     void SaveAccountSession() const;
+    void StopSignInPolling();
     void LoadSession();
     void SaveSession() const;
     void KickDelivery();
@@ -186,6 +197,10 @@ private:
     std::string accessToken_;
     std::string refreshToken_;
     bool signInPending_ = false;
+    std::string signInUrl_;
+    std::string signInCode_;
+    bool signInBrowserOpened_ = false;
+    bool signInCancelled_ = false;
     int signInGeneration_ = 0;  // a newer sign-in (or a sign-out) ends the older one's polling
     std::optional<Sent> signIn_;
     bool delivering_ = false;

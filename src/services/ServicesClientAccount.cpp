@@ -22,6 +22,22 @@ std::string Text(const json& j, const char* key) {
     return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// A sign-in code as the services make it: a few capital letters and digits.
+bool IsSignInCode(std::string_view text) {
+    if (text.size() < 4 || text.size() > 12) return false;
+    for (char c : text)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+// A player id of the services' own form: 24 lower-case hex digits.
+bool IsPlayerId(std::string_view text) {
+    if (text.size() != 24) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
 bool IsHex(std::string_view text) {
     if (text.empty() || text.size() > 64) return false;
     for (char c : text)
@@ -79,6 +95,7 @@ engine::Task<CloudResult<bool>> ServicesClient::StartAccountSignIn(bool) {
     engine::TaskCompletionSource<CloudResult<bool>> done;
     ++signInGeneration_;  // an older sign-in's polling stops
     signInPending_ = true;
+    signInCancelled_ = false;
     StartRoutine(BeginSignIn(SendCloud({engine::HttpMethod::Post, "v1/accounts/sign-in-requests", "{}", kCloudAttempts}, false),
                              done));
     return done.GetTask();
@@ -96,15 +113,21 @@ engine::Routine ServicesClient::BeginSignIn(engine::Task<engine::HttpResponse> s
     const std::string id = body.is_object() ? Text(body, "requestId") : "";
     const std::string secret = body.is_object() ? Text(body, "pollSecret") : "";
     std::string page = body.is_object() ? Text(body, "signInPath") : "";
-    if (!IsHex(id) || !IsHex(secret) || !page.starts_with("/")) {
+    const std::string code = body.is_object() ? Text(body, "code") : "";
+    if (!IsHex(id) || !IsHex(secret) || !page.starts_with("/") || !IsSignInCode(code)) {
         signInPending_ = false;
         done.TrySetResult(Done(false, Unreadable(res)));
         co_return;
     }
     std::string base = engine::NetSettings::Current().servicesUrl;
     while (!base.empty() && base.back() == '/') base.pop_back();
-    // No browser (a headless run) still polls: the services may finish the sign-in themselves.
-    if (!engine::UrlOpener::Open(base + page))
+    // The code is shown beside the address on the game's screen; it never goes into the URL.
+    signInUrl_ = base + page;
+    signInCode_ = code;
+    // No browser (a headless run) still polls: the services may finish the sign-in themselves,
+    // and a person can open the address shown on screen by hand.
+    signInBrowserOpened_ = engine::UrlOpener::Open(signInUrl_);
+    if (!signInBrowserOpened_)
         engine::Log::Info("[services] the account sign-in page could not be opened in a browser");
     StartRoutine(PollSignIn(id, secret, signInGeneration_));
     done.TrySetResult(Done(true));
@@ -136,7 +159,23 @@ engine::Routine ServicesClient::PollSignIn(std::string requestId, std::string se
         // Unknown, expired or handed out: this sign-in is over. A network fault polls on.
         if (!ReadCloudFailure(res).Retryable()) break;
     }
-    if (generation == signInGeneration_) signInPending_ = false;
+    if (generation == signInGeneration_) {
+        signInPending_ = false;
+        signInUrl_.clear();
+        signInCode_.clear();
+    }
+}
+
+void ServicesClient::StopSignInPolling() {
+    ++signInGeneration_;
+    signInPending_ = false;
+    signInUrl_.clear();
+    signInCode_.clear();
+}
+
+void ServicesClient::CancelAccountSignIn() {
+    if (signInPending_) signInCancelled_ = true;
+    StopSignInPolling();
 }
 
 engine::Task<CloudResult<bool>> ServicesClient::RefreshAccountToken() {
@@ -181,8 +220,7 @@ engine::Routine ServicesClient::FinishRefresh(engine::Task<engine::HttpResponse>
 }
 
 void ServicesClient::SignOutAccount() {
-    ++signInGeneration_;
-    signInPending_ = false;
+    StopSignInPolling();
     if (!refreshToken_.empty()) {
         // The services end the session too; whether they answer changes nothing here.
         engine::Task<engine::HttpResponse> ignored =
@@ -220,7 +258,7 @@ engine::Routine ServicesClient::FinishAccountSignIn(engine::Task<engine::HttpRes
     const json body = json::parse(res.body, nullptr, false);
     const std::string id = body.is_object() ? Text(body, "playerId") : "";
     const std::string token = body.is_object() ? Text(body, "token") : "";
-    if (id.empty() || !IsHex(token)) {
+    if (!IsPlayerId(id) || !IsHex(token)) {
         done.TrySetResult(Done(false, Unreadable(res)));
         co_return;
     }

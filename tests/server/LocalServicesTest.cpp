@@ -12,7 +12,12 @@
 #include <cstdio>
 #include <string>
 
+#include <sys/stat.h>
+
+#include <fstream>
+
 #include "server/ServerLog.h"
+#include "server/ServicesServer.h"
 #include "../engine/data/TempDir.h"
 
 #ifndef VELLISK_BINARY_DIR
@@ -80,6 +85,61 @@ TEST_F(LocalServicesTest, APortTakenBySomethingElseGivesAnyFreePort) {
     ASSERT_TRUE(local.StartIfNoneAnswers(squatter.Port(), dir_.Path() + "/services")) << local.LastError();
     EXPECT_NE(local.Port(), squatter.Port());
     EXPECT_TRUE(services::LocalServices::Answers(local.Port()));
+}
+
+TEST_F(LocalServicesTest, TheProofKeyIsMadeOnceAndReadableByItsOwnerOnly) {
+    std::string error;
+    const std::string key = services::LocalServices::ProofKey(dir_.Path(), error);
+    ASSERT_EQ(key.size(), 64u) << error;
+    EXPECT_EQ(services::LocalServices::ProofKey(dir_.Path(), error), key);
+    struct stat st {};
+    ASSERT_EQ(stat((dir_.Path() + "/" + services::LocalServices::kProofKeyFile).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    std::ofstream(dir_.Path() + "/" + services::LocalServices::kProofKeyFile) << "not a key";
+    const std::string fresh = services::LocalServices::ProofKey(dir_.Path(), error);
+    EXPECT_EQ(fresh.size(), 64u);
+    EXPECT_NE(fresh, key);
+}
+
+// A server on the default address is the game's only when it proves the key of the game's folder.
+TEST_F(LocalServicesTest, OnlyAServerThatProvesTheKeyIsUsedElseTheGameServesItsOwnElsewhere) {
+    std::string error;
+    const std::string mine = services::LocalServices::ProofKey(dir_.Path() + "/game", error);
+    ASSERT_FALSE(mine.empty()) << error;
+    using Outcome = services::LocalServices::Outcome;
+    struct Case {
+        const char* name;
+        std::string serverKey;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"another server with no key", "", Outcome::StartedElsewhere},
+        {"another server with its own key", std::string(64, 'e'), Outcome::StartedElsewhere},
+        {"the game's own server", mine, Outcome::Proven},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        services::ServicesConfig config;
+        config.port = 0;
+        config.dataDir = dir_.Path() + "/other";
+        config.proofKey = c.serverKey;
+        services::ServicesServer there(config);
+        ASSERT_TRUE(there.Start()) << there.LastError();
+        EXPECT_EQ(services::LocalServices::Proves(there.Port(), mine), c.outcome == Outcome::Proven);
+        services::LocalServices local;
+        EXPECT_EQ(local.StartUnlessProven(there.Port(), dir_.Path() + "/game/services", mine), c.outcome);
+        EXPECT_EQ(local.Running(), c.outcome != Outcome::Proven);
+        if (local.Running()) {
+            EXPECT_NE(local.Port(), there.Port());
+            EXPECT_TRUE(services::LocalServices::Proves(local.Port(), mine)) << "the one it started proves itself";
+        }
+    }
+    Socket probe(false);
+    const int port = probe.Port();
+    probe.Close();
+    services::LocalServices local;
+    EXPECT_EQ(local.StartUnlessProven(port, dir_.Path() + "/game/services", mine), Outcome::Started);
+    EXPECT_EQ(local.Port(), port);
 }
 
 TEST(GameProgram, PrintsItsVersion) {

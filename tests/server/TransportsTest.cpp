@@ -269,8 +269,10 @@ TEST(GameProgram, TwoHeadlessRunsWithOneSeedLeaveTheSameSessionAndStore) {
     EXPECT_NE(session.find("\"token\":\""), std::string::npos) << "the game signed in at start-up: " << session;
     EXPECT_EQ(Session(b), session);
     const std::string store = DumpStore(a);
-    // created_utc, one player, the standard board with the install's initial score 1, four ends.
-    EXPECT_EQ(std::count(store.begin(), store.end(), '\n'), 8) << store;
+    // created_utc, the seeded mark, one player, the standard board with the install's initial
+    // score 1, four ends.
+    EXPECT_EQ(std::count(store.begin(), store.end(), '\n'), 9) << store;
+    EXPECT_NE(store.find("seeded_credentials=1\n"), std::string::npos) << "a socket server ends these tokens first";
     EXPECT_NE(store.find("BetaLeaderboard "), std::string::npos) << store;
     EXPECT_NE(store.find("\n1 1 1.0 - "), std::string::npos) << store;
     EXPECT_EQ(DumpStore(b), store);

@@ -98,6 +98,8 @@ public:
     void SetCloudGateAccountFailure(bool wasAlreadyOptedIn, const std::string& status);
     void SetCloudGateRetry(const std::string& status);
     void SetCloudGateBusy(const std::string& status);
+    // While a browser sign-in waits: its address and code with "Cancel" (busyText otherwise).
+    void ShowSignInPrompt(std::string& shown, const std::string& busyText);
     void SetCloudGateRestartRequired(const std::string& status);
     void SetCloudGateConflictChoice(const CloudSaveAccountPreview* preview);
     void SetCloudGateOverwriteConfirm(const CloudSaveAccountPreview* preview, CloudSaveConflictChoice choice);

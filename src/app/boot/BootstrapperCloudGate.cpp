@@ -141,8 +141,10 @@ engine::Routine Bootstrapper::RunExistingAccountFlow(std::shared_ptr<engine::Asy
                                                    ? H::signInAuthoritative(false)
                                                    : engine::Task<CloudSaveSignInResult>();
     gateShownProgress = 0;
+    std::string prompt;
     while (task.Valid() && !task.IsCompleted()) {
         gateShownProgress = AdvanceShownProgress(loadOp, gateShownProgress);
+        ShowSignInPrompt(prompt, "Opening Lumeon account sign in...");
         co_await engine::NextFrame{};
     }
     CloudSaveSignInResult result;
@@ -190,8 +192,10 @@ engine::Routine Bootstrapper::RunLinkAccountFlow(std::shared_ptr<engine::AsyncOp
     if (H::ensureBridge) H::ensureBridge();
     engine::Task<CloudSaveAccountPreview> task = H::beginLink ? H::beginLink() : engine::Task<CloudSaveAccountPreview>();
     gateShownProgress = 0;
+    std::string prompt;
     while (task.Valid() && !task.IsCompleted()) {
         gateShownProgress = AdvanceShownProgress(loadOp, gateShownProgress);
+        ShowSignInPrompt(prompt, "Opening Lumeon account link...");
         co_await engine::NextFrame{};
     }
     CloudSaveAccountPreview preview;

@@ -5,6 +5,7 @@
 
 #include "app/boot/BootUi.h"
 #include "app/boot/Bootstrapper.h"
+#include "app/boot/CloudSaveGateHooks.h"
 #include "app/data/TextTrim.h"
 #include "app/ui/CloudSaveDialogParts.h"
 #include "engine/core/Time.h"
@@ -24,6 +25,7 @@ using engine::Vector2;
 using V = CloudSaveConflictVisuals;
 using P = CloudSaveDialogParts;
 using Choice = BootstrapGateChoice;
+using H = CloudSaveGateHooks;
 
 constexpr Color kPanel{0.04f, 0.035f, 0.03f, 0.82f};
 constexpr Color kStatus{0.96f, 0.91f, 0.78f, 1};
@@ -216,6 +218,21 @@ void Bootstrapper::SetCloudGateBusy(const std::string& status) {
     ShowGateScreen(status, false, true);
     HideGateButton(cloudGatePlayButton.get(), kLeft);
     HideGateButton(cloudGateCloudButton.get(), kRight);
+}
+
+void Bootstrapper::ShowSignInPrompt(std::string& shown, const std::string& busyText) {
+    // The browser sign-in waits for its page: where to go and the code, with a way out.
+    const std::string prompt = H::signInPrompt ? H::signInPrompt() : std::string();
+    if (prompt == shown) return;
+    shown = prompt;
+    if (prompt.empty()) {
+        SetCloudGateBusy(busyText);
+        return;
+    }
+    SetCloudGateBusy(prompt);
+    BindGateButton(cloudGatePlayButton.get(), "Cancel", kCentre, [] {
+        if (H::cancelSignIn) H::cancelSignIn();
+    });
 }
 
 void Bootstrapper::SetCloudGateRestartRequired(const std::string& status) {

@@ -43,6 +43,10 @@ struct CloudSaveGateHooks {
     static inline std::function<bool()> isPlayerAccountLinked;
     static inline std::function<bool()> isLinking;
     static inline std::function<std::string()> playerId;
+    // The browser sign-in waiting for its page: what to show (the page's address and the code
+    // it asks for), empty when none waits; and how to stop it (its flow then answers cancelled).
+    static inline std::function<std::string()> signInPrompt;
+    static inline std::function<void()> cancelSignIn;
     // The comparison waiting for the player's choice.
     static inline std::function<std::optional<CloudSaveAccountPreview>()> pendingConflict;
 

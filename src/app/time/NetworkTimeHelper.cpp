@@ -1,6 +1,7 @@
 #include "app/time/NetworkTimeHelper.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LaunchOptions.h"
 #include "engine/core/Log.h"
 #include "engine/core/Startup.h"
 #include "engine/core/Time.h"
@@ -9,10 +10,10 @@
 #include "engine/net/NetSettings.h"
 #include "engine/net/Url.h"
 
-namespace {
-
-
-}  // namespace
+bool NetworkTimeHelper::Plausible(engine::DateTime networkUtc, engine::DateTime deviceUtc, double expectedOffsetHours) {
+    const double gapHours = (networkUtc - deviceUtc).TotalHours() - expectedOffsetHours;
+    return gapHours >= -kMaxClockGapHours && gapHours <= kMaxClockGapHours;
+}
 
 engine::DateTime NetworkTimeHelper::UtcNow() const {
     if (!HasNetworkSync) return engine::WallClock::UtcNow();
@@ -59,6 +60,16 @@ engine::Routine NetworkTimeHelper::FetchNetworkTime() {
     if (!networkUtc) {
         engine::Log::Warning("[TrustedTime] No network time: " +
                              (response.Succeeded() ? std::string("missing or malformed Date header") : response.error));
+        IsReady = true;
+        HasNetworkSync = false;
+        co_return;
+    }
+    const engine::DateTime device = engine::WallClock::UtcNow();
+    const double expected = engine::LaunchOptions::Current().ownServicesDateOffsetHours;
+    if (!Plausible(networkUtc->SpecifyKind(engine::DateTimeKind::Utc), device, expected)) {
+        engine::Log::Warning("[TrustedTime] Refused the network time " + networkUtc->ToRoundTripString() + ": it is " +
+                             (*networkUtc - device).ToString() + " from the device clock (at most " +
+                             std::to_string(static_cast<int>(kMaxClockGapHours)) + " h)");
         IsReady = true;
         HasNetworkSync = false;
         co_return;

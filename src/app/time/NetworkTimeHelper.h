@@ -6,6 +6,10 @@
 // that keeps counting through suspend has measured since then, so moving the device clock
 // (either way) after the sync moves nothing. Before a sync it is the device clock.
 // One per process: a second one destroys itself; the first survives scene loads.
+//
+// A "Date" more than kMaxClockGapHours from the device clock (beyond the offset a development
+// build asked its own services for) is refused with a warning and counts as no sync: a clock
+// a day or more off is a wrong server, not a wrong device.
 #include "app/boot/SingletonBehaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -14,6 +18,11 @@
 
 class NetworkTimeHelper : public SingletonBehaviour<NetworkTimeHelper> {
 public:
+
+    static constexpr double kMaxClockGapHours = 24;
+    // Whether a network time may be believed against the device clock; expectedOffsetHours is
+    // the offset asked for on purpose (LaunchOptions::ownServicesDateOffsetHours).
+    static bool Plausible(engine::DateTime networkUtc, engine::DateTime deviceUtc, double expectedOffsetHours);
 
     bool fetchTimeAtStart = true;
     // The fetch has ended (with or without success), or none was asked for.

@@ -40,7 +40,9 @@ struct FakeBridge {
     bool signedIn = true;
     bool linked = false;
     bool linking = false;
-    std::string playerId = "p-1";
+    std::string playerId = "5f1c0a9e3b7d2c4e6a8b0d1f";
+    std::string prompt;  // the waiting browser sign-in's address and code
+    int cancels = 0;
     std::optional<CloudSaveAccountPreview> pending;
     engine::Event<> stateChanged;
     engine::TaskCompletionSource<CloudSaveSignInResult> signIn;
@@ -55,7 +57,7 @@ struct FakeBridge {
     X(isPaused) X(isOptedIn) X(isPromptDismissed) X(setOptIn) X(setPromptDismissed) X(hasBridge) X(ensureBridge) \
     X(stateChanged) X(isCloudSaveReady) X(isSignedIn) X(isPlayerAccountLinked) X(isLinking) X(playerId)          \
     X(pendingConflict) X(signInAuthoritative) X(completeResolution) X(signOutToGuest) X(manualCloudSave)         \
-    X(refreshAccountLink) X(whenReady) X(whenSnapshotApplied)
+    X(refreshAccountLink) X(whenReady) X(whenSnapshotApplied) X(signInPrompt) X(cancelSignIn)
 
 class HookSwap {
 public:
@@ -76,6 +78,8 @@ public:
         H::isPlayerAccountLinked = [&f] { return f.linked; };
         H::isLinking = [&f] { return f.linking; };
         H::playerId = [&f] { return f.playerId; };
+        H::signInPrompt = [&f] { return f.prompt; };
+        H::cancelSignIn = [&f] { ++f.cancels; };
         H::pendingConflict = [&f] { return f.pending; };
         H::signInAuthoritative = [&f](bool restart) {
             ++f.calls;
@@ -234,9 +238,8 @@ TEST_F(AccountPanel, StatusFollowsTheBridgesState) {
         {true, false, false, false, false, "Cloud Save needs sign in", "Sign In"},
         {true, false, true, false, false, "Cloud Save needs account link", "Sign In"},
         {true, false, false, true, false, "Cloud Save off", "Sign In"},
-        {true, true, true, true, false, "Cloud Save on\nPlayer <b>p-1</b>", "Sign Out"},
+        {true, true, true, true, false, "Cloud Save on\nPlayer 5f1c0a9e3b7d2c4e6a8b0d1f", "Sign Out"},
     };
-    fake.playerId = "<b>p-1</b>";
     Build();
     EXPECT_TRUE(panel->Section()->activeSelf());
     EXPECT_FALSE(panel->linkButton->gameObject()->activeSelf()) << "sync-now stays hidden";
@@ -253,6 +256,50 @@ TEST_F(AccountPanel, StatusFollowsTheBridgesState) {
     fake.linking = true;
     RaiseStateChanged();
     EXPECT_FALSE(panel->signInOutButton->interactable);
+}
+
+// Only an id of the services' own form reaches the line, and as plain text.
+TEST_F(AccountPanel, TheStatusLineShowsOnlyAServicesPlayerId) {
+    fake.optedIn = fake.ready = fake.linked = true;
+    Build();
+    const std::pair<const char*, const char*> cases[] = {
+        {"5f1c0a9e3b7d2c4e6a8b0d1f", "Cloud Save on\nPlayer 5f1c0a9e3b7d2c4e6a8b0d1f"},
+        {"<b>5f1c0a9e3b7d2c4e6a8b</b>", "Cloud Save on"},
+        {"5F1C0A9E3B7D2C4E6A8B0D1F", "Cloud Save on"},
+        {"5f1c0a9e3b7d2c4e6a8b0d1", "Cloud Save on"},
+        {"5f1c0a9e3b7d2c4e6a8b0d1f0", "Cloud Save on"},
+        {"", "Cloud Save on"},
+    };
+    for (const auto& [id, line] : cases) {
+        fake.playerId = id;
+        RaiseStateChanged();
+        EXPECT_EQ(Status(), line) << id;
+    }
+    EXPECT_FALSE(status->readsMarkup());
+}
+
+// A sign-in waiting for its page shows where to go and the code, and its button cancels it.
+TEST_F(AccountPanel, AWaitingSignInShowsItsAddressAndCodeWithCancel) {
+    Build();
+    Press(panel->signInOutButton.get());
+    Frames(2);
+    EXPECT_EQ(Status(), "Opening account sign in...");
+    fake.prompt = "Open this address in a browser\nand enter the code K7QM2X:\nhttp://127.0.0.1:28765/accounts/sign-in?request=ab";
+    Frames(2);
+    EXPECT_EQ(Status(), fake.prompt);
+    EXPECT_EQ(Primary(), "Cancel");
+    EXPECT_TRUE(panel->signInOutButton->interactable);
+    EXPECT_FALSE(status->readsMarkup()) << "the address is shown as typed";
+    Press(panel->signInOutButton.get());
+    EXPECT_EQ(fake.cancels, 1);
+    EXPECT_TRUE(fake.signInArgs.size() == 1) << "cancelling starts nothing new";
+    fake.prompt.clear();
+    CloudSaveSignInResult cancelled;
+    cancelled.Message = "Lumeon account sign-in cancelled.\nTry signing in again?";
+    fake.signIn.TrySetResult(cancelled);
+    Frames(3);
+    EXPECT_EQ(Status(), cancelled.Message);
+    EXPECT_EQ(Primary(), "Sign In");
 }
 
 TEST_F(AccountPanel, WithoutInternetTurningOnSaysSoAndStaysEnabled) {
@@ -304,7 +351,7 @@ TEST_F(AccountPanel, AFailedSignInPutsANewPlayersOptInBack) {
     Build();
     Press(panel->signInOutButton.get());
     CloudSaveSignInResult failed;
-    failed.Message = "Lumeon account sign-in timed out. Please finish the browser sign-in, then try again.";
+    failed.Message = "Lumeon account sign-in timed out.\nTry signing in again?";
     fake.signIn.TrySetResult(failed);
     Frames(3);
     EXPECT_FALSE(fake.optedIn);
@@ -430,7 +477,7 @@ TEST_F(AccountPanel, AFailedSyncKeepsItsTextTwoSeconds) {
     Run(1.5);
     EXPECT_EQ(Status(), "Nothing to sync or sync failed.");
     Run(0.6);
-    EXPECT_EQ(Status(), "Cloud Save on\nPlayer p-1");
+    EXPECT_EQ(Status(), "Cloud Save on\nPlayer 5f1c0a9e3b7d2c4e6a8b0d1f");
 }
 
 TEST(AccountPanelLayout, DialogSizeAndSpinnerPlace) {

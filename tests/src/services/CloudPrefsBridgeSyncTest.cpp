@@ -696,7 +696,7 @@ TEST_F(CloudPrefsBridgeSyncTest, OneAccountActionAtATimeAndABrowserSignInNeverFi
     Wait(89);
     EXPECT_FALSE(first.IsCompleted());
     const auto timedOut = Await(first, 3);
-    EXPECT_EQ(timedOut.Message, "Lumeon account link timed out. Please finish the browser sign-in, then try again.");
+    EXPECT_EQ(timedOut.Message, "Lumeon account link timed out.\nTry linking again?");
     EXPECT_FALSE(bridge->IsLinking());
     const auto next = bridge->BeginLinkCurrentDeviceCloudSaveAsync();
     Wait(0.2);

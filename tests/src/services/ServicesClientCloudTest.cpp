@@ -18,6 +18,7 @@
 #include "engine/net/InProcessNetwork.h"
 #include "engine/platform/UrlOpener.h"
 #include "server/ServerLog.h"
+#include "services/CloudPrefsBridgeBody.h"
 #include "services/ServicesClient.h"
 #include "src/app/save/SaveTestSupport.h"
 #include "tools/InProcessServices.h"
@@ -79,7 +80,9 @@ protected:
         services::Request page;
         page.method = "POST";
         page.path = "/accounts/sign-in";
-        page.body = "request=" + id + "&name=" + name + "&password=" + password;
+        // The person at the game types the code the game shows beside the address.
+        const std::string code = ServicesClient::Instance ? ServicesClient::Instance->AccountSignInCode() : "";
+        page.body = "request=" + id + "&code=" + code + "&name=" + name + "&password=" + password;
         return live_->router().Handle(std::move(page)).status;
     }
     static std::vector<CloudSaveItem> Items(std::vector<std::pair<std::string, std::string>> list) {
@@ -181,6 +184,11 @@ TEST_F(ServicesClientCloudTest, TheBrowserSignInGivesTokensThatSignInAsTheAccoun
     ASSERT_EQ(opened_.size(), 1u);
     EXPECT_TRUE(opened_[0].starts_with("http://127.0.0.1:28765/accounts/sign-in?request=")) << opened_[0];
     EXPECT_TRUE(c->AccountSignInPending());
+    EXPECT_EQ(c->AccountSignInUrl(), opened_[0]);
+    ASSERT_EQ(c->AccountSignInCode().size(), 6u);
+    EXPECT_EQ(opened_[0].find(c->AccountSignInCode()), std::string::npos) << "the code never travels in the URL";
+    EXPECT_EQ(CloudPrefsBridgeBody::SignInPrompt(c), "Enter the code " + c->AccountSignInCode() +
+                                                         " on the sign-in page\nthat opened in your browser:\n" + opened_[0]);
     Wait(0.5);
     EXPECT_FALSE(c->AccountSignedIn());
     ASSERT_EQ(PostPage("Ayla", "wrong"), 400);  // too short: refused on the page
@@ -188,6 +196,8 @@ TEST_F(ServicesClientCloudTest, TheBrowserSignInGivesTokensThatSignInAsTheAccoun
     Wait(0.3);
     EXPECT_TRUE(c->AccountSignedIn());
     EXPECT_FALSE(c->AccountSignInPending());
+    EXPECT_TRUE(c->AccountSignInCode().empty()) << "nothing left to show";
+    EXPECT_EQ(CloudPrefsBridgeBody::SignInPrompt(c), "");
     EXPECT_EQ(c->AccountAccessToken().size(), 64u);
 
     auto linked = c->LinkAccount();
@@ -212,6 +222,33 @@ TEST_F(ServicesClientCloudTest, TheBrowserSignInGivesTokensThatSignInAsTheAccoun
     EXPECT_FALSE(c->AccountSignedIn());
     auto refused = c->RefreshAccountToken();
     EXPECT_FALSE(Await(refused).Succeeded());
+}
+
+TEST_F(ServicesClientCloudTest, ACancelledOrEndedSignInStopsWaitingAtOnce) {
+    ServicesClient* c = Client();
+    auto started = c->StartAccountSignIn();
+    ASSERT_TRUE(Await(started).Succeeded());
+    c->CancelAccountSignIn();
+    EXPECT_FALSE(c->AccountSignInPending());
+    EXPECT_TRUE(c->AccountSignInCancelled());
+    EXPECT_EQ(CloudPrefsBridgeBody::SignInPrompt(c), "");
+
+    // Three wrong codes on the page end the request: the poll hears it and stops.
+    auto again = c->StartAccountSignIn();
+    ASSERT_TRUE(Await(again).Succeeded());
+    EXPECT_FALSE(c->AccountSignInCancelled());
+    const std::string url = opened_.back();
+    for (int i = 0; i < 3; ++i) {
+        services::Request page;
+        page.method = "POST";
+        page.path = "/accounts/sign-in";
+        page.body = "request=" + url.substr(url.find("request=") + 8) + "&code=WRONG0&name=mallory&password=long-enough-1";
+        EXPECT_EQ(live_->router().Handle(std::move(page)).status, 403);
+    }
+    Wait(0.5);
+    EXPECT_FALSE(c->AccountSignInPending());
+    EXPECT_FALSE(c->AccountSignedIn());
+    EXPECT_FALSE(c->AccountSignInCancelled());
 }
 
 TEST_F(ServicesClientCloudTest, ASignInNobodyFinishesStopsPollingAfter90Seconds) {

@@ -67,6 +67,9 @@ TEST_F(NetworkTimeHelperTest, AFailedFetchLeavesTheDeviceClock) {
         {"no Date header", engine::HttpResponse::FromStatus(200)},
         {"malformed Date", engine::HttpResponse::FromStatus(200, {{"Date", "2026-03-10T08:00:00Z"}})},
         {"wrong day name", engine::HttpResponse::FromStatus(200, {{"Date", "Mon, 10 Mar 2026 08:00:00 GMT"}})},
+        // The device says 07:58 on 10 March: a server a day and more off is not believed.
+        {"a day ahead", engine::HttpResponse::FromStatus(200, {{"Date", "Wed, 11 Mar 2026 08:00:00 GMT"}})},
+        {"a day behind", engine::HttpResponse::FromStatus(200, {{"Date", "Mon, 09 Mar 2026 07:57:00 GMT"}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,6 +83,23 @@ TEST_F(NetworkTimeHelperTest, AFailedFetchLeavesTheDeviceClock) {
         EXPECT_TRUE(clock->IsReady);
         EXPECT_FALSE(clock->HasNetworkSync);
         EXPECT_EQ(clock->UtcNow(), device_);
+    }
+}
+
+TEST(NetworkTimeBound, ADateIsBelievedWithinADayOfTheDeviceBeyondTheOffsetAskedFor) {
+    const engine::DateTime device = Utc(2026, 3, 10, 8, 0, 0);
+    struct Case {
+        double networkHoursOff, expectedOffsetHours;
+        bool believed;
+    };
+    const Case cases[] = {
+        {0, 0, true},     {23.9, 0, true},  {-23.9, 0, true}, {24.1, 0, false},
+        {-24.1, 0, false}, {72, 72, true},  {72, 0, false},   {0, -48, false},
+    };
+    for (const Case& c : cases) {
+        const engine::DateTime network = device + engine::TimeSpan::FromHours(c.networkHoursOff);
+        EXPECT_EQ(NetworkTimeHelper::Plausible(network, device, c.expectedOffsetHours), c.believed)
+            << c.networkHoursOff << " h off, " << c.expectedOffsetHours << " h asked for";
     }
 }
 
