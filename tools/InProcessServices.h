@@ -69,7 +69,17 @@ inline std::unique_ptr<services::Services> ServeServicesInProcess(const std::str
     }
     services::ServiceEnv env;
     env.nowMs = WallClockUnixMs;
-    env.randomBytes = SeededServiceBytes(seed);
+    // Seeded ids and tokens are for this process alone: the first bytes drawn mark the store,
+    // and a server that later serves this folder over a socket ends them first
+    // (ServicesServer::Start). A run that mints nothing (it kept its session) marks nothing.
+    auto markSeeded = std::make_shared<std::function<void()>>();
+    env.randomBytes = [seeded = SeededServiceBytes(seed), markSeeded](unsigned char* out, size_t count) {
+        if (*markSeeded) {
+            (*markSeeded)();
+            *markSeeded = nullptr;
+        }
+        seeded(out, count);
+    };
     env.promoCodesFile = std::move(promoCodesFile);
     // No browser posts the account sign-in page here: the settings file's "services_browser_sign_in"
     // ("auto", the default, or "never") completes a pending sign-in after
@@ -83,12 +93,10 @@ inline std::unique_ptr<services::Services> ServeServicesInProcess(const std::str
     env.passwordIterations = 10000;  // a headless run's accounts guard nothing
     auto live = services::Services::Open(folder, env, error);
     if (!live) return nullptr;
-    // Seeded ids and tokens are for this process alone: a server that later serves this
-    // folder over a socket ends them first (ServicesServer::Start).
-    if (!live->store().MarkSeededCredentials()) {
-        error = "the store could not mark its seeded credentials";
-        return nullptr;
-    }
+    *markSeeded = [store = &live->store()] {
+        if (!store->MarkSeededCredentials())
+            services::ServerLog::Warning("the store could not mark its seeded credentials");
+    };
     engine::InProcessNetwork::SetServicesHandler(
         [router = &live->router()](const engine::HttpRequest& req, std::string_view path, std::string_view query) {
             return AnswerInProcess(*router, req, path, query);

@@ -301,7 +301,7 @@ engine::Routine AccountManagerUI::EnableCloudSave() {
     engine::Task<CloudSaveSignInResult> task =
         H::signInAuthoritative ? H::signInAuthoritative(true) : engine::Task<CloudSaveSignInResult>::FromResult({});
     while (!task.IsCompleted()) {
-        ShowSignInPrompt(H::signInPrompt ? H::signInPrompt() : std::string());
+        ShowSignInPrompt(H::signInPrompt ? H::signInPrompt(true) : std::string());
         co_await engine::NextFrame{};
     }
     ShowSignInPrompt({});

@@ -189,7 +189,7 @@ const bool gateHooksFilled = [] {
     H::isPlayerAccountLinked = [] { return B::Instance && B::Running()->IsPlayerAccountsLinked(); };
     H::isLinking = [] { return B::Instance && B::Running()->IsLinking(); };
     H::playerId = [] { return B::Instance ? B::Running()->PlayerId() : std::string(); };
-    H::signInPrompt = [] { return CloudPrefsBridgeBody::SignInPrompt(ServicesClient::Instance); };
+    H::signInPrompt = [](bool compact) { return CloudPrefsBridgeBody::SignInPrompt(ServicesClient::Instance, compact); };
     H::cancelSignIn = [] {
         if (ServicesClient::Instance) ServicesClient::Instance->CancelAccountSignIn();
     };

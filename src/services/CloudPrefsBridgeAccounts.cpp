@@ -476,10 +476,14 @@ engine::Routine CloudPrefsBridgeBody::GetToken(bool force, engine::TaskCompletio
     done.TrySetResult(co_await waiting);
 }
 
-std::string CloudPrefsBridgeBody::SignInPrompt(const ServicesClient* client) {
+std::string CloudPrefsBridgeBody::SignInPrompt(const ServicesClient* client, bool compact) {
     if (!client || !client->AccountSignInPending() || client->AccountSignInCode().empty()) return {};
     const std::string& code = client->AccountSignInCode();
-    const std::string& url = client->AccountSignInUrl();
+    // The address breaks before its query so that each part fits the screen's line; the
+    // two lines are typed as one.
+    std::string url = client->AccountSignInUrl();
+    if (const size_t query = url.find('?'); query != std::string::npos) url.insert(query, "\n");
+    if (compact) return "Code " + code + " at\n" + url;
     if (client->AccountSignInBrowserOpened())
         return "Enter the code " + code + " on the sign-in page\nthat opened in your browser:\n" + url;
     return "Open this address in a browser\nand enter the code " + code + ":\n" + url;

@@ -307,8 +307,8 @@ public:
     // --- player accounts and the conflict choice (CloudPrefsBridgeAccounts.cpp) ----------
     static constexpr int LpaSignInTimeoutSeconds = 90;
     // The waiting browser sign-in as the player reads it: where to go and the code to type
-    // there; empty when none waits.
-    static std::string SignInPrompt(const ServicesClient* client);
+    // there, in three short lines when compact; empty when none waits.
+    static std::string SignInPrompt(const ServicesClient* client, bool compact = false);
     static constexpr double LpaSignInPollSeconds = 0.15;
     static constexpr std::string_view BusyMessage = "Cloud Save is already processing another account action.";
     // Links this device's guest to a player account through the browser sign-in; a

@@ -22,7 +22,8 @@ struct ServiceFailure {
     std::string message;
     // Per-field messages of a refused request: field, then its messages.
     std::vector<std::pair<std::string, std::vector<std::string>>> details;
-    bool Transient() const { return status == 0 || status >= 500; }
+    // No answer, a server fault, or 429 (a client's allowance spent for now): worth asking again later.
+    bool Transient() const { return status == 0 || status == 429 || status >= 500; }
     // The reasons that mean "no entry on this board".
     bool MissingEntry() const {
         return reason == "entry not found" || reason == "not found" || reason == "score submission required";

@@ -265,7 +265,14 @@ TEST_F(ServicesServerTrustTest, AStoreWithSeededCredentialsEndsThemBeforeServing
         server.Stop();
         if (round == 0) {
             EXPECT_EQ(CountContaining("credentials of a seeded (headless) run"), 1);
-            // A token the socket server minted itself stays good across its restarts.
+            // A headless run that mints nothing (it kept its session) marks nothing: a token the
+            // socket server minted itself stays good across its restarts and such a run.
+            {
+                std::string error;
+                auto quiet = vellisk::ServeServicesInProcess(folder, 7, error, false);
+                ASSERT_TRUE(quiet) << error;
+                engine::InProcessNetwork::SetServicesHandler({});
+            }
             services::ServicesServer again(Config());
             ASSERT_TRUE(again.Start()) << again.LastError();
             httplib::Client c2(services::ServicesServer::kHost, again.Port());

@@ -222,7 +222,7 @@ void Bootstrapper::SetCloudGateBusy(const std::string& status) {
 
 void Bootstrapper::ShowSignInPrompt(std::string& shown, const std::string& busyText) {
     // The browser sign-in waits for its page: where to go and the code, with a way out.
-    const std::string prompt = H::signInPrompt ? H::signInPrompt() : std::string();
+    const std::string prompt = H::signInPrompt ? H::signInPrompt(false) : std::string();
     if (prompt == shown) return;
     shown = prompt;
     if (prompt.empty()) {

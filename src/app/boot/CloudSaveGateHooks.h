@@ -44,8 +44,9 @@ struct CloudSaveGateHooks {
     static inline std::function<bool()> isLinking;
     static inline std::function<std::string()> playerId;
     // The browser sign-in waiting for its page: what to show (the page's address and the code
-    // it asks for), empty when none waits; and how to stop it (its flow then answers cancelled).
-    static inline std::function<std::string()> signInPrompt;
+    // it asks for; compact: three short lines for a status line), empty when none waits; and
+    // how to stop it (its flow then answers cancelled).
+    static inline std::function<std::string(bool compact)> signInPrompt;
     static inline std::function<void()> cancelSignIn;
     // The comparison waiting for the player's choice.
     static inline std::function<std::optional<CloudSaveAccountPreview>()> pendingConflict;

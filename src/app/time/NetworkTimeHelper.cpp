@@ -66,7 +66,9 @@ engine::Routine NetworkTimeHelper::FetchNetworkTime() {
     }
     const engine::DateTime device = engine::WallClock::UtcNow();
     const double expected = engine::LaunchOptions::Current().ownServicesDateOffsetHours;
-    if (!Plausible(networkUtc->SpecifyKind(engine::DateTimeKind::Utc), device, expected)) {
+    // Plain HTTP is only ever the services on this machine (UrlRefusal), where any local
+    // process may answer; an HTTPS source stands on its certificate.
+    if (url.starts_with("http://") && !Plausible(networkUtc->SpecifyKind(engine::DateTimeKind::Utc), device, expected)) {
         engine::Log::Warning("[TrustedTime] Refused the network time " + networkUtc->ToRoundTripString() + ": it is " +
                              (*networkUtc - device).ToString() + " from the device clock (at most " +
                              std::to_string(static_cast<int>(kMaxClockGapHours)) + " h)");

@@ -7,9 +7,10 @@
 // (either way) after the sync moves nothing. Before a sync it is the device clock.
 // One per process: a second one destroys itself; the first survives scene loads.
 //
-// A "Date" more than kMaxClockGapHours from the device clock (beyond the offset a development
-// build asked its own services for) is refused with a warning and counts as no sync: a clock
-// a day or more off is a wrong server, not a wrong device.
+// From the services on this machine (plain HTTP to loopback), a "Date" more than
+// kMaxClockGapHours from the device clock (beyond the offset a development build asked its own
+// services for) is refused with a warning and counts as no sync: a local server a day or more
+// off is a wrong server, not a wrong device.
 #include "app/boot/SingletonBehaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"

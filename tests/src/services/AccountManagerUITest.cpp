@@ -78,7 +78,7 @@ public:
         H::isPlayerAccountLinked = [&f] { return f.linked; };
         H::isLinking = [&f] { return f.linking; };
         H::playerId = [&f] { return f.playerId; };
-        H::signInPrompt = [&f] { return f.prompt; };
+        H::signInPrompt = [&f](bool compact) { return compact ? f.prompt : "not compact!"; };
         H::cancelSignIn = [&f] { ++f.cancels; };
         H::pendingConflict = [&f] { return f.pending; };
         H::signInAuthoritative = [&f](bool restart) {
@@ -284,12 +284,13 @@ TEST_F(AccountPanel, AWaitingSignInShowsItsAddressAndCodeWithCancel) {
     Press(panel->signInOutButton.get());
     Frames(2);
     EXPECT_EQ(Status(), "Opening account sign in...");
-    fake.prompt = "Open this address in a browser\nand enter the code K7QM2X:\nhttp://127.0.0.1:28765/accounts/sign-in?request=ab";
+    fake.prompt = "Code K7QM2X at\nhttp://127.0.0.1:28765/accounts/sign-in\n?request=5f1c0a9e3b7d2c4e6a8b0d1f2e3c4b5a";
     Frames(2);
     EXPECT_EQ(Status(), fake.prompt);
     EXPECT_EQ(Primary(), "Cancel");
     EXPECT_TRUE(panel->signInOutButton->interactable);
     EXPECT_FALSE(status->readsMarkup()) << "the address is shown as typed";
+    Shot("panel-sign-in-code");
     Press(panel->signInOutButton.get());
     EXPECT_EQ(fake.cancels, 1);
     EXPECT_TRUE(fake.signInArgs.size() == 1) << "cancelling starts nothing new";

@@ -187,8 +187,11 @@ TEST_F(ServicesClientCloudTest, TheBrowserSignInGivesTokensThatSignInAsTheAccoun
     EXPECT_EQ(c->AccountSignInUrl(), opened_[0]);
     ASSERT_EQ(c->AccountSignInCode().size(), 6u);
     EXPECT_EQ(opened_[0].find(c->AccountSignInCode()), std::string::npos) << "the code never travels in the URL";
+    std::string shown = opened_[0];
+    shown.insert(shown.find('?'), "\n");
     EXPECT_EQ(CloudPrefsBridgeBody::SignInPrompt(c), "Enter the code " + c->AccountSignInCode() +
-                                                         " on the sign-in page\nthat opened in your browser:\n" + opened_[0]);
+                                                         " on the sign-in page\nthat opened in your browser:\n" + shown);
+    EXPECT_EQ(CloudPrefsBridgeBody::SignInPrompt(c, true), "Code " + c->AccountSignInCode() + " at\n" + shown);
     Wait(0.5);
     EXPECT_FALSE(c->AccountSignedIn());
     ASSERT_EQ(PostPage("Ayla", "wrong"), 400);  // too short: refused on the page

@@ -45,6 +45,8 @@ struct FakeBridge {
     std::optional<CloudSaveAccountPreview> pending;
     engine::TaskCompletionSource<bool> resolution;
     std::vector<CloudSaveConflictChoice> resolutions;
+    std::string prompt;  // the waiting browser sign-in's address and code
+    int cancels = 0;
 };
 
 // Puts a fake in the hooks and gives the bridge's calls back afterwards.
@@ -83,6 +85,8 @@ public:
             f.resolutions.push_back(c);
             return f.resolution.GetTask();
         };
+        H::signInPrompt = [&f](bool compact) { return compact ? "compact!" : f.prompt; };
+        H::cancelSignIn = [&f] { ++f.cancels; };
     }
     ~HookSwap() { Restore(saved_); }
 
@@ -102,11 +106,14 @@ private:
         decltype(H::connectAndLoad) l;
         decltype(H::signInAuthoritative) m;
         decltype(H::completeResolution) n;
+        decltype(H::signInPrompt) o;
+        decltype(H::cancelSignIn) p;
     };
     static All Capture() {
         return {H::applyReleasePause, H::isPaused,          H::isOptedIn,       H::isPromptDismissed, H::setOptIn,
                 H::setPromptDismissed, H::disableForLocalPlay, H::hasBridge,     H::ensureBridge,      H::isCloudSaveReady,
-                H::pendingConflict,    H::connectAndLoad,      H::signInAuthoritative, H::completeResolution};
+                H::pendingConflict,    H::connectAndLoad,      H::signInAuthoritative, H::completeResolution,
+                H::signInPrompt,       H::cancelSignIn};
     }
     static void Restore(const All& s) {
         H::applyReleasePause = s.a;
@@ -123,6 +130,8 @@ private:
         H::connectAndLoad = s.l;
         H::signInAuthoritative = s.m;
         H::completeResolution = s.n;
+        H::signInPrompt = s.o;
+        H::cancelSignIn = s.p;
     }
     All saved_;
 };
@@ -304,6 +313,30 @@ TEST_F(CloudGateTest, AFailedSignInOfAPlayerNotOptedInAnswersTheQuestion) {
     EXPECT_EQ(Buttons(), (std::vector<std::string>{"No", "Yes"})) << "the prompt stays";
     EXPECT_FALSE(fake.optedIn);
     EXPECT_TRUE(fake.dismissed) << "quitting here skips the gate next time";
+}
+
+// No 90 s spin: while the page waits the gate shows where to go and the code, with a way out.
+TEST_F(CloudGateTest, AWaitingSignInShowsItsAddressAndCodeWithCancel) {
+    Boot();
+    Press(boot->cloudGateCloudButton.get());
+    EXPECT_EQ(Status(), "Opening Lumeon account sign in...");
+    EXPECT_TRUE(Buttons().empty());
+    fake.prompt = "Open this address in a browser\nand enter the code K7QM2X:\nhttp://127.0.0.1:28765/accounts/sign-in\n?request=5f1c0a9e3b7d2c4e6a8b0d1f2e3c4b5a";
+    Frames(2);
+    EXPECT_EQ(Status(), fake.prompt);
+    EXPECT_EQ(Buttons(), (std::vector<std::string>{"Cancel"}));
+    EXPECT_FALSE(boot->cloudGateStatusLabel->readsMarkup()) << "the address is shown as typed";
+    Shot("gate-sign-in-code");
+    Press(boot->cloudGatePlayButton.get());
+    EXPECT_EQ(fake.cancels, 1);
+    fake.prompt.clear();
+    CloudSaveSignInResult cancelled;
+    cancelled.Message = "Lumeon account sign-in cancelled.\nTry signing in again?";
+    fake.signIn.TrySetResult(cancelled);
+    Frames(3);
+    EXPECT_EQ(Status(), cancelled.Message);
+    EXPECT_EQ(Buttons(), (std::vector<std::string>{"No", "Yes"})) << "the question's answers";
+    EXPECT_FALSE(activated);
 }
 
 TEST_F(CloudGateTest, AFaultedSignInShowsTheGatesOwnText) {

@@ -67,9 +67,6 @@ TEST_F(NetworkTimeHelperTest, AFailedFetchLeavesTheDeviceClock) {
         {"no Date header", engine::HttpResponse::FromStatus(200)},
         {"malformed Date", engine::HttpResponse::FromStatus(200, {{"Date", "2026-03-10T08:00:00Z"}})},
         {"wrong day name", engine::HttpResponse::FromStatus(200, {{"Date", "Mon, 10 Mar 2026 08:00:00 GMT"}})},
-        // The device says 07:58 on 10 March: a server a day and more off is not believed.
-        {"a day ahead", engine::HttpResponse::FromStatus(200, {{"Date", "Wed, 11 Mar 2026 08:00:00 GMT"}})},
-        {"a day behind", engine::HttpResponse::FromStatus(200, {{"Date", "Mon, 09 Mar 2026 07:57:00 GMT"}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,6 +80,33 @@ TEST_F(NetworkTimeHelperTest, AFailedFetchLeavesTheDeviceClock) {
         EXPECT_TRUE(clock->IsReady);
         EXPECT_FALSE(clock->HasNetworkSync);
         EXPECT_EQ(clock->UtcNow(), device_);
+    }
+}
+
+// The services on this machine (plain HTTP to loopback) are believed within a day of the
+// device clock; the device says 07:58 on 10 March.
+TEST_F(NetworkTimeHelperTest, TheServicesDateADayOffTheDeviceIsRefused) {
+    constexpr const char* kServices = "http://127.0.0.1:28765/";
+    struct Case {
+        const char* date;
+        bool believed;
+    };
+    const Case cases[] = {
+        {"Wed, 11 Mar 2026 07:57:00 GMT", true},
+        {"Wed, 11 Mar 2026 08:00:00 GMT", false},
+        {"Mon, 09 Mar 2026 07:57:00 GMT", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        engine::Application::ResetForTests();
+        engine::NetSettings settings;
+        settings.timeUrl = kServices;
+        engine::NetSettings::SetCurrent(settings);
+        engine::Http::SetClient(fake_);
+        fake_->Respond(kServices, engine::HttpResponse::FromStatus(200, {{"Date", c.date}}));
+        NetworkTimeHelper* clock = StartClock();
+        EXPECT_TRUE(clock->IsReady);
+        EXPECT_EQ(clock->HasNetworkSync, c.believed);
     }
 }
 
