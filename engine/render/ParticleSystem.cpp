@@ -62,6 +62,7 @@ ParticleSystem::ParticleSystem(const ParticleSystem& o)
       emission(o.emission),
       shape(o.shape),
       colorOverLifetime(o.colorOverLifetime),
+      sizeOverLifetime(o.sizeOverLifetime),
       trails(o.trails),
       material(o.material),
       trailMaterial(o.trailMaterial),
@@ -246,6 +247,12 @@ void ParticleSystem::Tick(float dt) {
     }
 }
 
+float ParticleSystem::DrawnSize(const Particle& p) const {
+    if (!sizeOverLifetime.enabled) return p.size;
+    const float age = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+    return p.size * sizeOverLifetime.size.Evaluate(age);
+}
+
 bool ParticleSystem::DrawnByCanvas() const { return gameObject() && RectTransform::Of(gameObject()) != nullptr; }
 
 void ParticleSystem::EmitPlaced(DrawList& out, const std::function<Vector2(Vector3)>& place, Color tint) const {
@@ -261,8 +268,9 @@ void ParticleSystem::EmitPlaced(DrawList& out, const std::function<Vector2(Vecto
             c = {c.r * g.r, c.g * g.g, c.b * g.b, c.a * g.a};
         }
         c = {c.r * m.r * tint.r, c.g * m.g * tint.g, c.b * m.b * tint.b, c.a * m.a * tint.a};
-        if (c.a <= 0 || p.size <= 0) continue;
-        const float r = p.size * 0.5f;
+        const float size = DrawnSize(p);
+        if (c.a <= 0 || size <= 0) continue;
+        const float r = size * 0.5f;
         const Vector3& at = p.position;
         Vector2 q[4] = {place({at.x - r, at.y - r, 0}), place({at.x + r, at.y - r, 0}), place({at.x + r, at.y + r, 0}),
                         place({at.x - r, at.y + r, 0})};
@@ -280,7 +288,7 @@ Rect ParticleSystem::bounds() const {
     float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
     for (auto& p : particles_) {
         Vector3 w = ToWorld(p.position);
-        float r = p.size * 0.5f;
+        float r = std::max(0.0f, DrawnSize(p)) * 0.5f;
         x0 = std::min(x0, w.x - r);
         x1 = std::max(x1, w.x + r);
         y0 = std::min(y0, w.y - r);
@@ -303,6 +311,7 @@ void ParticleSystem::Emit(DrawList& out) const {
             std::vector<float> widths;
             std::vector<Color> colors;
             Color base = p.color;
+            const float headSize = std::max(0.0f, DrawnSize(p));
             if (colorOverLifetime.enabled) {
                 Color c = colorOverLifetime.color.Evaluate(p.age / p.lifetime);
                 base = {base.r * c.r, base.g * c.g, base.b * c.b, base.a * c.a};
@@ -312,7 +321,7 @@ void ParticleSystem::Emit(DrawList& out) const {
                 pts.push_back(ToWorld(p.trail[n - 1 - i].position));
                 Color g = trails.colorOverTrail.Evaluate(t);
                 colors.push_back({base.r * g.r, base.g * g.g, base.b * g.b, base.a * g.a});
-                widths.push_back(p.size * trails.widthOverTrail * (1.0f - t));
+                widths.push_back(headSize * trails.widthOverTrail * (1.0f - t));
             }
             out.AddStrip(this, tb, pts, widths, colors);
         }
@@ -325,9 +334,10 @@ void ParticleSystem::Emit(DrawList& out) const {
             c = {c.r * g.r, c.g * g.g, c.b * g.b, c.a * g.a};
         }
         c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
-        if (c.a <= 0 || p.size <= 0) continue;
+        const float size = DrawnSize(p);
+        if (c.a <= 0 || size <= 0) continue;
         Vector3 w = ToWorld(p.position);
-        float r = p.size * 0.5f;
+        float r = size * 0.5f;
         Vector2 q[4] = {{w.x - r, w.y - r}, {w.x + r, w.y - r}, {w.x + r, w.y + r}, {w.x - r, w.y + r}};
         out.AddQuad(sprite->texture(), blend, this, q, sprite->uvRect(), c);
     }

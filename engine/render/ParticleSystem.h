@@ -1,7 +1,7 @@
 #pragma once
 // Particle systems: emission over time and in bursts from a simple shape,
 // particles that fly straight with a start lifetime, speed, size and colour,
-// colour over lifetime, optional trails, drawn with a material.
+// colour and size over lifetime, optional trails, drawn with a material.
 //
 //   auto* ps = go->AddComponent<engine::ParticleSystem>();   // plays on awake
 //   ps->main.loop = false;
@@ -10,7 +10,6 @@
 //   ps->emission.rateOverTime = 0;
 //   ps->emission.bursts = {{0.0f, 12}};
 //   ps->shape.type = engine::ParticleShape::Circle;
-//   auto sub = ps->stopped.Subscribe([](engine::ParticleSystem*) { ... });
 //
 // Simulation runs once a frame after LateUpdate and UI layout, just before
 // drawing, on game time (or unscaled time with main.useUnscaledTime). A
@@ -24,6 +23,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/anim/AnimationCurve.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Gradient.h"
@@ -37,12 +37,9 @@ struct MinMaxFloat {
     float min = 0, max = 0;
     MinMaxFloat() = default;
     MinMaxFloat(float constant) : min(constant), max(constant) {}  // NOLINT
-    static MinMaxFloat Range(float lo, float hi) {
-        MinMaxFloat m;
-        m.min = lo;
-        m.max = hi;
-        return m;
-    }
+    static MinMaxFloat Range(float lo, float hi) { return MinMaxFloat(lo, hi); }
+private:
+    MinMaxFloat(float lo, float hi) : min(lo), max(hi) {}
 };
 
 // A constant colour or a random blend between two.
@@ -50,12 +47,9 @@ struct MinMaxColor {
     Color a = Color::White(), b = Color::White();
     MinMaxColor() = default;
     MinMaxColor(Color c) : a(c), b(c) {}  // NOLINT
-    static MinMaxColor TwoColors(Color x, Color y) {
-        MinMaxColor m;
-        m.a = x;
-        m.b = y;
-        return m;
-    }
+    static MinMaxColor TwoColors(Color x, Color y) { return MinMaxColor(x, y); }
+private:
+    MinMaxColor(Color x, Color y) : a(x), b(y) {}
 };
 
 enum class ParticleShape { Circle, Edge, SingleSidedEdge, Box };
@@ -105,6 +99,11 @@ public:
         bool enabled = false;
         Gradient color;
     };
+    // A factor of each particle's start size by its age (0 born, 1 gone); trails follow.
+    struct SizeOverLifetimeModule {
+        bool enabled = false;
+        AnimationCurve size = AnimationCurve::Constant(0, 1, 1);
+    };
     struct TrailModule {
         bool enabled = false;
         float lifetime = 0.3f;  // fraction of the particle's lifetime
@@ -117,6 +116,7 @@ public:
     EmissionModule emission;
     ShapeModule shape;
     ColorOverLifetimeModule colorOverLifetime;
+    SizeOverLifetimeModule sizeOverLifetime;
     TrailModule trails;
     // The renderer's material; assign another to override it (null: soft dot).
     std::shared_ptr<Material> material;
@@ -168,6 +168,8 @@ public:
         std::vector<TrailPoint> trail;  // newest last
     };
     const std::vector<Particle>& particles() const { return particles_; }
+    // The size a particle is drawn at now: its start size times the size-over-lifetime factor.
+    float DrawnSize(const Particle& p) const;
 
 protected:
     void SetRegistered(bool joined) override;

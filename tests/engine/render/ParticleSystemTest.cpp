@@ -143,6 +143,36 @@ TEST_F(ParticleSystemTest, StartValuesComeFromTheirRangesAndColoursChangeOverLif
     EXPECT_NEAR(list.batches[0].vertices[0].color.a, 0.49f, 0.02f) << "half-way through its life";
 }
 
+TEST_F(ParticleSystemTest, SizeOverLifetimeScalesTheDrawnQuadByAgeAndStaysOffUntilEnabled) {
+    auto* ps = Burst();
+    ps->main.startLifetime = 1.0f;
+    ps->main.startSpeed = 0.0f;
+    ps->main.startSize = 0.4f;
+    ps->main.simulationSpace = SimulationSpace::World;
+    ps->shape.enabled = false;
+    ps->emission.bursts = {{0.0f, 1}};
+    Frame(0.01f);
+    ASSERT_EQ(ps->particleCount(), 1);
+    auto width = [&] {
+        DrawList list;
+        ps->Emit(list);
+        const auto& v = list.batches.at(0).vertices;
+        return v.at(1).position.x - v.at(0).position.x;
+    };
+    EXPECT_NEAR(width(), 0.4f, 1e-4f) << "off: the start size";
+    ps->sizeOverLifetime.enabled = true;
+    ps->sizeOverLifetime.size = AnimationCurve::Linear(0, 1, 1, 0);
+    Frames(49, 0.01f);  // half-way through its life
+    const ParticleSystem::Particle& p = ps->particles().at(0);
+    EXPECT_NEAR(ps->DrawnSize(p), 0.2f, 0.005f);
+    EXPECT_NEAR(width(), 0.2f, 0.005f);
+    EXPECT_FLOAT_EQ(p.size, 0.4f) << "the start size is kept";
+    // A copy carries the curve.
+    auto* copy = Instantiate(ps->gameObject())->GetComponent<ParticleSystem>();
+    EXPECT_TRUE(copy->sizeOverLifetime.enabled);
+    EXPECT_FLOAT_EQ(copy->sizeOverLifetime.size.Evaluate(1), 0.0f);
+}
+
 TEST_F(ParticleSystemTest, ShapesPlaceAndAimParticles) {
     struct Case {
         ParticleShape shape;
