@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "combat/pets/PixieLaserPassive.h"
+#include "combat/feedback/ScreenShake.h"
+#include "engine/anim/AnimationCurve.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -18,6 +20,7 @@
 #include "app/pools/PooledId.h"
 #include "app/pools/TrailGroupPoolHelper.h"
 #include "pets/PetManager.h"
+#include "state/RunView.h"
 
 namespace {
 
@@ -120,23 +123,56 @@ void PixieLaserPassiveSO::UpdateBeamTextureScroll(State& s, float deltaTime) con
     m->mainTextureOffset = s.BeamTextureOffset;
 }
 
+engine::Transform* PixieLaserPassiveSO::ResolveFxWorldParent() {
+    if (RunView* run = RunView::Current(); run && run->WorldRoot()) return &run->WorldRoot()->transform();
+    if (ScreenShake* shake = ScreenShake::Instance; shake && shake->IsAlive() && shake->worldTransform)
+        return &shake->worldTransform->transform();
+    return nullptr;
+}
+
+void PixieLaserPassiveSO::ConfigureFallbackBeamParticleSystem(engine::ParticleSystem& ps) const {
+    ps.main.loop = false;
+    ps.main.playOnAwake = false;
+    ps.main.simulationSpace = engine::SimulationSpace::World;
+    ps.main.maxParticles = 512;
+    ps.main.startLifetime = std::max(0.01f, beamParticleLifetime);
+    ps.main.startSpeed = 0;
+    ps.main.startSize = std::max(0.005f, beamParticleSize);
+    ps.main.startColor = engine::MinMaxColor(beamParticleColor);
+    ps.emission.enabled = false;
+    // Bright at birth, a touch dimmer by the middle, gone at the end, shrinking as it goes.
+    const engine::Color c = beamParticleColor;
+    ps.colorOverLifetime.enabled = true;
+    ps.colorOverLifetime.color = engine::Gradient({{c, 0}, {c, 0.55f}, {c, 1}}, {{c.a, 0}, {0.8f * c.a, 0.45f}, {0, 1}});
+    ps.sizeOverLifetime.enabled = true;
+    ps.sizeOverLifetime.size = engine::AnimationCurve::EaseInOut(0, 0.85f, 1, 0);
+}
+
 void PixieLaserPassiveSO::EnsureBeamParticles(State& s) const {
     if (!useBeamParticleOverlay || s.BeamParticleSystem) return;
-    auto* go = engine::GameObject::Create("PixieLaserBeamParticles");
-    auto* ps = go->AddComponent<engine::ParticleSystem>();
-    ps->main.loop = false;
+    engine::Transform* parent = ResolveFxWorldParent();
+    engine::GameObject* go = nullptr;
+    if (engine::GameObject* templ = beamParticleOverlayPrefab.get()) {
+        go = engine::Instantiate(templ, {0, 0, 0}, templ->transform().localRotationZ(), parent);
+    } else {
+        go = engine::GameObject::Create("PixieLaserBeamParticles", parent);
+        go->transform().SetLocalPosition({0, 0, 0});
+        ConfigureFallbackBeamParticleSystem(*go->AddComponent<engine::ParticleSystem>());
+    }
+    go->SetName("PixieLaserBeamParticles");
+    engine::ParticleSystem* ps = go->GetComponentInChildren<engine::ParticleSystem>(true);
+    if (!ps) {
+        engine::Destroy(go);
+        return;
+    }
     ps->main.playOnAwake = false;
+    ps->main.loop = false;
     ps->main.simulationSpace = engine::SimulationSpace::World;
-    ps->main.maxParticles = 512;
-    ps->main.startColor = engine::MinMaxColor(beamParticleColor);
     ps->emission.enabled = false;
     // One particle at a time, placed by moving the emitter: a point that shoots along the beam.
+    ps->shape.enabled = true;
     ps->shape.type = engine::ParticleShape::Edge;
     ps->shape.length = 0;
-    ps->colorOverLifetime.enabled = true;
-    ps->colorOverLifetime.color = engine::Gradient::Between(beamParticleColor, {beamParticleColor.r, beamParticleColor.g, beamParticleColor.b, 0});
-    ps->sortingLayerName = "layer1";
-    ps->sortingOrder = beamSortingOrder + 1;
     if (const std::shared_ptr<engine::Material>& base = beamParticleMaterial ? beamParticleMaterial : FallbackBeamParticleMaterial()) {
         auto copy = std::make_shared<engine::Material>(*base);
         copy->name = "PixieLaserBeamParticles_Runtime";
@@ -157,7 +193,7 @@ void PixieLaserPassiveSO::EnsureBeamParticles(State& s) const {
 void PixieLaserPassiveSO::EnsureBeamImpact(State& s) const {
     engine::GameObject* templ = beamImpactEffectPrefab.get();
     if (!templ || s.BeamImpactObject) return;
-    engine::GameObject* fx = engine::Instantiate(templ, {0, 0, 0}, templ->transform().localRotationZ());
+    engine::GameObject* fx = engine::Instantiate(templ, {0, 0, 0}, templ->transform().localRotationZ(), ResolveFxWorldParent());
     fx->SetName("PixieLaserImpactFx");
     fx->transform().SetLocalScale(templ->transform().localScale() * std::max(0.01f, beamImpactScale));
     fx->SetActive(false);
@@ -278,6 +314,7 @@ void PixieLaserPassiveSO::EmitBeamParticles(State& s, engine::Vector3 start, eng
             at = at + engine::Vector3{-u.y * o, u.x * o, 0};
         }
         go->transform().SetPosition(at);
+        ps->main.startColor = engine::MinMaxColor(beamParticleColor);
         ps->main.startSize = std::max(0.005f, beamParticleSize) * engine::Random::Range(0.8f, 1.2f);
         ps->main.startLifetime = std::max(0.01f, beamParticleLifetime) * engine::Random::Range(0.8f, 1.15f);
         ps->Emit(1);

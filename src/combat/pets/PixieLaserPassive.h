@@ -24,6 +24,7 @@ class Collider2D;
 class GameObject;
 class LineRenderer;
 class ParticleSystem;
+class Transform;
 }  // namespace engine
 class EnemyMovement;
 class SpellManager;
@@ -80,6 +81,7 @@ public:
     float beamImpactTrailExtraLifetime = 0.08f;
     float beamImpactFadeOutTimeout = 2;
     bool useBeamParticleOverlay = true;
+    engine::Ref<engine::GameObject> beamParticleOverlayPrefab;  // none: a particle system built in code
     std::shared_ptr<engine::Material> beamParticleMaterial;  // none: the class-wide soft dot
     engine::Color beamParticleColor{0.65f, 0.94f, 1, 0.75f};
     float beamParticleEmissionRate = 90;
@@ -152,6 +154,9 @@ public:
     static void DestroyBeam(State& s);
     // Plain stand-ins when the asset names no material; made once, never saved.
     static const std::shared_ptr<engine::Material>& FallbackBeamMaterial();
+    // The field's world (the run's, else the shaking one), else none: the scene's top.
+    static engine::Transform* ResolveFxWorldParent();
+    void ConfigureFallbackBeamParticleSystem(engine::ParticleSystem& ps) const;
     const std::shared_ptr<engine::Material>& FallbackBeamParticleMaterial() const;
 
 private:
