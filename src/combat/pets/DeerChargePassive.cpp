@@ -12,7 +12,6 @@
 #include "combat/castle/LifeManager.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "combat/enemy/EnemyRegistry.h"
-#include "combat/feedback/ScreenShake.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -25,6 +24,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "pets/PetManager.h"
 #include "pets/passives/PetPassiveClasses.h"
+#include "state/RunView.h"
 
 namespace {
 
@@ -37,9 +37,9 @@ engine::Transform* ResolveCastle() {
     return cachedCastle ? &cachedCastle->transform() : nullptr;
 }
 
+// The run's field world, else the pet manager's object.
 engine::Transform* EffectParent(PetManager* m) {
-    if (ScreenShake* shake = ScreenShake::Instance; shake && shake->IsAlive() && shake->worldTransform)
-        return &shake->worldTransform->transform();
+    if (RunView* run = RunView::Current(); run && run->WorldRoot()) return &run->WorldRoot()->transform();
     return m ? &m->transform() : nullptr;
 }
 
@@ -72,6 +72,7 @@ PetPassiveClasses::Registrar registrar(DeerChargePassiveSO::Class, [](const MyGa
         Table::Field("spawnRetrySeconds", &DeerChargePassiveSO::spawnRetrySeconds, 0.1f, 60.0f),
         Table::Read("effectOffset", &DeerChargePassiveSO::effectOffset, ReadVector3),
         Table::Field("effectScale", &DeerChargePassiveSO::effectScale, 0.0f, 100.0f),
+        Table::Field("parentEffectToWorld", &DeerChargePassiveSO::parentEffectToWorld),
         Table::Field("idleWalkRangeX", &DeerChargePassiveSO::idleWalkRangeX, 0.0f, 10.0f),
         Table::Field("idleWalkSpeed", &DeerChargePassiveSO::idleWalkSpeed, 0.0f, 100.0f),
         Table::Field("idleAnimationSpeed", &DeerChargePassiveSO::idleAnimationSpeed, 0.0f, 10.0f),
@@ -219,7 +220,7 @@ engine::Routine DeerChargePassiveSO::Run(StateRef s, engine::Vector3 at) {
     engine::GameObject* figure = s->WorldInstance.get();
     const engine::Vector3 wallAt = figure ? figure->transform().position() : at;
     StopSway(*s);
-    PlayEffect(departEffectPrefab.get(), wallAt);
+    PlayEffect(departEffectPrefab.get(), wallAt, m);
     engine::Transform* parent = EffectParent(m);
     engine::GameObject* agent = nullptr;
     if (engine::GameObject* templ = deerAgentPrefab.get()) {
@@ -237,7 +238,7 @@ engine::Routine DeerChargePassiveSO::Run(StateRef s, engine::Vector3 at) {
     if (!agent) co_return;
     s->Agent = agent;
     ++s->charges;
-    PlayEffect(departEffectPrefab.get(), agent->transform().position());
+    PlayEffect(departEffectPrefab.get(), agent->transform().position(), m);
     if (figure && figure->activeSelf()) {
         figure->SetActive(false);
         s->WorldInstanceTemporarilyDisabled = true;
@@ -286,10 +287,10 @@ engine::Routine DeerChargePassiveSO::Run(StateRef s, engine::Vector3 at) {
         co_await engine::NextFrame{};
     }
     const engine::Vector3 endAt = s->Agent ? s->Agent->transform().position() : at;
-    PlayEffect(returnEffectPrefab.get(), endAt);
+    PlayEffect(returnEffectPrefab.get(), endAt, s->Manager.get());
     if (engine::GameObject* f = s->WorldInstance.get(); f && s->WorldInstanceTemporarilyDisabled) f->SetActive(true);
     s->WorldInstanceTemporarilyDisabled = false;
-    PlayEffect(returnEffectPrefab.get(), s->WorldInstance ? s->WorldInstance->transform().position() : endAt);
+    PlayEffect(returnEffectPrefab.get(), s->WorldInstance ? s->WorldInstance->transform().position() : endAt, s->Manager.get());
     if (s->Active) BeginSway(s);
     RemoveAgent(*s);
 }
@@ -323,10 +324,10 @@ void DeerChargePassiveSO::RemoveAgent(State& s) const {
     s.SortingRenderer = nullptr;
 }
 
-void DeerChargePassiveSO::PlayEffect(const engine::GameObject* templ, engine::Vector3 at) const {
+void DeerChargePassiveSO::PlayEffect(const engine::GameObject* templ, engine::Vector3 at, PetManager* m) const {
     if (!templ) return;
     engine::GameObject* fx = PoolUtils::Spawn(const_cast<engine::GameObject*>(templ), at + effectOffset,
-                                              templ->transform().localRotationZ(), nullptr);
+                                              templ->transform().localRotationZ(), parentEffectToWorld ? EffectParent(m) : nullptr);
     if (!fx) return;
     if (effectScale > 0 && std::fabs(effectScale - 1) > 0.001f) fx->transform().SetLocalScale(fx->transform().localScale() * effectScale);
     float life = 0;

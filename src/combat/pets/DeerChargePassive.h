@@ -50,6 +50,7 @@ public:
     engine::Ref<engine::GameObject> departEffectPrefab, returnEffectPrefab;
     engine::Vector3 effectOffset{0, 0, 0};
     float effectScale = 1;
+    bool parentEffectToWorld = true;  // off: effects play at the scene's top
     float idleWalkRangeX = 0.2f;
     float idleWalkSpeed = 0.6f;
     float idleAnimationSpeed = 0.5f;
@@ -100,7 +101,7 @@ private:
     void SyncSway(const StateRef& s);
     void BeginSway(const StateRef& s);
     static void StopSway(State& s);
-    void PlayEffect(const engine::GameObject* templ, engine::Vector3 at) const;
+    void PlayEffect(const engine::GameObject* templ, engine::Vector3 at, PetManager* m) const;
     void RemoveAgent(State& s) const;
     int EnemyLayerMask() const;
 
