@@ -9,6 +9,7 @@
 #include "combat/archer/Archer.h"
 #include "combat/castle/LifeManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "pets/PetManager.h"
@@ -281,7 +282,15 @@ void WispShieldPassiveSO::PlayEffectOnTheSpot(State& s) const {
     if (!templ || !pet) return;
     engine::Transform* parent = parentEffectToArcher ? &pet->transform() : nullptr;
     engine::GameObject* fx = PoolUtils::Spawn(templ, pet->transform().position() + effectOffset, 0, parent);
-    if (fx) PoolUtils::DespawnOrDestroy(fx, 2.0f);
+    if (fx) PoolUtils::DespawnOrDestroy(fx, GetEffectLifetime(fx));
+}
+
+float WispShieldPassiveSO::GetEffectLifetime(const engine::GameObject* effect) {
+    if (!effect) return 0;
+    float life = 0;
+    for (const engine::ParticleSystem* ps : effect->GetComponentsInChildren<engine::ParticleSystem>(true))
+        if (!ps->main.loop) life = std::max(life, ps->main.duration + ps->main.startLifetime.max);
+    return life > 0 ? life : 2.0f;
 }
 
 void WispShieldPassiveSO::SpawnFollowEffect(State& s) const {

@@ -61,6 +61,10 @@ public:
 
     const State* Find(const PetPassiveContext& context) const;
     static bool WouldShieldChange(const LifeManager* life, const engine::BigDouble& amount, bool allowStacking);
+    // How long an effect shows: its longest non-looping particle system's duration plus
+    // start lifetime, else 2 s (0 for none).
+    static float GetEffectLifetime(const engine::GameObject* effect);
+
     static engine::Vector3 EvaluateBezier(engine::Vector3 p0, engine::Vector3 p1, engine::Vector3 p2, engine::Vector3 p3,
                                           float t);
 

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
+#include "engine/render/ParticleSystem.h"
+
 #include "src/combat/pets/PetFieldTestSupport.h"
 
 namespace {
@@ -98,6 +103,54 @@ TEST_F(WispShield, NoWispFigureShieldsOnTheSpot) {
     ASSERT_EQ(Figure(), nullptr);
     Seconds(1.05f);
     EXPECT_DOUBLE_EQ(Current(), 500.0);
+}
+
+// The effect of a shield granted on the spot shows as long as its particles give, not a
+// fixed two seconds: the longest non-looping system's duration plus its longest start life.
+TEST_F(WispShield, TheEffectLivesAsLongAsItsParticles) {
+    auto effect = [](const char* name, std::vector<std::tuple<bool, float, float>> systems) {
+        engine::GameObject* t = engine::GameObject::CreateTemplate(name);
+        for (size_t i = 0; i < systems.size(); ++i) {
+            engine::GameObject* at = i == 0 ? t : engine::GameObject::Create("Part", &t->transform());
+            auto* ps = at->AddComponent<engine::ParticleSystem>();
+            ps->main.loop = std::get<0>(systems[i]);
+            ps->main.duration = std::get<1>(systems[i]);
+            ps->main.startLifetime = engine::MinMaxFloat::Range(0.1f, std::get<2>(systems[i]));
+        }
+        return t;
+    };
+    struct Case {
+        const char* what;
+        engine::GameObject* templ;
+        float seconds;
+    };
+    const Case cases[] = {
+        {"a burst", effect("Burst", {{false, 0.5f, 0.7f}}), 1.2f},
+        {"the longest of two, one on a child", effect("Two", {{false, 0.2f, 0.3f}, {false, 0.6f, 0.9f}}), 1.5f},
+        {"looping systems only", effect("Loop", {{true, 0.5f, 0.7f}}), 2.0f},
+        {"no particles", engine::GameObject::CreateTemplate("Plain"), 2.0f},
+        {"none", nullptr, 0.0f},
+    };
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(WispShieldPassiveSO::GetEffectLifetime(c.templ), c.seconds) << c.what;
+
+    // On the field: without an archer to fly to, the shield lands on the spot with the burst.
+    engine::Destroy(archer->gameObject());
+    Frame();
+    shield->shieldCastEffectPrefab = cases[0].templ;
+    Equip();
+    auto shown = [] {
+        int n = 0;
+        for (engine::ParticleSystem* ps : engine::FindObjectsOfType<engine::ParticleSystem>())
+            n += ps->gameObject()->name().rfind("Burst", 0) == 0;
+        return n;
+    };
+    Seconds(1.05f);
+    ASSERT_DOUBLE_EQ(Current(), 500.0) << "granted on the spot";
+    EXPECT_EQ(shown(), 1);
+    Seconds(1.0f);
+    EXPECT_EQ(shown(), 1) << "still within its 1.2 s";
+    Seconds(0.3f);
+    EXPECT_EQ(shown(), 0) << "gone with its particles";
 }
 
 TEST_F(WispShield, TheDescriptionAtTheDefaults) {
