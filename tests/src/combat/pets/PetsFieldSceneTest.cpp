@@ -4,6 +4,7 @@
 // kept as pictures at both screen sizes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -22,6 +23,7 @@
 #include "engine/data/PrefStore.h"
 #include "engine/render/WindowHost.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "combat/pets/SpiritMothAgent.h"
 #include "engine/core/Camera.h"
@@ -146,6 +148,36 @@ TEST_F(PetsOnTheField, SavedThreeStarPetsStandOnTheWallAndAct) {
     Shot("pets-wisp-shield");
 }
 
+// An old or edited save puts a pet in a slot that is still locked: the slot holds nothing at
+// load, so the pet neither stands on the wall nor acts, and it stays owned.
+TEST_F(PetsOnTheField, APetSavedInALockedSlotStaysOwnedButOffTheWall) {
+    PetSaves::ProgressionV2Migrated.Set(1);
+    PetSaves::Inventory.Set(R"({"petInstances":[
+        {"petName":"Moss Turtle","progress":1,"level":1,"maxProgress":4,"starLevel":3},
+        {"petName":"Storm Hawk","progress":1,"level":1,"maxProgress":4,"starLevel":3}],
+        "slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Moss Turtle"},
+                      {"slotIndex":3,"isUnlocked":false,"equippedPetName":"Storm Hawk"}]})");
+    LoadGame();
+    PetManagerBody* pets = PetManagerBody::Running();
+    ASSERT_NE(pets, nullptr);
+    ASSERT_EQ(pets->ownedPets.size(), 2u) << "both stay owned";
+    ASSERT_TRUE(pets->slots[0].equippedPet);
+    EXPECT_EQ(pets->slots[0].equippedPet->petName, "Moss Turtle");
+    EXPECT_FALSE(pets->slots[3].isUnlocked);
+    EXPECT_FALSE(pets->slots[3].equippedPet);
+    EXPECT_EQ(pets->GetWorldInstanceForSlot(3), nullptr);
+    EXPECT_NE(pets->GetWorldInstanceForSlot(0), nullptr);
+    const PetRef hawk = pets->GetPetDefinitionByName("Storm Hawk");
+    ASSERT_TRUE(hawk && !hawk->threeStarPassives.empty());
+    auto* mark = dynamic_cast<HawkMarkPassiveSO*>(hawk->threeStarPassives.at(0).get());
+    ASSERT_NE(mark, nullptr);
+    const PetPassiveContext ctx(pets->gameObject(), hawk, 3, nullptr, pets, PetPassiveTier::ThreeStar, 0, 1);
+    EXPECT_EQ(mark->Find(ctx), nullptr) << "its passive never starts";
+    pets->SaveInventory();
+    EXPECT_EQ(PetSaves::Inventory.Get().find("\"equippedPetName\": \"Storm Hawk\""), std::string::npos)
+        << "the slot is written empty";
+}
+
 TEST_F(PetsOnTheField, TheRuneOwlSealsASpellSlotAndSweepsItsBeamOverAWave) {
     MyGame::PPAdapter::SetInt("WorldNumber", 25);
     PetSaves::ProgressionV2Migrated.Set(1);
@@ -173,6 +205,31 @@ TEST_F(PetsOnTheField, TheRuneOwlSealsASpellSlotAndSweepsItsBeamOverAWave) {
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(s->BeamRenderer);
     EXPECT_TRUE(s->BeamRenderer->enabled()) << "mid-sweep";
+    // The stream and the sparks play in the field's world, like the field they light.
+    const engine::GameObject* world = engine::GameObject::Find("World");
+    ASSERT_TRUE(world && s->BeamParticleObject && s->BeamImpactObject);
+    EXPECT_EQ(s->BeamParticleObject->transform().parent(), &world->transform());
+    EXPECT_EQ(s->BeamImpactObject->transform().parent(), &world->transform());
+    // The built stream: each mote shrinks to nothing through an ease, and fades through
+    // the colour's ramp (full, four fifths by the middle, gone).
+    const engine::ParticleSystem* ps = s->BeamParticleSystem.get();
+    ASSERT_NE(ps, nullptr);
+    ASSERT_TRUE(ps->sizeOverLifetime.enabled);
+    EXPECT_FLOAT_EQ(ps->sizeOverLifetime.size.Evaluate(0), 0.85f);
+    EXPECT_FLOAT_EQ(ps->sizeOverLifetime.size.Evaluate(1), 0.0f);
+    EXPECT_NEAR(ps->sizeOverLifetime.size.Evaluate(0.5f), 0.425f, 1e-3f) << "an ease: half-way at the middle";
+    const float a = 0.75f;  // the shipped particle alpha
+    EXPECT_NEAR(ps->colorOverLifetime.color.Evaluate(0).a, a, 1e-4f);
+    EXPECT_NEAR(ps->colorOverLifetime.color.Evaluate(0.45f).a, 0.8f * a, 1e-4f);
+    EXPECT_NEAR(ps->colorOverLifetime.color.Evaluate(1).a, 0.0f, 1e-4f);
+    ASSERT_GT(ps->particleCount(), 0);
+    float smallest = 1e9f, largest = 0;
+    for (const engine::ParticleSystem::Particle& p : ps->particles()) {
+        smallest = std::min(smallest, ps->DrawnSize(p) / p.size);
+        largest = std::max(largest, ps->DrawnSize(p) / p.size);
+    }
+    EXPECT_LT(smallest, largest) << "older motes are drawn smaller";
+    EXPECT_LE(largest, 0.85f + 1e-4f);
     Shot("pets-pixie-sweep");
     Frames(120);
     EXPECT_GT(s->ticks, 10);
@@ -270,11 +327,26 @@ TEST_F(PetsOnTheField, TheAncientStagChargesAWavePressingTheWall) {
     ASSERT_NE(deer, nullptr);
     Frames(static_cast<int>(15.2f * 60));
     LifeManager::Instance->ApplyTrueSelfDamagePercent(0.05f);  // the wave hurts the wall
-    Frames(40);
+    // The dust puffs of the departure play in the field's world, which shakes and scrolls
+    // with the field, never at the top of the scene.
+    const engine::GameObject* world = engine::GameObject::Find("World");
+    ASSERT_NE(world, nullptr);
+    int puffsInWorld = 0, puffsElsewhere = 0;
+    auto countPuffs = [&] {
+        for (engine::ParticleSystem* ps : engine::FindObjectsOfType<engine::ParticleSystem>())
+            if (ps->gameObject()->name().find("PetDustPuff") != std::string::npos)
+                ++(ps->transform().parent() == &world->transform() ? puffsInWorld : puffsElsewhere);
+    };
+    for (int i = 0; i < 40; ++i) {
+        Frame();
+        countPuffs();
+    }
     const DeerChargePassiveSO::State* s = deer->Find(ctx);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->charges, 1);
     EXPECT_TRUE(s->Agent) << "the stag runs on the field";
+    EXPECT_GT(puffsInWorld, 0);
+    EXPECT_EQ(puffsElsewhere, 0);
     Shot("pets-deer-charge");
     Frames(150);
     EXPECT_GE(s->rams, 1);
