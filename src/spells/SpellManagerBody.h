@@ -311,6 +311,12 @@ public:
     void EnsureSpellObjectParentedToWorld(engine::GameObject* object) const;
     // The template's copy at the point under the field's world; none without a template.
     engine::GameObject* SpawnEffect(engine::GameObject* templ, engine::Vector3 position) const;
+    struct NamedPool {
+        std::string_view tag;
+        int prewarm = 0;       // without the template's PooledId
+        int leastPrewarm = 0;  // with it
+    };
+    engine::GameObject* SpawnFromNamedPool(engine::GameObject* templ, const NamedPool& kind, engine::Vector3 position) const;
     // Every effect component of the object gets the launch; false when it has none.
     static bool LaunchEffect(engine::GameObject* object, const SpellEffectLaunch& launch);
     SpellEffectLaunch MakeLaunch(const SpellInstanceRef& instance) const;
@@ -416,7 +422,7 @@ private:
     engine::Routine CardBarrageRoutine(SpellInstanceRef instance);
     engine::Routine FirePiercingArrowEchoes(SpellInstanceRef instance);
     engine::Routine DespawnAfter(engine::Ref<engine::GameObject> object, float seconds);
-    engine::Routine EndInvulnerabilityLook(engine::Ref<engine::GameObject> effect, std::string sprite, float seconds);
+    static void EndInvulnerabilityLook(engine::GameObject* effect, std::string sprite, float seconds);
     void ReevaluateExternalSlotLocks();
     float WaitInterval() const;
     void StartRecharge(const SpellInstanceRef& instance);

@@ -5,7 +5,10 @@
 
 #include "app/audio/DualVolumeControl.h"
 #include "app/pools/PoolManager.h"
+#include "app/boot/SafeRoutineRunner.h"
 #include "app/pools/PoolUtils.h"
+#include "app/pools/PooledId.h"
+#include "app/pools/PrimarySpriteRendererUtility.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -20,6 +23,15 @@ namespace SE = SpellExtensions;
 namespace {
 constexpr float kAimRadius = 10;
 const engine::Vector3 kFieldPoint{0, 1.8f, 0};
+// The kinds' own pools when the template names none: tag and size (a template that names
+// one keeps its size, piercing arrows at least two).
+using NamedPool = SpellManagerBody::NamedPool;
+constexpr NamedPool kBlackHolePool{"BlackHole", 6};
+constexpr NamedPool kTornadoPool{"Tornado", 0};
+constexpr NamedPool kPiercingArrowPool{"PiercingArrow", 16, 2};
+constexpr NamedPool kBoomerangPool{"Boomerang", 8};
+constexpr NamedPool kMeteorPool{"Meteor", 8};
+constexpr NamedPool kCardPool{"CardProjectile", 30};
 }  // namespace
 
 engine::Transform* SpellManagerBody::GetPriorityEnemy(float radius) const {
@@ -41,6 +53,21 @@ void SpellManagerBody::EnsureSpellObjectParentedToWorld(engine::GameObject* obje
 engine::GameObject* SpellManagerBody::SpawnEffect(engine::GameObject* templ, engine::Vector3 position) const {
     if (!templ) return nullptr;
     engine::GameObject* g = PoolUtils::Spawn(templ, position, 0);
+    EnsureSpellObjectParentedToWorld(g);
+    return g;
+}
+
+// A kind with its own pool: the template's PooledId names it and its size, else the kind's
+// defaults; the pool is made sure of before every spawn. No pool manager: nothing.
+engine::GameObject* SpellManagerBody::SpawnFromNamedPool(engine::GameObject* templ, const NamedPool& kind,
+                                                        engine::Vector3 position) const {
+    PoolManager* pools = PoolManager::Instance;
+    if (!templ || !pools || !pools->IsAlive()) return nullptr;
+    const PooledId* id = templ->GetComponent<PooledId>();
+    const std::string_view tag = id && !PoolManager::IsBlankTag(id->tag) ? std::string_view(id->tag) : kind.tag;
+    const int prewarm = id ? std::max(id->prewarm, kind.leastPrewarm) : kind.prewarm;
+    PoolUtils::EnsurePoolExists(pools, tag, templ, prewarm, id ? id->expandable : true);
+    engine::GameObject* g = pools->SpawnFromPool(tag, position, 0);
     EnsureSpellObjectParentedToWorld(g);
     return g;
 }
@@ -114,19 +141,24 @@ void SpellManagerBody::PerformSpellCast(const SpellInstanceRef& instance) {
                 animator->speed = 1.5f / std::max(seconds, 0.05f);
                 if (animator->HasController()) animator->Play("InvulnerabilityAnimation", 0);
             }
+            // A pooled copy may still show the thorned look of an earlier cast: its
+            // template's sprite first, then the thorns over it while the bulwark is worn.
+            PrimarySpriteRendererUtility::SyncSpriteFromPrefab(fx, templ);
             std::string shown;
-            if (auto* sr = fx->GetComponentInChildren<engine::SpriteRenderer>(true)) {
+            if (engine::SpriteRenderer* sr = PrimarySpriteRendererUtility::Find(fx)) {
                 shown = sr->sprite ? sr->sprite->name() : std::string();
                 if (thornedBulwarkEquipped && !thornedInvulnerabilitySprite.empty())
                     sr->SetSprite(thornedInvulnerabilitySprite);
             }
-            StartRoutine(EndInvulnerabilityLook(fx, shown, seconds));
+            EndInvulnerabilityLook(fx, shown, seconds);
         }
         if (field && field->HasCastle()) field->ActivateInvulnerability(seconds);
         return;
     }
     if (name == "Song of Sirens") {
         if (engine::GameObject* fx = SpawnEffect(templ, {0, 1.601f, 0})) {
+            // Laid flat on the field (the same turn as -55.846 degrees about x).
+            fx->transform().SetLocalEulerAngles({-775.846f, 0, fx->transform().localEulerAngles().z});
             fx->transform().SetLocalScale({0.7573771f, 0.7573771f, 0.7573771f});
             StartRoutine(DespawnAfter(fx, 2.2f));
         }
@@ -180,7 +212,11 @@ void SpellManagerBody::PerformSpellCast(const SpellInstanceRef& instance) {
             l.lifetimeBonus = SE::GetFroststrikeFreezeBonus(level);
             if (DualVolumeControl* audio = DualVolumeControl::Instance) audio->PlayFroststrikeSound();
         }
-        engine::GameObject* g = SpawnEffect(templ, at);
+        const NamedPool* pool = name == "Piercing Arrow" ? &kPiercingArrowPool
+                                : name == "Black Hole"   ? &kBlackHolePool
+                                : name == "Tornado"      ? &kTornadoPool
+                                                         : nullptr;
+        engine::GameObject* g = pool ? SpawnFromNamedPool(templ, *pool, at) : SpawnEffect(templ, at);
         if (!g) return;
         if (name == "Piercing Arrow") Register(activePiercingArrows, g);
         else if (name == "Black Hole") Register(activeBlackHoles, g);
@@ -229,14 +265,14 @@ void SpellManagerBody::CastBoomerangSpell(const SpellInstanceRef& instance) {
     l.target = target;
     l.bounces = instance->spell->baseBounces + SE::GetBounceBonus(instance->level) + GetTotalBoomerangExtraBounces();
     l.momentumBonus = GetBoomerangMomentumBonus();
-    if (!PoolManager::Instance) return;
-    engine::GameObject* g = SpawnEffect(templ, l.origin);
+    engine::GameObject* g = SpawnFromNamedPool(templ, kBoomerangPool, l.origin);
     if (!g) return;
     Register(activeBoomerangs, g);
     LaunchEffect(g, l);
 }
 
 engine::Routine SpellManagerBody::FirePiercingArrowEchoes(SpellInstanceRef instance) {
+    if (!PoolManager::Instance) co_return;
     for (int flown = 0; flown < piercingArrowExtraArrows; ++flown) {
         co_await engine::WaitForSeconds{0.15f};
         engine::Transform* target = GetPriorityEnemy(kAimRadius);
@@ -245,7 +281,7 @@ engine::Routine SpellManagerBody::FirePiercingArrowEchoes(SpellInstanceRef insta
         SpellEffectLaunch l = MakeLaunch(instance);
         l.target = target;
         l.armorPenetration = GetPiercingArrowArmorPen(instance->level);
-        engine::GameObject* g = SpawnEffect(templ, l.origin);
+        engine::GameObject* g = SpawnFromNamedPool(templ, kPiercingArrowPool, l.origin);
         if (!g) co_return;
         Register(activePiercingArrows, g);
         LaunchEffect(g, l);
@@ -256,6 +292,7 @@ engine::Routine SpellManagerBody::SpawnMeteorsRoutine(SpellInstanceRef instance)
     const int count = GetTotalMeteorCount();
     const float fall = SE::GetMeteorFallSpeedMultiplier(instance->level);
     const float boss = SE::GetMeteorBossDamageMultiplier(instance->level);
+    if (!PoolManager::Instance) co_return;
     for (int i = 0; i < count; ++i) {
         engine::GameObject* templ = instance->spell ? instance->spell->spellTemplate.get() : nullptr;
         if (!templ) co_return;
@@ -267,7 +304,7 @@ engine::Routine SpellManagerBody::SpawnMeteorsRoutine(SpellInstanceRef instance)
         l.impactMax = {3.5f, 2.4f};
         l.index = i;
         l.total = count;
-        if (engine::GameObject* g = SpawnEffect(templ, {0, 0, 0})) {
+        if (engine::GameObject* g = SpawnFromNamedPool(templ, kMeteorPool, {0, 0, 0})) {
             Register(activeMeteors, g);
             LaunchEffect(g, l);
         }
@@ -277,7 +314,7 @@ engine::Routine SpellManagerBody::SpawnMeteorsRoutine(SpellInstanceRef instance)
 
 engine::Routine SpellManagerBody::CardBarrageRoutine(SpellInstanceRef instance) {
     engine::GameObject* templ = instance->spell ? instance->spell->spellTemplate.get() : nullptr;
-    if (!templ) co_return;
+    if (!templ || !PoolManager::Instance) co_return;
     const int total = SE::GetTotalCards(*instance->spell, instance->level);
     for (int i = 0; i < total; ++i) {
         engine::Transform* target = GetPriorityEnemy(kAimRadius);
@@ -286,7 +323,7 @@ engine::Routine SpellManagerBody::CardBarrageRoutine(SpellInstanceRef instance) 
         l.target = target;
         l.index = i;
         l.total = total;
-        if (engine::GameObject* g = SpawnEffect(templ, l.origin)) LaunchEffect(g, l);
+        if (engine::GameObject* g = SpawnFromNamedPool(templ, kCardPool, l.origin)) LaunchEffect(g, l);
         co_await engine::WaitForSeconds{0.12f};
     }
 }
@@ -296,12 +333,16 @@ engine::Routine SpellManagerBody::DespawnAfter(engine::Ref<engine::GameObject> o
     if (engine::GameObject* g = object.get()) PoolUtils::DespawnOrDestroy(g);
 }
 
-engine::Routine SpellManagerBody::EndInvulnerabilityLook(engine::Ref<engine::GameObject> effect, std::string sprite,
-                                                     float seconds) {
-    co_await engine::WaitForSeconds{seconds};
-    engine::GameObject* g = effect.get();
-    if (!g) co_return;
-    if (auto* sr = g->GetComponentInChildren<engine::SpriteRenderer>(true); sr && !sprite.empty())
-        sr->SetSprite(sprite);
-    PoolUtils::DespawnOrDestroy(g);
+// On the shared runner: the look is put back and the effect goes even when the manager is
+// gone; a copy already back in its pool (or in a later life) is left alone.
+void SpellManagerBody::EndInvulnerabilityLook(engine::GameObject* effect, std::string sprite, float seconds) {
+    SafeRoutineRunner::Delay(
+        seconds,
+        [held = PoolLife(effect), sprite = std::move(sprite)] {
+            engine::GameObject* g = held.get();
+            if (!g) return;
+            if (engine::SpriteRenderer* sr = PrimarySpriteRendererUtility::Find(g); sr && !sprite.empty()) sr->SetSprite(sprite);
+            PoolUtils::DespawnOrDestroy(g);
+        },
+        false);
 }
