@@ -2,6 +2,7 @@
 
 #include "app/data/TextTrim.h"
 #include "app/format/NumberFormatter.h"
+#include "app/pools/PooledId.h"
 #include "app/save/SaveSlotManager.h"
 #include "cards/CardColorConfig.h"
 #include "cards/SoulArmoryManagerBody.h"
@@ -222,6 +223,25 @@ void InventoryCardUI::OnPointerClick(engine::PointerEventData&) {
     if (manager && !isLongPressTriggered) manager->HandleCardClick(this);
 }
 
+void InventoryCardUI::OnSpawnedFromPool() {
+    isPointerDown = false;
+    isLongPressTriggered = false;
+    timePressStarted = 0;
+    CancelInvoke();
+    itemData = nullptr;
+    manager = nullptr;
+    ResetNewCardVisuals();
+    HideAllOverlays();
+    ShowBadge(false);
+    Shown(lockedIcon, false);
+}
+
+void InventoryCardUI::OnDespawnedToPool() {
+    ResetNewCardVisuals();
+    HideAllOverlays();
+    ShowBadge(false);
+}
+
 void InventoryCardUI::OnDisable() {
     isPointerDown = false;
     isLongPressTriggered = false;
@@ -255,6 +275,10 @@ engine::GameObject* InventoryCardUI::CreateTemplate(const std::string& name) {
     using engine::UiFactory;
     engine::GameObject* root = engine::GameObject::CreateTemplate(name);
     root->AddComponent<engine::RectTransform>()->sizeDelta = {150, 200};
+    // Made as the grid needs them, then kept for the next refresh.
+    auto* pooled = root->AddComponent<PooledId>();
+    pooled->tag = PoolTag;
+    pooled->noPrewarm = true;
     auto* bg = root->AddComponent<engine::Image>();
     bg->spriteName = "SoulCardFront";
     bg->color = Color::FromBytes(96, 92, 108);

@@ -2,10 +2,12 @@
 // One cell of the armory's card grid: a small face of the card in its rarity colours,
 // its soul power (an artifact's stack, a deleted card's time left), where the loadouts
 // use it, and the new, lock and selection marks. A tap hands the cell to the armory; a
-// press held for half a second starts multi-select.
+// press held for half a second starts multi-select. Cells come from the pool "InventoryCard"
+// and go back to it: borrowed, a cell forgets its card and armory; returned, it shows no marks.
 #include <memory>
 #include <string>
 
+#include "app/pools/PoolManager.h"
 #include "cards/Item.h"
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
@@ -21,12 +23,14 @@ class SoulArmoryManagerBody;
 class InventoryCardUI : public engine::Behaviour<InventoryCardUI>,
                         public engine::IPointerDownHandler,
                         public engine::IPointerUpHandler,
-                        public engine::IPointerClickHandler {
+                        public engine::IPointerClickHandler,
+                        public PoolManager::IPoolable {
 public:
     static constexpr float LONG_PRESS_DURATION = 0.5f;
     static constexpr float DELETED_TIME_REFRESH_INTERVAL = 30.0f;
     static constexpr const char* SOUL_POWER_SPRITE = "<sprite name=\"SoulPowerIcon\">";
     static constexpr const char* NEW_CARD_LABEL = "N";
+    static constexpr const char* PoolTag = "InventoryCard";
 
     std::shared_ptr<Item> itemData;
     SoulArmoryManagerBody* manager = nullptr;
@@ -88,6 +92,8 @@ public:
     void OnPointerDown(engine::PointerEventData& e) override;
     void OnPointerUp(engine::PointerEventData& e) override;
     void OnPointerClick(engine::PointerEventData& e) override;
+    void OnSpawnedFromPool() override;
+    void OnDespawnedToPool() override;
     void OnDisable() override;
     void OnCloned(const engine::CloneMap& map) override;
 

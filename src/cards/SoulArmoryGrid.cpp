@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "app/pools/PoolUtils.h"
 #include "cards/InventoryCardUI.h"
 #include "cards/SoulArmoryManagerBody.h"
 #include "engine/core/GameObject.h"
@@ -61,6 +62,8 @@ void SoulArmoryManagerBody::ClearInventoryContent() {
     engine::Transform& content = inventoryContentParent->transform();
     for (int i = content.childCount(); i-- > 0;) {
         engine::GameObject* child = content.GetChild(i)->gameObject();
+        // Cells go back to their pool; headers and spacers are made anew each time.
+        if (child->GetComponent<InventoryCardUI>() && PoolUtils::TryDespawn(child)) continue;
         child->transform().SetParent(nullptr, false);
         child->SetActive(false);
         engine::Destroy(child);
@@ -84,9 +87,9 @@ int SoulArmoryManagerBody::GetInventoryGridColumnCount() const {
 
 void SoulArmoryManagerBody::SpawnInventoryCard(const ItemRef& card) {
     if (!card || !inventoryCardUIPrefab || !inventoryContentParent) return;
-    engine::GameObject* g =
-        engine::Instantiate(inventoryCardUIPrefab.get(), &inventoryContentParent->transform(), false);
-    g->SetActive(true);
+    engine::GameObject* g = PoolUtils::SpawnUI(inventoryCardUIPrefab.get(), &inventoryContentParent->transform(), false);
+    if (!g) return;
+    if (!g->activeSelf()) g->SetActive(true);
     auto* cell = g->GetComponent<InventoryCardUI>();
     if (!cell) return;
     cell->Setup(card, this);

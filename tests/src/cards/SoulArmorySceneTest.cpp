@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include "support/LedgerReads.h"
 
@@ -10,6 +11,7 @@
 
 #include "app/format/NumberFormatter.h"
 #include "app/ui/ButtonHighlightManager.h"
+#include "app/pools/PoolManager.h"
 #include "app/pools/PooledId.h"
 #include "cards/Card.h"
 #include "cards/CardViewFx.h"
@@ -130,6 +132,67 @@ TEST_F(SoulArmoryScene, EachCellsMotesRiseInItsCardsRarityColour) {
     cell->Setup(common, m);
     EXPECT_EQ(cell->rarityParticleSystem->main.startColor.a, CardColorConfig::RarityPrimaryColor(Rarity::Common));
     EXPECT_NE(CardColorConfig::RarityPrimaryColor(Rarity::Common), CardColorConfig::RarityPrimaryColor(Rarity::Legendary));
+}
+
+// The grid's cells are borrowed from their pool and handed back at every refresh: a
+// narrower grid returns the cells it no longer needs, without their marks, and a wider one
+// takes them again instead of making new ones; a borrowed cell shows only its new card's marks.
+TEST_F(SoulArmoryScene, GridCellsComeFromTheirPoolAndGoBackWithoutTheirMarks) {
+    SoulArmoryManagerBody* m = SoulArmoryManagerBody::Running();
+    PoolManager* pools = PoolManager::Instance;
+    ASSERT_TRUE(m && pools);
+    std::vector<std::shared_ptr<Item>> cards;
+    for (int i = 0; i < 6; ++i) {
+        auto card = std::make_shared<Item>(12 + i, 0, 0, 150, 0, Rarity::Rare, BigDouble(40.0 + i),
+                                           i < 2 ? CardType::Bow : CardType::Armor, 1);
+        m->AddItemToInventory(card, true);
+        cards.push_back(card);
+    }
+    for (size_t i = 0; i < cards.size(); ++i) {
+        cards[i]->isLocked = i == 3;
+        cards[i]->isNewlyAcquired = i == 4;
+    }
+    ASSERT_TRUE(engine::UiTestDriver::Click("MainToggle3"));
+    Frames(30);
+    ASSERT_EQ(m->allInventoryCards.size(), 6u);
+    const int made = pools->CountOf(InventoryCardUI::PoolTag);
+    ASSERT_GE(made, 6) << "the cells are the pool's";
+    const std::vector<InventoryCardUI*> first = m->allInventoryCards;
+    ASSERT_TRUE(CellOf(m, cards[3])->lockedIcon->activeSelf());
+    ASSERT_TRUE(CellOf(m, cards[4])->isNewText->gameObject()->activeSelf());
+
+    m->currentFilter = CardType::Bow;  // two cells remain
+    m->UpdateInventoryDisplay(false);
+    Frame();
+    ASSERT_EQ(m->allInventoryCards.size(), 2u);
+    EXPECT_EQ(pools->FreeCountOf(InventoryCardUI::PoolTag), made - 2);
+    int returned = 0;
+    for (InventoryCardUI* cell : first) {
+        if (std::find(m->allInventoryCards.begin(), m->allInventoryCards.end(), cell) != m->allInventoryCards.end()) {
+            EXPECT_FALSE(cell->lockedIcon->activeSelf()) << "a bow is not locked";
+            EXPECT_FALSE(cell->isNewText->gameObject()->activeSelf()) << "nor new";
+            continue;
+        }
+        ++returned;
+        EXPECT_FALSE(cell->gameObject()->activeSelf());
+        EXPECT_EQ(cell->transform().parent(), &pools->transform());
+        EXPECT_FALSE(cell->isNewText->gameObject()->activeSelf());
+        EXPECT_FALSE(cell->shineEffectRect->activeSelf());
+        EXPECT_FALSE(cell->checkmarkImage->activeSelf());
+    }
+    EXPECT_EQ(returned, 4);
+
+    m->currentFilter = CardType::None;
+    m->UpdateInventoryDisplay(false);
+    Frame();
+    ASSERT_EQ(m->allInventoryCards.size(), 6u);
+    EXPECT_EQ(pools->CountOf(InventoryCardUI::PoolTag), made) << "none made anew";
+    for (size_t i = 0; i < cards.size(); ++i) {
+        InventoryCardUI* cell = CellOf(m, cards[i]);
+        ASSERT_NE(cell, nullptr) << i;
+        EXPECT_EQ(cell->lockedIcon->activeSelf(), i == 3) << i;
+        EXPECT_EQ(cell->isNewText->gameObject()->activeSelf(), i == 4) << i;
+    }
 }
 
 // The screen from the bar: the grid lists the cards, a tap opens the detail view with its
