@@ -126,6 +126,9 @@ void PetManagerBody::LoadInventory() {
     }
     if (!usable || !root.is_object() || !root.contains("petInstances") || !root["petInstances"].is_array()) {
         TryLoadLegacyInventory();
+        // The slots opened so far stay open even without a record of the pets.
+        const std::vector<PetSlotStateData> states = LoadSlotStatesForActiveSlot({});
+        RestoreSlotStates(&states);
         return;
     }
 
@@ -185,7 +188,12 @@ void PetManagerBody::LoadInventory() {
     isLoadingInventory = false;
 
     if (ownedPets.empty()) {
+        // No pet yet (or none rebuilt): the slots opened so far are restored all the same,
+        // so a reload never locks a slot the player has earned.
         TryLoadLegacyInventory();
+        SyncSharedProgressForAllPets();
+        SyncSharedStatsForAllPets();
+        RestoreSlotStates(&chosen);
         return;
     }
     SyncSharedProgressForAllPets();
@@ -362,7 +370,8 @@ void PetManagerBody::RestoreSlotStates(const std::vector<PetSlotStateData>* slot
         if (state.slotIndex < 0 || state.slotIndex >= static_cast<int>(slots.size())) continue;
         PetEquipmentSlot& slot = slots[static_cast<size_t>(state.slotIndex)];
         slot.isUnlocked = slot.isUnlocked || state.isUnlocked;
-        if (IsBlank(state.equippedPetName)) continue;
+        // A locked slot holds nothing (an old or edited save): the pet stays owned, off the wall.
+        if (IsBlank(state.equippedPetName) || !slot.isUnlocked) continue;
         if (auto it = byName.find(Lowered(state.equippedPetName)); it != byName.end()) slot.equippedPet = it->second->pet;
     }
 }

@@ -60,9 +60,10 @@ MyGame::ScenePart pets("TD", 28, "Pets", [](engine::Scene&) {
     manager->spellManager = SpellManager::Instance;
     manager->drawSound = DrawSound();
     go->SetActive(true);
-    // Slots the best eternal wave reached has earned.
+    // Slots the best eternal world reached has earned (the world after the best one
+    // defeated, as the eternal wave itself opens them).
     if (PrestigeManager* prestige = PrestigeManager::Instance)
-        prestige->ApplyPetSlotUnlocks(prestige->BestEternalWorldDefeated());
+        prestige->ApplyPetSlotUnlocks(prestige->MaxPrestigeReachedWorld());
 });
 
 // The pet screen's tunables ("screen" in pets.json); the code carries the same defaults.

@@ -8,12 +8,14 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/boot/LoadingScreen.h"
 #include "app/data/DataFile.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "app/ui/ButtonHighlightManager.h"
+#include "eternal/EternalSaves.h"
 #include "combat/castle/LifeManager.h"
 #include "economy/CurrencyManager.h"
 #include "engine/core/Application.h"
@@ -114,6 +116,34 @@ TEST_F(PetScene, ASavedDefensivePetHoldsTheCastleFromTheStart) {
     EXPECT_GT(slotHp, 0.0f);
     EXPECT_NEAR(CastleStats::ArmorTermBig(Stat::HealthFlat).ToDouble(), slotHp, 1e-3);
     EXPECT_GE(castle->GetDisplayedMaxHealth().ToDouble(), 75.0 + slotHp - 1e-3);
+}
+
+// A player who owns no pet yet keeps the slots the eternal wave opened, reload after reload
+// (every entry into or exit from the event is one).
+class PetSlotsWithoutPets : public PetScene {
+protected:
+    void ExpectOpenOverThreeLoads(const std::vector<bool>& open) {
+        for (int load = 1; load <= 3; ++load) {
+            LoadGame();
+            PetManagerBody* pets = PetManagerBody::Running();
+            ASSERT_NE(pets, nullptr);
+            ASSERT_TRUE(pets->ownedPets.empty());
+            ASSERT_EQ(pets->slots.size(), open.size());
+            for (size_t i = 0; i < open.size(); ++i)
+                EXPECT_EQ(pets->slots[i].isUnlocked, open[i]) << "slot " << i << ", load " << load;
+        }
+    }
+};
+
+TEST_F(PetSlotsWithoutPets, TheSlotOfTheBestEternalWorldReachedOpensAtEveryLoad) {
+    EternalSaves::MaxPrestigeWorld.Set(11);  // 2-1 defeated, so 2-2 reached: the 2-1 slot is earned
+    ExpectOpenOverThreeLoads({true, true, false, false});
+}
+
+TEST_F(PetSlotsWithoutPets, SlotsSavedOpenAreRestoredThoughNoPetIsOwned) {
+    PetSaves::Inventory.Set(R"({"petInstances":[],"slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":""},
+        {"slotIndex":1,"isUnlocked":true,"equippedPetName":""},{"slotIndex":2,"isUnlocked":true,"equippedPetName":""}]})");
+    ExpectOpenOverThreeLoads({true, true, true, false});
 }
 
 TEST_F(PetScene, TheSummonFrameSummonsOnceSummoningIsOpen) {
