@@ -151,6 +151,17 @@ MyGame::ScenePart rewardButtons("TD", 30, "RewardButtons", [](engine::Scene&) {
         return SpellManager::Instance && SpellManager::Instance->TryDrawSpells(n, 0);
     };
     rewards->receivers.drawPets = [](int n) { return PetManager::Instance && PetManager::Instance->TryDrawPets(n, 0); };
+    // The free pet waits for summoning to open and says when it does.
+    rewards->receivers.lockedText = [world = 0, text = std::string()](RewardType type) mutable -> std::string_view {
+        if (type != RewardType::Pets) return {};
+        const int opensAt = PetManager::SummoningLockedDisplayWorld();
+        if (opensAt <= 0) return {};
+        if (opensAt != world) {
+            world = opensAt;
+            text = PetManager::LockedSummoningText(opensAt);
+        }
+        return text;
+    };
     rewards->receivers.addSoulShards = [](int n) {
         CurrencyManager* book = CurrencyManager::Instance;
         if (!book) return false;

@@ -308,6 +308,13 @@ void RewardedAdsButton::WireClicks() {
 
 void RewardedAdsButton::UpdateCounterText(size_t index, int count, DateTime now, bool secure) {
     AdButtonConfig& cfg = adButtonConfigs[index];
+    if (const std::string_view locked = LockedText(cfg); !locked.empty()) {
+        for (auto& o : cfg.objectsToHideDuringCd) SetActiveIfChanged(o.get(), true);
+        SetTextIfChanged(cfg.counterText.get(), locked);
+        SetButtonState(cfg, false);
+        SetPing(index, false);
+        return;
+    }
     keyScratch_ = cfg.buttonKey == LegacyPetAdRewardKey ? std::string_view(ScopedPetAdRewardKey)
                                                         : std::string_view(cfg.buttonKey);
     const std::string& key = keyScratch_;
@@ -430,7 +437,7 @@ void RewardedAdsButton::OnAdButtonClicked(size_t index) {
     if (!TryGetCurrentUtc(true, now, secure)) return;
     const AdButtonConfig& cfg = adButtonConfigs[index];
     const std::string key = GetStorageKey(cfg);
-    if (key.empty()) return;
+    if (key.empty() || !LockedText(cfg).empty()) return;
     DateTime last;
     if (cfg.dailyLimit > 1 && TryReadTimestamp(LastAdPrefix + key, now, last) &&
         now < last + TimeSpan::FromMinutes(adCooldownMinutes))
@@ -502,6 +509,10 @@ void RewardedAdsButton::GrantAndSaveReward(size_t index) {
     if (cfg.playSound && audioSource && !cfg.soundEffect.empty())
         if (auto clip = engine::AudioClips::Get(cfg.soundEffect)) audioSource->PlayOneShot(clip);
     if (cfg.animateTextMash && cfg.textMash) StartRoutine(AnimateTextMash(index));
+}
+
+std::string_view RewardedAdsButton::LockedText(const AdButtonConfig& cfg) const {
+    return receivers.lockedText ? receivers.lockedText(cfg.rewardType) : std::string_view();
 }
 
 bool RewardedAdsButton::GrantReward(const AdButtonConfig& cfg) {

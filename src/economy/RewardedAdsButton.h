@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
     struct Receivers {
         std::function<bool(int)> drawBows, drawArmors, drawSpells, drawPets;
         std::function<bool(int)> addSoulShards;
+        // Why a kind of reward cannot be taken yet, shown on its button, which stays
+        // locked meanwhile (pets before summoning opens); empty: it can. Asked every frame.
+        std::function<std::string_view(RewardType)> lockedText;
     };
     Receivers receivers;
 
@@ -100,6 +104,7 @@ private:
     bool TryConsumePendingAdRequest(uint32_t token);
     void GrantAndSaveReward(size_t index);
     bool GrantReward(const AdButtonConfig& cfg);
+    std::string_view LockedText(const AdButtonConfig& cfg) const;
     engine::Routine AnimateTextMash(size_t index);
     engine::Routine DailyResetWatcher();
     bool ShouldShowPingForConfig(const AdButtonConfig& cfg) const;

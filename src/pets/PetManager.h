@@ -91,6 +91,11 @@ public:
     virtual bool HasAnyEquippedPet() const = 0;
     // True when a draw started (paid, or free for a cost below 1).
     virtual bool TryDrawPets(int count, int cost) = 0;
+    // While summoning is locked, the world it opens at as the player reads it (World 4);
+    // 0 once it is open. With or without a manager.
+    static int SummoningLockedDisplayWorld();
+    // What a locked summon says: "Unlocks at\nWorld {0}".
+    static std::string LockedSummoningText(int displayWorld);
 
     // --- the save slots (the eternal wave's start keeps the normal slot's equipment) ---
     virtual void SaveInventory() = 0;

@@ -52,8 +52,16 @@ engine::GameObject* PetManagerBody::ResolveSummoningLockOverlay(engine::Transfor
     return overlay;
 }
 
+std::string PetManager::LockedSummoningText(int displayWorld) { return "Unlocks at\nWorld " + std::to_string(displayWorld); }
+
+int PetManager::SummoningLockedDisplayWorld() {
+    if (PetManagerBody::IsPetSummoningUnlockedStatic()) return 0;
+    const PetManagerBody* body = PetManagerBody::Running();
+    return body ? body->PetSummoningUnlockDisplayWorld() : PetManagerBody::GetPetSummoningUnlockDisplayWorldStatic();
+}
+
 std::string PetManagerBody::BuildLockedSummoningTooltipText() const {
-    return "Unlocks at\nWorld " + std::to_string(PetSummoningUnlockDisplayWorld());
+    return LockedSummoningText(PetSummoningUnlockDisplayWorld());
 }
 
 void PetManagerBody::ConfigureLockedSummoningTooltip(engine::PanelGroup* group, bool unlocked) {

@@ -16,6 +16,7 @@
 #include "engine/ui/UiTestDriver.h"
 #include "eternal/PrestigeManager.h"
 #include "services/AdsManager.h"
+#include "state/RunSaves.h"
 #include "src/combat/QuietGameScene.h"
 
 namespace {
@@ -57,7 +58,7 @@ TEST_F(RewardButtonsScene, ANewPlayerSeesFourCardsOnTheShopTabAndDrawsFiveFreeBo
     ASSERT_EQ(rewards->adButtonConfigs.size(), 4u);
     EXPECT_EQ(Card("AdsBowReward").counterText->text(), "x5");
     EXPECT_EQ(Card("AdsSpellReward").counterText->text(), "Summon x5\n(3/3)");
-    EXPECT_EQ(Card("PetAdReward").counterText->text(), "x1");
+    EXPECT_EQ(Card("PetAdReward").counterText->text(), "Unlocks at\nWorld 4") << "pet summoning is not open yet";
     EXPECT_EQ(Card("AdsSoulShardReward").counterText->text(), "x25");
     EXPECT_EQ(rewards->dailyCountdownTexts[0]->text(), "Daily Reset in: 22h 0m");
     EXPECT_EQ(rewards->weeklyCountdownTexts[0]->text(), "Weekly Reset in: 5d 22h");
@@ -111,6 +112,29 @@ TEST_F(RewardButtonsScene, AShopClosedBeforeTheDailyBoundaryAndOpenedAfterShowsT
     EXPECT_TRUE(bows.buttonCanvasGroup->interactable);
     EXPECT_EQ(rewards->dailyCountdownTexts[0]->text().rfind("Daily Reset in: 23h 5", 0), 0u)
         << rewards->dailyCountdownTexts[0]->text();
+}
+
+// Before pet summoning opens, the weekly free pet says when it does and stays locked (a
+// tap neither draws nor spends the week's use); once summoning opens it offers its pet.
+TEST_F(RewardButtonsScene, TheWeeklyFreePetStaysLockedAndSaysWhenSummoningOpens) {
+    ButtonHighlightManager::Instance->OnMainToggleClicked(6);
+    Frames(70);
+    const AdButtonConfig& pet = Card("PetAdReward");
+    ASSERT_TRUE(pet.adButton && pet.buttonCanvasGroup);
+    EXPECT_EQ(pet.counterText->text(), "Unlocks at\nWorld 4");
+    EXPECT_FALSE(pet.buttonCanvasGroup->interactable);
+    rewards->OnAdButtonClicked(static_cast<size_t>(&pet - rewards->adButtonConfigs.data()));
+    Frames(2);
+    EXPECT_EQ(MyGame::PPAdapter::GetInt("AdsPetReward"), 0) << "the week's pet is still there";
+    EXPECT_EQ(pet.counterText->text(), "Unlocks at\nWorld 4");
+
+    RunSaves::PrestigeSystemUnlocked.Set(true);  // summoning opens
+    Frames(2);
+    EXPECT_EQ(pet.counterText->text(), "x1");
+    EXPECT_TRUE(pet.buttonCanvasGroup->interactable);
+    ASSERT_TRUE(engine::UiTestDriver::Click(pet.adButton->gameObject()));
+    Frames(2);
+    EXPECT_EQ(MyGame::PPAdapter::GetInt("AdsPetReward"), 1) << "the pet manager took the free summon";
 }
 
 TEST_F(RewardButtonsScene, ANewEternalRunClearsTheButtonsBetweenTheBuffsAndTheFlask) {
