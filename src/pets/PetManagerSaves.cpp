@@ -125,9 +125,10 @@ void PetManagerBody::LoadInventory() {
         }
     }
     if (!usable || !root.is_object() || !root.contains("petInstances") || !root["petInstances"].is_array()) {
-        TryLoadLegacyInventory();
-        // The slots opened so far stay open even without a record of the pets.
+        // The slots opened so far stay open even without a record of the pets (read before
+        // the old name lists, whose save would write the slots as they stand now).
         const std::vector<PetSlotStateData> states = LoadSlotStatesForActiveSlot({});
+        TryLoadLegacyInventory();
         RestoreSlotStates(&states);
         return;
     }

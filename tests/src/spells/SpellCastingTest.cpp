@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app/pools/PoolManager.h"
+
 #include "cards/LegendaryPrefix.h"
 
 #include "state/SpellStats.h"
@@ -310,6 +312,7 @@ TEST_F(SpellCasting, InfernalArrowsAndArrowHasteCutCooldowns) {
 }
 
 TEST_F(SpellCasting, PiercingEchoesMeteorsSirensAndCardsLaunchOnTheirBeat) {
+    engine::GameObject::Create("Pools")->AddComponent<PoolManager>();  // the arrows, meteors and cards are pooled
     Recorded("Piercing Arrow");
     SpellStats::SetSpellPrefixValue(1, static_cast<int>(LegendaryPrefix::PiercingArrowEcho), 2);  // worn
     m->SyncStats();
