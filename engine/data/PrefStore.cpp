@@ -415,6 +415,22 @@ bool PrefStore::WriteRows(sqlite3_stmt* statement, const Map::iterator* rows, si
 }
 
 bool PrefStore::Flush() {
+    if (changeDepth_ > 0) {
+        // The changes stay pending; the last end of the change commits them.
+        commitHeld_ = true;
+        return true;
+    }
+    return Commit();
+}
+
+void PrefStore::EndChange() {
+    if (changeDepth_ <= 0 || --changeDepth_ > 0) return;
+    if (!commitHeld_) return;
+    commitHeld_ = false;
+    Commit();
+}
+
+bool PrefStore::Commit() {
     flushWanted_ = false;
     if (!HasPendingChanges()) return true;
     const auto settle = [this] {
@@ -483,6 +499,7 @@ bool PrefStore::Flush() {
     settle();
     ++commits_;
     lastCommit_ = CommitNow();
+    if (commitObserver_) commitObserver_(commits_);
     return true;
 }
 
@@ -499,7 +516,8 @@ void PrefStore::FlushIfWanted() {
 }
 
 void PrefStore::FlushIfDue() {
-    if (!flushWanted_) return;
+    // A frame end inside an open change waits for the change's end.
+    if (!flushWanted_ || changeDepth_ > 0) return;
     if (CommitNow() - lastCommit_ < Policy().interval) return;
     // A failed commit keeps its changes pending; wait out another interval before retrying.
     if (!Flush()) {
@@ -517,10 +535,15 @@ FrameHook commitHook(FramePhase::FrameEnd, "PrefStore.Commit", [] { PrefStore::D
 ResetHook policyReset("PrefStore.CommitPolicy", [] { Policy() = CommitPolicy{}; });
 }  // namespace
 
+namespace {
+uint64_t defaultGeneration = 0;
+}  // namespace
+
 PrefStore& PrefStore::Default() {
     auto& store = DefaultHolder();
     if (!store) {
         store = std::make_unique<PrefStore>();
+        ++defaultGeneration;
         Changed();
     }
     return *store;
@@ -528,7 +551,10 @@ PrefStore& PrefStore::Default() {
 
 void PrefStore::SetDefault(std::unique_ptr<PrefStore> store) {
     DefaultHolder() = std::move(store);
+    ++defaultGeneration;
     Changed();
 }
+
+uint64_t PrefStore::DefaultGeneration() { return defaultGeneration; }
 
 }  // namespace engine

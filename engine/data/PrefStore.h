@@ -12,6 +12,10 @@
 // most the last interval. Pause, focus loss, quit and scene swaps commit at once.
 // With no interval (the default, and in tests) FlushSoon is Flush.
 //
+// A change of several keys (a purchase, a claim, a draw) opens a Change: while one is open
+// no transaction is committed, whoever asks; a commit asked for meanwhile comes once, when
+// the outermost closes, so a kill leaves the change whole or absent.
+//
 // A corrupt or unreadable file is moved aside with its -wal/-shm, as numbered backups
 // newest first ("<path>.corrupt.1" .. ".corrupt.5"), with the real reason logged and
 // kept in LastRecovery() for the game to tell the player; the store starts empty. So is a
@@ -93,6 +97,29 @@ public:
     void FlushIfDue();
     // Transactions committed since the store was made.
     uint64_t commitCount() const { return commits_; }
+    // Called after every committed transaction with the new commit count (kill drivers).
+    void SetCommitObserver(std::function<void(uint64_t)> observer) { commitObserver_ = std::move(observer); }
+
+    // Counted: only the outermost end acts. An end that closes the last change commits at
+    // once when a commit was asked for (and held) meanwhile; a save asked for "soon" stays
+    // wanted for the frame end.
+    void BeginChange() { ++changeDepth_; }
+    void EndChange();
+    bool InChange() const { return changeDepth_ > 0; }
+    // The scope of one change on a store.
+    class Change {
+    public:
+        explicit Change(PrefStore& store) : store_(&store) { store.BeginChange(); }
+        Change(Change&& other) noexcept : store_(other.store_) { other.store_ = nullptr; }
+        Change& operator=(Change&&) = delete;
+        Change(const Change&) = delete;
+        ~Change() {
+            if (store_) store_->EndChange();
+        }
+
+    private:
+        PrefStore* store_;
+    };
     // Moves with every change to any store's values and with a swap of the default one:
     // a reader that keeps what it read knows when to read again.
     static uint64_t ChangeStamp();
@@ -107,6 +134,8 @@ public:
     // folder's "prefs.db" at start. Tests swap it; null puts back a fresh in-memory store.
     static PrefStore& Default();
     static void SetDefault(std::unique_ptr<PrefStore> store);
+    // Moves whenever the process-wide store is replaced: a holder of its address knows it is gone.
+    static uint64_t DefaultGeneration();
 
 private:
     using Value = std::variant<int, float, std::string>;
@@ -144,6 +173,10 @@ private:
     bool flushWanted_ = false;
     double lastCommit_ = -1e300;
     uint64_t commits_ = 0;
+    int changeDepth_ = 0;
+    bool commitHeld_ = false;  // a commit was asked for while a change was open
+    std::function<void(uint64_t)> commitObserver_;
+    bool Commit();
 
     std::string path_;
     std::string lastFailure_;

@@ -234,10 +234,8 @@ void LoadIndexFromPrefs() {
                 dropped = true;
         }
     }
-    if (dropped) {
-        SaveIndexToPrefs();
-        Store().Flush();
-    }
+    // Written back with the next save's commit: a read never commits.
+    if (dropped) SaveIndexToPrefs();
 }
 
 void InitializeIfNeeded() {
@@ -260,7 +258,6 @@ void PruneForeignKeysFromIndex() {
     if (any) {
         S().dirty = true;
         SaveIndexToPrefs();
-        Store().Flush();
     }
 }
 
@@ -552,11 +549,12 @@ void PP::ClearPendingDeletedKeysForSlot(SaveSlot slot, const std::vector<std::st
     Store().Flush();
 }
 
+// No commit here: the delete is part of its caller's change, which commits once at its end
+// with the list written here.
 void PP::TrackExternalDeleteForCloud(std::string_view key) {
     InitializeIfNeeded();
     TrackDeletedKey(key);
     SaveIndexToPrefs();
-    Store().Flush();
 }
 
 Snapshot PP::ToSnapshot() {

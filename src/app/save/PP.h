@@ -66,7 +66,8 @@ public:
     static void ClearPendingDeletedKeys(const std::vector<std::string>& keys);
     static void ClearPendingDeletedKeysForSlot(SaveSlot slot);
     static void ClearPendingDeletedKeysForSlot(SaveSlot slot, const std::vector<std::string>& keys);
-    // Records a key deleted outside the cache (a global key), writes the lists and flushes.
+    // Records a key deleted outside the cache (a global key) and writes the lists; the
+    // caller's save commits them with the delete (a delete never commits by itself).
     static void TrackExternalDeleteForCloud(std::string_view key);
     static Snapshot ToSnapshot();
     // Replaces the current slot's content with a downloaded copy (see the save docs).

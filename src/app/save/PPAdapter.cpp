@@ -224,9 +224,10 @@ void TryMigrateLegacyTo(std::string_view rawKey, const std::string& normalized) 
     if (Store().TypeOf(rawKey) == PrefType::Float && std::isnan(Store().GetFloat(rawKey))) return;
     auto text = RawAsText(rawKey);
     if (!text) return;
+    // Moved in memory only: a read never commits (it may sit inside another change), and
+    // a kill before the next commit leaves the raw entry to move again.
     PP::SetString(normalized, *text);
     Store().DeleteKey(rawKey);
-    PP::Save();
 }
 
 std::optional<int> TryMigrateLegacyGlobalInt(std::string_view key, int defaultValue) {
@@ -239,8 +240,7 @@ std::optional<int> TryMigrateLegacyGlobalInt(std::string_view key, int defaultVa
         if (!best || v > *best) best = v;
     }
     if (!best) return std::nullopt;
-    Store().SetInt(key, *best);
-    Store().Flush();
+    Store().SetInt(key, *best);  // committed with the next save; the copies stay meanwhile
     return best;
 }
 
@@ -251,7 +251,6 @@ std::optional<float> TryMigrateLegacyGlobalFloat(std::string_view key, float def
         if (!Store().HasKey(copy)) continue;
         const float v = RawFloatOr(copy, defaultValue);
         Store().SetFloat(key, v);
-        Store().Flush();
         return v;
     }
     return std::nullopt;

@@ -692,6 +692,58 @@ TEST_F(CoalescedCommitTest, PauseFocusLossQuitAndSceneSwapCommitAtOnce) {
     EXPECT_EQ(OnDisk("gold"), value) << "quit";
 }
 
+// A change of several keys: nothing commits while it is open, whoever asks and however
+// often; the last end commits once, at once when a commit was asked for meanwhile.
+TEST_F(CoalescedCommitTest, AnOpenChangeHoldsEveryCommitUntilItsLastEnd) {
+    std::vector<uint64_t> seen;
+    Store().SetCommitObserver([&](uint64_t n) { seen.push_back(n); });
+    struct Case {
+        const char* what;
+        std::function<void()> ask;
+        bool commitsAtEnd;  // else at the next due frame end
+    };
+    SceneManager::RegisterScene(918, "ChangeTestScene", [](Scene&) {});
+    const Case cases[] = {
+        {"flush", [] { Store().Flush(); }, true},
+        {"flush soon", [] { Store().FlushSoon(); }, false},
+        {"due frame end", [] { Store().FlushSoon(); Engine::Step(1.0f / 60); }, false},
+        {"pause", [] { Store().FlushSoon(); Application::SetPaused(true); Application::SetPaused(false); }, true},
+        {"scene swap", [] { Store().FlushSoon(); SceneManager::LoadScene("ChangeTestScene"); Engine::Step(1.0f / 60); }, true},
+    };
+    int value = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        now_ += 10;  // every frame end is due
+        const uint64_t before = Store().commitCount();
+        {
+            PrefStore::Change outer(Store());
+            Store().SetInt("a", ++value);
+            {
+                PrefStore::Change inner(Store());
+                Store().SetInt("b", value);
+                c.ask();
+            }
+            c.ask();
+            EXPECT_EQ(Store().commitCount(), before) << "nothing while the change is open";
+            EXPECT_NE(OnDisk("a"), value);
+            Store().SetInt("c", value);
+        }
+        if (!c.commitsAtEnd) {
+            EXPECT_EQ(Store().commitCount(), before);
+            Engine::Step(1.0f / 60);
+        }
+        EXPECT_EQ(Store().commitCount(), before + 1) << "one commit for the change";
+        EXPECT_EQ(OnDisk("a"), value);
+        EXPECT_EQ(OnDisk("c"), value) << "with its last key";
+        EXPECT_EQ(seen.back(), Store().commitCount()) << "the observer hears every commit";
+    }
+    {
+        PrefStore::Change nothingAsked(Store());
+        Store().SetInt("a", ++value);
+    }
+    EXPECT_TRUE(Store().HasPendingChanges()) << "a change nobody asked to save stays for the next save";
+}
+
 TEST(PrefStore, WithoutACommitIntervalFlushSoonCommitsAtOnce) {
     testing::TempDir temp;
     PrefStore store;
