@@ -1,3 +1,4 @@
+#include "app/save/SaveChange.h"
 #include "armory/ItemCollection.h"
 
 #include <nlohmann/json.hpp>
@@ -382,6 +383,9 @@ bool ItemCollection<T, S>::TryDraw(int count, int cost) {
     if (!IsLevelDataReadyForDraw()) return false;
     CurrencyManager* book = CurrencyManager::Instance;
     if (!book || book->soulShards < cost) return false;
+    // The shards and the drawn items commit together, once the reveal has saved the
+    // inventory (a queued draw joins the running one's change).
+    MyGame::SaveChange change;
     book->DeductSoulShards(cost);
     ShowDrawPanel();
     if (IsDrawing()) {
@@ -389,7 +393,7 @@ bool ItemCollection<T, S>::TryDraw(int count, int cost) {
         return true;
     }
     skipAnimation = false;
-    drawCoroutine = this->StartRoutine(DrawRoutine(count, cost));
+    drawCoroutine = this->StartRoutine(DrawRoutine(count, cost, std::move(change)));
     return true;
 }
 
@@ -424,7 +428,7 @@ void ItemCollection<T, S>::ShowInstantlyAndNote(const std::shared_ptr<const Item
 // every later item show at once with one sound for all of them. Draws asked for meanwhile
 // run after it.
 template <class T, class S>
-engine::Routine ItemCollection<T, S>::DrawRoutine(int count, int cost) {
+engine::Routine ItemCollection<T, S>::DrawRoutine(int count, int cost, [[maybe_unused]] MyGame::SaveChange change) {
     for (;;) {
         ClearDrawList();
         int drawn = 0;

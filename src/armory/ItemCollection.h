@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "app/save/SaveChange.h"
 #include "app/boot/SingletonBehaviour.h"
 #include "armory/DrawRevealPlan.h"
 #include "armory/ItemRecords.h"
@@ -178,7 +179,7 @@ protected:
 private:
     engine::Routine StartupRoutine();
     void FinishStart();
-    engine::Routine DrawRoutine(int count, int cost);
+    engine::Routine DrawRoutine(int count, int cost, MyGame::SaveChange change);
     engine::Routine UpgradeAllRewardRoutine(std::vector<std::shared_ptr<const Item>> unlocked);
     void ReleaseTile(engine::GameObject* go);
     void PlayOneSoundFor(bool high, bool upgradable, bool fresh);

@@ -6,6 +6,7 @@
 
 #include "app/audio/DualVolumeControl.h"
 #include "app/boot/SceneReloadTransition.h"
+#include "app/save/SaveChange.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "app/time/TrustedTime.h"
@@ -314,6 +315,7 @@ void PrestigeManager::ResumeEternalWave() {
 }
 
 void PrestigeManager::PrepareResumeForReload() {
+    MyGame::SaveChange change;  // the slot switch is one commit
     const SlotMoveSteps& steps = slotMoveSteps;
     if (steps.persistFlaskBuffs) steps.persistFlaskBuffs();
     if (steps.stampOfflineTime) steps.stampOfflineTime();
@@ -342,6 +344,9 @@ constexpr std::string_view kKeptTextKeys[] = {"SoulArmorySharedArtifacts", "Sand
 
 void PrestigeManager::PrepareNewEternalWaveForReload() {
     using MyGame::PPAdapter;
+    // The slot left, the emptied eternal slot, the new session and every reset: one commit,
+    // so a kill leaves either the old run or the new one.
+    MyGame::SaveChange change;
     const SlotMoveSteps& steps = slotMoveSteps;
     lastResetLog.clear();
     // 1-4: bank what is pending and let the managers save the slot being left.
@@ -421,6 +426,7 @@ void PrestigeManager::ReturnHomeFromEternalWave() {
     }
     if (SceneReloadTransition::IsActive()) return;
     SceneReloadTransition::TryReloadCurrentScene([] {
+        MyGame::SaveChange change;
         RunSaves::IsPrestigeBoostActive.Set(false);
         RunSaves::PrestigePausedByRevive.Set(false);
         MyGame::PPAdapter::Save();

@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/save/SaveChange.h"
 #include "armory/DrawReveal.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -565,6 +566,8 @@ private:
     bool summarySoundPlayed_ = false;
 
     std::optional<DrawState> activeDraw_;
+    // Open from the summon's payment to its saved inventory.
+    MyGame::HeldSaveChange drawChange_;
     std::optional<DrawState> lastDraw_;
     engine::Subscription slotChangedSub_, soulShardSub_, worldChangedSub_;
     std::vector<engine::Subscription> buttonSubs_;

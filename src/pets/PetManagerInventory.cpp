@@ -5,6 +5,7 @@
 #include <cctype>
 #include <climits>
 
+#include "app/save/SaveChange.h"
 #include "app/data/TextTrim.h"
 #include "armory/LevelManager.h"
 #include "economy/CurrencyManager.h"
@@ -231,6 +232,8 @@ bool PetManagerBody::TryFusePets(const std::vector<PetInstanceRef>& instances, P
     }
     if (candidates.size() < 3) return false;
     PetInstanceRef keeper = candidates[0];
+    // The two copies gone, the star and the awakening stones commit together.
+    MyGame::SaveChange change;
     if (!keeper->pet || EffectiveStar(*keeper) >= maxStarLevel) return false;
     for (const PetInstanceRef& c : candidates)
         if (!c->pet || c->pet != keeper->pet || EffectiveStar(*c) != EffectiveStar(*keeper)) return false;
@@ -280,6 +283,7 @@ int PetManagerBody::AutoFuseAll(PetInstanceRef& lastUpgradedInstance) {
     lastUpgradedInstance = nullptr;
     if (ownedPets.empty()) return 0;
     std::vector<PetInstanceRef> upgraded;
+    MyGame::SaveChange change;  // every fusion of the run in one commit
     int fusions = 0;
     bool fused = true;
     while (fused && fusions < 512) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/save/SaveChange.h"
 #include "app/save/PPAdapter.h"
 #include "armory/LevelManager.h"
 #include "economy/CurrencyManager.h"
@@ -48,9 +49,13 @@ bool PetManagerBody::IsPetSummoningUnlockedStatic() {
 
 bool PetManagerBody::TryDrawPets(int count, int cost) {
     if (count < 1 || !IsPetSummoningUnlocked()) return false;
+    // The scrolls, every summon and the saved inventory commit together, once the draw has
+    // granted its last pet (its reveal runs over a few frames).
+    MyGame::SaveChange change;
     if (cost >= 1 && !TrySpendSummoningScrolls(cost)) return false;
     // A draw still showing is granted in full before the next one starts.
     if (IsDrawRunning()) CompleteRunningDraw();
+    drawChange_.Hold(std::move(change));
     DrawState draw;
     draw.total = count;
     draw.unlockedRarities = GetUnlockedRaritiesForDraw();
@@ -114,6 +119,7 @@ void PetManagerBody::FinishDraw() {
     DrawState done = std::move(*activeDraw_);
     activeDraw_.reset();
     SaveInventory();
+    drawChange_.Release();
     NotifyInventoryChanged(&done.newlyAdded);
     lastDraw_ = std::move(done);
     if (hooks.showDrawResults) hooks.showDrawResults(*this, lastDraw_->results);

@@ -1,3 +1,4 @@
+#include "app/save/SaveChange.h"
 #include "progression/UpgradeManager.h"
 
 #include "app/save/PPAdapter.h"
@@ -106,6 +107,8 @@ bool UpgradeManager::UpgradeAttribute(UpgradeType type, bool deductCost, int upg
     if (upgradeLevels < 0) return false;
     if (static_cast<long long>(u->level) + upgradeLevels > u->maxLevel) return false;
     BigDouble total = u->GetTotalCost(upgradeLevels);
+    // The gold and the level commit together.
+    MyGame::SaveChange change;
     if (deductCost && (!goldManager || !goldManager->SpendGold(total))) return false;
     u->UpgradeLevel(upgradeLevels);
     ApplyUpgrade(*u, upgradeLevels);

@@ -7,6 +7,7 @@
 #include "app/audio/DualVolumeControl.h"
 #include "app/boot/SceneReloadTransition.h"
 #include "app/pools/PoolManager.h"
+#include "app/save/SaveChange.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "combat/castle/LifeManager.h"
@@ -445,6 +446,7 @@ void EnemySpawnerBody::ReturnToNormalRun() {
     engine::Ref<EnemySpawnerBody> self(this);
     SceneReloadTransition::TryReloadCurrentScene([self] {
         using MyGame::PPAdapter;
+        MyGame::SaveChange change;  // the way home is one commit
         if (FlaskBuff* buffs = FlaskBuff::Instance) buffs->ForcePersistCurrentState();
         EnemySpawnerBody* spawner = self.get();
         if (spawner) {

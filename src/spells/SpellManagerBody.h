@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/save/SaveChange.h"
 #include "app/save/StoredList.h"
 #include "app/save/SaveSlot.h"
 #include "armory/DrawReveal.h"
@@ -410,7 +411,7 @@ private:
     struct ShownFlags {
         bool legendary = false, upgradable = false, isNew = false;
     };
-    engine::Routine DrawSpellsRoutine(int count, int costShare);
+    engine::Routine DrawSpellsRoutine(int count, int costShare, MyGame::SaveChange change);
     void NoteShown(const SpellRef& spell, ShownFlags& flags) const;
     engine::Routine DisplayDrawnSpell(SpellDrawResult result);
     engine::Routine PlayRarityCountUpReveal(engine::Ref<SpellButton> card, SpellRef spell,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/save/SaveChange.h"
 #include "app/audio/DualVolumeControl.h"
 #include "app/save/PPAdapter.h"
 #include "economy/CurrencyManager.h"
@@ -32,10 +33,14 @@ bool SpellManagerBody::TryDrawSpells(int count, int cost) {
     if (!shards) return false;
     cost = std::max(0, cost);  // a negative price must not pay the player
     if (shards->soulShards < cost) return false;
+    // The shards and the drawn spells commit together, once the reveal has saved them.
+    MyGame::SaveChange change;
     shards->DeductSoulShards(cost);
     drawCostShare_ = count > 0 ? cost / count : 0;
     ShowDrawPanel();
-    DrawSpells(count);
+    skipAnimation = false;
+    drawRoutine = StartRoutine(DrawSpellsRoutine(count, drawCostShare_, std::move(change)));
+    drawCostShare_ = 0;
     return true;
 }
 
@@ -48,7 +53,7 @@ void SpellManagerBody::ShowDrawPanel() {
 
 void SpellManagerBody::DrawSpells(int count) {
     skipAnimation = false;
-    drawRoutine = StartRoutine(DrawSpellsRoutine(count, drawCostShare_));
+    drawRoutine = StartRoutine(DrawSpellsRoutine(count, drawCostShare_, MyGame::SaveChange()));
     drawCostShare_ = 0;
 }
 
@@ -63,9 +68,11 @@ void SpellManagerBody::NoteShown(const SpellRef& spell, ShownFlags& flags) const
     else if (s->isNewlyAcquired) flags.isNew = true;
 }
 
-engine::Routine SpellManagerBody::DrawSpellsRoutine(int count, int costShare) {
+engine::Routine SpellManagerBody::DrawSpellsRoutine(int count, int costShare, MyGame::SaveChange change) {
     ClearDrawList();
-    // The draw level's rarities are only known once the level keeper has read its save.
+    // The draw level's rarities are only known once the level keeper has read its save; the
+    // store is not held shut for a wait of unknown length.
+    if (!SpellDrawLevel::Loaded()) change.End();
     while (!SpellDrawLevel::Loaded()) co_await engine::NextFrame{};
     const std::vector<SpellRarity> unlocked = SpellDrawLevel::GetUnlockedSpellRarities();
 
