@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/data/TextTrim.h"
+#include "app/save/SaveChange.h"
 #include "app/time/TrustedTime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -111,7 +112,9 @@ LeaderboardManagerBody::EternalWaveServerRewardGrant LeaderboardManagerBody::Rea
                                          grantVersion, versionId));
         return EternalWaveServerRewardGrant::NoGrant();
     }
-    return EternalWaveServerRewardGrant::Found(int_of("rank"), int_of("totalScores"), reward);
+    EternalWaveServerRewardGrant found = EternalWaveServerRewardGrant::Found(int_of("rank"), int_of("totalScores"), reward);
+    found.ClaimedAt = text_of("claimedAt");
+    return found;
 }
 
 void LeaderboardManagerBody::ResolveEternalWaveRewards() {
@@ -141,6 +144,11 @@ engine::Routine LeaderboardManagerBody::ResolveEternalWaveRewardsRoutine() {
             if (*outcome == WindowResolution::Wait) break;
             if (*outcome == WindowResolution::Stored) changed = true;
             else unanswered = true;  // left for the retry; older windows still get their turn
+        } else if (useServerEternalWaveRewardGrants && IsEwWindowPendingUnclaimed(window.Id)) {
+            // Still to claim here: another install of the player may have claimed it since.
+            auto claimed = std::make_shared<bool>(false);
+            co_await RecheckEternalWaveGrantClaim(window, claimed);
+            if (*claimed) changed = true;
         }
         cursor = window.StartUtc;
     }
@@ -180,7 +188,16 @@ engine::Routine LeaderboardManagerBody::TryResolveEternalWaveWindow(EternalWaveW
             }
             if (!grant->Completed) co_return;  // the payout is pending on the services
         }
+        if (grant->HasGrant && !grant->ClaimedAt.empty()) {
+            // The player was paid this grant already (another data folder or install).
+            engine::Log::Info(fmt::format("[LB] Eternal Wave reward of window '{}' was already claimed at {}; nothing to pay.",
+                                          window.Id, grant->ClaimedAt));
+            SettleEwWindowClaimedElsewhere(window.Id);
+            *out = WindowResolution::Stored;
+            co_return;
+        }
         if (grant->HasGrant) {
+            MyGame::SaveChange change;
             SetEwPendingReward(window.Id, board, grant->Rank, grant->TotalPlayers, grant->RewardAmount, version->id);
             MarkEwWindowResolved(window.Id);
             *out = WindowResolution::Stored;
@@ -189,6 +206,7 @@ engine::Routine LeaderboardManagerBody::TryResolveEternalWaveWindow(EternalWaveW
         if (!allowClientEternalWaveRewardFallback) {
             // The services may still be archiving or granting just after the end.
             if (!pastGrace) co_return;
+            MyGame::SaveChange change;
             MarkEwWindowResolved(window.Id);
             ClearEwPendingWindow(window.Id);
             *out = WindowResolution::Stored;
@@ -201,6 +219,7 @@ engine::Routine LeaderboardManagerBody::TryResolveEternalWaveWindow(EternalWaveW
         *out = WindowResolution::Unanswered;
         co_return;
     }
+    MyGame::SaveChange change;
     if (entry->HasEntry) {
         const int amount = CalculateEternalWaveReward(entry->Rank, entry->TotalPlayers);
         if (amount < 1) ClearEwPendingWindow(window.Id);
@@ -210,6 +229,23 @@ engine::Routine LeaderboardManagerBody::TryResolveEternalWaveWindow(EternalWaveW
     }
     MarkEwWindowResolved(window.Id);
     *out = WindowResolution::Stored;
+}
+
+engine::Routine LeaderboardManagerBody::RecheckEternalWaveGrantClaim(EternalWaveWindow window, std::shared_ptr<bool> claimed) {
+    *claimed = false;
+    const std::string board = EternalWaveLeaderboardIdFor(window);
+    const std::string version = GetEwPendingVersionId(window.Id);
+    if (board.empty() || version.empty()) co_return;  // a reward of the device's own count
+    auto grant = std::make_shared<EternalWaveServerRewardGrant>(EternalWaveServerRewardGrant::NoGrant());
+    auto failed = std::make_shared<bool>(false);
+    co_await TryFindProtectedEternalWaveRewardGrant(board, version, grant, failed);
+    // Unanswered: the reward stays to claim, and the claim's confirmation tells the services.
+    if (*failed || !grant->HasGrant || grant->ClaimedAt.empty()) co_return;
+    if (!IsEwWindowPendingUnclaimed(window.Id)) co_return;  // claimed here meanwhile
+    engine::Log::Info(fmt::format("[LB] Eternal Wave reward of window '{}' was already claimed at {}; nothing to pay.",
+                                  window.Id, grant->ClaimedAt));
+    SettleEwWindowClaimedElsewhere(window.Id);
+    *claimed = true;
 }
 
 engine::Routine LeaderboardManagerBody::FetchPassVersions(std::string board) {

@@ -10,6 +10,7 @@
 
 #include "app/data/TextTrim.h"
 #include "app/save/PPAdapter.h"
+#include "app/save/SaveChange.h"
 #include "app/save/SaveSlotManager.h"
 #include "app/time/TrustedTime.h"
 #include "engine/core/Log.h"
@@ -200,20 +201,41 @@ bool LeaderboardManagerBody::TryGetPendingEternalWaveReward(PendingEternalWaveRe
 }
 
 bool LeaderboardManagerBody::ClaimPendingEternalWaveReward() {
-    PendingEternalWaveReward reward;
-    if (!TryGetPendingEternalWaveReward(reward) || reward.RewardAmount <= 0) return false;
     // Paid from the stored keys alone, so a claim works offline. The claimed mark, the
     // confirmation still to send and the stones go into one commit: a game closed at any
     // point has paid the window once or not at all.
-    const std::string version = PPAdapter::GetString(Key(kVersion, reward.WindowId));
-    Mark(kClaimed, reward.WindowId);
-    DropPendingWindow(reward.WindowId);
-    ServicesClient::QueueRewardClaim(reward.LeaderboardId, version);
-    PetManager::AddBondingStonesStatic(reward.RewardAmount);
-    PPAdapter::Save();
-    MyGame::CommitStore();
-    OnEternalWaveRewardStateChanged.Raise();
-    return true;
+    bool paid = false;
+    {
+        MyGame::SaveChange change;
+        PendingEternalWaveReward reward;
+        if (TryGetPendingEternalWaveReward(reward) && reward.RewardAmount > 0) {
+            const std::string version = PPAdapter::GetString(Key(kVersion, reward.WindowId));
+            Mark(kClaimed, reward.WindowId);
+            DropPendingWindow(reward.WindowId);
+            ServicesClient::QueueRewardClaim(reward.LeaderboardId, version);
+            PetManager::AddBondingStonesStatic(reward.RewardAmount);
+            PPAdapter::Save();
+            MyGame::CommitStore();
+            paid = true;
+        }
+    }
+    if (paid) OnEternalWaveRewardStateChanged.Raise();
+    return paid;
+}
+
+void LeaderboardManagerBody::SettleEwWindowClaimedElsewhere(const std::string& windowId) {
+    MyGame::SaveChange change;
+    MarkEwWindowResolved(windowId);
+    MarkEwWindowClaimed(windowId);
+    ClearEwPendingWindow(windowId);
+}
+
+std::string LeaderboardManagerBody::GetEwPendingVersionId(const std::string& windowId) {
+    return PPAdapter::GetString(Key(kVersion, windowId));
+}
+
+bool LeaderboardManagerBody::IsEwWindowPendingUnclaimed(const std::string& windowId) {
+    return !IsEwWindowClaimed(windowId) && GetInt(kAmount, windowId) > 0;
 }
 
 // ---- the eternal submission ----

@@ -202,6 +202,11 @@ public:
     static bool IsEwWindowClaimed(const std::string& windowId);
     static void MarkEwWindowResolved(const std::string& windowId);
     static void MarkEwWindowClaimed(const std::string& windowId);
+    // A window whose grant the services already hold as claimed (another install paid it):
+    // resolved and claimed, nothing pending, in one commit.
+    static void SettleEwWindowClaimedElsewhere(const std::string& windowId);
+    static std::string GetEwPendingVersionId(const std::string& windowId);
+    static bool IsEwWindowPendingUnclaimed(const std::string& windowId);
     static std::vector<std::string> LoadEwPendingWindowIds();
     static void SaveEwPendingWindowIds(std::vector<std::string> ids);
     // "windowId", "slot", "startUtc", "endUtc" of a window.
@@ -219,11 +224,13 @@ public:
         int Rank = 1;
         int TotalPlayers = 1;
         int RewardAmount = 0;
+        // The services' "claimedAt": the player's first claim of the grant, from any install.
+        std::string ClaimedAt;
         static EternalWaveServerRewardGrant RetryLater() { return {}; }
-        static EternalWaveServerRewardGrant NoGrant() { return {true, false, 1, 1, 0}; }
+        static EternalWaveServerRewardGrant NoGrant() { return {true, false, 1, 1, 0, {}}; }
         static EternalWaveServerRewardGrant Found(int rank, int total, int amount) {
             rank = std::max(1, rank);
-            return {true, true, rank, std::max(total, rank), std::max(0, amount)};
+            return {true, true, rank, std::max(total, rank), std::max(0, amount), {}};
         }
     };
     struct EternalWaveResolvedEntry {
@@ -486,6 +493,8 @@ private:
                                                         std::shared_ptr<VersionAnswer> out);
     // The board's versions for this pass (asked once): fills passVersions_[board].
     engine::Routine FetchPassVersions(std::string board);
+    // A pending reward's grant read again: claimed by another install, it pays nothing here.
+    engine::Routine RecheckEternalWaveGrantClaim(EternalWaveWindow window, std::shared_ptr<bool> claimed);
     engine::Routine TryFindProtectedEternalWaveRewardGrant(std::string board, std::string versionId,
                                                            std::shared_ptr<EternalWaveServerRewardGrant> out,
                                                            std::shared_ptr<bool> unanswered);

@@ -17,6 +17,8 @@
 #include "leaderboards/LeaderboardUI.h"
 #include "server/BoardArchive.h"
 
+#include <filesystem>
+
 namespace {
 
 using boardtest::BoardServicesTest;
@@ -60,7 +62,13 @@ TEST(EternalRewardGrants, TheGrantTextIsReadByItsExactFields) {
         EXPECT_EQ(g.Rank, c.rank);
         EXPECT_EQ(g.TotalPlayers, c.total);
         EXPECT_EQ(g.RewardAmount, c.amount);
+        EXPECT_EQ(g.ClaimedAt, "");
     }
+    // The services' mark of the player's first claim, from whichever install made it.
+    const Grant claimed = LeaderboardManagerBody::ReadEternalWaveGrantPayload(
+        R"({"rank":3,"totalScores":45,"reward":100,"economyPaid":true,"claimedAt":"2026-12-30T08:05:00.000Z"})", "EW_TUE", "V1");
+    EXPECT_TRUE(claimed.HasGrant);
+    EXPECT_EQ(claimed.ClaimedAt, "2026-12-30T08:05:00.000Z");
 }
 
 TEST(EternalRewardGrants, VersionsAndEntriesBelongToTheWindowTheyOverlap) {
@@ -228,6 +236,81 @@ TEST_F(EternalResolutionTest, AClaimWhileTheServicesAreDownIsPaidOnceAndConfirme
     EXPECT_FALSE(again->ClaimPendingEternalWaveReward());
     EXPECT_EQ(PetSaves::BondingStones.Get(), before + 100) << "never paid twice";
     EXPECT_EQ(log.Count("[services] the reward claim of " + versions[0].id + " was confirmed"), 1);
+}
+
+// Data folders of one player: a second folder holds the first's game-services session, as
+// a second install signed in to the same account does. Each folder is a game that closed
+// cleanly; the services stay up throughout.
+class EternalRewardFolders : public EternalResolutionTest {
+protected:
+    void OpenFolder(const std::filesystem::path& dir, const std::filesystem::path& sessionFrom = {}) {
+        engine::PrefStore::Default().Flush();
+        Restart();
+        std::filesystem::create_directories(dir);
+        if (!sessionFrom.empty())
+            std::filesystem::copy_file(sessionFrom / ServicesClient::SessionFileName, dir / ServicesClient::SessionFileName,
+                                       std::filesystem::copy_options::overwrite_existing);
+        engine::DataFolder::Set(dir.string());
+        auto store = std::make_unique<engine::PrefStore>();
+        ASSERT_TRUE(store->Open((dir / "prefs.db").string()));
+        engine::PrefStore::SetDefault(std::move(store));
+        Serve();
+        engine::NetSettings settings = engine::NetSettings::Current();
+        settings.timeUrl = settings.servicesUrl;
+        engine::NetSettings::SetCurrent(settings);
+    }
+    // A start of the game in the open folder, with trusted time learnt.
+    LeaderboardManagerBody* Start() {
+        LeaderboardManagerBody* lb = Boot(4);
+        At(now_);
+        return lb;
+    }
+};
+
+TEST_F(EternalRewardFolders, AnEndedWindowResolvedInTwoFoldersOfOnePlayerPaysOnce) {
+    const std::filesystem::path a = DataDir() / "A", b = DataDir() / "B", c = DataDir() / "C";
+    OpenFolder(a);
+    PlayTuesday(985, 44);  // third of 45: 100 stones
+    At(Utc(2026, 12, 30, 8, 5));
+    Pass();
+    ASSERT_TRUE(board_->HasPendingEternalWaveReward());
+    const std::string me = ServicesClient::Instance->PlayerId();
+
+    // B settles the same window before A claims it: both hold it to claim.
+    OpenFolder(b, a);
+    Start();
+    ASSERT_EQ(ServicesClient::Instance->PlayerId(), me);
+    Pass();
+    ASSERT_TRUE(board_->HasPendingEternalWaveReward());
+
+    // A claims: paid at once, and the services record the player's first claim.
+    OpenFolder(a);
+    Start();
+    ASSERT_TRUE(board_->ClaimPendingEternalWaveReward());
+    Run(3);
+    EXPECT_EQ(PetSaves::BondingStones.Get(), 100);
+    EXPECT_EQ(ServicesClient::PendingRewardClaimCount(), 0u) << "the claim reached the services";
+
+    // B's next pass reads the claim: nothing to pay there.
+    OpenFolder(b);
+    engine::LogCapture log;
+    Start();
+    Pass();
+    EXPECT_TRUE(log.Contains("[LB] Eternal Wave reward of window '20261229-TUE' was already claimed at"));
+    EXPECT_FALSE(board_->HasPendingEternalWaveReward());
+    EXPECT_FALSE(board_->ClaimPendingEternalWaveReward());
+    EXPECT_TRUE(LeaderboardManagerBody::IsEwWindowClaimed("20261229-TUE"));
+    EXPECT_EQ(PetSaves::BondingStones.Get(), 0);
+
+    // A fresh folder of the player settles the window as claimed straight away.
+    OpenFolder(c, a);
+    Start();
+    Pass();
+    EXPECT_TRUE(LeaderboardManagerBody::IsEwWindowResolved("20261229-TUE"));
+    EXPECT_TRUE(LeaderboardManagerBody::IsEwWindowClaimed("20261229-TUE"));
+    EXPECT_FALSE(board_->ClaimPendingEternalWaveReward());
+    EXPECT_EQ(PetSaves::BondingStones.Get(), 0);
+    EXPECT_EQ(ServicesClient::PendingRewardClaimCount(), 0u) << "nothing of its own to confirm";
 }
 
 TEST_F(EternalResolutionTest, AGrantWhosePayoutIsPendingIsAskedAgainOnEveryPass) {
