@@ -8,6 +8,7 @@
 #include "app/save/PPAdapter.h"
 #include "armory/LevelManager.h"
 #include "economy/CurrencyManager.h"
+#include "economy/EconomySaveKeys.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
@@ -49,12 +50,18 @@ bool PetManagerBody::IsPetSummoningUnlockedStatic() {
 
 bool PetManagerBody::TryDrawPets(int count, int cost) {
     if (count < 1 || !IsPetSummoningUnlocked()) return false;
+    // A draw still showing is granted in full, and committed, before the next one is paid:
+    // summons tapped back to back must not keep one change open for as long as they last.
+    if (IsDrawRunning()) {
+        const bool affordable = cost < 1 || (CurrencyManager::Instance ? CurrencyManager::Instance->soulShards >= cost
+                                                                       : EconomySaveKeys::SoulShards.Get() >= cost);
+        if (!affordable) return false;
+        CompleteRunningDraw();
+    }
     // The scrolls, every summon and the saved inventory commit together, once the draw has
     // granted its last pet (its reveal runs over a few frames).
     MyGame::SaveChange change;
     if (cost >= 1 && !TrySpendSummoningScrolls(cost)) return false;
-    // A draw still showing is granted in full before the next one starts.
-    if (IsDrawRunning()) CompleteRunningDraw();
     drawChange_.Hold(std::move(change));
     DrawState draw;
     draw.total = count;
