@@ -244,7 +244,10 @@ TEST_F(PPAdapterTest, LegacySlotValuesMoveOnFirstReadInTheNormalSlot) {
     for (const char* raw : {"WorldNumber", "MusicBalance", "LastQuest"}) EXPECT_FALSE(Store().HasKey(raw)) << raw;
     EXPECT_EQ(Store().GetString("save_WorldNumber"), "7");
     EXPECT_EQ(Store().GetString("save_MusicBalance"), "0.3");
-    EXPECT_FALSE(Store().HasPendingChanges()) << "a move is saved";
+    // A read commits nothing (it may sit inside another change): the moves go with the next save.
+    EXPECT_TRUE(Store().HasPendingChanges());
+    PPAdapter::Save();
+    EXPECT_FALSE(Store().HasPendingChanges()) << "a move is saved with the next save";
     EXPECT_THAT(StoredList("__PP_INDEX__.normal"), ElementsAre("save_LastQuest", "save_MusicBalance", "save_WorldNumber"));
 }
 
@@ -275,7 +278,7 @@ TEST_F(PPAdapterTest, AGlobalIntTakesTheLargestLegacyCopy) {
     EXPECT_EQ(Store().TypeOf("SoulShards"), engine::PrefType::Int);
     EXPECT_EQ(Store().GetInt("SoulShards"), 75);
     EXPECT_TRUE(Store().HasKey("save_SoulShards")) << "the copies are left in place";
-    EXPECT_FALSE(Store().HasPendingChanges());
+    EXPECT_TRUE(Store().HasPendingChanges()) << "a read commits nothing";
 }
 
 TEST_F(PPAdapterTest, AGlobalFloatTakesTheFirstLegacyCopy) {
@@ -293,7 +296,9 @@ TEST_F(PPAdapterTest, DeletingAGlobalKeyRecordsItForTheCloudAndWritingCancelsTha
     EXPECT_FALSE(Store().HasKey("SoulShards"));
     EXPECT_FALSE(Store().HasKey("__PP_GLOBAL_INDEX__"));
     EXPECT_THAT(StoredList("__PP_DELETED__.normal"), ElementsAre("SoulShards"));
-    EXPECT_FALSE(Store().HasPendingChanges());
+    EXPECT_TRUE(Store().HasPendingChanges()) << "a delete commits nothing by itself";
+    PPAdapter::Save();
+    EXPECT_FALSE(Store().HasPendingChanges()) << "the delete and its list go with the save";
 
     PPAdapter::SetInt("SoulShards", 6);
     EXPECT_THAT(PP::GetPendingDeletedKeys(), ::testing::IsEmpty());

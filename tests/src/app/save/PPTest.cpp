@@ -145,7 +145,7 @@ TEST_F(PPTest, KeysOwnedByAnotherSlotAreDroppedFromAStoredIndex) {
     Store().SetString("__PP_INDEX__.normal", "save_A\nsave_eternal_B\n  \nstats_C ");
     EXPECT_EQ(PP::GetInt("save_A"), 0);  // loads the lists
     EXPECT_THAT(StoredList("__PP_INDEX__.normal"), ElementsAre("save_A", "stats_C"));
-    EXPECT_FALSE(Store().HasPendingChanges()) << "a repaired list is flushed";
+    EXPECT_TRUE(Store().HasPendingChanges()) << "a read commits nothing; the repaired list goes with the next save";
 }
 
 TEST_F(PPTest, SlotOwnershipFollowsTheFirstPrefix) {

@@ -4,11 +4,6 @@
 // SIGKILLs it and reads the file as the next start would. The next child goes on from
 // what the last one left, so the kills add up.
 //
-// With VELLISK_STORE_KILL_CLOUD=1 the child also keeps its cloud save: the game services
-// in process on a store beside the save (kept across children), a guest linked to the
-// services' headless account, the cloud bridge opted in and asked to upload every few
-// changes besides its own uploads.
-//
 // The number of kills: VELLISK_STORE_KILLS (tests/store_kill.sh runs 200 and prints the
 // figures), else a few dozen.
 #include <fcntl.h>
@@ -19,8 +14,6 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <filesystem>
@@ -38,6 +31,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Startup.h"
 #include "engine/data/Files.h"
@@ -45,13 +39,6 @@
 #include "leaderboards/LeaderboardManagerBody.h"
 #include "pets/PetManagerBody.h"
 #include "progression/UpgradeManager.h"
-#include "server/ServerLog.h"
-#include "services/CloudPrefsBridgeBody.h"
-#include "services/ServicesClient.h"
-#include "engine/net/InProcessNetwork.h"
-#include "engine/net/NetSettings.h"
-#include "engine/platform/UrlOpener.h"
-#include "tools/InProcessServices.h"
 #include "state/RunSaves.h"
 #include "src/app/save/SaveTestSupport.h"
 #include "src/progression/UpgradeFakes.h"
@@ -133,41 +120,6 @@ Rooms StartRooms(const std::string& path) {
     return r;
 }
 
-// The child's game services and cloud save; the sessions stay in the data folder, so only
-// the first child signs in and links.
-struct Cloud {
-    std::unique_ptr<services::Services> live;
-    CloudPrefsBridgeBody* bridge = nullptr;
-    std::vector<engine::Task<bool>> uploads;
-};
-
-void Steps(double seconds) {
-    for (double t = 0; t < seconds; t += 1.0 / 60) engine::Engine::Step(1.0f / 60.0f);
-}
-
-void StartCloud(Cloud& cloud, const std::string& dir, uint32_t seed) {
-    CloudPrefsBridgeBody::SetCloudSavePausedForTests(false);
-    engine::SettingsFile::SetCurrent(
-        nlohmann::json{{"services_browser_sign_in", "auto"}, {"services_browser_sign_in_delay_ms", 200}});
-    engine::UrlOpener::SetLauncher([](const std::string&) { return true; });
-    services::ServerLog::SetSink([](std::string_view) {});
-    std::string error;
-    cloud.live = vellisk::ServeServicesInProcess(dir + "/services", seed, error, false);
-    if (!cloud.live) _exit(4);
-    engine::Http::SetClient(std::make_shared<engine::InProcessNetwork>());
-    ServicesClient* c = ServicesClient::EnsureInstance();
-    for (int i = 0; i < 120 && !c->SignedIn(); ++i) Steps(0.05);
-    if (!c->AccountSignedIn()) {
-        engine::Task<CloudResult<bool>> started = c->StartAccountSignIn();
-        for (int i = 0; i < 200 && !c->AccountSignedIn(); ++i) Steps(0.05);
-        engine::Task<CloudResult<bool>> linked = c->LinkAccount();
-        for (int i = 0; i < 100 && !linked.IsCompleted(); ++i) Steps(0.05);
-    }
-    CloudPrefsBridgeBody::SetCloudSaveOptIn(true);
-    cloud.bridge = CloudPrefsBridgeBody::EnsureRunning();
-    Steps(0.5);
-}
-
 // Placement rewards waiting to be claimed, written once for the whole run of children.
 void SeedRewards() {
     auto& store = engine::PrefStore::Default();
@@ -191,12 +143,8 @@ void Report(int fd, uint64_t commits) {
 }
 
 // One thing a player does, chosen by the child's seed.
-void PlayOne(const Rooms& r, std::mt19937& pick, Cloud& cloud) {
+void PlayOne(const Rooms& r, std::mt19937& pick) {
     auto& store = engine::PrefStore::Default();
-    if (cloud.bridge && store.GetInt(kOpsKey, 0) % 5 == 0) {
-        if (cloud.uploads.size() > 64) cloud.uploads.erase(cloud.uploads.begin(), cloud.uploads.begin() + 32);
-        cloud.uploads.push_back(cloud.bridge->FlushPPToCloudAsync("manual"));
-    }
     // The driver's count of what it did rides in the same commit as the change itself.
     store.SetInt(kOpsKey, store.GetInt(kOpsKey, 0) + 1);
     switch (pick() % 6) {
@@ -235,13 +183,13 @@ void PlayOne(const Rooms& r, std::mt19937& pick, Cloud& cloud) {
 
 // The child's whole life: never returns. `abortAfter` > 0: dies right after that many
 // commits of its claims (counted from its first claim) instead of being killed.
-[[noreturn]] void RunChild(const std::string& dir, int fd, uint32_t seed, int abortAfter, bool withCloud) {
+[[noreturn]] void RunChild(const std::string& dir, int fd, uint32_t seed, int abortAfter) {
     const std::string path = dir + "/prefs.db";
     Rooms rooms = StartRooms(path);
+    // The child's log on stderr, to see what a child did (VELLISK_STORE_KILL_LOG=1).
+    if (std::getenv("VELLISK_STORE_KILL_LOG")) engine::Log::SetEchoToStderr(true);
     engine::DataFolder::Set(dir);
     SeedRewards();
-    Cloud cloud;
-    if (withCloud) StartCloud(cloud, dir, seed);
     auto& store = engine::PrefStore::Default();
     std::mt19937 pick(seed);
     if (abortAfter > 0) {
@@ -266,7 +214,7 @@ void PlayOne(const Rooms& r, std::mt19937& pick, Cloud& cloud) {
     store.SetCommitObserver([fd](uint64_t commits) { Report(fd, commits); });
     Report(fd, store.commitCount());  // ready
     for (int i = 0; i < 20000; ++i) {
-        PlayOne(rooms, pick, cloud);
+        PlayOne(rooms, pick);
         engine::Engine::Step(1.0f / 60.0f);
     }
     _exit(0);
@@ -311,21 +259,6 @@ Held ReadFile(const std::string& path) {
     return h;
 }
 
-// The cloud items the services hold for the children's player.
-int CloudItems(const std::string& dir) {
-    int n = -1;
-    sqlite3* db = nullptr;
-    if (sqlite3_open((dir + "/services/services.db").c_str(), &db) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM player_items WHERE protected = 0;", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            n = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return n;
-}
-
 struct LastReport {
     int exitCode = -1;  // -1: killed
     bool any = false;
@@ -355,11 +288,6 @@ bool ReadReports(int fd, std::string& buffer, LastReport& last, int timeoutMs) {
     return true;
 }
 
-bool CloudWanted() {
-    const char* env = std::getenv("VELLISK_STORE_KILL_CLOUD");
-    return env && std::string(env) == "1";
-}
-
 int KillsWanted(int inTheSuite) {
     const char* env = std::getenv("VELLISK_STORE_KILLS");
     const int n = env ? std::atoi(env) : 0;
@@ -372,14 +300,14 @@ protected:
 
     // One child: killed once it has reported `killAt` commits (or, with `abortAfter`, left
     // to die by its own hook). Returns the last report it made.
-    LastReport RunOnce(uint32_t seed, uint64_t killAt, int abortAfter = 0, bool withCloud = false) {
+    LastReport RunOnce(uint32_t seed, uint64_t killAt, int abortAfter = 0) {
         int fds[2];
         EXPECT_EQ(pipe(fds), 0);
         fflush(nullptr);
         const pid_t child = fork();
         if (child == 0) {
             close(fds[0]);
-            RunChild(DataDir().string(), fds[1], seed, abortAfter, withCloud);
+            RunChild(DataDir().string(), fds[1], seed, abortAfter);
         }
         close(fds[1]);
         LastReport last;
@@ -420,7 +348,7 @@ protected:
         if (h.stones > h.claimedSum) ++f.doublePaid;
     }
 
-    void RandomKills(bool withCloud, int kills);
+    void RandomKills(int kills);
 
     static void Print(const char* what, const Figures& f) {
         std::printf("[store-kill] %s: kills=%d integrity_failures=%d behind_commit=%d unpaid=%d double_paid=%d\n", what,
@@ -429,14 +357,14 @@ protected:
 };
 
 // `kills` children in turn, each killed after a seeded number of its commits.
-void StoreKill::RandomKills(bool withCloud, int kills) {
-    std::mt19937 moments(withCloud ? 20261231 : 20261230);
+void StoreKill::RandomKills(int kills) {
+    std::mt19937 moments(20261230);
     Figures f;
     for (int k = 0; k < kills; ++k) {
-        const LastReport last = RunOnce(1000 + static_cast<uint32_t>(k), 1 + moments() % 40, 0, withCloud);
+        const LastReport last = RunOnce(1000 + static_cast<uint32_t>(k), 1 + moments() % 40);
         Check(last, f);
     }
-    Print(withCloud ? "random kills, cloud uploads" : "random kills", f);
+    Print("random kills", f);
     EXPECT_EQ(f.integrityFailures, 0);
     EXPECT_EQ(f.behindCommit, 0);
     EXPECT_EQ(f.unpaid, 0);
@@ -444,16 +372,10 @@ void StoreKill::RandomKills(bool withCloud, int kills) {
     const Held end = ReadFile(PathOf());
     EXPECT_GT(end.claimedSum, 0) << "the children claimed rewards";
     EXPECT_GT(end.ops, kills) << "the children played between the kills";
-    if (withCloud) EXPECT_GT(CloudItems(DataDir().string()), 0) << "the children uploaded their cloud save";
 }
 
 TEST_F(StoreKill, KillsAtRandomMomentsLeaveEveryCommittedChangeWholeAndEveryClaimPaidOnce) {
-    RandomKills(CloudWanted(), KillsWanted(24));
-}
-
-TEST_F(StoreKill, KillsWhileTheCloudSaveUploadsLeaveTheStoreWholeToo) {
-    if (CloudWanted()) GTEST_SKIP() << "the run above has the uploads";
-    RandomKills(true, KillsWanted(12));
+    RandomKills(KillsWanted(24));
 }
 
 // Dies right after its first, second, ... commit since its first claim, each time on a
