@@ -3,8 +3,12 @@
 // game joins; and the player's protected items, which only the server writes.
 //
 //   GET  /v1/cloud/items?keys=a,b&after=k -> {"results":[{"key","value","writeLock"}],"next"?}
-//   POST /v1/cloud/items {"mode":"guarded"|"forced","requestId"?,"items":[{"key","value","writeLock"?}]}
-//        -> {"results":[{"key","writeLock"}]}; 409 "write conflict" (9) naming the key
+//   POST /v1/cloud/items {"mode":"guarded"|"forced","requestId"?,"items":[{"key","value","writeLock"?}],
+//                         "uploadId"?,"batch"?,"commit"?,"deletes"?:[keys]}
+//        -> {"results":[{"key","writeLock"}],"deleted":[keys]}; 409 "write conflict" (9) naming the key
+//        With an uploadId and no commit the batch is only staged -> {"staged":N,"batch":B}; the
+//        upload's commit (its last batch, number B) makes batches 1 .. B-1 current with its own
+//        items and its deletes in one transaction; 404 when a staged batch is not held.
 //   POST /v1/cloud/items/delete {"key"}  -> {"key"}; 404 when absent
 //   POST /v1/cloud/delete-all {}          -> {"deleted":N}; 404 when the player has none
 //   GET  /v1/protected/items/{key}        -> {"key","value","writeLock"}; 404 when absent
@@ -30,6 +34,8 @@ constexpr size_t kMaxKeysPerLoad = 100;
 constexpr size_t kMaxValueBytes = 512 * 1024;
 constexpr size_t kMaxRequestIdChars = 64;
 constexpr size_t kSmallBodyBytes = 1024;
+constexpr int64_t kMaxBatchesPerUpload = 10000;
+constexpr size_t kMaxDeletesPerSave = 10000;
 
 bool KeyCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
@@ -90,6 +96,49 @@ std::optional<Response> ReadKeyList(const std::string& text, std::vector<std::st
     return std::nullopt;
 }
 
+bool ValidId(std::string_view id) {
+    bool valid = !id.empty() && id.size() <= kMaxRequestIdChars;
+    for (char c : id) valid &= KeyCharacter(c);
+    return valid;
+}
+
+// The upload a save belongs to: staged alone, or the commit that makes it current.
+struct UploadPart {
+    std::string uploadId;
+    int batch = 0;
+    bool commit = true;
+    std::vector<std::string> deletes;
+};
+
+std::optional<Response> ReadUploadPart(const JsonValue& body, UploadPart& part) {
+    if (auto id = body.find("uploadId"); id != body.end() && !id->is_null()) {
+        if (!id->is_string() || !ValidId(id->get_ref<const std::string&>()))
+            return BadField("uploadId",
+                            fmt::format("uploadId must be 1 to {} letters, digits, \"-\" and \"_\"", kMaxRequestIdChars));
+        part.uploadId = id->get<std::string>();
+        auto batch = body.find("batch");
+        if (batch == body.end() || !batch->is_number_integer() || batch->get<int64_t>() < 1 ||
+            batch->get<int64_t>() > kMaxBatchesPerUpload)
+            return BadField("batch", fmt::format("batch must be a number from 1 to {}", kMaxBatchesPerUpload));
+        part.batch = static_cast<int>(batch->get<int64_t>());
+        part.commit = false;
+        if (auto commit = body.find("commit"); commit != body.end() && !commit->is_null()) {
+            if (!commit->is_boolean()) return BadField("commit", "commit must be true or false");
+            part.commit = commit->get<bool>();
+        }
+    }
+    if (auto list = body.find("deletes"); list != body.end() && !list->is_null()) {
+        if (!part.commit) return BadField("deletes", "deletes go with the upload's commit");
+        if (!list->is_array() || list->size() > kMaxDeletesPerSave)
+            return BadField("deletes", fmt::format("deletes must be a list of at most {} keys", kMaxDeletesPerSave));
+        for (const auto& key : *list) {
+            if (!key.is_string() || !ValidKey(key.get_ref<const std::string&>())) return BadKey();
+            part.deletes.push_back(key.get<std::string>());
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<Response> ReadSave(const JsonValue& body, std::vector<CloudWrite>& items, bool& forced,
                                  std::string& requestId) {
     forced = false;
@@ -101,9 +150,7 @@ std::optional<Response> ReadSave(const JsonValue& body, std::vector<CloudWrite>&
     if (auto id = body.find("requestId"); id != body.end() && !id->is_null()) {
         if (!id->is_string()) return BadField("requestId", "requestId must be a text");
         requestId = id->get<std::string>();
-        bool valid = !requestId.empty() && requestId.size() <= kMaxRequestIdChars;
-        for (char c : requestId) valid &= KeyCharacter(c);
-        if (!valid)
+        if (!ValidId(requestId))
             return BadField("requestId",
                             fmt::format("requestId must be 1 to {} letters, digits, \"-\" and \"_\"", kMaxRequestIdChars));
     }
@@ -167,13 +214,23 @@ void CloudRoutes::Register(Router& router, const ServiceEnv& env, size_t maxBody
         bool forced = false;
         std::string requestId;
         if (auto bad = ReadSave(body, items, forced, requestId)) return *bad;
+        UploadPart part;
+        if (auto bad = ReadUploadPart(body, part)) return *bad;
         CloudSaveResult result;
-        switch (env.store->SaveCloudItems(player.id, items, forced, requestId, env.nowMs(), result)) {
+        const CloudSaveOutcome outcome =
+            part.commit ? env.store->SaveCloudItems(player.id, items, forced, requestId, env.nowMs(), result,
+                                                    {part.uploadId, part.uploadId.empty() ? 0 : part.batch - 1,
+                                                     std::move(part.deletes)})
+                        : env.store->StageCloudItems(player.id, part.uploadId, part.batch, items, env.nowMs(), result);
+        switch (outcome) {
             case CloudSaveOutcome::Saved: {
+                if (!part.commit) return Json(200, fmt::format("{{\"staged\":{},\"batch\":{}}}", items.size(), part.batch));
                 std::string out = "{\"results\":[";
                 for (size_t i = 0; i < result.locks.size(); ++i)
                     out += fmt::format("{}{{\"key\":{},\"writeLock\":\"{}\"}}", i ? "," : "",
                                        Quote(result.locks[i].first), result.locks[i].second);
+                out += "],\"deleted\":[";
+                for (size_t i = 0; i < result.deleted.size(); ++i) out += (i ? "," : "") + Quote(result.deleted[i]);
                 return Json(200, out + "]}");
             }
             case CloudSaveOutcome::Conflict: return Conflict(result.conflictKey);
@@ -181,6 +238,8 @@ void CloudRoutes::Register(Router& router, const ServiceEnv& env, size_t maxBody
                 return TooLarge(result.capField, result.capField == "items"
                                                      ? "the player's cloud items would pass their count cap"
                                                      : "the player's cloud items would pass their size cap");
+            case CloudSaveOutcome::UploadMissing:
+                return ServiceError(404, Reason::NotFound, "a staged batch of the upload is not held; send it whole again");
             default: return ServiceError(500, Reason::ServerError, "storage failed");
         }
     });

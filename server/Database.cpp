@@ -163,6 +163,13 @@ const std::vector<Database::Migration>& Database::Migrations() {
             "ALTER TABLE sign_in_requests ADD COLUMN from_address TEXT NOT NULL DEFAULT '';"
             "CREATE INDEX sign_in_requests_by_end ON sign_in_requests (expires_ms);"
             "CREATE INDEX account_sessions_by_end ON account_sessions (refresh_expires_ms);"},
+        // A cloud upload's batches kept aside until its last batch makes them current with the
+        // manifest in one transaction; lock NULL is an item sent without one.
+        {9, "CREATE TABLE cloud_staged_items (player_no INTEGER NOT NULL REFERENCES players(player_no),"
+            " upload_id TEXT NOT NULL, batch INTEGER NOT NULL, seq INTEGER NOT NULL, key TEXT NOT NULL,"
+            " value TEXT NOT NULL, lock INTEGER, bytes INTEGER NOT NULL, created_ms INTEGER NOT NULL,"
+            " PRIMARY KEY (player_no, upload_id, batch, seq)) WITHOUT ROWID;"
+            "CREATE INDEX cloud_staged_by_age ON cloud_staged_items (created_ms);"},
     };
     return migrations;
 }

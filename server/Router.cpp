@@ -218,6 +218,10 @@ std::optional<Fault> Router::TakeFault(const Route& route) const {
     std::lock_guard lock(faultsMutex_);
     for (auto it = faults_.begin(); it != faults_.end(); ++it) {
         if (it->method != route.method || it->segments != route.segments) continue;
+        if (it->fault.after > 0) {
+            --it->fault.after;
+            return std::nullopt;
+        }
         Fault fault = it->fault;
         if (it->fault.times > 0 && --it->fault.times == 0) faults_.erase(it);
         anyFaults_ = !faults_.empty();

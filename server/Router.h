@@ -75,6 +75,7 @@ struct Fault {
     std::string message = "scripted fault";
     int delayMs = 0;
     int times = 1;  // requests it applies to; 0: every one until cleared
+    int after = 0;  // requests of the route it lets through untouched first
 };
 
 // {"error": reason} with the reason escaped for JSON.

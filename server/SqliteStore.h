@@ -62,7 +62,10 @@ public:
     RedeemOutcome RedeemPromo(std::string_view playerId, std::string_view code, std::string_view requestId,
                               int64_t nowMs, PromoRedemption& out) override;
     CloudSaveOutcome SaveCloudItems(std::string_view playerId, const std::vector<CloudWrite>& items, bool forced,
-                                    std::string_view requestId, int64_t nowMs, CloudSaveResult& out) override;
+                                    std::string_view requestId, int64_t nowMs, CloudSaveResult& out,
+                                    const CloudCommit& commit = {}) override;
+    CloudSaveOutcome StageCloudItems(std::string_view playerId, std::string_view uploadId, int batch,
+                                     const std::vector<CloudWrite>& items, int64_t nowMs, CloudSaveResult& out) override;
     bool LoadCloudItems(std::string_view playerId, const std::vector<std::string>& keys, std::string_view after,
                         size_t maxBytes, CloudPage& out) override;
     Lookup DeleteCloudItem(std::string_view playerId, std::string_view key) override;

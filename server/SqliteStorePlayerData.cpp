@@ -59,10 +59,12 @@ bool WriteProtectedRow(Steps& s, int64_t playerNo, std::string_view key, std::st
 
 struct SqliteStore::DataStatements {
     Statement begin, commit, rollback, playerNo, usageRead, usageWrite, itemRead, itemUpsert, itemDelete, itemsDeleteAll,
-        requestRead, requestAdd, requestsPrune, protectedValue;
+        requestRead, requestAdd, requestsPrune, protectedValue, stagedPrune, stagedDropBatch, stagedDropUpload,
+        stagedUsage, stagedAdd, stagedRead;
     bool Valid() const {
         for (const Statement* s : {&begin, &commit, &rollback, &playerNo, &usageRead, &usageWrite, &itemRead, &itemUpsert,
-                                   &itemDelete, &itemsDeleteAll, &requestRead, &requestAdd, &requestsPrune, &protectedValue})
+                                   &itemDelete, &itemsDeleteAll, &requestRead, &requestAdd, &requestsPrune, &protectedValue,
+                                   &stagedPrune, &stagedDropBatch, &stagedDropUpload, &stagedUsage, &stagedAdd, &stagedRead})
             if (!s->Valid()) return false;
         return true;
     }
@@ -102,6 +104,16 @@ bool SqliteStore::PrepareData() {
         d.Prepare("INSERT INTO cloud_requests (player_no, request_id, answer, created_ms) VALUES (?, ?, ?, ?);");
     s->requestsPrune = d.Prepare("DELETE FROM cloud_requests WHERE player_no = ? AND created_ms < ?;");
     s->protectedValue = d.Prepare("SELECT value FROM player_items WHERE player_no = ? AND protected = 1 AND key = ?;");
+    s->stagedPrune = d.Prepare("DELETE FROM cloud_staged_items WHERE created_ms < ?;");
+    s->stagedDropBatch = d.Prepare("DELETE FROM cloud_staged_items WHERE player_no = ? AND upload_id = ? AND batch = ?;");
+    s->stagedDropUpload = d.Prepare("DELETE FROM cloud_staged_items WHERE player_no = ? AND upload_id = ?;");
+    s->stagedUsage = d.Prepare("SELECT COUNT(*), COALESCE(SUM(bytes), 0) FROM cloud_staged_items WHERE player_no = ?;");
+    s->stagedAdd = d.Prepare(
+        "INSERT INTO cloud_staged_items (player_no, upload_id, batch, seq, key, value, lock, bytes, created_ms)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?);");
+    s->stagedRead = d.Prepare(
+        "SELECT batch, key, value, lock FROM cloud_staged_items WHERE player_no = ? AND upload_id = ?"
+        " ORDER BY batch, seq;");
     if (!s->Valid()) return false;
     data_ = std::move(s);
     return true;
@@ -136,9 +148,54 @@ void SqliteStore::GiveBackDataReader(std::shared_ptr<DataReader> reader) {
     idleDataReaders_.push_back(std::move(reader));
 }
 
-CloudSaveOutcome SqliteStore::SaveCloudItems(std::string_view playerId, const std::vector<CloudWrite>& items,
+CloudSaveOutcome SqliteStore::StageCloudItems(std::string_view playerId, std::string_view uploadId, int batch,
+                                              const std::vector<CloudWrite>& items, int64_t nowMs, CloudSaveResult& out) {
+    out = {};
+    DataStatements& s = *data_;
+    std::lock_guard write(writeMutex_);
+    Transaction tx(s.begin, s.commit, s.rollback);
+    if (!tx.Began()) return CloudSaveOutcome::Failed;
+    Statement& who = Fresh(s.playerNo).Bind(1, playerId);
+    if (!who.Step()) return CloudSaveOutcome::Failed;
+    const int64_t playerNo = who.Int(0);
+    Fresh(who);
+    // Uploads that never finished (of any player) go first, so they never hold room.
+    if (!Ran(Fresh(s.stagedPrune).Bind(1, nowMs - kStagedUploadKeptMs)) ||
+        !Ran(Fresh(s.stagedDropBatch).Bind(1, playerNo).Bind(2, uploadId).Bind(3, int64_t{batch})))
+        return CloudSaveOutcome::Failed;
+    Statement& usage = Fresh(s.stagedUsage).Bind(1, playerNo);
+    if (!usage.Step()) return CloudSaveOutcome::Failed;
+    int64_t count = usage.Int(0), bytes = usage.Int(1);
+    Fresh(usage);
+    int64_t seq = 0;
+    for (const CloudWrite& item : items) {
+        const int64_t itemBytes = ItemBytes(item.key, item.value);
+        ++count;
+        bytes += itemBytes;
+        Statement& add = Fresh(s.stagedAdd)
+                             .Bind(1, playerNo)
+                             .Bind(2, uploadId)
+                             .Bind(3, int64_t{batch})
+                             .Bind(4, seq++)
+                             .Bind(5, std::string_view(item.key))
+                             .Bind(6, std::string_view(item.value));
+        if (item.lock)
+            add.Bind(7, *item.lock);
+        else
+            add.BindNull(7);
+        if (!Ran(add.Bind(8, itemBytes).Bind(9, nowMs))) return CloudSaveOutcome::Failed;
+    }
+    // Staged items may at most fill what a player may keep.
+    if (count > kMaxCloudItemsPerPlayer || bytes > kMaxCloudBytesPerPlayer) {
+        out.capField = count > kMaxCloudItemsPerPlayer ? "items" : "bytes";
+        return CloudSaveOutcome::OverCap;
+    }
+    return tx.Commit() ? CloudSaveOutcome::Saved : CloudSaveOutcome::Failed;
+}
+
+CloudSaveOutcome SqliteStore::SaveCloudItems(std::string_view playerId, const std::vector<CloudWrite>& sent,
                                              bool forced, std::string_view requestId, int64_t nowMs,
-                                             CloudSaveResult& out) {
+                                             CloudSaveResult& out, const CloudCommit& commit) {
     out = {};
     DataStatements& s = *data_;
     std::lock_guard write(writeMutex_);
@@ -163,6 +220,33 @@ CloudSaveOutcome SqliteStore::SaveCloudItems(std::string_view playerId, const st
         if (again.Failed()) return CloudSaveOutcome::Failed;
     }
 
+    // The staged batches of the upload, in order, then the save's own items: one write.
+    std::vector<CloudWrite> staged;
+    if (!commit.uploadId.empty()) {
+        Statement& read = Fresh(s.stagedRead).Bind(1, playerNo).Bind(2, std::string_view(commit.uploadId));
+        // Batches 1 .. stagedBatches, none missing: a batch dropped as too old fails the upload whole.
+        int64_t last = 0;
+        bool whole = true;
+        while (read.Step()) {
+            const int64_t batch = read.Int(0);
+            if (batch == last + 1)
+                last = batch;
+            else if (batch != last)
+                whole = false;
+            staged.push_back({read.Text(1), read.Text(2), read.IsNull(3) ? std::nullopt : std::optional<int64_t>(read.Int(3))});
+        }
+        if (read.Failed()) return CloudSaveOutcome::Failed;
+        Fresh(read);
+        if (!whole || last != commit.stagedBatches) return CloudSaveOutcome::UploadMissing;
+    } else if (commit.stagedBatches > 0) {
+        return CloudSaveOutcome::UploadMissing;
+    }
+    const std::vector<CloudWrite>* all = &sent;
+    if (!staged.empty()) {
+        staged.insert(staged.end(), sent.begin(), sent.end());
+        all = &staged;
+    }
+
     int64_t clock = 0, count = 0, bytes = 0;
     Statement& usage = Fresh(s.usageRead).Bind(1, playerNo);
     if (usage.Step()) {
@@ -173,9 +257,9 @@ CloudSaveOutcome SqliteStore::SaveCloudItems(std::string_view playerId, const st
     if (usage.Failed()) return CloudSaveOutcome::Failed;
     Fresh(usage);
 
-    // A key sent twice in one batch is written once, the last value winning; its lock is the first's.
+    // A key sent twice in one write is written once, the last value winning; its lock is the first's.
     std::unordered_set<std::string_view> seen;
-    for (const CloudWrite& item : items) {
+    for (const CloudWrite& item : *all) {
         Statement& read = Fresh(s.itemRead).Bind(1, playerNo).Bind(2, int64_t{0}).Bind(3, std::string_view(item.key));
         const bool exists = read.Step();
         if (read.Failed()) return CloudSaveOutcome::Failed;
@@ -188,7 +272,7 @@ CloudSaveOutcome SqliteStore::SaveCloudItems(std::string_view playerId, const st
             if (!matches) {
                 out.locks.clear();
                 out.conflictKey = item.key;
-                return CloudSaveOutcome::Conflict;  // rolled back: nothing of the batch stays
+                return CloudSaveOutcome::Conflict;  // rolled back: nothing of the write stays
             }
         }
         const int64_t newBytes = ItemBytes(item.key, item.value);
@@ -211,12 +295,30 @@ CloudSaveOutcome SqliteStore::SaveCloudItems(std::string_view playerId, const st
                 if (key == item.key) lock = clock;
         }
     }
+    for (const std::string& key : commit.deletes) {
+        if (seen.count(key)) continue;
+        Statement& read = Fresh(s.itemRead).Bind(1, playerNo).Bind(2, int64_t{0}).Bind(3, std::string_view(key));
+        const bool exists = read.Step();
+        if (read.Failed()) return CloudSaveOutcome::Failed;
+        const int64_t oldBytes = exists ? read.Int(1) : 0;
+        Fresh(read);
+        if (!exists) continue;
+        if (!Ran(Fresh(s.itemDelete).Bind(1, playerNo).Bind(2, std::string_view(key)))) return CloudSaveOutcome::Failed;
+        --count;
+        bytes -= oldBytes;
+        seen.insert(key);
+        out.deleted.push_back(key);
+    }
     if (count > kMaxCloudItemsPerPlayer || bytes > kMaxCloudBytesPerPlayer) {
         out.locks.clear();
+        out.deleted.clear();
         out.capField = count > kMaxCloudItemsPerPlayer ? "items" : "bytes";
         return CloudSaveOutcome::OverCap;
     }
     if (!Ran(Fresh(s.usageWrite).Bind(1, playerNo).Bind(2, clock).Bind(3, count).Bind(4, bytes)))
+        return CloudSaveOutcome::Failed;
+    if (!commit.uploadId.empty() &&
+        !Ran(Fresh(s.stagedDropUpload).Bind(1, playerNo).Bind(2, std::string_view(commit.uploadId))))
         return CloudSaveOutcome::Failed;
     if (!requestId.empty()) {
         nlohmann::json answer = nlohmann::json::array();

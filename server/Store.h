@@ -96,15 +96,27 @@ struct CloudWrite {
 struct CloudSaveResult {
     // The new lock of each written key, in the order sent.
     std::vector<std::pair<std::string, int64_t>> locks;
+    std::vector<std::string> deleted;  // the commit's deletes that were there
     std::string conflictKey;  // Conflict: the first key whose lock did not match
     std::string capField;     // OverCap: "items" or "bytes"
 };
 
 enum class CloudSaveOutcome {
-    Saved,     // all written (or this request id was saved before: its first answer)
-    Conflict,  // nothing written
-    OverCap,   // nothing written: the player's items or bytes would pass their cap
-    Failed,    // storage failed; nothing written
+    Saved,          // all written (or this request id was saved before: its first answer)
+    Conflict,       // nothing written
+    OverCap,        // nothing written: the player's items or bytes would pass their cap
+    UploadMissing,  // nothing written: a staged batch of the upload is not (or no longer) held
+    Failed,         // storage failed; nothing written
+};
+
+// What a save makes current besides its own items. A save with an upload id takes the
+// batches staged under that id (1 .. stagedBatches, each whole) before its own items,
+// all in one transaction, and drops them; deletes go in the same transaction (a key
+// that is not there is passed over, a key the save writes is kept).
+struct CloudCommit {
+    std::string uploadId;  // empty: the save's own items alone
+    int stagedBatches = 0;
+    std::vector<std::string> deletes;
 };
 
 struct CloudPage {
@@ -206,7 +218,15 @@ public:
     // first save did and writes nothing.
     virtual CloudSaveOutcome SaveCloudItems(std::string_view playerId, const std::vector<CloudWrite>& items,
                                             bool forced, std::string_view requestId, int64_t nowMs,
-                                            CloudSaveResult& out) = 0;
+                                            CloudSaveResult& out, const CloudCommit& commit = {}) = 0;
+    // One batch of an upload kept aside under (player, uploadId, batch), replacing a batch
+    // of that number staged before (a retry); nothing of it is current until the upload's
+    // commit. Staged batches older than kStagedUploadKeptMs are dropped. Saved or
+    // OverCap (the player's staged items would pass the cloud caps) or Failed.
+    static constexpr int64_t kStagedUploadKeptMs = 60LL * 60 * 1000;
+    virtual CloudSaveOutcome StageCloudItems(std::string_view playerId, std::string_view uploadId, int batch,
+                                             const std::vector<CloudWrite>& items, int64_t nowMs,
+                                             CloudSaveResult& out) = 0;
     // Items in key order after `after`, all or only `keys` (empty: all), until the next
     // would take the page past maxBytes (a page holds at least one); false when storage failed.
     virtual bool LoadCloudItems(std::string_view playerId, const std::vector<std::string>& keys, std::string_view after,

@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -30,11 +33,44 @@ void Application::Boot(const std::string& firstScene) {
 
 void Application::Shutdown() {
     World::Get().BroadcastApplicationQuit();
+    RunQuitHolds();
     PrefStore::Default().FlushIfWanted();
     Engine::ResetAll();
 }
 
+void Application::HoldQuitWhile(std::function<bool()> busy, double maxSeconds) {
+    if (busy) quitHolds_.push_back({std::move(busy), maxSeconds});
+}
+
+void Application::RunQuitHolds() {
+    if (quitHolds_.empty()) return;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    double bound = 0;
+    for (const QuitHold& hold : quitHolds_) bound = std::max(bound, hold.maxSeconds);
+    auto busy = [&] {
+        const double spent = std::chrono::duration<double>(Clock::now() - start).count();
+        for (const QuitHold& hold : quitHolds_)
+            if (spent < hold.maxSeconds && hold.busy()) return true;
+        return false;
+    };
+    // The window may already be gone: frames run their logic and draw nothing.
+    const bool wasHeadless = Engine::headlessStep();
+    Engine::SetHeadlessStep(true);
+    Clock::time_point last = start;
+    while (busy()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const Clock::time_point now = Clock::now();
+        const float delta = std::clamp(std::chrono::duration<float>(now - last).count(), 0.001f, 0.05f);
+        last = now;
+        Engine::Step(delta);
+    }
+    quitHolds_.clear();
+    Engine::SetHeadlessStep(wasHeadless);
+}
+
 void Application::ResetForTests() {
+    quitHolds_.clear();
     Engine::ResetAll();
     quitRequested_ = false;
     focused_ = true;

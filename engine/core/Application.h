@@ -1,7 +1,9 @@
 #pragma once
 // Process-level facts and the boot through the start-up phases.
 #include <atomic>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Event.h"
 
@@ -16,6 +18,10 @@ public:
     static void Shutdown();
     // Forgets everything, for a fresh boot in the same process (tests).
     static void ResetForTests();
+    // Work the process waits for once OnApplicationQuit was heard (a last upload):
+    // Shutdown goes on stepping frames, drawing nothing, while `busy` answers true,
+    // for at most maxSeconds of wall time. Asked for from OnApplicationQuit.
+    static void HoldQuitWhile(std::function<bool()> busy, double maxSeconds);
 
     // Safe inside a signal handler: the flag is a lock-free atomic.
     static void Quit() { quitRequested_.store(true, std::memory_order_relaxed); }
@@ -43,6 +49,12 @@ public:
     static void SetContentPath(std::string p) { contentPath_ = std::move(p); }
 
 private:
+    struct QuitHold {
+        std::function<bool()> busy;
+        double maxSeconds = 0;
+    };
+    static void RunQuitHolds();
+    static inline std::vector<QuitHold> quitHolds_;
     static inline std::atomic<bool> quitRequested_{false};
     static_assert(std::atomic<bool>::is_always_lock_free);
     static inline bool focused_ = true;

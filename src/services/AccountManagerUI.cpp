@@ -89,6 +89,12 @@ void AccountManagerUI::Update() {
         endTextUntil_ = 0;
         UpdateUI();
     }
+    // This component outlives the options screen's openings: each opening is a trigger
+    // for a choice the player cancelled or that the bridge still waits on.
+    const engine::GameObject* section = Section();
+    const bool shown = section && section->activeInHierarchy();
+    if (shown && !sectionWasShown_ && !Paused()) StartMaybeResolvePendingCloudConflict();
+    sectionWasShown_ = shown;
 }
 
 void AccountManagerUI::AttachHandlers(bool attach) {
@@ -395,6 +401,9 @@ engine::Routine AccountManagerUI::MaybeResolvePendingCloudConflict() {
     if (!task.IsCompletedSuccessfully() || !ok) {
         SetBusy(false, "Cloud conflict still unresolved.");
         resolvingPendingCloudConflict = false;
+        // The bridge's answer (a fresh cloud side, "changed again") came while this flow
+        // ran and was not heard: ask again now, with what the bridge holds.
+        StartMaybeResolvePendingCloudConflict();
         co_return;
     }
     engine::Task<bool> applied = H::whenSnapshotApplied ? H::whenSnapshotApplied() : engine::Task<bool>::FromResult(true);

@@ -136,6 +136,8 @@ private:
     bool restartRequired_ = false;
     bool resolvingPendingCloudConflict = false;
     double endTextUntil_ = 0;
+    // The section was on screen last frame: opening the options offers a waiting choice again.
+    bool sectionWasShown_ = false;
     engine::Event<>* subscribedBridge = nullptr;
     engine::Subscription stateChangedSub_;
     engine::Subscription primaryClick_, secondaryClick_;

@@ -1,6 +1,7 @@
 #include "services/CloudPrefsBridgeBody.h"
 
 #include <exception>
+#include <memory>
 
 #include "app/data/TextTrim.h"
 #include "app/save/PP.h"
@@ -8,6 +9,7 @@
 #include "app/boot/CloudSaveGateHooks.h"
 #include "app/save/SaveHooks.h"
 #include "app/save/SaveSlotManager.h"
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -43,7 +45,8 @@ namespace {
 const MyGame::SaveTable<> saves("CloudSave",
                                  {CloudSaveKeys::OptIn, CloudSaveKeys::PromptDismissed, CloudSaveKeys::LastWriteTicks,
                                   CloudSaveKeys::LegacyOptInSnapshot, CloudSaveKeys::DeprecatedPlaytimeSeconds,
-                                  CloudSaveKeys::Manifest, CloudSaveKeys::KeyMap, CloudSaveKeys::DeviceId});
+                                  CloudSaveKeys::Manifest, CloudSaveKeys::KeyMap, CloudSaveKeys::DeviceId,
+                                  CloudSaveKeys::SyncedManifestLock, CloudSaveKeys::SyncedContentHash});
 
 constexpr std::string_view kLocalMetadataKeys[] = {CloudSaveKeys::OptIn, CloudSaveKeys::PromptDismissed,
                                                    CloudSaveKeys::LegacyOptInSnapshot,
@@ -597,8 +600,22 @@ void CloudPrefsBridgeBody::OnApplicationPause(bool paused) {
 void CloudPrefsBridgeBody::OnApplicationQuit() {
     PP::Save();
     if (!IsCloudSaveOptedIn()) return;
-    engine::Task<bool> flushed = FlushPPToCloudAsync("quit");
-    (void)flushed;
+    if (!IsCloudSaveReady()) {
+        engine::Task<bool> flushed = FlushPPToCloudAsync("quit");
+        (void)flushed;
+        return;
+    }
+    // The last changes go up before the process ends, so another device never goes on
+    // from a save one flush period old; services that do not answer soon cost 2 s at most.
+    // The upload starts once every component has heard the quit, so what they write on
+    // their way out goes with it.
+    auto upload = std::make_shared<std::optional<engine::Task<bool>>>();
+    engine::Application::HoldQuitWhile(
+        [this, upload] {
+            if (!*upload) *upload = FlushPPToCloudAsync("quit");
+            return !(*upload)->IsCompleted();
+        },
+        quitUploadSeconds);
 }
 
 void CloudPrefsBridgeBody::OnDisable() { StopAutoFlushLoop(); }

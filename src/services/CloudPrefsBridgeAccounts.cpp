@@ -630,7 +630,9 @@ engine::Routine CloudPrefsBridgeBody::CompleteResolution(CloudSaveConflictChoice
                 local[std::string(CloudSaveLastWriteTicksKey)] = stamp;
             int dropped = 0;
             Payload payload = BuildFilteredPayloadFromSnapshot(local, dropped, slot);
-            const engine::Task<bool> writing = SaveCloudSnapshot(std::move(payload), CloudSaveWriteMode::ForceOverwrite);
+            // The cloud keys of the slot that this device save lacks leave with the same write.
+            const engine::Task<bool> writing =
+                SaveCloudSnapshot(std::move(payload), CloudSaveWriteMode::ForceOverwrite, std::nullopt, slot, {}, slot);
             const bool ok = co_await writing;
             if (!ok) {
                 writeConflictPending_ = true;

@@ -261,6 +261,25 @@ public:
                                                           std::optional<int64_t> remoteSnapshotTicks,
                                                           std::optional<int64_t> remoteCompleteTicks) const;
     void TriggerPendingCloudRepair(const std::string& reason);
+
+    // What this device last had in step with the cloud: the manifest's write lock (the
+    // services' own revision, never the device clock) and the content hash of the device
+    // save at that moment. Kept in the raw store, never uploaded.
+    struct SyncedState {
+        std::string manifestLock;
+        std::string contentHash;
+    };
+    static std::optional<SyncedState> LoadSyncedState();
+    static void StoreSyncedState(const SyncedState& state);
+    // The content hash of the device save as an upload of it would carry it.
+    std::string DeviceContentHash();
+    // Keys whose device value the cloud save would lower: a number (big-number texts
+    // too) the cloud holds smaller, a device value the cloud lacks, a listed set that
+    // loses members. Settings are not compared, nor critical keys (their higher device
+    // value is kept on apply).
+    static std::vector<std::string> FindLoweredDeviceProgress(const Snapshot& device, const Snapshot& remote);
+    static constexpr std::string_view LowerProgressMessage =
+        "The cloud save would lower progress this device holds. Choose which save should be kept.";
     bool IsCloudRepairRequested() const { return cloudRepairRequested_; }
     // Loads that failed in a row, and when the resume hook may try again (real time).
     int FailedCloudLoads() const { return failedLoads_; }
@@ -275,9 +294,18 @@ public:
     engine::Task<bool> ProcessCapturedSnapshotFlushQueueAsync();
     engine::Task<bool> FlushCapturedSnapshotToCloudAsync(CapturedSnapshotFlush captured);
     // Every batch of at most 20 items and ~300000 bytes, the manifest last; true when all were written.
+    // The write is all or nothing as the next reader sees it: the batches before the last
+    // are staged by the services under one upload id and the last one (with the manifest)
+    // makes them current. The cloud then holds exactly the payload within the write's scope
+    // (scopeSlot, else conflictSlotOverride, else the current slot): known cloud keys of that
+    // scope the payload lacks, and the extra cloud keys given, go in the same step.
     engine::Task<bool> SaveCloudSnapshot(Payload payload, CloudSaveWriteMode mode = CloudSaveWriteMode::Guarded,
                                          std::optional<Snapshot> conflictLocalSnapshotOverride = std::nullopt,
-                                         std::optional<SaveSlot> conflictSlotOverride = std::nullopt);
+                                         std::optional<SaveSlot> conflictSlotOverride = std::nullopt,
+                                         std::vector<std::string> extraCloudDeletes = {},
+                                         std::optional<SaveSlot> scopeSlot = std::nullopt);
+    // Known cloud keys of the scope that a write of these items would leave behind.
+    std::vector<std::string> StaleCloudKeys(const Payload& written, std::optional<SaveSlot> scopeSlot) const;
     // Always false: reloads the cloud and, when it holds user data, leaves the conflict pending.
     engine::Task<bool> HandleCloudSaveWriteConflictAsync(std::optional<Snapshot> localSnapshotOverride,
                                                          std::optional<SaveSlot> conflictSlotOverride);
@@ -392,7 +420,8 @@ private:
     engine::Routine DrainCaptures(engine::TaskCompletionSource<bool> done);
     engine::Routine FlushCaptured(CapturedSnapshotFlush captured, engine::TaskCompletionSource<bool> done);
     engine::Routine SaveSnapshot(Payload payload, CloudSaveWriteMode mode, std::optional<Snapshot> localOverride,
-                                 std::optional<SaveSlot> slotOverride, engine::TaskCompletionSource<bool> done);
+                                 std::optional<SaveSlot> slotOverride, std::vector<std::string> extraDeletes,
+                                 std::optional<SaveSlot> scopeSlot, engine::TaskCompletionSource<bool> done);
     engine::Routine HandleConflict(std::optional<Snapshot> localOverride, std::optional<SaveSlot> slotOverride,
                                    engine::TaskCompletionSource<bool> done);
     engine::Routine DeleteKeys(std::vector<std::string> keys, bool captured,

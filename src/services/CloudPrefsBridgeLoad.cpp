@@ -6,8 +6,10 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <set>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "app/data/TextTrim.h"
 #include "app/save/PP.h"
@@ -16,6 +18,7 @@
 #include "app/save/SaveSlotManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/data/BigDouble.h"
 #include "engine/data/WallClock.h"
 #include "services/CloudPrefsBridgeBody.h"
 #include "services/ServicesClient.h"
@@ -301,13 +304,62 @@ engine::Routine CloudPrefsBridgeBody::LoadAndApply(engine::TaskCompletionSource<
         const engine::Task<CloudSnapshotLoadResult> load = LoadCloudSnapshotResultAsync();
         CloudSnapshotLoadResult loaded = co_await load;
         std::string mismatch = loaded.Success ? FindCloudSnapshotMismatch(loaded.Snapshot) : std::string();
-        if (!loaded.Success || !mismatch.empty()) {
-            if (!mismatch.empty())
-                engine::Log::Warning("[cloudsave] Cloud load not applied: " + mismatch +
-                                     ". Keeping this device save; the load is tried again later.");
+        const Snapshot device = BuildLocalPreviewSnapshot();
+        const bool ownManifest = lastCloudManifest_ && lastCloudManifest_->deviceId == GetOrCreateCloudSaveDeviceId();
+        // Which save wins is read from the services' revision of the manifest and the
+        // content both sides last shared, never from the clocks of the devices.
+        const std::optional<SyncedState> synced = LoadSyncedState();
+        const std::string deviceHash = loaded.Success && mismatch.empty() ? DeviceContentHash() : std::string();
+        const std::string cloudLock = lastCloudManifestWriteLock_.value_or("");
+        const bool bothHaveData = CountUserSaveKeys(device) > 0 && CountUserSaveKeys(loaded.Snapshot) > 0;
+        const bool inStep = loaded.Success && mismatch.empty() && lastCloudManifest_ &&
+                            lastCloudManifest_->contentHash == deviceHash;
+        const bool byRecord = loaded.Success && mismatch.empty() && !inStep && synced && lastCloudManifest_ && bothHaveData;
+        const bool cloudMoved = byRecord && cloudLock != synced->manifestLock;
+        const bool deviceMoved = byRecord && deviceHash != synced->contentHash;
+        std::vector<std::string> lowered;
+        bool ask = false;
+        if (byRecord && cloudMoved && deviceMoved) {
+            lowered = FindLoweredDeviceProgress(device, loaded.Snapshot);
+            ask = !lowered.empty();
+        } else if (loaded.Success && mismatch.empty() && !byRecord && !inStep && bothHaveData) {
+            lowered = FindLoweredDeviceProgress(device, loaded.Snapshot);
+        }
+        if (!loaded.Success) {
             NoteLoadFailed();
             CompleteSnapshotSignal();
-        } else if (failedLoads_ = 0; ShouldDeferCloudApplyForNewerLocalSnapshot(loaded.Snapshot)) {
+        } else if (!mismatch.empty() && ownManifest && CountUserSaveKeys(device) > 0) {
+            // This device's own upload never finished: the device save is what it was sending.
+            failedLoads_ = 0;
+            engine::Log::Warning("[cloudsave] Cloud load not applied: " + mismatch +
+                                 ". The manifest is this device's own; keeping this device save and uploading it whole.");
+            PP::MarkDirtyForCloud();
+            cloudRepairRequested_ = true;
+            CompleteSnapshotSignal();
+            repair = true;
+            result = true;
+        } else if (!mismatch.empty()) {
+            engine::Log::Warning("[cloudsave] Cloud load not applied: " + mismatch +
+                                 ". Keeping this device save; the load is tried again later.");
+            NoteLoadFailed();
+            CompleteSnapshotSignal();
+        } else if (failedLoads_ = 0; inStep) {
+            StoreSyncedState({cloudLock, deviceHash});
+            CompleteSnapshotSignal();
+            result = true;
+        } else if (byRecord && !cloudMoved) {
+            // The cloud still holds what this device last shared: the device is as new or newer.
+            if (deviceMoved) {
+                engine::Log::Warning(
+                    "[cloudsave] Cloud apply skipped: the cloud save is the one this device last synced and this device "
+                    "changed since. Keeping this device save and scheduling cloud repair.");
+                PP::MarkDirtyForCloud();
+                cloudRepairRequested_ = true;
+                repair = true;
+            }
+            CompleteSnapshotSignal();
+            result = true;
+        } else if (!byRecord && ShouldDeferCloudApplyForNewerLocalSnapshot(loaded.Snapshot)) {
             CompleteSnapshotSignal();
             repair = true;
             result = true;
@@ -315,17 +367,26 @@ engine::Routine CloudPrefsBridgeBody::LoadAndApply(engine::TaskCompletionSource<
             Log("[cloudsave] Remote snapshot empty. Assuming new/migrating user. Will seed cloud later via auto-flush.");
             CompleteSnapshotSignal();
             result = true;
-        } else if (const Snapshot device = BuildLocalPreviewSnapshot();
-                   CountUserSaveKeys(device) > 0 && BothHaveWorld(ProgressOf(device), ProgressOf(loaded.Snapshot)) &&
-                   ProgressOf(loaded.Snapshot).ProgressScore() < ProgressOf(device).ProgressScore()) {
-            // Newer by time but behind in progress: the player decides, never the clock.
-            SetPendingCloudSaveResolution(device, loaded.Snapshot,
-                                          "The cloud save is newer but has less progress. Choose which save should be kept.",
-                                          std::nullopt);
+        } else if (ask || (!byRecord && CountUserSaveKeys(device) > 0 &&
+                           ((BothHaveWorld(ProgressOf(device), ProgressOf(loaded.Snapshot)) &&
+                             ProgressOf(loaded.Snapshot).ProgressScore() < ProgressOf(device).ProgressScore()) ||
+                            !lowered.empty()))) {
+            // The cloud save would take away what this device earned: the player decides, never the clock.
+            const bool behindInWorld = BothHaveWorld(ProgressOf(device), ProgressOf(loaded.Snapshot)) &&
+                                       ProgressOf(loaded.Snapshot).ProgressScore() < ProgressOf(device).ProgressScore();
+            SetPendingCloudSaveResolution(
+                device, loaded.Snapshot,
+                behindInWorld ? std::string("The cloud save is newer but has less progress. Choose which save should be kept.")
+                              : std::string(LowerProgressMessage),
+                std::nullopt);
             StopAutoFlushLoop();
-            engine::Log::Warning("[cloudsave] Cloud apply paused for explicit resolution: the cloud save is newer but "
-                                 "has less progress. local=" + BuildSaveDetails(ProgressOf(device)) +
-                                 " remote=" + BuildSaveDetails(ProgressOf(loaded.Snapshot)));
+            std::string keys;
+            for (size_t i = 0; i < lowered.size() && i < 8; ++i) keys += (i ? ", " : "") + lowered[i];
+            if (lowered.size() > 8) keys += fmt::format(" and {} more", lowered.size() - 8);
+            engine::Log::Warning("[cloudsave] Cloud apply paused for explicit resolution: the cloud save would lower "
+                                 "this device's progress. local=" + BuildSaveDetails(ProgressOf(device)) +
+                                 " remote=" + BuildSaveDetails(ProgressOf(loaded.Snapshot)) +
+                                 (keys.empty() ? std::string() : " lowered=" + keys));
             FireStateChanged();
             CompleteSnapshotSignal();
             result = true;
@@ -344,6 +405,7 @@ engine::Routine CloudPrefsBridgeBody::LoadAndApply(engine::TaskCompletionSource<
                 PP::ClearDirty();
             }
             PP::Save();
+            StoreSyncedState({cloudLock, kept ? std::string() : DeviceContentHash()});
             uploadKept = kept;
             result = true;
         }
@@ -390,6 +452,8 @@ engine::Routine CloudPrefsBridgeBody::ApplyGiven(Snapshot snapshot, bool preserv
         StampLocalCloudWrite();
     }
     PP::Save();
+    // The device now holds the cloud save (plus, when kept, its own critical values, which go up next).
+    StoreSyncedState({lastCloudManifestWriteLock_.value_or(""), kept ? std::string() : DeviceContentHash()});
     ReleaseFreezes(frozeR, frozeW);
     UnfreezeBootIfActive();
     if (kept) {
@@ -478,6 +542,91 @@ engine::Routine CloudPrefsBridgeBody::CheckManifest(engine::TaskCompletionSource
 }
 
 // --- which save wins ------------------------------------------------------------------
+
+std::optional<CloudPrefsBridgeBody::SyncedState> CloudPrefsBridgeBody::LoadSyncedState() {
+    SyncedState state{CloudSaveKeys::SyncedManifestLock.Get(), CloudSaveKeys::SyncedContentHash.Get()};
+    if (state.manifestLock.empty() && state.contentHash.empty()) return std::nullopt;
+    return state;
+}
+
+void CloudPrefsBridgeBody::StoreSyncedState(const SyncedState& state) {
+    CloudSaveKeys::SyncedManifestLock.Set(state.manifestLock);
+    CloudSaveKeys::SyncedContentHash.Set(state.contentHash);
+    MyGame::CommitStore();
+}
+
+std::string CloudPrefsBridgeBody::DeviceContentHash() {
+    int dropped = 0;
+    Payload payload = BuildFilteredPayloadFromSnapshot(BuildLocalPreviewSnapshot(), dropped);
+    // As an upload writes it: items too large for the cloud stay home.
+    std::erase_if(payload, [](const auto& item) { return ApproxBytes(item.first, item.second) > MAX_SINGLE_ITEM_BYTES; });
+    return BuildPayloadContentHash(payload);
+}
+
+namespace {
+
+std::optional<double> NumberOf(std::string_view text) {
+    const std::string_view trimmed = MyGame::text::Trim(text);
+    if (trimmed.empty()) return std::nullopt;
+    const auto big = engine::BigDouble::Parse(trimmed);
+    if (!big) return std::nullopt;
+    const double value = big->ToDouble();
+    if (!std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// A JSON list of plain values (a set of claimed ids, names, ...): its members as texts.
+std::optional<std::set<std::string>> ListMembers(std::string_view text) {
+    const std::string_view trimmed = MyGame::text::Trim(text);
+    if (trimmed.empty() || trimmed.front() != '[') return std::nullopt;
+    const auto list = nlohmann::json::parse(trimmed, nullptr, false);
+    if (!list.is_array()) return std::nullopt;
+    std::set<std::string> members;
+    for (const auto& member : list) {
+        if (member.is_structured()) return std::nullopt;
+        members.insert(member.dump());
+    }
+    return members;
+}
+
+}  // namespace
+
+std::vector<std::string> CloudPrefsBridgeBody::FindLoweredDeviceProgress(const Snapshot& device, const Snapshot& remoteSnapshot) {
+    const Snapshot remote = StripCloudSaveLocalMetadata(ReadBackMappedKeys(remoteSnapshot));
+    std::vector<std::string> lowered;
+    for (const auto& [key, localValue] : device) {
+        // Critical keys keep their higher device value on apply (PreserveCriticalLocalProgressBeforeApply).
+        if (IsBlank(localValue) || IsCloudSavePayloadMetadataKey(key) || key.starts_with("settings_") || IsCriticalProgressKey(key) ||
+            key == PatchResetBootstrap::CloudResetReleaseTokenKey.name ||
+            key == PatchResetBootstrap::CloudResetInternalTokenKey.name)
+            continue;
+        const auto found = Find(remote, key);
+        const auto localNumber = NumberOf(localValue);
+        if (!found || IsBlank(*found)) {
+            // Gone from the cloud: a count, a balance or a claim mark of this device would be lost.
+            const bool holdsSomething =
+                localNumber ? *localNumber > 0 : ListMembers(localValue).value_or(std::set<std::string>{}).size() > 0;
+            if (holdsSomething) lowered.push_back(key);
+            continue;
+        }
+        if (*found == localValue) continue;
+        if (const auto remoteNumber = NumberOf(*found); localNumber && remoteNumber) {
+            if (*remoteNumber < *localNumber) lowered.push_back(key);
+            continue;
+        }
+        if (const auto localMembers = ListMembers(localValue)) {
+            const auto cloudMembers = ListMembers(*found);
+            if (!cloudMembers) continue;
+            for (const std::string& member : *localMembers)
+                if (!cloudMembers->count(member)) {
+                    lowered.push_back(key);
+                    break;
+                }
+        }
+    }
+    return lowered;
+}
+
 
 int64_t CloudPrefsBridgeBody::SumJsonIntField(std::string_view json, std::string_view fieldName) {
     if (json.empty()) return 0;

@@ -16,6 +16,8 @@ struct CloudPrefsBridgeTuning {
     float ppFlushIntervalSeconds = 10.0f;
     // The pause and resume hooks may flush or load.
     bool flushOnPause = true;
+    // A quit waits at most this long (wall time) for its last upload.
+    float quitUploadSeconds = 2.0f;
     // Key prefixes that sync, in this order.
     std::vector<std::string> allowedPrefixes = {"save_",     "player_", "settings_", "progress_",
                                                 "buff_",     "currency_", "stats_",  "allowedPrefixes_",

@@ -10,7 +10,10 @@
 
 #include "app/data/TextTrim.h"
 #include "app/save/PP.h"
+#include "app/save/PatchResetBootstrap.h"
 #include "app/save/SaveSlotManager.h"
+#include "app/time/TrustedTime.h"
+#include "engine/data/Hash.h"
 #include "engine/core/Log.h"
 #include "engine/data/WallClock.h"
 #include "services/CloudPrefsBridgeBody.h"
@@ -84,27 +87,28 @@ engine::Routine CloudPrefsBridgeBody::FlushPP(std::string reason, engine::TaskCo
                 PP::Save();
                 break;
             }
-            std::vector<std::string> toDelete = deletes;
+            // Pending deletes leave the cloud in the same step as the manifest that no longer counts them.
+            std::vector<std::string> cloudDeletes;
+            for (const std::string& key : deletes) {
+                std::string cloudKey;
+                bool mapped = false;
+                if (IsOwnedByCurrentCloudScope(key) && TryGetCloudStorageKey(key, cloudKey, mapped))
+                    cloudDeletes.push_back(cloudKey);
+            }
             const std::string keyMap(CloudSaveKeyMapKey);
             // No key travels hashed any more: the map item goes too, unless the other slot still lists keys.
-            const bool keyMapMustGo =
-                !payload.count(keyMap) && !knownCloudKeyMap_.empty() && !HasPreservedCloudKeyMapEntries(std::nullopt);
-            if (keyMapMustGo) toDelete.push_back(keyMap);
+            if (!payload.count(keyMap) && !knownCloudKeyMap_.empty() && !HasPreservedCloudKeyMapEntries(std::nullopt))
+                cloudDeletes.push_back(keyMap);
             const size_t itemCount = payload.size();
-            const engine::Task<bool> saved = SaveCloudSnapshot(std::move(payload));
+            const engine::Task<bool> saved = SaveCloudSnapshot(std::move(payload), CloudSaveWriteMode::Guarded, std::nullopt,
+                                                               std::nullopt, std::move(cloudDeletes));
             const bool ok = co_await saved;
-            std::vector<std::string> doneKeys;
-            if (ok) {
-                const engine::Task<std::vector<std::string>> deleted = DeleteSpecificCloudKeysAsync(toDelete);
-                doneKeys = co_await deleted;
-            }
-            bool all = ok && (!keyMapMustGo || Has(doneKeys, keyMap));
-            for (const std::string& key : deletes) all = all && Has(doneKeys, key);
-            if (!all) {
+            if (!ok) {
                 // The change mark and every pending delete stay: the next upload sends it all again.
                 engine::Log::Warning("[cloudsave] PP flush failed (" + reason + ")");
                 break;
             }
+            const std::vector<std::string>& doneKeys = deletes;
             // A write the game made while the batches were out is not in the cloud yet:
             // its mark stays for the next upload.
             Snapshot now = BuildLocalPreviewSnapshot();
@@ -206,17 +210,18 @@ engine::Routine CloudPrefsBridgeBody::FlushCaptured(CapturedSnapshotFlush captur
             done.TrySetResult(true);
             co_return;
         }
-        const size_t itemCount = payload.size();
-        const engine::Task<bool> saved =
-            SaveCloudSnapshot(std::move(payload), CloudSaveWriteMode::Guarded, local, captured.Slot);
-        const bool ok = co_await saved;
-        std::vector<std::string> doneKeys;
-        if (ok && deletes) {
-            const engine::Task<std::vector<std::string>> deleted = DeleteCapturedCloudKeysAsync(captured.PendingDeletedKeys);
-            doneKeys = co_await deleted;
+        std::vector<std::string> cloudDeletes;
+        for (const std::string& key : captured.PendingDeletedKeys) {
+            std::string cloudKey;
+            bool mapped = false;
+            if (TryGetCloudStorageKey(key, cloudKey, mapped)) cloudDeletes.push_back(cloudKey);
         }
-        bool all = ok;
-        for (const std::string& key : captured.PendingDeletedKeys) all = all && Has(doneKeys, key);
+        const size_t itemCount = payload.size();
+        const engine::Task<bool> saved = SaveCloudSnapshot(std::move(payload), CloudSaveWriteMode::Guarded, local,
+                                                           captured.Slot, std::move(cloudDeletes), captured.Slot);
+        const bool ok = co_await saved;
+        const std::vector<std::string> doneKeys = ok ? captured.PendingDeletedKeys : std::vector<std::string>();
+        const bool all = ok;
         if (all) {
             if (deletes) PP::ClearPendingDeletedKeysForSlot(captured.Slot, doneKeys);
             Log(fmt::format("[cloudsave] Deferred snapshot flush ok ({}) - {} keys, deleted={}, dropped={}.", captured.Reason,
@@ -255,20 +260,44 @@ std::vector<CloudPrefsBridgeBody::WriteList> CloudPrefsBridgeBody::ChunkWriteLis
 
 engine::Task<bool> CloudPrefsBridgeBody::SaveCloudSnapshot(Payload payload, CloudSaveWriteMode mode,
                                                        std::optional<Snapshot> conflictLocalSnapshotOverride,
-                                                       std::optional<SaveSlot> conflictSlotOverride) {
+                                                       std::optional<SaveSlot> conflictSlotOverride,
+                                                       std::vector<std::string> extraCloudDeletes,
+                                                       std::optional<SaveSlot> scopeSlot) {
     engine::TaskCompletionSource<bool> done;
-    StartRoutine(SaveSnapshot(std::move(payload), mode, std::move(conflictLocalSnapshotOverride), conflictSlotOverride, done));
+    StartRoutine(SaveSnapshot(std::move(payload), mode, std::move(conflictLocalSnapshotOverride), conflictSlotOverride,
+                              std::move(extraCloudDeletes), scopeSlot ? scopeSlot : conflictSlotOverride, done));
     return done.GetTask();
 }
 
+std::vector<std::string> CloudPrefsBridgeBody::StaleCloudKeys(const Payload& written, std::optional<SaveSlot> scopeSlot) const {
+    std::map<std::string, std::string> owners;
+    for (const auto& [saveKey, cloudKey] : knownCloudKeyMap_) owners[cloudKey] = saveKey;
+    std::vector<std::string> stale;
+    for (const auto& entry : knownCloudWriteLocks_) {
+        const std::string& key = entry.first;
+        if (written.count(key) || key == CloudSaveManifestKey.name || !ShouldSyncKey(key)) continue;
+        // A missing reset marker reads as a release's reset to do: never take one away.
+        if (key == PatchResetBootstrap::CloudResetReleaseTokenKey.name ||
+            key == PatchResetBootstrap::CloudResetInternalTokenKey.name)
+            continue;
+        auto owner = owners.find(key);
+        if (!IsOwnedByCloudScope(owner == owners.end() ? key : owner->second, scopeSlot)) continue;
+        stale.push_back(key);
+    }
+    return stale;
+}
+
 engine::Routine CloudPrefsBridgeBody::SaveSnapshot(Payload payload, CloudSaveWriteMode mode, std::optional<Snapshot> localOverride,
-                                               std::optional<SaveSlot> slotOverride, engine::TaskCompletionSource<bool> done) {
+                                               std::optional<SaveSlot> slotOverride, std::vector<std::string> extraDeletes,
+                                               std::optional<SaveSlot> scopeSlot, engine::TaskCompletionSource<bool> done) {
     ServicesClient* client = ServicesClient::Instance;
     if (!IsCloudSaveReady() || !client) {
         done.TrySetResult(false);
         co_return;
     }
-    const int64_t now = engine::WallClock::UtcNow().Ticks();
+    // Trusted time where the services' clock is known: a device clock that runs off never
+    // dates a cloud save ahead of or behind the others.
+    const int64_t now = TrustedTime::UtcNow().Ticks();
     payload.erase(std::string(CloudSaveManifestKey));
     payload[std::string(CloudSaveLastWriteTicksKey)] = std::to_string(now);
     DropOversizeItems(payload);
@@ -302,7 +331,15 @@ engine::Routine CloudPrefsBridgeBody::SaveSnapshot(Payload payload, CloudSaveWri
     bool written = false;
     {
         GateHold gate(saveGate_);
+        // The cloud holds exactly this write within its scope once it is current.
+        std::vector<std::string> deletes = StaleCloudKeys(payload, scopeSlot);
+        for (std::string& key : extraDeletes)
+            if (!payload.count(key) && key != CloudSaveManifestKey.name &&
+                std::find(deletes.begin(), deletes.end(), key) == deletes.end())
+                deletes.push_back(std::move(key));
         const std::vector<WriteList> batches = ChunkWriteList(items, MAX_ITEMS_PER_BATCH, MAX_APPROX_BYTES_PER_BATCH);
+        // One id for the upload: the services stage every batch but the last under it.
+        const std::string uploadId = batches.size() > 1 ? engine::NewGuidHex() : std::string();
         int number = 0;
         bool failed = false;
         for (const WriteList& batch : batches) {
@@ -311,6 +348,7 @@ engine::Routine CloudPrefsBridgeBody::SaveSnapshot(Payload payload, CloudSaveWri
                 break;
             }
             ++number;
+            const bool last = number == static_cast<int>(batches.size());
             int bytes = 0;
             std::vector<CloudSaveItem> send;
             send.reserve(batch.size());
@@ -324,12 +362,22 @@ engine::Routine CloudPrefsBridgeBody::SaveSnapshot(Payload payload, CloudSaveWri
                 keys += (keys.empty() ? "" : ", ") + key;
             }
             Log(fmt::format("[cloudsave] Save batch {} \u2013 {} items, ~{} bytes", number, batch.size(), bytes));
+            CloudUploadPart part;
+            part.uploadId = uploadId;
+            part.batch = number;
+            part.commit = last;
+            if (last) part.deletes = deletes;
             const engine::Task<CloudResult<std::vector<std::pair<std::string, std::string>>>> sent =
-                client->SaveCloudItems(std::move(send), mode);
+                client->SaveCloudItems(std::move(send), mode, std::move(part));
             CloudResult<std::vector<std::pair<std::string, std::string>>> answer = co_await sent;
             if (answer.Succeeded()) {
+                if (!last) continue;  // staged: nothing is current before the commit
                 std::map<std::string, std::string> locks(answer.value->begin(), answer.value->end());
                 ApplySavedWriteLocks(locks);
+                for (const std::string& key : deletes) {
+                    knownCloudWriteLocks_.erase(key);
+                    Log("[cloudsave] Deleted stale cloud key '" + key + "'.");
+                }
                 continue;
             }
             failed = true;
@@ -361,6 +409,10 @@ engine::Routine CloudPrefsBridgeBody::SaveSnapshot(Payload payload, CloudSaveWri
             CaptureSavedCloudKeyMap(payload);
             writeConflictPending_ = false;
             written = true;
+            // What the device and the cloud now share; a captured write of another slot
+            // leaves the record alone (the current slot was not written).
+            if (!slotOverride || *slotOverride == SaveSlotManager::CurrentSlot())
+                StoreSyncedState({lastCloudManifestWriteLock_.value_or(""), manifest.contentHash});
         }
     }
     if (conflict) {

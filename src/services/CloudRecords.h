@@ -53,6 +53,17 @@ struct PlayerIdentity {
 // A save's answer: the new lock of each written key, in the order sent.
 using CloudWriteLocks = std::vector<std::pair<std::string, std::string>>;
 
+// Where a save stands in an upload of several batches: every batch but the last is only
+// staged by the services; the last (commit) makes them current with its own items and
+// removes the deletes, all in one step, so a reader sees the whole upload or none of it.
+// The default is a save of its own items alone.
+struct CloudUploadPart {
+    std::string uploadId;  // empty: not part of an upload
+    int batch = 0;         // 1-based
+    bool commit = true;
+    std::vector<std::string> deletes;  // cloud keys, with the commit
+};
+
 template <class T>
 struct CloudResult {
     std::optional<T> value;

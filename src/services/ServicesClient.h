@@ -93,8 +93,10 @@ public:
     static constexpr size_t kCloudKeysPerLoad = 100;  // the services' bound; more keys go in several loads
     // All items (keys empty) or the chosen ones, every page joined: succeeds only when every page came.
     engine::Task<CloudResult<std::vector<CloudItem>>> LoadCloudItems(std::vector<std::string> keys = {});
-    // Whole or not at all; the new lock of each written key, in the order sent.
-    engine::Task<CloudResult<CloudWriteLocks>> SaveCloudItems(std::vector<CloudSaveItem> items, CloudSaveWriteMode mode);
+    // Whole or not at all; the new lock of each written key, in the order sent (a staged
+    // batch answers with no locks: they come with its upload's commit).
+    engine::Task<CloudResult<CloudWriteLocks>> SaveCloudItems(std::vector<CloudSaveItem> items, CloudSaveWriteMode mode,
+                                                              CloudUploadPart part = {});
     engine::Task<CloudResult<bool>> DeleteCloudItem(std::string key);
     // NotFound when the player has no cloud data.
     engine::Task<CloudResult<bool>> DeleteAllCloudData();

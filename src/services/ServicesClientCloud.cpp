@@ -167,7 +167,7 @@ engine::Routine ServicesClient::FinishLoad(std::vector<std::string> keys,
 }
 
 engine::Task<CloudResult<std::vector<std::pair<std::string, std::string>>>> ServicesClient::SaveCloudItems(
-    std::vector<CloudSaveItem> items, CloudSaveWriteMode mode) {
+    std::vector<CloudSaveItem> items, CloudSaveWriteMode mode, CloudUploadPart part) {
     engine::TaskCompletionSource<CloudResult<std::vector<std::pair<std::string, std::string>>>> done;
     json list = json::array();
     for (const CloudSaveItem& item : items) {
@@ -179,6 +179,12 @@ engine::Task<CloudResult<std::vector<std::pair<std::string, std::string>>>> Serv
     json body{{"mode", mode == CloudSaveWriteMode::Guarded ? "guarded" : "forced"},
               {"requestId", engine::NewGuidHex()},
               {"items", std::move(list)}};
+    if (!part.uploadId.empty()) {
+        body["uploadId"] = part.uploadId;
+        body["batch"] = part.batch;
+        body["commit"] = part.commit;
+    }
+    if (part.commit && !part.deletes.empty()) body["deletes"] = part.deletes;
     Call call{engine::HttpMethod::Post, "v1/cloud/items",
               body.dump(-1, ' ', false, json::error_handler_t::replace), kCloudAttempts};
     StartRoutine(FinishSave(SendCloud(std::move(call)), done));
@@ -195,6 +201,12 @@ engine::Routine ServicesClient::FinishSave(
         co_return;
     }
     const json body = json::parse(res.body, nullptr, false);
+    if (body.is_object() && body.contains("staged")) {  // a staged batch: its locks come with the commit
+        CloudResult<Locks> staged;
+        staged.value.emplace();
+        done.TrySetResult(std::move(staged));
+        co_return;
+    }
     auto results = body.is_object() ? body.find("results") : body.end();
     if (results == body.end() || !results->is_array()) {
         done.TrySetResult(Failed<Locks>(Unreadable(res, "save answer")));

@@ -278,3 +278,94 @@ TEST_F(CloudRoutesTest, APlayersItemsStopAtTheirCountCapWithNothingOfTheBatchWri
 }
 
 }  // namespace
+
+// An upload of several batches: every batch but the last is staged, the last makes them
+// current with its own items and its deletes, or nothing of it is current.
+class CloudUploadTest : public CloudRoutesTest {
+protected:
+    Response Part(json items, const std::string& uploadId, int batch, bool commit, json deletes = nullptr,
+                  const char* mode = "guarded", std::string requestId = {}) {
+        json body{{"mode", mode}, {"items", std::move(items)}, {"uploadId", uploadId}, {"batch", batch}, {"commit", commit}};
+        if (!deletes.is_null()) body["deletes"] = std::move(deletes);
+        if (!requestId.empty()) body["requestId"] = requestId;
+        return Send("POST", "/v1/cloud/items", body.dump());
+    }
+    std::map<std::string, std::string> All() { return Values(Load()); }
+};
+
+TEST_F(CloudUploadTest, StagedBatchesStayUnseenUntilTheCommitMakesThemCurrentTogetherWithItsDeletes) {
+    ASSERT_EQ(Save(json::array({{{"key", "save_old"}, {"value", "1"}}, {{"key", "save_a"}, {"value", "0"}}})).status, 200);
+    const auto locks = Locks(Load());
+
+    Response staged = Part(json::array({{{"key", "save_a"}, {"value", "1"}, {"writeLock", locks.at("save_a")}}}), "u1", 1, false);
+    ASSERT_EQ(staged.status, 200) << staged.body;
+    EXPECT_EQ(json::parse(staged.body)["staged"], 1);
+    ASSERT_EQ(Part(json::array({{{"key", "save_b"}, {"value", "2"}}}), "u1", 2, false).status, 200);
+    EXPECT_EQ(All(), (std::map<std::string, std::string>{{"save_a", "0"}, {"save_old", "1"}})) << "nothing staged is current";
+
+    Response commit = Part(json::array({{{"key", "manifest"}, {"value", "m"}}}), "u1", 3, true, json::array({"save_old", "save_gone"}));
+    ASSERT_EQ(commit.status, 200) << commit.body;
+    const json answer = json::parse(commit.body);
+    EXPECT_EQ(answer["results"].size(), 3u) << "the locks of every batch come with the commit";
+    EXPECT_EQ(answer["deleted"], json::array({"save_old"})) << "a delete of an absent key is passed over";
+    EXPECT_EQ(All(), (std::map<std::string, std::string>{{"manifest", "m"}, {"save_a", "1"}, {"save_b", "2"}}));
+
+    // The staged rows went with the commit: committing the same upload again finds none.
+    EXPECT_EQ(Part(json::array({{{"key", "x"}, {"value", "1"}}}), "u1", 3, true, nullptr, "forced").status, 404);
+}
+
+TEST_F(CloudUploadTest, ACommitThatMeetsAChangedLockOrAMissingBatchLeavesTheCloudAsItWas) {
+    ASSERT_EQ(Save(json::array({{{"key", "save_a"}, {"value", "0"}}})).status, 200);
+    const std::string lock = Locks(Load()).at("save_a");
+
+    // Another writer moves save_a between this upload's staging and its commit.
+    ASSERT_EQ(Part(json::array({{{"key", "save_a"}, {"value", "1"}, {"writeLock", lock}}}), "u2", 1, false).status, 200);
+    ASSERT_EQ(Save(json::array({{{"key", "save_a"}, {"value", "other"}, {"writeLock", lock}}})).status, 200);
+    const auto moved = All();
+    Response conflict = Part(json::array({{{"key", "save_m"}, {"value", "m"}}}), "u2", 2, true, json::array({"save_a"}));
+    EXPECT_EQ(conflict.status, 409) << conflict.body;
+    EXPECT_EQ(json::parse(conflict.body)["key"], "save_a");
+    EXPECT_EQ(All(), moved) << "neither the staged batch, the commit's items nor its deletes";
+
+    // Batch 2 of 3 was never staged (a cut connection): the commit refuses the whole upload.
+    ASSERT_EQ(Part(json::array({{{"key", "save_c"}, {"value", "1"}}}), "u3", 1, false, nullptr, "forced").status, 200);
+    Response missing = Part(json::array({{{"key", "save_m"}, {"value", "m"}}}), "u3", 3, true, nullptr, "forced");
+    EXPECT_EQ(missing.status, 404) << missing.body;
+    EXPECT_EQ(json::parse(missing.body)["reason"], "not found");
+    EXPECT_EQ(All(), moved);
+}
+
+TEST_F(CloudUploadTest, AStagedBatchSentAgainReplacesItselfAndAnUnfinishedUploadIsDroppedOnceOld) {
+    ASSERT_EQ(Part(json::array({{{"key", "save_a"}, {"value", "first"}}}), "u4", 1, false, nullptr, "forced").status, 200);
+    // The answer was lost and the game sends batch 1 again with other content: one batch 1 counts.
+    ASSERT_EQ(Part(json::array({{{"key", "save_a"}, {"value", "again"}}}), "u4", 1, false, nullptr, "forced").status, 200);
+    ASSERT_EQ(Part(json::array({{{"key", "save_m"}, {"value", "m"}}}), "u4", 2, true, nullptr, "forced").status, 200);
+    EXPECT_EQ(All(), (std::map<std::string, std::string>{{"save_a", "again"}, {"save_m", "m"}}));
+
+    // An upload left half-way: an hour later any staging drops it, so its commit finds it gone.
+    ASSERT_EQ(Part(json::array({{{"key", "save_z"}, {"value", "1"}}}), "u5", 1, false, nullptr, "forced").status, 200);
+    nowMs_ += services::Store::kStagedUploadKeptMs + 1;
+    ASSERT_EQ(Part(json::array({{{"key", "save_y"}, {"value", "1"}}}), "u6", 1, false, nullptr, "forced").status, 200);
+    EXPECT_EQ(Part(json::array({{{"key", "save_m"}, {"value", "2"}}}), "u5", 2, true, nullptr, "forced").status, 404);
+    EXPECT_FALSE(All().count("save_z"));
+}
+
+TEST_F(CloudUploadTest, UploadFieldsAreChecked) {
+    struct Case {
+        json body;
+        const char* field;
+    } cases[] = {
+        {{{"items", json::array({{{"key", "a"}, {"value", "1"}}})}, {"uploadId", "bad id"}, {"batch", 1}}, "uploadId"},
+        {{{"items", json::array({{{"key", "a"}, {"value", "1"}}})}, {"uploadId", "u"}}, "batch"},
+        {{{"items", json::array({{{"key", "a"}, {"value", "1"}}})}, {"uploadId", "u"}, {"batch", 0}}, "batch"},
+        {{{"items", json::array({{{"key", "a"}, {"value", "1"}}})}, {"uploadId", "u"}, {"batch", 1}, {"commit", "yes"}}, "commit"},
+        {{{"items", json::array({{{"key", "a"}, {"value", "1"}}})}, {"uploadId", "u"}, {"batch", 1}, {"deletes", json::array({"b"})}},
+         "deletes"},
+        {{{"items", json::array({{{"key", "a"}, {"value", "1"}}})}, {"deletes", json::array({"no good"})}}, "key"},
+    };
+    for (const Case& c : cases) {
+        Response r = Send("POST", "/v1/cloud/items", c.body.dump());
+        EXPECT_EQ(r.status, 400) << c.body.dump();
+        EXPECT_EQ(FieldOf(r), c.field) << c.body.dump();
+    }
+}

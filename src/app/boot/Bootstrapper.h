@@ -28,7 +28,7 @@ class RectTransform;
 }  // namespace engine
 
 // The last choice the player made on a cloud-save gate screen.
-enum class BootstrapGateChoice { None = 0, LocalPlay, SignInExisting, LinkAccount, UseLocal, UseCloud, RetryCloud, Back };
+enum class BootstrapGateChoice { None = 0, LocalPlay, SignInExisting, LinkAccount, UseLocal, UseCloud, RetryCloud, Back, PlayUnsynced };
 
 class Bootstrapper : public engine::Behaviour<Bootstrapper> {
 public:
@@ -97,6 +97,8 @@ public:
     void SetCloudGateAccountRequired(const std::string& status);
     void SetCloudGateAccountFailure(bool wasAlreadyOptedIn, const std::string& status);
     void SetCloudGateRetry(const std::string& status);
+    // The services did not answer a linked player: "Retry" or "Play Now" (cloud save stays on).
+    void SetCloudGateServicesDown(const std::string& status);
     void SetCloudGateBusy(const std::string& status);
     // While a browser sign-in waits: its address and code with "Cancel" (busyText otherwise).
     void ShowSignInPrompt(std::string& shown, const std::string& busyText);

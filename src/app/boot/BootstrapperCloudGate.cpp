@@ -19,6 +19,8 @@ using H = CloudSaveGateHooks;
 using Choice = BootstrapGateChoice;
 
 constexpr const char* kAskText = "Use Cloud Save?";
+constexpr const char* kServicesDownText =
+    "Cloud Save cannot reach the game services right now.\nThis device save is kept and syncs once they answer.";
 
 double Now() { return engine::Time::realtimeSinceStartupAsDouble(); }
 
@@ -94,6 +96,27 @@ engine::Routine Bootstrapper::RunCloudSaveGate(std::shared_ptr<engine::AsyncOper
         if (*connected) {
             SetCloudGateVisible(false);
             co_return;
+        }
+        // A guest without an account needs one; anything else (no answer, a bad download, a
+        // failed reset) is the services' trouble and must not cost the player the opt-in.
+        const bool needsAccount = H::isSignedIn && H::isSignedIn() && H::isPlayerAccountLinked && !H::isPlayerAccountLinked() &&
+                                  !(H::isLinking && H::isLinking());
+        if (!needsAccount) {
+            SetCloudGateServicesDown(kServicesDownText);
+            gateChoice = Choice::None;
+            while (gateChoice != Choice::RetryCloud && gateChoice != Choice::PlayUnsynced) {
+                gateShownProgress = AdvanceShownProgress(loadOp, gateShownProgress);
+                co_await engine::NextFrame{};
+            }
+            if (gateChoice == Choice::PlayUnsynced) {
+                // Opted in still: the next start (or resume) tries the services again.
+                engine::Log::Warning("[Bootstrapper] Cloud Save services did not answer; playing this device save, "
+                                     "Cloud Save stays on.");
+                SetCloudGateVisible(false);
+                co_return;
+            }
+            gateChoice = Choice::None;
+            continue;
         }
         SetCloudGateAccountRequired("Cloud Save needs your Lumeon account.");
         co_await WaitForAccountChoice(loadOp, false);

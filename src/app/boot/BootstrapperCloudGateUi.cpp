@@ -214,6 +214,12 @@ void Bootstrapper::SetCloudGateRetry(const std::string& status) {
     BindGateButton(cloudGateCloudButton.get(), "Play Local", kRight, [this] { gateChoice = Choice::LocalPlay; });
 }
 
+void Bootstrapper::SetCloudGateServicesDown(const std::string& status) {
+    ShowGateScreen(status, false, false);
+    BindGateButton(cloudGatePlayButton.get(), "Retry", kLeft, [this] { gateChoice = Choice::RetryCloud; });
+    BindGateButton(cloudGateCloudButton.get(), "Play Now", kRight, [this] { gateChoice = Choice::PlayUnsynced; });
+}
+
 void Bootstrapper::SetCloudGateBusy(const std::string& status) {
     ShowGateScreen(status, false, true);
     HideGateButton(cloudGatePlayButton.get(), kLeft);

@@ -17,4 +17,7 @@ inline constexpr SaveKey<std::string_view> DeprecatedPlaytimeSeconds{"settings_p
 inline constexpr SaveKey<std::string_view> Manifest{"settings_cloudsave_manifest_v2", "", SaveScope::Store};
 inline constexpr SaveKey<std::string_view> KeyMap{"save__keymap", "", SaveScope::Store};
 inline constexpr SaveKey<std::string_view> DeviceId{"cloud_save_device_id", "", SaveScope::Store};
+// The cloud manifest's write lock and the device save's content hash when both last matched.
+inline constexpr SaveKey<std::string_view> SyncedManifestLock{"cloud_save_synced_lock", "", SaveScope::Store};
+inline constexpr SaveKey<std::string_view> SyncedContentHash{"cloud_save_synced_hash", "", SaveScope::Store};
 }  // namespace CloudSaveKeys

@@ -465,6 +465,36 @@ TEST_F(AccountPanel, CancelKeepsTheConflictAndTheDialogReturnsAtTheNextChange) {
     EXPECT_TRUE(fake.resolutions.empty());
 }
 
+// The panel outlives the options: opening them offers a cancelled choice again, and a
+// choice the bridge refused (the cloud changed again) comes back at once with its answer.
+TEST_F(AccountPanel, AWaitingChoiceComesBackWhenTheOptionsOpenAndRightAfterARefusal) {
+    Build();
+    fake.optedIn = fake.ready = fake.linked = true;
+    fake.pending = Preview(true, true, false);
+    RaiseStateChanged();
+    ASSERT_TRUE(DialogUp());
+    Press(panel->DialogRightButton());  // Cancel
+    ASSERT_FALSE(DialogUp());
+    engine::GameObject* options = canvas->gameObject();
+    options->SetActive(false);
+    Frames(2);
+    EXPECT_FALSE(DialogUp());
+    options->SetActive(true);  // the player opens the options again
+    Frames(2);
+    ASSERT_TRUE(DialogUp()) << "no state change was needed";
+
+    // The choice meets a cloud that moved: the bridge answers false with a fresh preview.
+    Press(panel->DialogLeftButton());  // Select Device
+    Press(panel->DialogRightButton());  // Overwrite
+    ASSERT_EQ(fake.resolutions.size(), 1u);
+    fake.pending = Preview(true, true, true);
+    fake.stateChanged.Raise();  // heard while the flow still runs
+    fake.resolution.TrySetResult(false);
+    Frames(3);
+    ASSERT_TRUE(DialogUp());
+    EXPECT_EQ(panel->DialogLeftLabel()->text(), "Select Cloud") << "the new preview";
+}
+
 TEST_F(AccountPanel, AFailedSyncKeepsItsTextTwoSeconds) {
     Build();
     fake.optedIn = fake.ready = fake.linked = true;

@@ -269,6 +269,7 @@ TEST_F(CloudPrefsBridgeSyncTest, WhichSaveWinsByClockProgressAndCriticalKeys) {
         }
         PP::SetInt("save_WorldNumber", c.deviceWorld);
         PP::SetString("save_currentBowLevel", c.deviceBow);
+        PP::SetString("save_lastScreen", "armory");  // the two saves differ beyond their progress
         SetDeviceStamp(deviceTicks);
         Advance(2 * kMinute);
         log_.Clear();
@@ -294,6 +295,40 @@ TEST_F(CloudPrefsBridgeSyncTest, CriticalScoresReadLevelsAndCounters) {
     EXPECT_TRUE(CloudPrefsBridgeBody::ShouldPreserveCriticalLocalValue("currentBowLevel", "12", "9"));
     EXPECT_TRUE(CloudPrefsBridgeBody::ShouldPreserveCriticalLocalValue("currentBowLevel", "1", std::nullopt));
     EXPECT_FALSE(CloudPrefsBridgeBody::ShouldPreserveCriticalLocalValue("petInventory", R"({"level":0})", R"({"level":0,"x":1})"));
+}
+
+// What a cloud save would take from the device: big-number currencies, counters, claim
+// marks and sets; settings, critical records (their higher device value is kept on apply)
+// and equal or higher values never count.
+TEST_F(CloudPrefsBridgeSyncTest, LoweredProgressReadsBigNumbersMissingKeysRecordsAndSets) {
+    struct Case {
+        const char* name;
+        const char* key;
+        const char* device;
+        std::optional<const char*> cloud;
+        bool lowered;
+    };
+    const Case cases[] = {
+        {"big-number gold lower", "save_CurrentGold", "3.49953E+5", "210054", true},
+        {"big-number gold the same value", "save_CurrentGold", "3.49953E+5", "349953", false},
+        {"big-number gold higher in the cloud", "save_CurrentGold", "3.49953E+5", "1.2E+6", false},
+        {"counter lower", "petBondingStones", "945", "515", true},
+        {"claim mark missing", "ew_reward_claimed_20261229-TUE", "1", std::nullopt, true},
+        {"zero missing is nothing lost", "save_EssenceCount", "0", std::nullopt, false},
+        {"critical record: the device's higher one is kept, not asked about", "petInventory", R"([{"level":5}])",
+         R"([{"level":3}])", false},
+        {"set losing a member", "save_claimedRanks", R"(["a","b"])", R"(["a"])", true},
+        {"set gaining members", "save_claimedRanks", R"(["a"])", R"(["a","b"])", false},
+        {"a setting lower", "settings_musicVolume", "0.8", "0.2", false},
+        {"plain text changed", "save_equippedBowName", "Oak", "Yew", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Snapshot device{{c.key, c.device}}, cloud;
+        if (c.cloud) cloud[c.key] = *c.cloud;
+        const auto lowered = CloudPrefsBridgeBody::FindLoweredDeviceProgress(device, cloud);
+        EXPECT_EQ(!lowered.empty(), c.lowered);
+    }
 }
 
 // Each way a download can go wrong leaves the device save as it was; the next clean load applies.
@@ -371,7 +406,7 @@ TEST_F(CloudPrefsBridgeSyncTest, NoBadDownloadEverReplacesTheDeviceSave) {
     }
 }
 
-TEST_F(CloudPrefsBridgeSyncTest, UploadsGoInBatchesWithTheManifestLastAndAConflictKeepsTheOldManifest) {
+TEST_F(CloudPrefsBridgeSyncTest, UploadsGoInBatchesWithTheManifestLastAndARefusedBatchLeavesTheCloudWhole) {
     LinkGuest();
     CloudPrefsBridgeBody* bridge = Start();
     for (int i = 0; i < 43; ++i) PP::SetInt("save_k" + std::to_string(100 + i), i);  // with the stamp: 44 items
@@ -386,22 +421,39 @@ TEST_F(CloudPrefsBridgeSyncTest, UploadsGoInBatchesWithTheManifestLastAndAConfli
     ASSERT_TRUE(first);
     EXPECT_EQ(first->keyCount, 43);
     EXPECT_FALSE(PP::IsDirty());
+    const std::optional<std::string> lockBefore = bridge->KnownCloudWriteLocks().at("save_k100");
 
-    // The second batch is refused: the first stays written, the manifest is the previous one.
-    for (int i = 0; i < 43; ++i) PP::SetInt("save_k" + std::to_string(100 + i), 1000 + i);
-    batches_.clear();
-    refuseBatch_ = 2;
-    EXPECT_FALSE(Await(bridge->FlushPPToCloudAsync("manual")));
-    refuseBatch_ = 0;
-    const Snapshot cloud = Cloud();
-    EXPECT_EQ(cloud.at("save_k100"), "1000") << "batch 1 written";
-    EXPECT_EQ(cloud.at("save_k142"), "42") << "batch 3 never sent";
-    EXPECT_EQ(ManifestOf(cloud)->revision, first->revision);
-    EXPECT_TRUE(bridge->KnownCloudWriteLocks().count("save_k100"));
+    // The second batch is refused, then the third is cut on the way: either way nothing of
+    // the upload is current and the cloud is the previous upload, whole.
+    for (const char* how : {"refused", "cut"}) {
+        SCOPED_TRACE(how);
+        for (int i = 0; i < 43; ++i) PP::SetInt("save_k" + std::to_string(100 + i), 1000 + i);
+        batches_.clear();
+        if (std::string_view(how) == "refused") {
+            refuseBatch_ = 2;
+        } else {
+            services::Fault cut;
+            cut.kind = services::Fault::Kind::DropBeforeHandler;
+            cut.after = 2;
+            cut.times = 0;
+            live_->router().SetFault("POST", "/v1/cloud/items", cut);
+        }
+        EXPECT_FALSE(Await(bridge->FlushPPToCloudAsync("manual")));
+        refuseBatch_ = 0;
+        live_->router().ClearFaults();
+        const Snapshot cloud = Cloud();
+        EXPECT_EQ(cloud.at("save_k100"), "0") << "batch 1 was only staged";
+        EXPECT_EQ(cloud.at("save_k142"), "42");
+        EXPECT_EQ(ManifestOf(cloud)->revision, first->revision);
+        EXPECT_EQ(bridge->FindCloudSnapshotMismatch(cloud), "");
+        EXPECT_EQ(bridge->KnownCloudWriteLocks().at("save_k100"), lockBefore);
+        EXPECT_TRUE(PP::IsDirty()) << "the next upload sends it all again";
+        if (bridge->HasPendingCloudSaveConflict()) bridge->ClearPendingCloudSaveResolution();
+    }
     EXPECT_TRUE(log_.Contains("[cloudsave] Save conflict detected during automatic sync:"));
 }
 
-TEST_F(CloudPrefsBridgeSyncTest, DeletesGoAfterTheManifestAndAreClearedOnlyOnceDone) {
+TEST_F(CloudPrefsBridgeSyncTest, DeletesGoWithTheManifestAndAreClearedOnlyOnceCommitted) {
     LinkGuest();
     CloudPrefsBridgeBody* bridge = Start();
     PP::SetInt("save_a", 1);
@@ -411,28 +463,50 @@ TEST_F(CloudPrefsBridgeSyncTest, DeletesGoAfterTheManifestAndAreClearedOnlyOnceD
     PP::ClearDirty();
     ASSERT_TRUE(PP::HasPendingDeletedKeys());
 
-    // The delete fails: nothing is cleared.
+    // The write does not go through: nothing is cleared and the cloud still holds the key.
     services::Fault down;
     down.kind = services::Fault::Kind::DropBeforeHandler;
     down.times = 0;
-    live_->router().SetFault("POST", "/v1/cloud/items/delete", down);
-    batches_.clear();
+    live_->router().SetFault("POST", "/v1/cloud/items", down);
     EXPECT_FALSE(Await(bridge->FlushPPToCloudAsync("manual")));
-    EXPECT_EQ(batches_.size(), 1u) << "the stamp and the manifest went first";
     EXPECT_TRUE(PP::HasPendingDeletedKeys());
     EXPECT_TRUE(log_.Contains("[cloudsave] PP flush failed (manual)"));
+    EXPECT_TRUE(Cloud().count("save_a"));
 
     live_->router().ClearFaults();
     ASSERT_TRUE(Await(bridge->FlushPPToCloudAsync("manual")));
     EXPECT_FALSE(PP::HasPendingDeletedKeys());
-    EXPECT_FALSE(Cloud().count("save_a"));
+    Snapshot cloud = Cloud();
+    EXPECT_FALSE(cloud.count("save_a"));
+    EXPECT_EQ(bridge->FindCloudSnapshotMismatch(cloud), "") << "the manifest and the items agree at once";
 
     // Already gone in the cloud: done all the same.
     PP::DeleteKey("save_b");
     ASSERT_TRUE(Await(ServicesClient::Instance->DeleteCloudItem("save_b")).Succeeded());
     EXPECT_TRUE(Await(bridge->FlushPPToCloudAsync("manual")));
     EXPECT_FALSE(PP::HasPendingDeletedKeys());
-    EXPECT_TRUE(log_.Contains("already absent for local key 'save_b'"));
+}
+
+// A key another folder left in the cloud goes with this device's next upload: the cloud
+// holds exactly the device's keys and still matches its manifest.
+TEST_F(CloudPrefsBridgeSyncTest, AnUploadLeavesTheCloudHoldingExactlyTheDeviceKeys) {
+    LinkGuest();
+    CloudPrefsBridgeBody* bridge = Start();
+    PP::SetInt("save_a", 1);
+    ASSERT_TRUE(Await(bridge->FlushPPToCloudAsync("manual")));
+    // Another folder's extra key, under a manifest this device then reads.
+    Snapshot other = Cloud();
+    other.erase("settings_cloudsave_manifest_v2");
+    other.erase("settings_cloudsave_last_write_ticks");
+    other["save_onlyOnTheOtherFolder"] = "5";
+    PutCloud(other, now_.Ticks());
+    Await(bridge->LoadCloudSnapshotResultAsync());
+    PP::SetInt("save_a", 2);
+    ASSERT_TRUE(Await(bridge->FlushPPToCloudAsync("manual")));
+    const Snapshot cloud = Cloud();
+    EXPECT_FALSE(cloud.count("save_onlyOnTheOtherFolder"));
+    EXPECT_EQ(cloud.at("save_a"), "2");
+    EXPECT_EQ(bridge->FindCloudSnapshotMismatch(cloud), "");
 }
 
 TEST_F(CloudPrefsBridgeSyncTest, SignedOutOrUnreachableTheChangesWaitAndNothingIsLost) {

@@ -37,6 +37,9 @@ struct FakeBridge {
     bool dismissed = false;
     bool ready = false;
     bool bridge = false;
+    // A guest without a player account unless a test says otherwise.
+    bool signedIn = true;
+    bool linked = false;
     int disableCalls = 0;
     engine::TaskCompletionSource<bool> connect;
     int connects = 0;
@@ -70,6 +73,8 @@ public:
         H::hasBridge = [&f] { return f.bridge; };
         H::ensureBridge = [&f] { f.bridge = true; };
         H::isCloudSaveReady = [&f] { return f.ready; };
+        H::isSignedIn = [&f] { return f.signedIn; };
+        H::isPlayerAccountLinked = [&f] { return f.linked; };
         H::pendingConflict = [&f] { return f.pending; };
         H::connectAndLoad = [&f] {
             f.bridge = true;
@@ -108,12 +113,14 @@ private:
         decltype(H::completeResolution) n;
         decltype(H::signInPrompt) o;
         decltype(H::cancelSignIn) p;
+        decltype(H::isSignedIn) q;
+        decltype(H::isPlayerAccountLinked) r;
     };
     static All Capture() {
         return {H::applyReleasePause, H::isPaused,          H::isOptedIn,       H::isPromptDismissed, H::setOptIn,
                 H::setPromptDismissed, H::disableForLocalPlay, H::hasBridge,     H::ensureBridge,      H::isCloudSaveReady,
                 H::pendingConflict,    H::connectAndLoad,      H::signInAuthoritative, H::completeResolution,
-                H::signInPrompt,       H::cancelSignIn};
+                H::signInPrompt,       H::cancelSignIn,        H::isSignedIn,          H::isPlayerAccountLinked};
     }
     static void Restore(const All& s) {
         H::applyReleasePause = s.a;
@@ -132,6 +139,8 @@ private:
         H::completeResolution = s.n;
         H::signInPrompt = s.o;
         H::cancelSignIn = s.p;
+        H::isSignedIn = s.q;
+        H::isPlayerAccountLinked = s.r;
     }
     All saved_;
 };
@@ -298,6 +307,36 @@ TEST_F(CloudGateTest, ASlowConnectAsksForTheAccountWhileTheBridgeGoesOn) {
     Press(boot->cloudGatePlayButton.get());
     EXPECT_EQ(fake.disableCalls, 1);
     EXPECT_FALSE(Shown());
+}
+
+// A linked player whose connect fails, or a player the services never signed in, meets the
+// services' trouble, not the account screen: "Play Now" keeps Cloud Save on.
+TEST_F(CloudGateTest, ServicesThatDoNotAnswerNeverCostTheOptIn) {
+    struct Case {
+        const char* name;
+        bool signedIn, linked;
+    } cases[] = {{"a linked player", true, true}, {"no session at all", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake = FakeBridge{};
+        fake.optedIn = true;
+        fake.signedIn = c.signedIn;
+        fake.linked = c.linked;
+        Boot();
+        fake.connect.TrySetResult(false);
+        Frames(3);
+        EXPECT_EQ(Status(), "Cloud Save cannot reach the game services right now.\nThis device save is kept and syncs once they answer.");
+        EXPECT_EQ(Buttons(), (std::vector<std::string>{"Retry", "Play Now"}));
+        fake.connect = {};
+        Press(boot->cloudGatePlayButton.get());  // Retry
+        EXPECT_EQ(fake.connects, 2);
+        fake.connect.TrySetResult(false);
+        Frames(3);
+        Press(boot->cloudGateCloudButton.get());  // Play Now
+        EXPECT_FALSE(Shown());
+        EXPECT_TRUE(fake.optedIn);
+        EXPECT_EQ(fake.disableCalls, 0);
+    }
 }
 
 TEST_F(CloudGateTest, AFailedSignInOfAPlayerNotOptedInAnswersTheQuestion) {
