@@ -4,12 +4,16 @@
 // ConstantPixelSize uses scaleFactor as given. ScaleWithScreenSize scales from
 // referenceResolution by the screen's width ratio, its height ratio, or a
 // blend of the two in log space: matchWidthOrHeight 0 follows the width, 1
-// the height.
+// the height. With screenMatchMode Expand it takes the smaller of the two ratios
+// instead, so the whole reference box fits on any screen shape: a taller phone
+// gains height, a wider one width, and nothing laid out for the reference width
+// runs off the sides.
 #include "engine/core/GameObject.h"
 
 namespace engine {
 
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
 
 class CanvasScaler final : public Cloneable<CanvasScaler> {
 public:
@@ -17,6 +21,7 @@ public:
     float scaleFactor = 1;
     Vector2 referenceResolution{800, 600};
     float matchWidthOrHeight = 0;
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
 
     float ComputeScaleFactor(Vector2 screenSize) const;
 
@@ -25,6 +30,7 @@ private:
     // answer is kept with everything it came from.
     struct Answer {
         float match;
+        ScreenMatchMode mode;
         Vector2 reference, screen;
         float value;
     };

@@ -777,7 +777,9 @@ engine::GameObject* Card::CreateTemplate(const std::string& name, engine::Transf
     engine::GameObject* lineTemplate = engine::GameObject::CreateTemplate(name + "StatLine");
     lineTemplate->AddComponent<engine::RectTransform>()->sizeDelta = {260, DefaultStatLineHeight};
     auto* statText = UiFactory::CreateLabel("Stat", &lineTemplate->transform(), "", 22);
-    engine::RectTransform::Of(statText->gameObject())->StretchToParent();
+    // Ends where the grade (40 wide at the right) starts: the line's fit shrinks a long text
+    // to this box rather than run it under the grade letters.
+    engine::RectTransform::Of(statText->gameObject())->StretchToParent({0, 0}, {-44, 0});
     statText->alignment = engine::TextAnchor::MiddleLeft;
     statText->color = Color(0.96f, 0.94f, 0.9f, 1);
     statText->raycastTarget = false;

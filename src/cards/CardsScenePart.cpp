@@ -220,7 +220,8 @@ void BuildScreen(SoulArmoryManagerBody& armory, const MyGame::DataFile& data) {
     tabs->toggleGroup = tabColumn->gameObject()->AddComponent<engine::ToggleGroup>();
     for (int i = 0; i < SoulArmoryManagerBody::StoredCardLoadoutCount; ++i) {
         auto* tab = UiFactory::CreateNode("CardLoadoutTab" + std::to_string(i), &tabColumn->transform());
-        Place(tab, {0, 1}, {0, 1}, {0, -66.0f * static_cast<float>(i)}, {200, 58});
+        // Pitched to leave room under the column for the boss-loadout toggle above Extract All.
+        Place(tab, {0, 1}, {0, 1}, {0, -62.0f * static_cast<float>(i)}, {200, 56});
         auto* bg = UiFactory::CreateImage("Background", &tab->transform(), Color::White());
         engine::RectTransform::Of(bg->gameObject())->StretchToParent();
         bg->spriteName = "SoulCardBadge";

@@ -284,6 +284,13 @@ void BuildCurrencyLabels(engine::Transform* canvas, const MyGame::DataFile& data
     const float step = data.Get("currencyLabels.rowStep", 64.0f, -1000.0f, 1000.0f);
     const Vector2 box{140, 60};  // ends inside the screen's right edge at the default place
     const float labelX = x + 34 + box.x * 0.5f;
+    // The longest balances ("999.99Dd", "99999") shrink to their box rather than wrap.
+    auto fit = [](engine::Label* label) {
+        label->autoSize = true;
+        label->fontSizeMin = 26;
+        label->fontSizeMax = 44;
+        label->wordWrap = false;
+    };
     auto row = [&](const char* iconName, const char* sprite, int index, Color tint) {
         auto* image = engine::UiFactory::CreateImage(iconName, root, tint);
         image->spriteName = sprite;
@@ -294,6 +301,7 @@ void BuildCurrencyLabels(engine::Transform* canvas, const MyGame::DataFile& data
         row("SoulShardIcon", "SoulShardCurrency", 0, Color::White());
         auto* label = MakeLabel(root, "SoulShardsText", "", 44, {labelX, y}, box, engine::TextAnchor::MiddleLeft);
         label->color = kShardColor;
+        fit(label);
         book->soulShardsText = label;
         book->UpdateSoulShardsText(book->soulShards);
     }
@@ -307,6 +315,7 @@ void BuildCurrencyLabels(engine::Transform* canvas, const MyGame::DataFile& data
         label->alignment = engine::TextAnchor::MiddleLeft;
         label->raycastTarget = false;
         label->color = kEssenceColor;
+        fit(label);
         essence->textMesh = label;
         auto* ping = engine::UiFactory::CreateImage("EssencePing", root, Color{1, 0.25f, 0.2f, 1});
         Place(ping->gameObject(), {x + 22, y - step + 20}, {18, 18});
@@ -317,6 +326,7 @@ void BuildCurrencyLabels(engine::Transform* canvas, const MyGame::DataFile& data
     row("DragonEssenceIcon", "essence_token", 2, kDragonColor);
     auto* dragon = MakeLabel(root, "DragonEssenceText", "", 44, {labelX, y - 2 * step}, box, engine::TextAnchor::MiddleLeft);
     dragon->color = kDragonColor;
+    fit(dragon);
     dragon->gameObject()->SetActive(false);  // bound before it shows the balance
     dragon->gameObject()->AddComponent<DragonEssenceHUD>()->amountText = dragon;
     dragon->gameObject()->SetActive(true);

@@ -136,10 +136,16 @@ EternalStatUI* BuildStatRow(engine::Transform* parent) {
     icon->raycastTarget = false;
     Place(icon->gameObject(), {-250, 0}, {80, 80});
     row->statIcon = icon;
-    row->statNameText = Text(r, "Name", "", 28, {-60, 28}, {290, 40}, engine::TextAnchor::MiddleLeft);
+    // Name, level and description end left of the buy button (x 175): the level ("Level: 1000")
+    // shrinks to its box instead of wrapping its number under the button.
+    row->statNameText = Text(r, "Name", "", 28, {-72, 28}, {266, 40}, engine::TextAnchor::MiddleLeft);
     row->statNameText->bold = true;
-    row->statLevelText = Text(r, "Level", "", 22, {140, 28}, {110, 40}, engine::TextAnchor::MiddleRight);
-    row->statDescriptionText = Text(r, "Description", "", 22, {-10, -24}, {390, 56}, engine::TextAnchor::MiddleLeft);
+    row->statLevelText = Text(r, "Level", "", 22, {117, 28}, {110, 40}, engine::TextAnchor::MiddleRight);
+    row->statLevelText->autoSize = true;
+    row->statLevelText->fontSizeMin = 14;
+    row->statLevelText->fontSizeMax = 22;
+    row->statLevelText->wordWrap = false;
+    row->statDescriptionText = Text(r, "Description", "", 22, {-17, -24}, {376, 56}, engine::TextAnchor::MiddleLeft);
     row->purchaseButton = rewardui::Press(r, "Buy", "", {240, 0}, {130, 90}, rewardui::kButton, 24);
     row->costText = row->purchaseButton->GetComponentInChildren<engine::Label>(true);
     return row;
@@ -277,7 +283,8 @@ void BuildPanel(PrestigeManager& m) {
     // The tracker, then the road under it.
     BuildTracker(&page1->transform());
     engine::ScrollView* scroll = UiFactory::CreateScrollView("MilestoneRoad", &page1->transform());
-    Place(scroll->gameObject(), {0, -90}, {620, 480});
+    // Ends above the reward box and the status line under the pages.
+    Place(scroll->gameObject(), {0, -65}, {620, 430});
     scroll->movementType = engine::ScrollView::MovementType::Clamped;
     engine::RectTransform* content = scroll->content();
     auto* column = content->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
@@ -301,7 +308,7 @@ void BuildPanel(PrestigeManager& m) {
 
     // The board's reward for an ended window, shown only while one waits.
     auto* reward = UiFactory::CreateImage("EternalWaveRewardBox", f, rewardui::kLine);
-    Place(reward->gameObject(), {0, -370}, {600, 90});
+    Place(reward->gameObject(), {0, -345}, {600, 90});
     m.eternalWaveRewardPanel = reward->gameObject();
     auto* slot = UiFactory::CreateNode("EternalWaveRewardViewSlot", &reward->transform());
     slot->StretchToParent();
@@ -320,10 +327,11 @@ void BuildPanel(PrestigeManager& m) {
     }
     reward->gameObject()->SetActive(false);
 
-    m.eternalWaveTimerLabel = Text(f, "EternalWaveTimer", "", 40, {-150, -455}, {300, 60});
+    // The status line on its own row above the timer and the start button.
+    m.eternalWaveTimerLabel = Text(f, "EternalWaveTimer", "", 40, {-150, -485}, {300, 60});
     m.eternalWaveTimerLabel->bold = true;
-    m.eternalWaveRunStatusLabel = Text(f, "EternalWaveRunStatus", "", 24, {0, -410}, {620, 40});
-    engine::Button* start = rewardui::Press(f, "EternalWaveStartButton", "Start\nEvent", {150, -470}, {260, 110});
+    m.eternalWaveRunStatusLabel = Text(f, "EternalWaveRunStatus", "", 26, {0, -412}, {620, 40});
+    engine::Button* start = rewardui::Press(f, "EternalWaveStartButton", "Start\nEvent", {150, -493}, {260, 110});
     m.BindPanelButtons(start, start->GetComponentInChildren<engine::Label>(true), close);
     m.prestigePanel = panel;
     panel->SetActive(false);

@@ -110,6 +110,11 @@ GameObject* MakeDrawCardTemplate(const std::string& name, const std::string& poo
     label->bold = true;
     label->color = Color{0.05f, 0.08f, 0.1f, 1};
     keep->gameObject()->AddComponent<FlaskCardPick>();
+    // The button hangs under its card, over the cards dealt below it: it draws and takes
+    // taps above the whole draw screen (110).
+    auto* front = keep->gameObject()->AddComponent<engine::Canvas>();
+    front->overrideSorting = true;
+    front->sortingOrder = 111;
     if (!keepAlwaysShown) root->GetComponent<Card>()->selectionText = keep->gameObject();
     return root;
 }

@@ -132,10 +132,18 @@ void AddRewardView(engine::Transform* parent) {
     cellSize->preferredWidth = 170;
     cellSize->preferredHeight = 56;
     auto* row = cell->AddComponent<EternalWaveRewardTierRow>();
-    row->rankLabel = Text(&cell->transform(), "Rank", "", 24, {-45, 0}, {80, 56});
+    // Rank, icon and amount each in its own part of the cell: the longest ("Top 10%", "300")
+    // shrink to their boxes rather than run into the next tier.
+    row->rankLabel = Text(&cell->transform(), "Rank", "", 24, {-46, 0}, {76, 56});
     row->rankLabel->bold = true;
-    row->iconImage = Picture(&cell->transform(), "Icon", "", {15, 0}, {30, 30});
-    row->rewardLabel = Text(&cell->transform(), "Reward", "", 24, {60, 0}, {60, 56}, engine::TextAnchor::MiddleLeft);
+    row->iconImage = Picture(&cell->transform(), "Icon", "", {10, 0}, {26, 26});
+    row->rewardLabel = Text(&cell->transform(), "Reward", "", 24, {54, 0}, {58, 56}, engine::TextAnchor::MiddleLeft);
+    for (engine::Label* label : {row->rankLabel.get(), row->rewardLabel.get()}) {
+        label->autoSize = true;
+        label->fontSizeMin = 14;
+        label->fontSizeMax = 24;
+        label->wordWrap = false;
+    }
     cell->SetActive(false);
     list->rowContainer = rows;
     list->rowTemplate = row;
@@ -251,7 +259,12 @@ GameObject* RowTemplate() {
     row->NameText->rectTransform()->pivot = {0, 0.5f};
     row->BuildButton = BuildButton(r);
     row->LeagueBar = Picture(r, "LeagueBar", "", {175, 0}, {8, 44});
-    row->LeagueText = Text(r, "League", "", 24, {235, 0}, {120, kRowHeight}, engine::TextAnchor::MiddleLeft);
+    // Starts clear of its coloured bar and ends before the world: "Diamond II" shrinks to fit.
+    row->LeagueText = Text(r, "League", "", 24, {249, 0}, {126, kRowHeight}, engine::TextAnchor::MiddleLeft);
+    row->LeagueText->autoSize = true;
+    row->LeagueText->fontSizeMin = 14;
+    row->LeagueText->fontSizeMax = 24;
+    row->LeagueText->wordWrap = false;
     row->WorldText = Text(r, "World", "", 32, {380, 0}, {130, kRowHeight}, engine::TextAnchor::MiddleRight);
     return t;
 }

@@ -179,7 +179,13 @@ PetScreen* PetScreen::Build(engine::RectTransform* frame, engine::Transform* ove
     Transform* r = &root->transform();
 
     Text("Title", r, "PETS", 40, 24, 10, 200, 50, engine::TextAnchor::MiddleLeft, kGold)->bold = true;
-    screen->stonesLabel = Text("Stones", r, "", 26, 200, 14, 560, 44, engine::TextAnchor::MiddleLeft);
+    // Ends left of the summon frame's PORTALS / PETS tabs at the top right (from 734): both
+    // counts shrink to fit rather than run under them.
+    screen->stonesLabel = Text("Stones", r, "", 26, 200, 14, 520, 44, engine::TextAnchor::MiddleLeft);
+    screen->stonesLabel->autoSize = true;
+    screen->stonesLabel->fontSizeMin = 16;
+    screen->stonesLabel->fontSizeMax = 26;
+    screen->stonesLabel->wordWrap = false;
 
     for (int i = 0; i < PetManagerBody::MaxPetStatSlots; ++i) {
         const float x = 24 + static_cast<float>(i) * 162;

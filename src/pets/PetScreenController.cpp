@@ -282,7 +282,9 @@ void PetScreenController::PlayEquipActionSound() {
 void PetScreenController::ShowDetailTooltip(const std::string& text) {
     TooltipSystem* tooltips = TooltipSystem::Instance;
     if (MyGame::text::IsBlank(text) || !tooltips) return;
-    engine::Transform* anchor = detailPanel ? &detailPanel->transform() : &transform();
+    // At the Equip button the player just pressed, clear of the pet's stats in the panel.
+    engine::Transform* anchor = &transform();
+    if (PetDetailPanel* d = detailPanel.get()) anchor = d->EquipButton() ? &d->EquipButton()->transform() : &d->transform();
     tooltips->Show(text, anchor, SelectSlotTooltipDuration, true);
 }
 

@@ -84,9 +84,14 @@ EventManager::LockableEventUI BuildRow(Transform* list, const PortalLook& look, 
     mark->color = look.mark;
     mark->spriteName = "circle";
     mark->raycastTarget = false;
-    Text("Name", r, EventManager::GetEventDisplayName(look.id), 44, 120, 10, width * 0.45f, kHeight - 20,
-         engine::TextAnchor::MiddleLeft)
-        ->bold = true;
+    // The name ends where the lock pill starts (0.45 of the row) and shrinks to fit there.
+    engine::Label* name = Text("Name", r, EventManager::GetEventDisplayName(look.id), 44, 120, 10, width * 0.45f - 130,
+                               kHeight - 20, engine::TextAnchor::MiddleLeft);
+    name->bold = true;
+    name->autoSize = true;
+    name->fontSizeMin = 26;
+    name->fontSizeMax = 44;
+    name->wordWrap = false;
     ui.chargesLabel = Text("Entries", r, "", 44, width * 0.5f, 6, width * 0.5f - 24, kHeight - 12,
                            engine::TextAnchor::MiddleRight, kGold);
 

@@ -174,7 +174,8 @@ void BuildPanel(MilestoneManagerBody& m, Transform* parent) {
     m.claimButtonCanvasGroup = claim->gameObject()->AddComponent<engine::PanelGroup>();
     Text("Label", &claim->transform(), {0.5f, 0.5f}, {0, 0}, {200, 84}, 36, engine::TextAnchor::MiddleCenter)->SetText("CLAIM");
 
-    m.rewardPopupText = Text("RewardPopup", r, {1, 1}, {-120, 30}, {200, 56}, 44, engine::TextAnchor::MiddleCenter, kShard);
+    // Rises from over the reward, left of the HUD's button column down the right edge.
+    m.rewardPopupText = Text("RewardPopup", r, {1, 1}, {-300, 30}, {200, 56}, 44, engine::TextAnchor::MiddleCenter, kShard);
     m.rewardPopupText->bold = true;
 }
 
@@ -267,6 +268,10 @@ void FillHooks() {
     if (ButtonHighlightManager* bar = ButtonHighlightManager::Instance)
         bar->hooks.isMainPanelToggleUnlocked = [](int i) {
             return !MilestoneManager::Instance || MilestoneManager::Instance->IsMainPanelToggleUnlocked(i);
+        };
+    if (ButtonHighlightManager* bar = ButtonHighlightManager::Instance)
+        bar->hooks.mainPanelToggleUnlockRequirement = [](int i, std::string& text) {
+            return MilestoneManager::Instance && MilestoneManager::Instance->TryGetMainPanelToggleUnlockRequirement(i, text);
         };
 }
 

@@ -50,10 +50,12 @@ BossLoadoutToggle* Place(engine::Transform* row, BossLoadoutToggle::TargetPanel 
 }
 
 MyGame::ScenePart bossToggles("TD", 230, "BossLoadoutToggles", [](engine::Scene&) {
+    // Under the tab rows, clear of the tabs' own boxes: the spell screen leaves room for it
+    // above its slot row, the card screen below its tab column.
     if (auto* spells = engine::FindObjectOfType<LoadoutUIManager>(true))
-        Place(&spells->transform(), BossLoadoutToggle::TargetPanel::Spells, {0, 0}, {0, -30});
+        Place(&spells->transform(), BossLoadoutToggle::TargetPanel::Spells, {0, 0}, {0, -50});
     if (auto* cards = engine::FindObjectOfType<CardLoadoutUIManager>(true))
-        Place(&cards->transform(), BossLoadoutToggle::TargetPanel::Souls, {0, 0}, {0, -30});
+        Place(&cards->transform(), BossLoadoutToggle::TargetPanel::Souls, {0, 0}, {0, -42});
 });
 
 }  // namespace

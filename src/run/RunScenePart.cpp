@@ -167,7 +167,14 @@ void BuildHud(EnemySpawner& s, const DataFile& run) {
     // The title row follows the top edge, as the castle's health bar under it does.
     auto* top = &engine::UiFactory::CreateEdgePin("HudTopRow", root, {0.5f, 1.0f})->transform();
 
-    s.worldStageText = MakeLabel(top, "WorldStageText", "", 64, {0, 860}, {900, 150});
+    // The title's box runs from beside the gold counter's to the balances' icons, so the
+    // longest title ("World 1000000 – 10", "Preparation Phase") shrinks to it instead
+    // of running into the gold.
+    s.worldStageText = MakeLabel(top, "WorldStageText", "", 64, {45, 860}, {570, 150});
+    s.worldStageText->autoSize = true;
+    s.worldStageText->fontSizeMin = 34;
+    s.worldStageText->fontSizeMax = 64;
+    s.worldStageText->wordWrap = false;
     s.stageText = MakeLabel(top, "StageText", "", 40, {0, 790}, {600, 60});
     s.stageText->gameObject()->SetActive(false);
     s.waveText = MakeLabel(root, "WaveText", "", 80, {0, 420}, {800, 120});
@@ -225,8 +232,14 @@ void BuildHud(EnemySpawner& s, const DataFile& run) {
     if (auto* bar = ButtonHighlightManager::Instance) bar->HideWhileTallScreenOpen(row);
 
     if (GoldManager* gold = GoldManager::Instance) {
-        gold->goldText = MakeLabel(top, "GoldText", "", 56, {-330, 860}, {380, 90});
+        // Left of the title's box, from the screen's left side: "999.99Dd" shrinks to fit.
+        gold->goldText = MakeLabel(top, "GoldText", "", 56, {-385, 860}, {270, 90});
         gold->goldText->color = engine::Color{1.0f, 0.84f, 0.3f, 1.0f};
+        gold->goldText->alignment = engine::TextAnchor::MiddleLeft;
+        gold->goldText->autoSize = true;
+        gold->goldText->fontSizeMin = 34;
+        gold->goldText->fontSizeMax = 56;
+        gold->goldText->wordWrap = false;
         gold->UpdateGoldText();
     }
 }

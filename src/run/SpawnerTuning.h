@@ -147,7 +147,7 @@ struct SpawnerTuning {
     int elitePortalSpawnSearchAttempts = 24;
     // --- texts ---
     std::string worldStageFormat = "<b>World {0} \u2013 {1}</b>";
-    std::string eternalWorldStageFormat = "<b>Eternal Wave</b>\n<size=\"12%\">{0} \u2013 {1}</size>";
+    std::string eternalWorldStageFormat = "<b>Eternal Wave</b>\n<size=60%>{0} \u2013 {1}</size>";
     std::string bossTimeoutText = "Time's Up!";
     engine::Color bossTimeoutTextColor{0.86f, 0.34f, 0.34f, 1.0f};
     float bossTimeoutTextDuration = 3.0f;

@@ -504,6 +504,7 @@ engine::Transform* AccountManagerUI::ResolveDialogCanvas() {
     scaler->uiScaleMode = engine::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = {1080, 1920};
     scaler->matchWidthOrHeight = 0.5f;
+    scaler->screenMatchMode = engine::ScreenMatchMode::Expand;
     return &go->transform();
 }
 

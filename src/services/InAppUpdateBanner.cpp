@@ -122,6 +122,7 @@ void InAppUpdateBanner::SetupPersistentUiRoot() {
         scaler->uiScaleMode = engine::ScaleMode::ScaleWithScreenSize;
         scaler->referenceResolution = {1080, 1920};
         scaler->matchWidthOrHeight = 0.5f;
+        scaler->screenMatchMode = engine::ScreenMatchMode::Expand;
     }
     if (!g->GetComponent<SafeAreaFitter>()) g->AddComponent<SafeAreaFitter>();
     if (auto* rect = engine::RectTransform::Of(g); rect && g->transform().parent()) rect->StretchToParent();

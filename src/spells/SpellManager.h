@@ -105,6 +105,9 @@ public:
     // A pet passive holds the rightmost open slot until it lets go (or its life ends).
     virtual bool AcquireExternalRightmostSlotLock(const void* holder, engine::Component* life = nullptr) = 0;
     virtual void ReleaseExternalSlotLock(const void* holder) = 0;
+    // The holder's picture (a pet's icon), drawn on the slot it holds so the player sees which
+    // pet holds it rather than a slot progression still locks.
+    virtual void SetExternalSlotLockIcon(const void* holder, std::string sprite) = 0;
 
     // --- casting and the field ---
     virtual void ResetAllCooldowns() = 0;

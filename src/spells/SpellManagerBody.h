@@ -122,6 +122,7 @@ public:
     // --- pet-held slots ---
     std::vector<const void*> externalSlotLockSources;
     std::map<const void*, int> externalSlotLockAssignments;
+    std::map<const void*, std::string> externalSlotLockIcons;
     // A holder that is a component drops out once it is destroyed.
     std::map<const void*, engine::Ref<engine::Component>> externalSlotLockLives;
 
@@ -395,6 +396,9 @@ public:
     // --- pet-held slots ---
     bool AcquireExternalRightmostSlotLock(const void* holder, engine::Component* life = nullptr) override;
     void ReleaseExternalSlotLock(const void* holder) override;
+    void SetExternalSlotLockIcon(const void* holder, std::string sprite) override;
+    // The icon of the holder of a pet-held slot; empty when no holder named one.
+    std::string ExternalSlotLockIcon(int slot) const;
     void EnsureExternalSlotLocksCurrent(bool force);
     bool SlotIsUnlocked(int slot) const { return IsSlotOpen(slot); }
     int GetEternalMaxActiveSpellSlots() const override;

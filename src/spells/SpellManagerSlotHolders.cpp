@@ -30,7 +30,22 @@ void SpellManagerBody::ReleaseExternalSlotLock(const void* holder) {
     if (listed) externalSlotLockSources.erase(it);
     const bool assigned = externalSlotLockAssignments.erase(holder) > 0;
     externalSlotLockLives.erase(holder);
+    externalSlotLockIcons.erase(holder);
     if (listed || assigned) EnsureExternalSlotLocksCurrent(true);
+}
+
+void SpellManagerBody::SetExternalSlotLockIcon(const void* holder, std::string sprite) {
+    if (!holder) return;
+    if (sprite.empty()) externalSlotLockIcons.erase(holder);
+    else externalSlotLockIcons[holder] = std::move(sprite);
+    NotifyLoadoutChanged();
+}
+
+std::string SpellManagerBody::ExternalSlotLockIcon(int slot) const {
+    for (const auto& [holder, held] : externalSlotLockAssignments)
+        if (held == slot)
+            if (auto it = externalSlotLockIcons.find(holder); it != externalSlotLockIcons.end()) return it->second;
+    return {};
 }
 
 void SpellManagerBody::EnsureExternalSlotLocksCurrent(bool force) {
@@ -55,6 +70,7 @@ void SpellManagerBody::ReevaluateExternalSlotLocks() {
             externalSlotLockSources.erase(externalSlotLockSources.begin() + static_cast<std::ptrdiff_t>(i));
         }
     std::erase_if(externalSlotLockAssignments, [this](const auto& e) { return !IsValidHolder(*this, e.first); });
+    std::erase_if(externalSlotLockIcons, [this](const auto& e) { return !IsValidHolder(*this, e.first); });
 
     std::vector<int> candidates;
     for (int i = 0; i < ExpectedSlots; ++i)

@@ -366,7 +366,8 @@ Views Build(engine::Transform* parent, SpellManagerBody* manager, const SpellCat
     v.tabs = tabs;
 
     // The slot row of the armory, with the hint the bar writes into.
-    auto* slotRow = Place(Node("SpellPanel (Armory)", r), {0.5f, 1}, {0, -190}, {1040, 150}, {0.5f, 1});
+    // Below the tabs and the boss-loadout toggle under them.
+    auto* slotRow = Place(Node("SpellPanel (Armory)", r), {0.5f, 1}, {0, -222}, {1040, 150}, {0.5f, 1});
     auto* rowLayout = slotRow->gameObject()->AddComponent<engine::HorizontalLayoutGroup>();
     rowLayout->spacing = 22;
     rowLayout->childAlignment = engine::TextAnchor::MiddleCenter;
@@ -375,7 +376,7 @@ Views Build(engine::Transform* parent, SpellManagerBody* manager, const SpellCat
     v.armorySlots = BuildSlotRow(&slotRow->transform(), manager, 140, true, catalogue.slotRequiredWorlds);
     v.armorySlotRow = slotRow->gameObject();
     engine::Label* hint = Text(parent, "ArmorySelectionHintText", "", 30, kGold);
-    Place(hint->rectTransform(), {0.5f, 1}, {0, -345}, {700, 40}, {0.5f, 1});
+    Place(hint->rectTransform(), {0.5f, 1}, {0, -377}, {700, 40}, {0.5f, 1});
     hint->gameObject()->SetActive(false);
 
     // The inventory grid.
@@ -384,7 +385,7 @@ Views Build(engine::Transform* parent, SpellManagerBody* manager, const SpellCat
     scrollRect->anchorMin = {0, 0};
     scrollRect->anchorMax = {1, 1};
     scrollRect->SetOffsetMin({20, 200});
-    scrollRect->SetOffsetMax({-20, -390});
+    scrollRect->SetOffsetMax({-20, -422});
     scroll->horizontal = false;
     if (auto* bg = scroll->GetComponent<engine::Image>()) bg->color = kSheet;
     RectTransform* content = scroll->content();
@@ -436,7 +437,7 @@ Views Build(engine::Transform* parent, SpellManagerBody* manager, const SpellCat
     detail->anchorMin = {0, 0};
     detail->anchorMax = {1, 1};
     detail->SetOffsetMin({40, 210});
-    detail->SetOffsetMax({-40, -400});
+    detail->SetOffsetMax({-40, -432});
     Fill(detail, Color{0.05f, 0.05f, 0.09f, 0.97f}, true);
     auto* armory = root->gameObject()->AddComponent<SpellArmoryManager>();
     armory->armoryPanel = detail->gameObject();

@@ -146,12 +146,15 @@ void SpellUIManager::UpdateSpellButton() {
 
     if (!IsSlotUnlocked()) {
         SetArmorySlotPingVisible(false);
-        if (image && !lockedSlotSprite.empty()) SetIcon(image, lockedSlotSprite, lockedSlotColor);
+        // A slot a pet holds shows that pet, in the pets' colour, not the progression lock.
+        const std::string petIcon = IsSlotLockedByProgression() ? std::string() : m->ExternalSlotLockIcon(spellSlotIndex);
+        if (!petIcon.empty()) SetIcon(image, petIcon, equippedSlotColor);
+        else if (image && !lockedSlotSprite.empty()) SetIcon(image, lockedSlotSprite, lockedSlotColor);
         SetLabel(label, 0, 0);
         SetPressable(false);
         HideCooldownFill();
         SetSelectionFeedbackVisual(false, {});
-        if (engine::Image* f = frame.get()) f->color = engine::Color{0.22f, 0.23f, 0.28f, 1};
+        if (engine::Image* f = frame.get()) f->color = petIcon.empty() ? engine::Color{0.22f, 0.23f, 0.28f, 1} : petHeldSlotColor;
         return;
     }
     if (slotInteractionMode == SlotInteractionMode::ArmoryEquip) {

@@ -49,6 +49,8 @@ public:
     int requiredWorldNumber = 1;
     std::string lockedSlotSprite;  // sprite name
     engine::Color lockedSlotColor{1, 1, 1, 0.25f};
+    // The frame of a slot a pet holds, under that pet's icon.
+    engine::Color petHeldSlotColor{0.25f, 0.75f, 0.7f, 1};
     // The image that shows the icon and the label that shows the charges.
     engine::Ref<engine::Image> iconImage;
     engine::Ref<engine::Label> chargesLabel;

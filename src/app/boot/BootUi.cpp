@@ -20,6 +20,7 @@ engine::Canvas* CreateOverlayCanvas(const std::string& name, int sortingOrder, b
     scaler->uiScaleMode = engine::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = {1080, 1920};
     scaler->matchWidthOrHeight = 0.5f;
+    scaler->screenMatchMode = engine::ScreenMatchMode::Expand;
     if (backdrop) {
         go->AddComponent<engine::PanelGroup>();
         auto* image = go->AddComponent<engine::Image>();

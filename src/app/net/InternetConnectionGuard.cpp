@@ -164,6 +164,7 @@ void InternetConnectionGuard::CreateOverlay() {
     scaler->uiScaleMode = engine::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = {1080, 1920};
     scaler->matchWidthOrHeight = 0.5f;
+    scaler->screenMatchMode = engine::ScreenMatchMode::Expand;
     auto* group = root->AddComponent<engine::PanelGroup>();
     group->blocksRaycasts = true;
     group->interactable = true;

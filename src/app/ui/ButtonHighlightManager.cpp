@@ -294,6 +294,11 @@ void ButtonHighlightManager::ShowLockedToggleTooltip(int index) {
     if (!tooltip) return;
     std::string text = MyGame::text::Trimmed(lockedTogglePrefixText);
     if (text.empty()) text = "Not yet unlocked";
+    // Say what opens it, as the HUD's other locked buttons do.
+    std::string requirement;
+    if (hooks.mainPanelToggleUnlockRequirement && hooks.mainPanelToggleUnlockRequirement(index, requirement) &&
+        !MyGame::text::IsBlank(requirement))
+        text += "\n" + MyGame::text::Trimmed(requirement);
     engine::Transform* anchor =
         ValidToggle(index) ? &mainToggles[static_cast<size_t>(index)]->transform() : &transform();
     tooltip->Show(text, anchor, lockedToggleTooltipDuration, lockedToggleTooltipBackground, lockedToggleTooltipTextColor,

@@ -45,6 +45,8 @@ public:
     struct Hooks {
         // The milestone track's answer; empty: no milestone manager, all open.
         std::function<bool(int)> isMainPanelToggleUnlocked;
+        // What opens a locked toggle (the milestone to finish), for its tooltip; false: unknown.
+        std::function<bool(int, std::string&)> mainPanelToggleUnlockRequirement;
         // Leaving the card armory: end multi-select, clear new-card markers.
         std::function<void()> leaveCardArmory;
         // Entering it: close the card preview, reset and hide the filters.

@@ -124,6 +124,7 @@ void CharacterDialoguePanel::BuildInterface() {
     scaler->uiScaleMode = engine::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = {1080, 1920};
     scaler->matchWidthOrHeight = 0.5f;
+    scaler->screenMatchMode = engine::ScreenMatchMode::Expand;
     auto* group = root->GetComponent<engine::PanelGroup>();
     if (!group) group = root->AddComponent<engine::PanelGroup>();
     canvasGroup = group;
@@ -136,7 +137,8 @@ void CharacterDialoguePanel::BuildInterface() {
     auto* border = Box("PanelBorder", &root->transform(), Color{0.61f, 0.51f, 0.24f, 0.98f});
     auto* borderRect = border->rectTransform();
     borderRect->sizeDelta = {800, 220};
-    borderRect->anchoredPosition = {0, 150};
+    // Above the field's middle band, where the eternal run's Return Home button sits.
+    borderRect->anchoredPosition = {0, 330};
     panelRect = borderRect;
     clicks_ += PlainButton(border->gameObject(), border)->onClick.Subscribe([this] { HandleDismissPressed(); });
     AddOutline(border->gameObject(), Color{0.04f, 0.12f, 0.1f, 0.95f}, {4, -4});

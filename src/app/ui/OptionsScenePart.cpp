@@ -115,7 +115,8 @@ MyGame::ScenePart options("TD", 15, "Options", [](engine::Scene&) {
     auto* quality = engine::UiFactory::CreateButton("QualityButton", t, "Quality: High");
     auto* qualityRect = quality->GetComponent<engine::RectTransform>();
     qualityRect->sizeDelta = {720, 100};
-    qualityRect->anchoredPosition = {0, -30};
+    // Low enough that the account row between it and the switches keeps a gap to both.
+    qualityRect->anchoredPosition = {0, -56};
     if (auto* image = quality->GetComponent<engine::Image>()) image->color = kButton;
     auto* qualityText = quality->GetComponentInChildren<engine::Label>(true);
     qualityText->color = kText;

@@ -386,13 +386,27 @@ MyGame::ScenePart shell("TD", 12, "Shell", [](engine::Scene&) {
         if (tall[i]) bar->mainPanelCanvasGroups[i]->transform().SetAsLastSibling();
     strip->transform().SetAsLastSibling();
 
-    // Places of the buttons that come later, down the right edge under the top strip.
+    // Places of the buttons that come later, down the right edge under the top strip: the
+    // first ones in the edge's column, the last ones (pets, eternal) in a second column
+    // beside it, so the column ends above the milestone strip of the resting upgrade screen.
     const char* places[] = {"Options", "Quests", "Ranks", "Wheel", "Speed", "Stats", "Pets", "Eternal"};
+    const float placeSize = data.Get("hud.placeSize", 88.0f, 20.0f, 300.0f);
+    const float pitch = data.Get("hud.pitch", 100.0f, 20.0f, 300.0f);
+    const float top = data.Get("hud.columnTop", 380.0f, 0.0f, 1500.0f);
+    const float edgeX = data.Get("hud.columnX", 60.0f, 0.0f, 540.0f);
+    const float secondX = data.Get("hud.secondColumnX", 160.0f, 0.0f, 540.0f);
+    const int edgeCount = data.Get("hud.edgeColumnCount", 6, 1, 8);
+    const int secondFirstRow = data.Get("hud.secondColumnFirstRow", 1, 0, 8);
     for (int i = 0; i < 8; ++i) {
         auto* place = Node(std::string("HudPlace_") + places[i], root);
         place->anchorMin = place->anchorMax = {1, 1};
-        place->sizeDelta = {88, 88};
-        place->anchoredPosition = {-60, -380.0f - 100.0f * static_cast<float>(i)};
+        place->sizeDelta = {placeSize, placeSize};
+        const bool edge = i < edgeCount;
+        const int row = edge ? i : secondFirstRow + (i - edgeCount);
+        place->anchoredPosition = {-(edge ? edgeX : secondX), -top - pitch * static_cast<float>(row)};
+        // A tall screen reaches up over the column below its top line: the buttons there
+        // would sit on its tabs, slots and cards, so they step aside while one is open.
+        if (place->anchoredPosition.y - placeSize * 0.5f < -tallTopInset) bar->HideWhileTallScreenOpen(place->gameObject());
     }
 
     camera->gameObject()->SetActive(true);

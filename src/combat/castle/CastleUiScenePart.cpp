@@ -15,6 +15,8 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -56,6 +58,8 @@ MyGame::ScenePart castleUi("TD", 60, "CastleUi", [](engine::Scene&) {
     MyGame::DataFile data("castle.json");
     LifeManager* life = engine::FindObjectOfType<LifeManager>(true);
     engine::Canvas* canvas = UiFactory::CreateCanvas("CastleUI", 60);
+    // Scaled as the HUD's canvases are, so the bar keeps its place under the top row.
+    if (auto* scaler = canvas->GetComponent<engine::CanvasScaler>()) scaler->screenMatchMode = engine::ScreenMatchMode::Expand;
     engine::Transform* root = &canvas->transform();
 
     // Health bar: a dark frame, then shield, trailing and health sliders in drawing order.
@@ -161,6 +165,11 @@ MyGame::ScenePart castleUi("TD", 60, "CastleUi", [](engine::Scene&) {
     panel->StretchToParent({0, data.Get("gameOverPanel.bottomInset", 707.0f, 0.0f, 1900.0f)},
                            {0, -data.Get("gameOverPanel.topInset", 213.0f, 0.0f, 1900.0f)});
     auto* group = panel->gameObject()->AddComponent<engine::PanelGroup>();
+    // Drawn under the bottom bar's screens (40), not over whatever screen is open: an open
+    // screen covers it until it closes.
+    auto* under = panel->gameObject()->AddComponent<engine::Canvas>();
+    under->overrideSorting = true;
+    under->sortingOrder = data.Get("gameOverPanel.sortingOrder", 35, -32768, 32767);
     engine::Button* background = UiFactory::CreateButton("GameOverBackground", &panel->transform(), "");
     engine::RectTransform::Of(background->gameObject())->StretchToParent();
     if (auto* img = background->gameObject()->GetComponent<engine::Image>()) img->color = Color{0, 0, 0, 0.6f};

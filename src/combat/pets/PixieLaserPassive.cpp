@@ -153,6 +153,8 @@ void PixieLaserPassiveSO::RequestSlotLock(State& s) {
     if (s.slotLockRequested || !TryResolveSpellManager(s)) return;
     // Kept by the spell manager until released: a slot unlocked later is sealed then.
     s.SpellManagerRef->AcquireExternalRightmostSlotLock(&s, s.Manager.get());
+    // The held slot shows this pet.
+    if (s.Context.pet) s.SpellManagerRef->SetExternalSlotLockIcon(&s, s.Context.pet->icon);
     s.slotLockRequested = true;
 }
 

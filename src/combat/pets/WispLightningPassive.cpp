@@ -139,6 +139,8 @@ bool TryResolveSpellManager(WispLightningPassiveSO::State& s) {
 void RequestSlotLock(WispLightningPassiveSO::State& s) {
     if (s.slotLockRequested || !TryResolveSpellManager(s)) return;
     s.SpellManagerRef->AcquireExternalRightmostSlotLock(&s, s.Manager.get());
+    // The held slot shows this pet.
+    if (s.Context.pet) s.SpellManagerRef->SetExternalSlotLockIcon(&s, s.Context.pet->icon);
     s.slotLockRequested = true;
 }
 

@@ -104,6 +104,8 @@ MyGame::ScenePart offline("TD", 209, "OfflineEarnings", [](engine::Scene&) {
     m->claimGoldButton = claim;
     m->claimBonusGoldButton = bonus;
     m->claimBonusGoldButtonText = bonus->gameObject()->GetComponentInChildren<engine::Label>();
+    // Its label from the first frame the panel shows, not only once the manager's update runs.
+    if (engine::Label* label = m->claimBonusGoldButtonText.get()) label->SetText(OfflineEarningsManager::BuildBonusClaimButtonText());
     m->offlineItemContentPanel = items;
     m->offlineItemListContent = list;
     const float scale = m->offlineEquipmentButtonScale > 0 ? m->offlineEquipmentButtonScale : 0.5f;

@@ -78,6 +78,13 @@ TEST_F(RectTransformTest, OneCanvasFollowsTheScreenAndItsScalerSettings) {
         {"a smaller reference", [&] { scaler->referenceResolution = {720, 640}; }, 4.0f},
         {"constant pixels", [&] { scaler->uiScaleMode = ScaleMode::ConstantPixelSize; scaler->scaleFactor = 3; }, 3.0f},
         {"back to the screen", [&] { scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize; }, 4.0f},
+        // Expand: the smaller ratio, whatever the match says, so the reference box fits.
+        {"expanding", [&] { scaler->referenceResolution = {1080, 1920}; scaler->screenMatchMode = ScreenMatchMode::Expand; },
+         1440.0f / 1080.0f},
+        {"a taller phone", [] { Screen::SetSize(1080, 2400); }, 1.0f},
+        {"a wider tablet", [] { Screen::SetSize(1536, 2048); }, 2048.0f / 1920.0f},
+        {"matching again", [&] { scaler->screenMatchMode = ScreenMatchMode::MatchWidthOrHeight; scaler->matchWidthOrHeight = 0; },
+         1536.0f / 1080.0f},
     };
     for (const Step& s : steps) {
         s.change();

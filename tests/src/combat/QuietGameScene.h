@@ -35,6 +35,7 @@ protected:
                                     // and the HUD's rank and flask buttons shown for good
                                     "UIUnlock.RankedBannerButton_World11", "UIUnlock.FlaskButton_FirstGameOver"})
                 MyGame::PPAdapter::SetInt(key, 1);
+        BeforeLoad();
         engine::SceneManager::LoadSceneImmediate("TD");
         spawner = EnemySpawner::Instance;
         if (spawner) {
@@ -58,6 +59,8 @@ protected:
                 << err;
         }
     }
+    // The saved state a test wants the scene to load with.
+    virtual void BeforeLoad() {}
     EnemySpawner* spawner = nullptr;
     // Off: a fresh save, with the milestone track at its first intro milestone.
     bool pastOnboarding = true;

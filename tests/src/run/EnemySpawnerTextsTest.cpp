@@ -26,7 +26,7 @@ TEST_F(RunTexts, WorldAndStageOfTheLinearWorld) {
         EXPECT_EQ(spawner->worldStageText->text(), c.text);
     }
     spawner->isPrestigeBoost = true;
-    EXPECT_EQ(spawner->BuildWorldStageText(12), "<b>Eternal Wave</b>\n<size=\"12%\">2 \u2013 2</size>");
+    EXPECT_EQ(spawner->BuildWorldStageText(12), "<b>Eternal Wave</b>\n<size=60%>2 \u2013 2</size>");
 }
 
 TEST_F(RunTexts, BannerShowsForNormalWavesOnly) {

@@ -12,6 +12,48 @@
 #include <vector>
 
 #include "app/ui/ButtonHighlightManager.h"
+#include "engine/render/TtfFontMetrics.h"
+#include "engine/ui/FontMetrics.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/TextLayout.h"
+#include "pets/PetManagerBody.h"
+#include "rewards/MilestoneManagerBody.h"
+#include "spells/SpellManagerBody.h"
+#include "state/RunSaves.h"
+#include "engine/data/WallClock.h"
+#include "engine/net/Http.h"
+#include "engine/net/InProcessNetwork.h"
+#include "engine/net/NetSettings.h"
+#include "leaderboards/LeaderboardBuildViewer.h"
+#include "leaderboards/LeaderboardManagerBody.h"
+#include "leaderboards/LeaderboardRowUI.h"
+#include "tools/InProcessServices.h"
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+#include "spells/SpellUIManager.h"
+#include "engine/ui/Image.h"
+#include "app/save/SaveSlotManager.h"
+#include "app/ui/CharacterDialoguePanel.h"
+#include "engine/net/Reachability.h"
+#include "eternal/EternalPathSelectionController.h"
+#include "eternal/EternalRunModifierId.h"
+#include "eternal/EternalWaveSession.h"
+#include "run/PrestigeRevivePanel.h"
+#include "app/ui/TooltipSystem.h"
+#include "cards/Card.h"
+#include "engine/platform/StoreUpdates.h"
+#include "flask/FlaskManagerBody.h"
+#include "flask/SoulBank.h"
+#include "pets/PetDetailPanel.h"
+#include "pets/PetListItemView.h"
+#include "pets/PetListView.h"
+#include "pets/PetScreen.h"
+#include "pets/PetScreenController.h"
+#include "services/AccountManagerUI.h"
+#include "services/CloudPrefsBridge.h"
+#include "services/InAppUpdateBanner.h"
+#include <filesystem>
+#include <memory>
 #include "cards/LegendaryCodexManager.h"
 #include "combat/castle/LifeManager.h"
 #include "economy/EssenceText.h"
@@ -102,6 +144,20 @@ std::vector<std::string> CoveredControls(const Shown* before = nullptr) {
         engine::PointerHit hit = engine::EventSystem::RaycastUI(c);
         const engine::GameObject* at = hit.gameObject.get();
         if (IsSelfOrBelow(at, s->gameObject())) {
+            if (!before && !InScrolledList(s->gameObject())) {
+                // No other control lies over a part of it (a sliver left to tap is not enough).
+                const engine::Rect r = rt->ScreenRect();
+                for (const engine::Vector2 f : {engine::Vector2{0.15f, 0.15f}, engine::Vector2{0.85f, 0.15f},
+                                                engine::Vector2{0.15f, 0.85f}, engine::Vector2{0.85f, 0.85f}}) {
+                    const engine::Vector2 p{r.x + r.width * f.x, r.y + r.height * f.y};
+                    const engine::GameObject* edge = engine::EventSystem::RaycastUI(p).gameObject.get();
+                    const engine::Selectable* other = edge ? edge->GetComponentInParent<engine::Selectable>() : nullptr;
+                    if (!other || IsSelfOrBelow(edge, s->gameObject()) || IsSelfOrBelow(s->gameObject(), other->gameObject()))
+                        continue;
+                    covered.push_back(PathOf(s->gameObject()) + " partly under " + PathOf(edge));
+                    break;
+                }
+            }
             if (!before || InPanel(s->gameObject(), before) || InScrolledList(s->gameObject())) continue;
             // Clear of the panel at its centre: the rest of it too (a row of a list may
             // scroll under it).
@@ -110,7 +166,8 @@ std::vector<std::string> CoveredControls(const Shown* before = nullptr) {
                                             engine::Vector2{0.15f, 0.85f}, engine::Vector2{0.85f, 0.85f}}) {
                 const engine::Vector2 p{r.x + r.width * f.x, r.y + r.height * f.y};
                 const engine::GameObject* edge = engine::EventSystem::RaycastUI(p).gameObject.get();
-                if (!InPanel(edge, before)) continue;
+                // A panel that opens inside the control (a backdrop's own overlay) is a part of it.
+                if (!InPanel(edge, before) || IsSelfOrBelow(edge, s->gameObject())) continue;
                 covered.push_back(PathOf(s->gameObject()) + " partly under " + PathOf(edge));
                 break;
             }
@@ -377,6 +434,588 @@ INSTANTIATE_TEST_SUITE_P(PhoneSizes, BossButtonOverScreens,
                                     (screen < 0                       ? std::string("TowerFocus")
                                      : screen == kAfterTheCastleFell ? std::string("AfterTheCastleFell")
                                                                      : "Screen" + std::to_string(screen));
+                         });
+
+// ---- the later game: what a player meets past the first worlds ----------------------------
+
+bool ShownOnScreen(const engine::GameObject* g) {
+    if (!g || !g->activeInHierarchy() || engine::PanelGroup::EffectiveAlpha(g) <= 0.01f) return false;
+    auto* canvas = g->GetComponentInParent<engine::Canvas>();
+    return canvas && canvas->rootCanvas()->renderMode == engine::RenderMode::ScreenSpaceOverlay;
+}
+
+// A box as the masks above it let it show; empty when they hide it all.
+engine::Rect Clipped(const engine::GameObject* g, engine::Rect r) {
+    for (const engine::Transform* t = g->transform().parent(); t; t = t->parent())
+        if (t->gameObject()->GetComponent<engine::RectMask>())
+            if (auto* mask = engine::RectTransform::Of(t->gameObject())) {
+                const engine::Rect m = mask->ScreenRect();
+                const float x0 = std::max(r.x, m.x), y0 = std::max(r.y, m.y);
+                const float x1 = std::min(r.xMax(), m.xMax()), y1 = std::min(r.yMax(), m.yMax());
+                r = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+            }
+    return r;
+}
+
+// What a label's text covers: its widest line, placed as the label aligns it.
+engine::Rect Ink(const engine::Label& label) {
+    auto* rt = label.rectTransform();
+    const engine::Rect box = rt->ScreenRect();
+    if (rt->rect().width <= 0) return {};
+    const float perUnit = box.width / rt->rect().width;
+    const float width = label.layout().width * perUnit;
+    const float height = std::min(box.height, label.layout().height * perUnit);
+    const int column = static_cast<int>(static_cast<engine::TextAnchor>(label.alignment)) % 3;  // left, centre, right
+    const float x = column == 0 ? box.x : column == 1 ? box.center().x - width * 0.5f : box.xMax() - width;
+    return {x, box.center().y - height * 0.5f, width, height};
+}
+
+bool OnScreen(const engine::Rect& r) {
+    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    return r.x >= -1 && r.y >= -1 && r.xMax() <= w + 1 && r.yMax() <= h + 1;
+}
+
+// Every shown control and text that leaves the screen, and every shown text its box cuts
+// (a word broken, a line wrapped below the box).
+std::vector<std::string> OffScreenOrCut() {
+    engine::UiLayout::Run();
+    std::vector<std::string> out;
+    for (engine::Selectable* s : engine::FindObjectsOfType<engine::Selectable>()) {
+        if (!dynamic_cast<engine::Button*>(s) && !dynamic_cast<engine::Toggle*>(s)) continue;
+        if (!s->isActiveAndEnabled() || !ShownOnScreen(s->gameObject())) continue;
+        const engine::Rect r = Clipped(s->gameObject(), engine::RectTransform::Of(s->gameObject())->ScreenRect());
+        if (r.width <= 0 || r.height <= 0) continue;
+        if (!OnScreen(r)) out.push_back(PathOf(s->gameObject()) + " runs off the screen");
+    }
+    for (engine::Label* label : engine::FindObjectsOfType<engine::Label>()) {
+        if (!label->isActiveAndEnabled() || !ShownOnScreen(label->gameObject()) || label->plainText().empty()) continue;
+        if (label->EffectiveColor().a <= 0.01f) continue;
+        const engine::Rect ink = Ink(*label);
+        const engine::Rect r = Clipped(label->gameObject(), ink);
+        if (r.width <= 0 || r.height <= 0) continue;
+        if (!OnScreen(r)) out.push_back(PathOf(label->gameObject()) + " \"" + label->plainText() + "\" runs off the screen");
+        // A single glyph on an icon may reach past its box by design; words may not.
+        if (label->isOverflowing() && !InScrolledList(label->gameObject()) && label->plainText().size() > 1)
+            out.push_back(PathOf(label->gameObject()) + " \"" + label->plainText() + "\" is cut by its box");
+    }
+    return out;
+}
+
+// The longest texts the game shows in its number labels: each fits its box on one line.
+struct Longest {
+    const char* label;
+    const char* text;
+};
+const Longest kLongestTexts[] = {
+    {"GoldText", "999.99Dd"},
+    {"SoulShardsText", "99999"},
+    {"EssenceText", "999.99Dd"},
+    {"DragonEssenceText", "99999"},
+    {"WorldStageText", "World 1000000 \u2013 10"},
+    {"WorldStageText", "Preparation Phase"},
+    {"WorldStageText", "Eternal Wave"},
+    {"SpellShardsText", "99999"},
+    {"BossTimerText", "59.9"},
+    {"EternalWaveTimer", "23:59:59"},
+    {"EternalWaveRunStatus", "99999 earned \u2022 23:59:59 left"},
+};
+
+std::vector<std::string> LongestTextsThatDoNotFit() {
+    std::vector<std::string> out;
+    for (const Longest& l : kLongestTexts)
+        for (engine::Label* label : engine::FindObjectsOfType<engine::Label>(true)) {
+            if (label->gameObject()->name() != l.label) continue;
+            const std::string was = label->text();
+            label->SetText(l.text);
+            engine::UiLayout::Run();
+            const float box = label->rectTransform()->rect().width;
+            if (label->layout().lines.size() != 1 || label->layout().width > box + 0.5f || label->isOverflowing())
+                out.push_back(PathOf(label->gameObject()) + " \"" + l.text + "\" needs " +
+                              std::to_string(static_cast<int>(label->preferredWidth())) + " of " +
+                              std::to_string(static_cast<int>(box)));
+            label->SetText(was);
+        }
+    engine::UiLayout::Run();
+    return out;
+}
+
+// The scene as a world-30 save loads it: the eternal wave open, four pets on the wall, a
+// spell slot a pet holds, a milestone to claim; the window's own font measures the texts.
+class LateGameLayout : public ScreenLayout {
+protected:
+    void BeforeLoad() override {
+        RunSaves::WorldNumber.Set(30);
+        RunSaves::WaveInWorld.Set(4);
+        RunSaves::PrestigeSystemUnlocked.Set(true);
+        RunSaves::FirstBossTutorialDone.Set(true);
+    }
+    void SetUp() override {
+        metrics_ = engine::MakeTtfFontMetrics();
+        if (metrics_) engine::FontMetrics::SetCurrent(metrics_);
+        ScreenLayout::SetUp();
+    }
+    void TearDown() override {
+        ScreenLayout::TearDown();
+        engine::FontMetrics::SetCurrent(nullptr);
+    }
+    // The failures of one state, named by the state; its picture kept with the build.
+    void Check(const std::string& state, const Shown* before = nullptr) {
+        for (const std::string& line : CoveredControls(before)) ADD_FAILURE() << Size() << ", " << state << ": " << line;
+        for (const std::string& line : OffScreenOrCut()) ADD_FAILURE() << Size() << ", " << state << ": " << line;
+        for (const std::string& line : LongestTextsThatDoNotFit()) ADD_FAILURE() << Size() << ", " << state << ": " << line;
+        Keep(state);
+    }
+    void Keep(const std::string& state) const {
+        std::string dir = VELLISK_BINARY_DIR "/layout-shots";
+        if (const char* chosen = std::getenv("VELLISK_SHOT_DIR")) dir = chosen;
+        std::filesystem::create_directories(dir);
+        std::string name = state;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
+        std::string err;
+        EXPECT_TRUE(engine::SaveScreenshotHeadless(dir + "/late-" + Size() + "-" + name + ".png", engine::Screen::width(),
+                                                   engine::Screen::height(), &err))
+            << err;
+    }
+    // Opens a HUD panel over `state`, checks it and closes it again.
+    void OverEach(const std::string& state) {
+        for (const char* opener : kPanelOpeners) {
+            engine::GameObject* button = UiTestDriver::FindAny(opener);
+            auto* selectable = button ? button->GetComponent<engine::Selectable>() : nullptr;
+            if (!selectable || !selectable->isActiveAndEnabled() || !selectable->IsInteractable()) continue;
+            const Shown before = ShownObjects();
+            ASSERT_TRUE(UiTestDriver::Click(button)) << Size() << ", " << state << ": " << opener << " covered";
+            Frames(30);
+            Check(state + " + " + opener, &before);
+            EXPECT_TRUE(Close(before)) << Size() << ", " << state << " + " << opener << ": no close button";
+            Frames(30);
+        }
+    }
+    void LateSave() {
+        EnemySpawnerBody* run = EnemySpawnerBody::Running();
+        ASSERT_NE(run, nullptr);
+        for (int i = 0; i < 600 && !run->startupWarmupComplete; ++i) UiTestDriver::Step();
+        ASSERT_EQ(run->worldNumber, 30);
+        run->SetBossButtonVisible(true);
+        // Four pets on the wall, from the shipped catalogue.
+        PetManagerBody* pets = PetManagerBody::Running();
+        ASSERT_NE(pets, nullptr);
+        int slot = 0;
+        for (const char* name : {"Ember Kit", "Moss Turtle", "Rune Owl", "Storm Hawk"}) {
+            PetRef pet = pets->GetPetDefinitionByName(name);
+            ASSERT_TRUE(pet) << name;
+            pets->AddOwnedPet(pet);
+            pets->UnlockSlot(slot);
+            EXPECT_TRUE(pets->TryEquipPet(slot, pet)) << name;
+            ++slot;
+        }
+        // A pet's passive holds the rightmost open spell slot.
+        SpellManagerBody* spells = SpellManagerBody::Running();
+        ASSERT_NE(spells, nullptr);
+        ASSERT_TRUE(spells->AcquireExternalRightmostSlotLock(&sealHolder_));
+        sealIcon_ = pets->GetPetDefinitionByName("Ember Kit")->icon;
+        spells->SetExternalSlotLockIcon(&sealHolder_, sealIcon_);
+        // The milestone strip's CLAIM waits.
+        MilestoneManagerBody* milestones = MilestoneManagerBody::Running();
+        ASSERT_NE(milestones, nullptr);
+        if (MilestoneState* st = milestones->CurrentState()) {
+            st->currentProgress = 1000000;
+            st->isCompleted = true;
+        }
+        milestones->UpdateUI(false);
+        Frames(30);
+        engine::GameObject* eternal = UiTestDriver::FindAny("EternalWaveButton");
+        ASSERT_TRUE(eternal && eternal->activeInHierarchy()) << "the Eternal button stays hidden at world 30";
+        ASSERT_TRUE(milestones->claimButton->interactable)
+            << "nothing to claim: " << milestones->milestoneTitleText->text() << ", " << milestones->currentMilestoneIndex;
+    }
+    // The summon frame's pets tab, MY PETS, a pet's details and the slot choice.
+    void PetScreens() {
+        ASSERT_TRUE(UiTestDriver::Click("SummonTabPets"));
+        Frames(30);
+        Check("late pets tab");
+        auto* screen = engine::FindObjectOfType<PetScreen>();
+        ASSERT_TRUE(screen && screen->collectionButton);
+        // MY PETS covers the game whole: what was shown before waits beneath it.
+        const Shown before = ShownObjects();
+        ASSERT_TRUE(UiTestDriver::Click(screen->collectionButton->gameObject()));
+        Frames(30);
+        PetScreenController* pets = screen->controller.get();
+        ASSERT_TRUE(pets && pets->IsPanelActive());
+        Check("late my pets", &before);
+        PetListItemView* first = pets->ListView()->GetFirstVisibleItem();
+        ASSERT_NE(first, nullptr);
+        ASSERT_TRUE(UiTestDriver::Click(first->gameObject()));
+        Frames(30);
+        Check("late pet details", &before);
+        // A fifth pet with every slot taken: Equip asks for a slot.
+        PetManagerBody* manager = PetManagerBody::Running();
+        PetRef extra = manager->GetPetDefinitionByName("Frost Wisp");
+        ASSERT_TRUE(extra);
+        manager->AddOwnedPet(extra);
+        Frames(5);
+        for (PetListItemView* item : engine::FindObjectsOfType<PetListItemView>())
+            if (item->Pet() == extra) ASSERT_TRUE(UiTestDriver::Click(item->gameObject()));
+        Frames(20);
+        if (engine::Button* equip = pets->DetailPanel()->EquipButton(); equip && equip->IsInteractable()) {
+            ASSERT_TRUE(UiTestDriver::Click(equip->gameObject()));
+            Frames(10);
+            Check("late pet slot choice", &before);
+            // The hint stays off the pet's stats.
+            TooltipSystem* tips = TooltipSystem::Instance;
+            ASSERT_TRUE(tips && tips->IsVisible());
+            const engine::Rect tip = engine::RectTransform::Of(tips->tooltipText->gameObject())->ScreenRect();
+            for (engine::Label* stat : pets->DetailPanel()->gameObject()->GetComponentsInChildren<engine::Label>())
+                if (stat->gameObject()->name().find("Stat") != std::string::npos && !stat->plainText().empty())
+                    EXPECT_FALSE(tip.Overlaps(Ink(*stat))) << Size() << ": the slot hint covers " << PathOf(stat->gameObject());
+        }
+        ASSERT_TRUE(UiTestDriver::Click("Close"));
+        Frames(10);
+    }
+    // A flask charge dealt: three cards, the top one chosen and its Keep clear to tap.
+    void FlaskDraw() {
+        FlaskManagerBody* flask = FlaskManagerBody::Running();
+        ASSERT_NE(flask, nullptr);
+        SoulBank::Instance->SetTotal(SoulBank::Instance->CapacityPerSlider);
+        Frames(2);
+        const Shown before = ShownObjects();
+        flask->SpawnCards();
+        Frames(70);
+        ASSERT_EQ(flask->spawnedCards.size(), 3u);
+        Check("late flask draw", &before);
+        for (size_t i = 0; i < 3; ++i) {
+            Card* card = flask->spawnedCards[i].get();
+            ASSERT_TRUE(UiTestDriver::Click(card->gameObject())) << Size() << ": dealt card " << i << " covered";
+            Frames(20);
+            ASSERT_TRUE(card->selectionText && card->selectionText->activeInHierarchy());
+            const engine::Vector2 keep = UiTestDriver::ScreenCenterOf(card->selectionText.get());
+            const engine::GameObject* hit = engine::EventSystem::RaycastUI(keep).gameObject.get();
+            EXPECT_TRUE(IsSelfOrBelow(hit, card->selectionText.get()))
+                << Size() << ": the Keep of dealt card " << i << " is under " << PathOf(hit);
+            if (i == 0) Check("late flask card chosen", &before);
+        }
+        ASSERT_TRUE(UiTestDriver::Click(flask->spawnedCards[2]->selectionText.get()));
+        Frames(150);
+    }
+    // The options with cloud save on: the account row under the switches.
+    void OptionsWithTheAccountRow() {
+        CloudPrefsBridge::SetCloudSavePausedForTests(false);
+        auto* account = engine::FindObjectOfType<AccountManagerUI>();
+        ASSERT_NE(account, nullptr);
+        account->gameObject()->SetActive(false);
+        account->gameObject()->SetActive(true);
+        const Shown before = ShownObjects();
+        ASSERT_TRUE(UiTestDriver::Click("OptionsButton"));
+        Frames(30);
+        ASSERT_TRUE(account->Section() && account->Section()->activeInHierarchy());
+        Check("late options with the account row", &before);
+        // The row's buttons keep a gap to the quality button under them.
+        const engine::Rect quality = engine::RectTransform::Of(UiTestDriver::FindAny("QualityButton"))->ScreenRect();
+        const float gap = 8.0f * engine::Screen::height() / 1920.0f;
+        for (engine::Button* b : account->Section()->GetComponentsInChildren<engine::Button>()) {
+            const engine::Rect r = engine::RectTransform::Of(b->gameObject())->ScreenRect();
+            EXPECT_FALSE((engine::Rect{r.x, r.y - gap, r.width, r.height + 2 * gap}).Overlaps(quality))
+                << Size() << ": " << PathOf(b->gameObject()) << " touches the quality button";
+        }
+        EXPECT_TRUE(Close(before));
+        Frames(30);
+        CloudPrefsBridge::SetCloudSavePausedForTests(std::nullopt);
+    }
+    // The store offers an update: the banner under the top row, clear of the HUD's buttons.
+    void UpdateBanner() {
+        InAppUpdateBanner* banner = InAppUpdateBanner::Instance();
+        ASSERT_NE(banner, nullptr);
+        engine::StoreUpdateScript script;
+        script.available = true;
+        engine::StoreUpdates::SetScript(script);
+        banner->OnApplicationFocus(true);
+        Frames(30);
+        ASSERT_TRUE(banner->bannerRoot->activeInHierarchy()) << "no update offered";
+        Check("late update banner");
+    }
+    int sealHolder_ = 0;
+    std::string sealIcon_;
+    std::shared_ptr<const engine::FontMetrics> metrics_;
+};
+
+TEST_P(LateGameLayout, EveryScreenAndPanelOfAWorld30Save) {
+    ASSERT_NO_FATAL_FAILURE(LateSave());
+    Check("late tower focus");
+    OverEach("late tower focus");
+    for (size_t i = 0; i < bar->mainToggles.size(); ++i) {
+        ASSERT_TRUE(UiTestDriver::Click(bar->mainToggles[i]->gameObject()));
+        Frames(45);
+        const std::string state = "late screen " + std::to_string(i);
+        Check(state);
+        OverEach(state);
+        if (i == 5) ASSERT_NO_FATAL_FAILURE(PetScreens());
+        if (i == 1) {
+            // The slot a pet holds shows that pet, unlike a slot progression still locks.
+            int held = 0;
+            for (SpellUIManager* slot : engine::FindObjectsOfType<SpellUIManager>())
+                if (SpellManagerBody::Running()->IsSlotExternallyLocked(slot->spellSlotIndex) && slot->iconImage) {
+                    ++held;
+                    EXPECT_EQ(slot->iconImage->spriteName, sealIcon_) << Size() << ": slot " << slot->spellSlotIndex;
+                    EXPECT_TRUE(slot->iconImage->enabled());
+                }
+            EXPECT_GE(held, 1) << "no slot shows the pet's hold";
+        }
+    }
+    // Back in tower focus: the eternal panel out of a session.
+    ASSERT_TRUE(UiTestDriver::Click(bar->mainToggles[5]->gameObject()));
+    Frames(45);
+    {
+        const Shown before = ShownObjects();
+        ASSERT_TRUE(UiTestDriver::Click("EternalWaveButton"));
+        Frames(30);
+        Check("late eternal panel", &before);
+        EXPECT_TRUE(Close(before)) << "the eternal panel has no close button";
+        Frames(30);
+    }
+    ASSERT_NO_FATAL_FAILURE(FlaskDraw());
+    ASSERT_NO_FATAL_FAILURE(OptionsWithTheAccountRow());
+    ASSERT_NO_FATAL_FAILURE(UpdateBanner());
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneSizes, LateGameLayout,
+                         ::testing::Values(engine::Vector2{720, 1280}, engine::Vector2{1080, 1920},
+                                           engine::Vector2{1080, 2400}),
+                         [](const auto& info) {
+                             return std::to_string(static_cast<int>(info.param.x)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.y));
+                         });
+
+// The eternal slot in a session, as a player meets it after entering from the world-30 save.
+class EternalLayout : public LateGameLayout {
+protected:
+    void BeforeLoad() override {
+        LateGameLayout::BeforeLoad();
+        // Offline, no clock or window ends the session.
+        engine::Reachability::SetSource([] { return false; });
+        SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+        EternalWaveSession::StartNewSession();
+        RunSaves::IsPrestigeBoostActive.Set(true);
+        RunSaves::EternalWaveDummyIntroPending.Set(1);
+    }
+    void TearDown() override {
+        EternalWaveSession::ClearSession();
+        SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+        engine::Reachability::ResetSource();
+        LateGameLayout::TearDown();
+    }
+    // The archer's lines the run shows on its own: each closed with a tap, as a player would.
+    void DismissLines() {
+        for (int i = 0; i < 6 && CharacterDialoguePanel::IsOpen(); ++i) {
+            CharacterDialoguePanel* line = CharacterDialoguePanel::EnsureInstance();
+            if (line && line->dismissButton) UiTestDriver::Click(line->dismissButton->gameObject());
+            Frames(30);
+        }
+        ASSERT_FALSE(CharacterDialoguePanel::IsOpen()) << "an archer's line stays open";
+    }
+    static engine::Rect RectOf(const char* name) {
+        engine::GameObject* g = UiTestDriver::FindAny(name);
+        return g ? engine::RectTransform::Of(g)->ScreenRect() : engine::Rect{};
+    }
+};
+
+TEST_P(EternalLayout, ThePreparationTheBossTheReviveThePathAndTheEternalPanel) {
+    EnemySpawnerBody* run = EnemySpawnerBody::Running();
+    ASSERT_NE(run, nullptr);
+    for (int i = 0; i < 600 && !run->startupWarmupComplete; ++i) UiTestDriver::Step();
+    ASSERT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Eternal);
+    EternalPathSelectionController::HideIfOpen();
+    if (!run->eternalIntroActive) ASSERT_TRUE(run->BeginEternalDummyIntro());
+    Frames(30);
+    ASSERT_TRUE(run->isPrestigeBoost) << "not in the eternal run";
+    DismissLines();
+    Check("eternal preparation");
+
+    // The archer's line at the session's start stays off the field's Return Home.
+    engine::GameObject* home = UiTestDriver::FindAny("ReturnToNormalButton");
+    ASSERT_TRUE(home && home->activeInHierarchy()) << "no Return Home in the session";
+    ASSERT_TRUE(CharacterDialoguePanel::ShowArcherLine("Choose your path.", [] {}));
+    Frames(30);
+    CharacterDialoguePanel* line = CharacterDialoguePanel::EnsureInstance();
+    ASSERT_TRUE(line && line->panelRect);
+    EXPECT_FALSE(line->panelRect->ScreenRect().Overlaps(engine::RectTransform::Of(home)->ScreenRect()))
+        << Size() << ": the archer's line covers Return Home";
+    Keep("eternal archer line");
+    DismissLines();
+
+    // FIGHT BOSS opens the path overlay with its three offers; a pick starts the boss wave.
+    ASSERT_TRUE(run->IsBossButtonVisible());
+    const Shown field = ShownObjects();
+    ASSERT_TRUE(UiTestDriver::Click(run->spawnBossButton->gameObject())) << Size() << ": FIGHT BOSS covered";
+    Frames(60);
+    DismissLines();
+    if (!EternalPathSelectionController::IsOpen()) {
+        ASSERT_TRUE(EternalPathSelectionController::ShowSelection([](EternalRunModifierId) {}));
+        Frames(30);
+    }
+    Check("eternal path overlay", &field);
+    EternalPathSelectionController* path = EternalPathSelectionController::Instance();
+    ASSERT_TRUE(path && !path->cardViews().empty() && path->cardViews().front().Button);
+    ASSERT_TRUE(UiTestDriver::Click(path->cardViews().front().Button->gameObject())) << Size() << ": the first path covered";
+    Frames(120);
+    EternalPathSelectionController::HideIfOpen();
+    Frames(120);
+    DismissLines();
+    Check("eternal boss wave");
+
+    // The revive panel.
+    {
+        const Shown before = ShownObjects();
+        ASSERT_TRUE(run->prestigeRevivePanel);
+        run->prestigeRevivePanel->Show();
+        Frames(30);
+        Check("eternal revive panel", &before);
+        run->prestigeRevivePanel->Hide();
+        Frames(30);
+    }
+
+    // The eternal panel in the session, its road and its stat tab; the status line sits on a
+    // row of its own, clear of the start button.
+    {
+        const Shown before = ShownObjects();
+        ASSERT_TRUE(UiTestDriver::Click("EternalWaveButton")) << Size() << ": the Eternal button covered";
+        Frames(30);
+        Check("eternal panel in a session", &before);
+        const engine::Rect status = RectOf("EternalWaveRunStatus"), start = RectOf("EternalWaveStartButton");
+        EXPECT_FALSE(status.Overlaps(start)) << Size() << ": the status line under the start button";
+        ASSERT_TRUE(UiTestDriver::Click("TabEternalStats"));
+        Frames(30);
+        Check("eternal stat screen", &before);
+        EXPECT_TRUE(Close(before)) << "the eternal panel has no close button";
+        Frames(30);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneSizes, EternalLayout,
+                         ::testing::Values(engine::Vector2{720, 1280}, engine::Vector2{1080, 1920},
+                                           engine::Vector2{1080, 2400}),
+                         [](const auto& info) {
+                             return std::to_string(static_cast<int>(info.param.x)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.y));
+                         });
+
+// The rank screen over the services in process, with other players on both boards: a full
+// page of the world board, the eternal board, a player's build and a card of it enlarged.
+class BoardsLayout : public LateGameLayout {
+protected:
+    void BeforeLoad() override {
+        LateGameLayout::BeforeLoad();
+        dir_ = (std::filesystem::temp_directory_path() / ("vellisk-layout-boards-" + std::to_string(::getpid()))).string();
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        engine::WallClock::SetSource([this] { return now_; });
+        std::string error;
+        live_ = vellisk::ServeServicesInProcess(dir_ + "/services", 3, error, false);
+        ASSERT_TRUE(live_) << error;
+        engine::Http::SetClient(std::make_shared<engine::InProcessNetwork>());
+        // Tuesday's window is open: the eternal board has scores too.
+        const nlohmann::json build = {
+            {"cmv", 1},
+            {"bw", 25},
+            {"bc", nlohmann::json::array({{{"type", "Bow"}, {"name", "Gale Piercer"}, {"rarity", "Legendary"}, {"level", 12},
+                                          {"attack", 5}, {"accuracy", 4}, {"soulPower", "120000"}, {"dropWorldClvl", 12}}})},
+            {"ep", "1,Ember Kit,3,2,-3,R"},
+            {"es", "0,Meteor,2,E"},
+            {"ssc", 6},
+            {"ssm", 63},
+        };
+        for (int i = 0; i < 110; ++i) {
+            auto who = nlohmann::json::parse(Call("POST", "/v1/players/anonymous", "{}").body);
+            const std::string token = who["token"];
+            Call("PUT", "/v1/players/me/name", nlohmann::json{{"name", "Player" + std::to_string(i)}}.dump(), token);
+            nlohmann::json score{{"score", 5000 - i}};
+            if (i == 0) score["metadata"] = build;
+            Call("POST", "/v1/leaderboards/BetaLeaderboard/scores", score.dump(), token);
+        }
+    }
+    void TearDown() override {
+        LateGameLayout::TearDown();
+        live_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+    services::Response Call(const std::string& method, const std::string& path, const std::string& body,
+                            const std::string& token = {}) {
+        services::Request r;
+        r.method = method;
+        r.path = path;
+        r.body = body;
+        if (!token.empty()) r.headers.emplace_back("Authorization", "Bearer " + token);
+        return live_->router().Handle(std::move(r));
+    }
+    std::string dir_;
+    std::unique_ptr<services::Services> live_;
+    engine::DateTime now_ = *engine::DateTime::FromParts(2026, 12, 29, 10, 0, 0, 0, engine::DateTimeKind::Utc);
+};
+
+TEST_P(BoardsLayout, BothBoardsAFullPageTheBuildViewerAndItsEnlargedCard) {
+    Frames(120, 0.05f);
+    LeaderboardManagerBody* lb = LeaderboardManagerBody::Running();
+    ASSERT_TRUE(lb && lb->IsOnline());
+    const Shown before = ShownObjects();
+    ASSERT_TRUE(UiTestDriver::Click("RankButton"));
+    Frames(10, 0.05f);
+    ASSERT_TRUE(UiTestDriver::Click("BoardTab"));
+    Frames(40, 0.05f);
+    if (lb->currentStandardPageIndex() != 0) {
+        ASSERT_TRUE(UiTestDriver::Click("FirstPage"));
+        Frames(40, 0.05f);
+    }
+    ASSERT_GE(lb->spawnedRows().size(), 100u) << "not a full page";
+    Check("board world page", &before);
+    // The rows' league names start clear of their bars and fit their boxes.
+    for (const auto& rowObject : lb->spawnedRows()) {
+        auto* row = rowObject ? rowObject->GetComponent<LeaderboardRowUI>() : nullptr;
+        if (!row || !row->LeagueText->gameObject()->activeInHierarchy()) continue;
+        const engine::Rect bar = engine::RectTransform::Of(row->LeagueBar->gameObject())->ScreenRect();
+        EXPECT_FALSE(Ink(*row->LeagueText).Overlaps(bar)) << Size() << ": \"" << row->LeagueText->plainText() << "\" under its bar";
+        for (const char* league : {"Diamond II", "Emerald III", "Platinum III"}) {
+            const std::string was = row->LeagueText->text();
+            row->LeagueText->SetText(league);
+            engine::UiLayout::Run();
+            EXPECT_FALSE(row->LeagueText->isOverflowing()) << Size() << ": \"" << league << "\" is cut";
+            EXPECT_LE(row->LeagueText->layout().width, row->LeagueText->rectTransform()->rect().width + 0.5f) << league;
+            row->LeagueText->SetText(was);
+        }
+        break;
+    }
+
+    // A player's build, then one of its cards enlarged.
+    auto* first = lb->spawnedRows().front()->GetComponent<LeaderboardRowUI>();
+    ASSERT_TRUE(first && first->BuildButton);
+    const Shown board = ShownObjects();
+    ASSERT_TRUE(UiTestDriver::Click(first->BuildButton->gameObject())) << Size() << ": the build button covered";
+    Frames(4, 0.05f);
+    auto* viewer = lb->GetComponent<LeaderboardBuildViewer>();
+    ASSERT_TRUE(viewer && viewer->IsOpen());
+    Check("board build viewer", &board);
+
+    engine::Transform* bow = viewer->cardsRow()->transform().Find("BowPreviewSlot/CardHolder");
+    ASSERT_NE(bow, nullptr);
+    const Shown viewed = ShownObjects();
+    ASSERT_TRUE(UiTestDriver::Click(bow->Find("ClickArea")->gameObject()));
+    Frames(4, 0.05f);
+    ASSERT_TRUE(viewer->IsExpanded());
+    Check("board build viewer enlarged card", &viewed);
+    UiTestDriver::ClickAt({20, 20});
+    Frames(4, 0.05f);
+    UiTestDriver::ClickAt({20, 20});
+    Frames(4, 0.05f);
+
+    ASSERT_TRUE(UiTestDriver::Click("EternalTab"));
+    Frames(40, 0.05f);
+    Check("board eternal", &before);
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneSizes, BoardsLayout,
+                         ::testing::Values(engine::Vector2{720, 1280}, engine::Vector2{1080, 1920},
+                                           engine::Vector2{1080, 2400}),
+                         [](const auto& info) {
+                             return std::to_string(static_cast<int>(info.param.x)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.y));
                          });
 
 }  // namespace

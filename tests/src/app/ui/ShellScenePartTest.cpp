@@ -182,6 +182,14 @@ TEST_F(ShellScene, ALockedToggleStaysOffShowsNotYetUnlockedAndPlaysNoClick) {
     EXPECT_FLOAT_EQ(tip->canvasGroup->alpha, 1);
     Frames(50, 1.0f / 60);  // past 1.5 s and into the fade
     EXPECT_LT(tip->canvasGroup->alpha, 1);
+    // With the milestone that opens it known, the tooltip says which.
+    bar->hooks.mainPanelToggleUnlockRequirement = [](int i, std::string& text) {
+        text = i == 3 ? " Release 3 Souls " : "";
+        return i == 3;
+    };
+    Frames(120, 1.0f / 60);
+    Tap(3);
+    EXPECT_EQ(tip->tooltipText->text(), "Not yet unlocked\nRelease 3 Souls");
 }
 
 TEST_F(ShellScene, ALockFromTheMilestonesIsSeenWithinAFifthOfASecondAlsoWhilePaused) {
