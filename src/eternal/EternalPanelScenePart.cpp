@@ -165,7 +165,8 @@ void BuildStatTab(engine::Transform* page) {
     reset->gameObject()->SetActive(true);
 
     engine::ScrollView* scroll = UiFactory::CreateScrollView("EternalStatRows", page);
-    Place(scroll->gameObject(), {0, -110}, {620, 440});
+    // Ends above the reward box under the pages, as the road does.
+    Place(scroll->gameObject(), {0, -85}, {620, 390});
     scroll->movementType = engine::ScrollView::MovementType::Clamped;
     engine::RectTransform* content = scroll->content();
     auto* column = content->gameObject()->AddComponent<engine::VerticalLayoutGroup>();

@@ -138,12 +138,19 @@ MyGame::ScenePart petButton("TD", 207, "PetButton", [](engine::Scene&) {
     engine::GameObject* lastPlace = ownPlace ? ownPlace : engine::GameObject::Find("HudPlace_Speed");
     if (!manager || !bar || !lastPlace || !lastPlace->transform().parent()) return;
     PetScreen::RegisterSprites();
-    auto* container = engine::GameObject::Create("PetButtonContainer", lastPlace->transform().parent())
+    // In its own place it is the place's child, so it steps aside with the place under a tall
+    // screen as the other HUD buttons do.
+    auto* container = engine::GameObject::Create("PetButtonContainer", ownPlace ? &ownPlace->transform()
+                                                                                : lastPlace->transform().parent())
                           ->AddComponent<engine::RectTransform>();
-    auto* place = engine::RectTransform::Of(lastPlace);
-    container->anchorMin = container->anchorMax = place->anchorMin;
-    container->sizeDelta = place->sizeDelta;
-    container->anchoredPosition = place->anchoredPosition + engine::Vector2{0, ownPlace ? 0.0f : -100.0f};
+    if (ownPlace) {
+        container->StretchToParent();
+    } else {
+        auto* place = engine::RectTransform::Of(lastPlace);
+        container->anchorMin = container->anchorMax = place->anchorMin;
+        container->sizeDelta = place->sizeDelta;
+        container->anchoredPosition = place->anchoredPosition + engine::Vector2{0, -100.0f};
+    }
     engine::Button* button = engine::UiFactory::CreateButton("PetButton", &container->transform(), "");
     engine::RectTransform::Of(button->gameObject())->StretchToParent();
     if (auto* face = button->gameObject()->GetComponent<engine::Image>()) {

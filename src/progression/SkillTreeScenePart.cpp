@@ -292,6 +292,11 @@ MyGame::ScenePart skillTreeScreen("TD", 30, "SkillTreeScreen", [](engine::Scene&
     Place(caption->gameObject(), {0.35f, 1}, {1, 1}, {0, -80}, {-400, -20});
     auto* essence = Text("Essence", rt, "0", 44, engine::TextAnchor::MiddleLeft, kEssence);
     essence->bold = true;
+    // A large balance ("1000000") shrinks to the box rather than wrap below it.
+    essence->autoSize = true;
+    essence->fontSizeMin = 22;
+    essence->fontSizeMax = 44;
+    essence->wordWrap = false;
     Place(essence->gameObject(), {1, 1}, {1, 1}, {-384, -80}, {-250, -20});
     auto* points = Text("Points", rt, "Points 10", 30, engine::TextAnchor::MiddleRight, kMuted);
     Place(points->gameObject(), {0.35f, 1}, {1, 1}, {0, -130}, {-250, -80});

@@ -41,10 +41,11 @@ MyGame::ScenePart accountPanel("TD", 16, "AccountPanel", [](engine::Scene&) {
     engine::Transform* box = layer ? layer->transform().Find("OptionPanel/Box") : nullptr;
     if (!box) return;
 
-    // Between the last switch (its list ends 100 above the box's centre) and the quality button.
+    // Between the last switch (its list ends 100 above the box's centre) and the quality button,
+    // with a gap to both.
     auto* section = engine::UiFactory::CreateNode("AccountSection", box);
     section->sizeDelta = {720, 72};
-    section->anchoredPosition = {0, 60};
+    section->anchoredPosition = {0, 40};
     engine::Label* primaryLabel = nullptr;
     engine::Button* primary = RowButton(&section->transform(), "CloudSignInButton", primaryLabel);
     engine::Label* status = engine::UiFactory::CreateLabel("CloudStatusText", &section->transform(), "", 26);

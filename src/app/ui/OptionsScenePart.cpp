@@ -116,7 +116,7 @@ MyGame::ScenePart options("TD", 15, "Options", [](engine::Scene&) {
     auto* qualityRect = quality->GetComponent<engine::RectTransform>();
     qualityRect->sizeDelta = {720, 100};
     // Low enough that the account row between it and the switches keeps a gap to both.
-    qualityRect->anchoredPosition = {0, -56};
+    qualityRect->anchoredPosition = {0, -70};
     if (auto* image = quality->GetComponent<engine::Image>()) image->color = kButton;
     auto* qualityText = quality->GetComponentInChildren<engine::Label>(true);
     qualityText->color = kText;

@@ -36,7 +36,8 @@ using engine::Color;
 using engine::Vector2;
 using MyGame::DataFile;
 
-const Color kBar{0.1f, 0.09f, 0.08f, 0.96f};
+// Opaque: the milestone strip of the upgrade screen rests behind the bar in tower focus.
+const Color kBar{0.1f, 0.09f, 0.08f, 1.0f};
 const Color kButton{0.24f, 0.2f, 0.16f, 1};
 const Color kToggle{0.24f, 0.2f, 0.16f, 0.6f};  // lets the highlight frame behind show through
 const Color kPanel{0.14f, 0.12f, 0.1f, 0.97f};

@@ -406,6 +406,9 @@ TEST_F(EternalRunScene, TheBossLoadoutSwitchFollowsTheTabAndHidesInTheEternalSlo
     UiTestDriver::Click("MainToggle1");
     Frames(30);
     Shot("boss-loadout-switch");
+    // Back to tower focus: the HUD's Eternal button steps aside under the tall spell screen.
+    UiTestDriver::Click("MainToggle1");
+    Frames(30);
 
     Enter();
     for (auto target : {BossLoadoutToggle::TargetPanel::Spells, BossLoadoutToggle::TargetPanel::Souls}) {

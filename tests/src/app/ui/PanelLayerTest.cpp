@@ -46,7 +46,9 @@ TEST_F(PanelLayers, TheQuestPanelOpensOverTheShopAndTheLastPanelOpenedIsOnTop) {
     ButtonHighlightManager* bar = ButtonHighlightManager::Instance;
     ASSERT_TRUE(UiTestDriver::Click(bar->mainToggles[6]->gameObject()));  // the shop
     Frames(45);
-    ASSERT_TRUE(UiTestDriver::Click(quests->toggleQuestsPanelButton->gameObject()));
+    // The HUD's quest button steps aside under the tall shop; a guide opens the panel there.
+    EXPECT_FALSE(quests->toggleQuestsPanelButton->IsInteractable());
+    quests->ToggleQuestsPanel();
     Frames(30);
     engine::GameObject* questClose = quests->closeButton->gameObject();
     EXPECT_TRUE(TakesATap(questClose)) << "the quest panel is drawn under the shop";

@@ -709,13 +709,16 @@ protected:
         Frames(30);
         ASSERT_TRUE(account->Section() && account->Section()->activeInHierarchy());
         Check("late options with the account row", &before);
-        // The row's buttons keep a gap to the quality button under them.
-        const engine::Rect quality = engine::RectTransform::Of(UiTestDriver::FindAny("QualityButton"))->ScreenRect();
+        // The row's buttons keep a gap to the quality button under them and the switches above.
+        std::vector<engine::GameObject*> neighbours{UiTestDriver::FindAny("QualityButton")};
+        if (engine::GameObject* list = UiTestDriver::FindAny("ToggleList"))
+            for (engine::Toggle* t : list->GetComponentsInChildren<engine::Toggle>()) neighbours.push_back(t->gameObject());
         const float gap = 8.0f * engine::Screen::height() / 1920.0f;
         for (engine::Button* b : account->Section()->GetComponentsInChildren<engine::Button>()) {
             const engine::Rect r = engine::RectTransform::Of(b->gameObject())->ScreenRect();
-            EXPECT_FALSE((engine::Rect{r.x, r.y - gap, r.width, r.height + 2 * gap}).Overlaps(quality))
-                << Size() << ": " << PathOf(b->gameObject()) << " touches the quality button";
+            for (engine::GameObject* n : neighbours)
+                EXPECT_FALSE((engine::Rect{r.x, r.y - gap, r.width, r.height + 2 * gap}).Overlaps(engine::RectTransform::Of(n)->ScreenRect()))
+                    << Size() << ": " << PathOf(b->gameObject()) << " touches " << PathOf(n);
         }
         EXPECT_TRUE(Close(before));
         Frames(30);
@@ -930,6 +933,9 @@ protected:
             nlohmann::json score{{"score", 5000 - i}};
             if (i == 0) score["metadata"] = build;
             Call("POST", "/v1/leaderboards/BetaLeaderboard/scores", score.dump(), token);
+            // The eternal boards too: today's and the speedrun brackets.
+            for (const char* board : {"EW_TUE", "SPEEDRUN_W1", "SPEEDRUN_W3", "SPEEDRUN_W5", "SPEEDRUN_W10"})
+                Call("POST", std::string("/v1/leaderboards/") + board + "/scores", nlohmann::json{{"score", 900 + i}}.dump(), token);
         }
     }
     void TearDown() override {
@@ -981,6 +987,18 @@ TEST_P(BoardsLayout, BothBoardsAFullPageTheBuildViewerAndItsEnlargedCard) {
             row->LeagueText->SetText(was);
         }
         break;
+    }
+
+    // The board's eternal view: the speedrun bracket's page.
+    ASSERT_TRUE(UiTestDriver::Click("EternalViewToggle")) << Size() << ": the eternal view's toggle covered";
+    Frames(40, 0.05f);
+    EXPECT_FALSE(lb->spawnedRows().empty()) << "an empty eternal board";
+    Check("board eternal wave page", &before);
+    ASSERT_TRUE(UiTestDriver::Click("StandardViewToggle"));
+    Frames(40, 0.05f);
+    if (lb->currentStandardPageIndex() != 0) {
+        ASSERT_TRUE(UiTestDriver::Click("FirstPage"));
+        Frames(40, 0.05f);
     }
 
     // A player's build, then one of its cards enlarged.
