@@ -1,6 +1,7 @@
 // The eternal wave across real boots on one data folder: the program's start-up, the store
 // on disk, the in-process services' trusted time (a Tuesday, inside the window).
 #include <gtest/gtest.h>
+#include "rewards/offline/OfflineEarningsManager.h"
 
 #include "app/boot/SceneReloadTransition.h"
 #include "app/save/PPAdapter.h"
@@ -120,6 +121,10 @@ TEST(EternalRunRestart, HomeRestoresTheNormalRunAndItsSoulsAndTheEternalFlagsSur
     const std::vector<EternalRunModifierId> offered = Offered();
     BootAgain(folder.Path());
     ASSERT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Normal);
+    // The earnings of the time away come first: their panel covers the HUD's second column.
+    if (engine::GameObject* away = engine::GameObject::Find("OfflineEarningsPanel"); away && away->activeInHierarchy())
+        ASSERT_TRUE(OfflineEarningsManager::Instance && UiTestDriver::Click(OfflineEarningsManager::Instance->claimGoldButton->gameObject()));
+    vtest::StepHeadless(0.5);
     ASSERT_TRUE(UiTestDriver::Click("EternalWaveButton"));
     ASSERT_TRUE(UiTestDriver::Click("EternalWaveStartButton"));
     ASSERT_TRUE(StepThroughReload());
