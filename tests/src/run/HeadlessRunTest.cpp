@@ -234,8 +234,10 @@ TEST(HeadlessProgram, StopSignalsEndTheRunWithEverythingSaved) {
 
         engine::PrefStore store;
         ASSERT_TRUE(store.Open(folder.File("prefs.db")));
-        const auto saved = engine::BigDouble::Parse(store.GetString("save_CurrentGold"));
-        ASSERT_TRUE(saved) << store.GetString("save_CurrentGold");
+        // A run stopped before its first paid kill has no gold key: its gold is the default.
+        const std::string text = store.GetString("save_CurrentGold", "0");
+        const auto saved = engine::BigDouble::Parse(text);
+        ASSERT_TRUE(saved) << text;
         EXPECT_EQ(NumberFormatter::FormatCurrency(*saved), gold[1].str());
         EXPECT_TRUE(ReadAll(folder.File("vellisk.log")).find("saves flushed") != std::string::npos);
     }
