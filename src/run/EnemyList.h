@@ -45,6 +45,9 @@ public:
     bool Contains(const engine::GameObject* object) const { return PlaceOf(object) >= 0; }
     void Add(engine::GameObject* object) {
         if (!object) return;
+        // Full: the holes make room before the list grows, so it is never longer than
+        // the most enemies it held at once.
+        if (items_.size() == items_.capacity()) Close();
         places_[object->GetInstanceID()] = static_cast<uint32_t>(items_.size());
         items_.emplace_back(object);
         ids_.push_back(object->GetInstanceID());
