@@ -15,7 +15,6 @@
 #include "engine/math/Vector.h"
 #include "eternal/EternalSpawnPlans.h"
 #include "engine/core/IdTable.h"
-#include "run/EnemyList.h"
 #include "run/WaveSkipFeedback.h"
 #include "state/EternalRunRequests.h"
 #include "state/RunRequests.h"
@@ -122,7 +121,7 @@ public:
     bool bossFightEndNotified = true;
     bool suppressSaveData = false;
     engine::Ref<engine::GameObject> currentBoss;
-    EnemyList currentEnemies;
+    std::vector<engine::Ref<engine::GameObject>> currentEnemies;
     std::vector<engine::Ref<engine::GameObject>> progressBlockingEnemies;
     engine::RoutineHandle spawnWavesCoroutine;
     engine::RoutineHandle spawnBossWaveCoroutine;

@@ -29,12 +29,21 @@ RefList::const_iterator FindRef(const RefList& list, const GameObject* object) {
     return std::find_if(list.begin(), list.end(), [token](const engine::Ref<GameObject>& r) { return r.token().get() == token; });
 }
 
+bool EraseRef(RefList& list, const GameObject* object) {
+    auto it = FindRef(list, object);
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
+}
+
+bool ContainsRef(const RefList& list, const GameObject* object) { return FindRef(list, object) != list.end(); }
+
 }  // namespace
 
 // --- register ---------------------------------------------------------------------
 
 bool EnemySpawnerBody::IsRegistered(const GameObject* enemy) const {
-    return enemy && HasRegisteredId(enemy->GetInstanceID()) && currentEnemies.Contains(enemy);
+    return enemy && HasRegisteredId(enemy->GetInstanceID()) && ContainsRef(currentEnemies, enemy);
 }
 
 // Called with the object already in currentEnemies.
@@ -121,7 +130,7 @@ void EnemySpawnerBody::AddEnemy(GameObject* enemy, bool blocksWaveProgress) {
     if (!enemy) return;
     if (world && enemy->transform().parent() != &world->transform()) enemy->transform().SetParent(&world->transform(), true);
     if (!IsRegistered(enemy)) {
-        currentEnemies.Add(enemy);
+        currentEnemies.emplace_back(enemy);
         NoteRegistered(enemy);
     }
     if (blocksWaveProgress) {
@@ -161,7 +170,7 @@ void EnemySpawnerBody::RemoveEnemyInternal(GameObject* enemy, bool countKill) {
     if (IsActiveOverflowPortal(enemy)) ReleaseOverflowPortalState();
 
     if (HasRegisteredId(enemy->GetInstanceID())) {
-        currentEnemies.Remove(enemy);
+        EraseRef(currentEnemies, enemy);
         NoteUnregistered(enemy->GetInstanceID());
     }
     UntrackEliteInstance(enemy);
@@ -300,7 +309,8 @@ void EnemySpawnerBody::ClearAllEnemies() {
     ReleaseOverflowPortalState();
     ResetCastleEternalRegenDebuff();
     // Empty the register first: a despawn must not find itself still registered.
-    std::vector<engine::Ref<GameObject>> leaving = currentEnemies.TakeAll();
+    std::vector<engine::Ref<GameObject>> leaving;
+    leaving.swap(currentEnemies);
     registered_.Clear();
     keptCount_.valid = false;
     deathHooks_.Clear();
