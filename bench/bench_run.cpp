@@ -168,10 +168,14 @@ void BM_RunStressField(benchmark::State& state) {
     // contact count, with the arrows killing into it and fresh walkers replacing
     // the dead. The turnover (leavers, spawns, the archer's shots) is the game's own
     // work and runs inside the timer; counting what is on the field is not.
-    int arrowsNow = 0;
+    // Arrows on the field (the top-up keeps this many out, landed ones still
+    // sticking in their enemy included) and those of them still flying.
+    int arrowsNow = 0, flyingNow = 0;
     auto census = [&] {
         life->currentHealth = life->maxHealth;
-        arrowsNow = static_cast<int>(engine::FindObjectsOfType<Arrow>().size());
+        const std::vector<Arrow*> out = engine::FindObjectsOfType<Arrow>();
+        arrowsNow = static_cast<int>(out.size());
+        flyingNow = static_cast<int>(std::count_if(out.begin(), out.end(), [](const Arrow* a) { return !a->hasHit; }));
         return spawner->GetActiveEnemies(&live);
     };
     auto turnover = [&] {
@@ -247,7 +251,7 @@ void BM_RunStressField(benchmark::State& state) {
     std::vector<double> steps, cpuSteps;
     steps.reserve(static_cast<size_t>(state.max_iterations));
     cpuSteps.reserve(static_cast<size_t>(state.max_iterations));
-    double allocs = 0, enemies = 0, arrows = 0, walkers = 0, contacts = 0;
+    double allocs = 0, enemies = 0, arrows = 0, arrowsOut = 0, walkers = 0, contacts = 0;
     const long killsBefore = spawner->killsThisRun;
     for (auto _ : state) {
         census();
@@ -262,7 +266,8 @@ void BM_RunStressField(benchmark::State& state) {
         contacts += static_cast<double>(engine::Physics2D::ContactCount());
         state.SetIterationTime(seconds);
         steps.push_back(seconds);
-        arrows += arrowsNow;
+        arrows += flyingNow;
+        arrowsOut += arrowsNow;
         enemies += spawner->CountAliveNonBossEnemies();
         for (EnemyMovement* enemy : live) walkers += !EnemyBody::Of(enemy)->canAttack;
     }
@@ -279,6 +284,7 @@ void BM_RunStressField(benchmark::State& state) {
     state.counters["allocs_per_step"] = n > 0 ? allocs / n : 0;
     state.counters["live_enemies"] = n > 0 ? enemies / n : 0;
     state.counters["arrows_in_flight"] = n > 0 ? arrows / n : 0;
+    state.counters["arrows_on_field"] = n > 0 ? arrowsOut / n : 0;
     state.counters["walking_enemies"] = n > 0 ? walkers / n : 0;
     state.counters["kills"] = static_cast<double>(spawner->killsThisRun - killsBefore);
     state.counters["contacts"] = n > 0 ? contacts / n : 0;

@@ -2,7 +2,9 @@
 //
 // BM_WindowedFrame boots the real game scene at a phone's screen size past the
 // onboarding, with the loading screen gone and the Upgrades screen open over a
-// quiet field (no waves), and times what the main thread does for one windowed
+// quiet field (no waves), or with /field:1 over a playing one (the waves running
+// into a castle that cannot fall, the archer shooting, health bars and damage
+// numbers moving), and times what the main thread does for one windowed
 // frame: the frame itself with its UI layout and render phases (the headless
 // step is off), then the overlay canvases' draw items, each world canvas's
 // items and the world's sprite draw list, as the drawer asks for them. SDL's
@@ -10,7 +12,8 @@
 // gold line ticking over). "trees_per_frame" is how many widget trees the
 // layout pass laid out a frame (whole or in part) and "nodes_per_frame" its
 // widgets, "canvas_walks_per_frame" the canvases whose kept draw lists were
-// rebuilt, "ui_items" and "world_items" what was drawn.
+// rebuilt, "ui_items" and "world_items" what was drawn, "live_enemies" how many
+// walked the field.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -21,6 +24,7 @@
 #include "app/boot/LoadingScreen.h"
 #include "app/save/PPAdapter.h"
 #include "app/ui/ButtonHighlightManager.h"
+#include "combat/castle/LifeManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -37,6 +41,7 @@
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiTestDriver.h"
 #include "run/EnemySpawner.h"
+#include "run/EnemySpawnerBody.h"
 
 namespace {
 
@@ -44,6 +49,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 void BM_WindowedFrame(benchmark::State& state) {
     const bool labelChanges = state.range(0) != 0;
+    const bool playing = state.range(1) != 0;
     vbench::ScratchFolder folder;
     vbench::PrepareHeadlessRun(folder.path(), 1234);
     engine::Screen::SetSize(720, 1280);
@@ -53,10 +59,17 @@ void BM_WindowedFrame(benchmark::State& state) {
                             "MilestoneManager_v3_SoulArmoryPanelUnlockedBySoulRelease",
                             "MilestoneManager_v3_SkillMasteryUnlockedByBossEssence"})
         MyGame::PPAdapter::SetInt(key, 1);
+    if (playing) {
+        // Far enough in that the walkers take a few arrows and the field stays busy.
+        MyGame::PPAdapter::SetInt("WorldNumber", 40);
+        MyGame::PPAdapter::SetInt("WaveInWorld", 4);
+        MyGame::PPAdapter::SetInt("BattleBoss", 0);
+        MyGame::PPAdapter::SetInt("FirstBossTutorialDone", 1);
+    }
     engine::SceneManager::LoadSceneImmediate("TD");
     engine::Engine::SetHeadlessStep(false);
     if (EnemySpawner* run = EnemySpawner::Instance) {
-        run->autoStartGameOnSceneStart = false;
+        run->autoStartGameOnSceneStart = playing;
         run->waitForCloudPrefsSnapshotOnStartup = false;
     }
     if (auto* screen = engine::FindObjectOfType<LoadingScreen>(true)) screen->autoRunOnStart = false;
@@ -72,6 +85,30 @@ void BM_WindowedFrame(benchmark::State& state) {
     if (!bar->IsMainPanelOpen(0)) {
         state.SkipWithError("the Upgrades screen did not open");
         return;
+    }
+    EnemySpawnerBody* spawner = EnemySpawnerBody::Running();
+    LifeManager* life = playing ? engine::FindObjectOfType<LifeManager>() : nullptr;
+    const auto holdTheCastle = [life] {
+        if (life) life->currentHealth = life->maxHealth;
+    };
+    if (playing) {
+        if (!spawner || !life) {
+            state.SkipWithError("the game scene has no run or no castle");
+            return;
+        }
+        life->isInvulnerable = true;
+        for (int i = 0; i < 60 * 60 && spawner->CountAliveNonBossEnemies() < 12; ++i) {
+            holdTheCastle();
+            engine::Engine::Step(kFrame);
+        }
+        if (spawner->CountAliveNonBossEnemies() < 12) {
+            state.SkipWithError("the waves never filled the field");
+            return;
+        }
+        if (!bar->IsMainPanelOpen(0)) {
+            state.SkipWithError("the Upgrades screen closed while the field filled");
+            return;
+        }
     }
     // The label that ticks: the first shown one on the Upgrades screen.
     engine::Label* ticking = nullptr;
@@ -91,7 +128,7 @@ void BM_WindowedFrame(benchmark::State& state) {
     std::vector<engine::UiDrawItem> overlay, world;
     engine::DrawList sprites;
     const std::string texts[2] = {"1.25K", "1.26K"};
-    double frames = 0, trees = 0, nodes = 0, walks = 0, uiItems = 0, worldItems = 0, allocs = 0;
+    double frames = 0, trees = 0, nodes = 0, walks = 0, uiItems = 0, worldItems = 0, allocs = 0, enemies = 0;
     long tick = 0;
     for (auto _ : state) {
         const uint64_t treesBefore = engine::UiLayout::treeCount();
@@ -99,6 +136,7 @@ void BM_WindowedFrame(benchmark::State& state) {
         const uint64_t walksBefore = engine::UiDraw::walkCount();
         const uint64_t allocsBefore = vbench::AllocationCount();
         if (ticking) ticking->SetText(texts[tick++ & 1]);
+        holdTheCastle();
         engine::Engine::Step(kFrame);
         overlay.clear();
         engine::UiDraw::CollectOverlay(overlay);
@@ -110,6 +148,7 @@ void BM_WindowedFrame(benchmark::State& state) {
         nodes += static_cast<double>(engine::UiLayout::nodeCount() - nodesBefore);
         walks += static_cast<double>(engine::UiDraw::walkCount() - walksBefore);
         uiItems += static_cast<double>(overlay.size());
+        if (spawner) enemies += spawner->CountAliveNonBossEnemies();
         worldItems += static_cast<double>(world.size() + sprites.batches.size());
         ++frames;
     }
@@ -120,8 +159,16 @@ void BM_WindowedFrame(benchmark::State& state) {
     state.counters["ui_items"] = frames > 0 ? uiItems / frames : 0;
     state.counters["world_items"] = frames > 0 ? worldItems / frames : 0;
     state.counters["allocs_per_frame"] = frames > 0 ? allocs / frames : 0;
+    state.counters["live_enemies"] = frames > 0 ? enemies / frames : 0;
     engine::Application::ResetForTests();
 }
-BENCHMARK(BM_WindowedFrame)->ArgName("label")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+// {label, field}
+BENCHMARK(BM_WindowedFrame)
+    ->ArgNames({"label", "field"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
 
 }  // namespace

@@ -233,7 +233,13 @@ void ScrollView::LateUpdate() {
     if (!c) return;
     float dt = Time::unscaledDeltaTime();
     if (dt <= 0) return;
+    // Bounds worked out in floats leave a few millionths of a pixel either way at an
+    // edge: an offset that small is none, or an elastic content would swing about the
+    // edge for ever (and have its tree laid out and its draw list walked every frame).
+    constexpr float kSettled = 0.01f;
     Vector2 offset = CalculateOffset({});
+    if (std::fabs(offset.x) < kSettled) offset.x = 0;
+    if (std::fabs(offset.y) < kSettled) offset.y = 0;
     if (!dragging_ && (offset != Vector2{} || velocity != Vector2{})) {
         Vector2 position = c->anchoredPosition;
         for (int axis = 0; axis < 2; ++axis) {

@@ -179,9 +179,10 @@ void UiDraw::CollectCanvas(const Canvas& canvas, std::vector<UiDrawItem>& out) {
     const RectTransform* top = own->TopRect();
     Kept& kept = KeptFor(canvas);
     kept.lastUse = ++collections;
-    // Marks not laid out yet may mean anything (a widget gone, one switched on):
-    // walk the tree afresh then.
-    if (UiLayout::HasPendingMarks() || !StillHolds(kept, top)) {
+    // Marks in this tree not laid out yet may mean anything (a widget gone, one
+    // switched on): walk it afresh then. Marks in other trees (health bars and
+    // damage numbers on the field) leave its list as it is.
+    if (UiLayout::HasPendingMarksIn(top) || !StillHolds(kept, top)) {
         ++walks;
         kept.candidates.clear();
         kept.nested.clear();

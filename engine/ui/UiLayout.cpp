@@ -142,6 +142,16 @@ void UiLayout::WatchTransformOf(RectTransform* rt) {
 
 bool UiLayout::HasPendingMarks() { return !M().pending.empty() || M().lost; }
 
+bool UiLayout::HasPendingMarksIn(const RectTransform* top) {
+    const Marks& marks = M();
+    if (marks.lost) return true;
+    for (const auto& ref : marks.pending) {
+        const RectTransform* rt = ref.get();
+        if (!rt || rt->TopRect() == top) return true;
+    }
+    return false;
+}
+
 void UiLayout::Run() { RunAll(false); }
 void UiLayout::RunChanged() { RunAll(true); }
 

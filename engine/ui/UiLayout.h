@@ -39,6 +39,9 @@ public:
     static void MarkChanged(const GameObject* widget);
     // Marks no pass has taken yet (or lost while headless).
     static bool HasPendingMarks();
+    // Of those, any that may touch the tree under top: one on a widget of that tree,
+    // one whose widget is gone (it may have been anywhere), or marks lost.
+    static bool HasPendingMarksIn(const RectTransform* top);
     // The widget's transform reports its changes from now on.
     static void WatchTransformOf(RectTransform* rt);
 

@@ -110,6 +110,8 @@ public:
     void OnCloned(const engine::CloneMap& map) override;
 
 private:
+    // Its LateUpdate only keeps the empty-slot ping shown and the panel's pings told.
+    unsigned ShownOnlyPhases() const override { return kLateUpdatePhase; }
     void BindListeners();
     void UnbindListeners();
     void RefreshPing();

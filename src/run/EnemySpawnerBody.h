@@ -15,6 +15,7 @@
 #include "engine/math/Vector.h"
 #include "eternal/EternalSpawnPlans.h"
 #include "engine/core/IdTable.h"
+#include "run/EnemyList.h"
 #include "run/WaveSkipFeedback.h"
 #include "state/EternalRunRequests.h"
 #include "state/RunRequests.h"
@@ -121,7 +122,7 @@ public:
     bool bossFightEndNotified = true;
     bool suppressSaveData = false;
     engine::Ref<engine::GameObject> currentBoss;
-    std::vector<engine::Ref<engine::GameObject>> currentEnemies;
+    EnemyList currentEnemies;
     std::vector<engine::Ref<engine::GameObject>> progressBlockingEnemies;
     engine::RoutineHandle spawnWavesCoroutine;
     engine::RoutineHandle spawnBossWaveCoroutine;

@@ -280,7 +280,7 @@ void EnemySpawnerBody::TriggerBossTimerEnrage() {
     if (bossTimerEnrageTriggered) return;
     bossTimerEnrageTriggered = true;
     if (bossTimerFillImage) bossTimerFillImage->color = bossTimerEnrageFillColor;
-    for (auto& ref : std::vector<engine::Ref<engine::GameObject>>(currentEnemies)) {
+    for (auto& ref : std::vector<engine::Ref<engine::GameObject>>(currentEnemies.begin(), currentEnemies.end())) {
         auto* enemy = ref ? ref->GetComponent<EnemyMovement>() : nullptr;
         if (enemy && enemy->isBoss) StartBossTimerEnrageOn(enemy);
     }

@@ -423,7 +423,7 @@ void EnemySpawnerBody::RemoveActiveOverflowPortalWithoutKill(std::string_view re
     if (!portal) return;
     GameObject* object = portal.get();
     deathHooks_.Erase(object->GetInstanceID());
-    std::erase_if(currentEnemies, [object](const engine::Ref<GameObject>& r) { return r.get() == object; });
+    currentEnemies.Remove(object);
     NoteUnregistered(object->GetInstanceID());
     std::erase_if(progressBlockingEnemies, [object](const engine::Ref<GameObject>& r) { return r.get() == object; });
     UntrackEliteInstance(object);

@@ -29,21 +29,12 @@ RefList::const_iterator FindRef(const RefList& list, const GameObject* object) {
     return std::find_if(list.begin(), list.end(), [token](const engine::Ref<GameObject>& r) { return r.token().get() == token; });
 }
 
-bool EraseRef(RefList& list, const GameObject* object) {
-    auto it = FindRef(list, object);
-    if (it == list.end()) return false;
-    list.erase(it);
-    return true;
-}
-
-bool ContainsRef(const RefList& list, const GameObject* object) { return FindRef(list, object) != list.end(); }
-
 }  // namespace
 
 // --- register ---------------------------------------------------------------------
 
 bool EnemySpawnerBody::IsRegistered(const GameObject* enemy) const {
-    return enemy && HasRegisteredId(enemy->GetInstanceID()) && ContainsRef(currentEnemies, enemy);
+    return enemy && HasRegisteredId(enemy->GetInstanceID()) && currentEnemies.Contains(enemy);
 }
 
 // Called with the object already in currentEnemies.
@@ -130,7 +121,7 @@ void EnemySpawnerBody::AddEnemy(GameObject* enemy, bool blocksWaveProgress) {
     if (!enemy) return;
     if (world && enemy->transform().parent() != &world->transform()) enemy->transform().SetParent(&world->transform(), true);
     if (!IsRegistered(enemy)) {
-        currentEnemies.emplace_back(enemy);
+        currentEnemies.Add(enemy);
         NoteRegistered(enemy);
     }
     if (blocksWaveProgress) {
@@ -170,7 +161,7 @@ void EnemySpawnerBody::RemoveEnemyInternal(GameObject* enemy, bool countKill) {
     if (IsActiveOverflowPortal(enemy)) ReleaseOverflowPortalState();
 
     if (HasRegisteredId(enemy->GetInstanceID())) {
-        EraseRef(currentEnemies, enemy);
+        currentEnemies.Remove(enemy);
         NoteUnregistered(enemy->GetInstanceID());
     }
     UntrackEliteInstance(enemy);
@@ -309,8 +300,7 @@ void EnemySpawnerBody::ClearAllEnemies() {
     ReleaseOverflowPortalState();
     ResetCastleEternalRegenDebuff();
     // Empty the register first: a despawn must not find itself still registered.
-    std::vector<engine::Ref<GameObject>> leaving;
-    leaving.swap(currentEnemies);
+    std::vector<engine::Ref<GameObject>> leaving = currentEnemies.TakeAll();
     registered_.Clear();
     keptCount_.valid = false;
     deathHooks_.Clear();

@@ -6,6 +6,7 @@
 
 #include "app/data/TextTrim.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Startup.h"
@@ -70,7 +71,9 @@ void AutoCastManager::Update() {
         nextBindingRefreshTime = now + BindingRefreshIntervalSeconds;
         RefreshRuntimeBindings();
     }
-    SyncAnimatorsAfterPanelReactivation();
+    // The toggles' animators and the countdown label are only seen on a screen.
+    const bool shown = !engine::Engine::headlessStep();
+    if (shown) SyncAnimatorsAfterPanelReactivation();
     if (isSkillUnlocked) {
         const float dt = engine::Time::deltaTime();
         if (suppressAutoCastTimer > 0) {
@@ -81,7 +84,7 @@ void AutoCastManager::Update() {
                 autoCastCooldownTimer = AutoCastSpell() ? 0.0f : autoCastCooldown;
         }
     }
-    RefreshAutoCastLabel();
+    if (shown) RefreshAutoCastLabel();
 }
 
 bool AutoCastManager::AutoCastSpell() {

@@ -152,6 +152,9 @@ public:
     void OnDestroy() override;
 
 private:
+    // Its Update keeps the bar's locks, selection, highlight frame and tall-screen
+    // cover as shown; a run without a screen or a pointer reads none of them.
+    unsigned ShownOnlyPhases() const override { return kUpdatePhase; }
     bool ValidToggle(int index) const;
     void HandlePointerClick(int index);
     void ShowLockedToggleTooltip(int index);

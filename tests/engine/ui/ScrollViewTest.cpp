@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "engine/ui/UiLayout.h"
 #include "engine/ui/UiTestDriver.h"
 
 using namespace engine;
@@ -53,6 +54,21 @@ TEST_F(ScrollViewTest, PulledPastTheTopItSpringsBack) {
     sv->movementType = ScrollView::MovementType::Clamped;
     UiTestDriver::Drag({400, 300}, {400, 100}, 2);
     EXPECT_NEAR(sv->content()->anchoredPosition.y, 0, 1e-3);
+}
+
+// A content a hair past its edge (what float bounds leave) is at rest: it must not
+// creep or swing about the edge, marking its tree for layout every frame.
+TEST_F(ScrollViewTest, AContentAHairPastItsEdgeStaysAtRest) {
+    for (const float hair : {-1e-4f, -6e-5f, 1200.00024f}) {
+        SCOPED_TRACE(hair);
+        sv->content()->anchoredPosition = {0, hair};
+        UiTestDriver::Step(2);
+        const float settled = sv->content()->anchoredPosition.y;
+        const uint64_t trees = UiLayout::treeCount();
+        UiTestDriver::Step(60);
+        EXPECT_EQ(sv->content()->anchoredPosition.y, settled);
+        EXPECT_EQ(UiLayout::treeCount(), trees) << "nothing to lay out while it rests";
+    }
 }
 
 TEST_F(ScrollViewTest, WheelScrollsAndADisabledViewIgnoresInput) {

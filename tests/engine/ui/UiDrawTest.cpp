@@ -183,6 +183,40 @@ TEST_F(UiDrawTest, KeptListsAreWalkedAgainOnlyWhenTheirTreeIsLaidOut) {
     EXPECT_EQ(items[0].toCanvas.Apply({0, 0}), (Vector2{430, 300}));
 }
 
+// A mark not laid out yet makes only its own tree walk afresh: a health bar moving
+// over the field leaves the screen's lists as they are. A mark whose widget is gone
+// may have been in any tree, so every list is walked then.
+TEST_F(UiDrawTest, AMarkWaitingInOneTreeLeavesTheOtherTreesListsKept) {
+    Canvas* one = PixelCanvas("One");
+    UiFactory::CreateImage("A", &one->transform());
+    Canvas* two = PixelCanvas("Two", 1);
+    Image* moving = UiFactory::CreateImage("Moving", &two->transform());
+    Image* going = UiFactory::CreateImage("Going", &two->transform());
+    UiLayout::Run();
+    std::vector<UiDrawItem> items;
+    UiDraw::CollectOverlay(items);
+    ASSERT_EQ(Names(items), (std::vector<std::string>{"A", "Moving", "Going"}));
+
+    uint64_t walks = UiDraw::walkCount();
+    moving->rectTransform()->anchoredPosition = {30, 0};  // marked, not laid out
+    ASSERT_TRUE(UiLayout::HasPendingMarks());
+    items.clear();
+    UiDraw::CollectOverlay(items);
+    EXPECT_EQ(UiDraw::walkCount(), walks + 1) << "only the tree holding the mark";
+    EXPECT_EQ(Names(items), (std::vector<std::string>{"A", "Moving", "Going"}));
+
+    UiLayout::RunChanged();
+    items.clear();
+    UiDraw::CollectOverlay(items);
+    walks = UiDraw::walkCount();
+    going->rectTransform()->anchoredPosition = {0, 30};
+    DestroyImmediate(going->gameObject());
+    items.clear();
+    UiDraw::CollectOverlay(items);
+    EXPECT_EQ(UiDraw::walkCount(), walks + 2) << "a mark on a widget gone: every tree";
+    EXPECT_EQ(Names(items), (std::vector<std::string>{"A", "Moving"}));
+}
+
 // A kept graphic can go without a mark (destroyed while switched off): it is left out.
 TEST_F(UiDrawTest, AGraphicDestroyedBetweenPassesIsLeftOut) {
     Canvas* c = PixelCanvas();

@@ -192,6 +192,39 @@ TEST_F(Register, TheWaveBlockingListHoldsEachBlockingEnemyOnceThroughMovesAndSwe
     EXPECT_EQ(completed, 1);
 }
 
+// Leavers drop out in place: whoever is left keeps the order they joined in,
+// whether the list is walked between leaves or not, and a leaver that comes back
+// joins at the end. An enemy destroyed outright keeps its (dead) entry, as before.
+TEST_F(Register, LeaversDropOutInPlaceAndTheRestKeepTheirOrder) {
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(spawner->SpawnEnemyFromPrefab(normalA));
+    std::vector<engine::GameObject*> e;
+    for (auto& r : spawner->currentEnemies) e.push_back(r.get());
+    const auto order = [&] {
+        std::vector<engine::GameObject*> now;
+        for (auto& r : spawner->currentEnemies) now.push_back(r.get());
+        return now;
+    };
+    spawner->RemoveEnemyWithoutKill(e[0]);
+    spawner->RemoveEnemyWithoutKill(e[3]);
+    spawner->RemoveEnemyWithoutKill(e[3]);  // twice: the second finds nothing
+    EXPECT_EQ(spawner->CurrentEnemyCount(), 6) << "counted before any walk";
+    EXPECT_FALSE(spawner->IsRegistered(e[3]));
+    EXPECT_EQ(order(), (std::vector<engine::GameObject*>{e[1], e[2], e[4], e[5], e[6], e[7]}));
+    spawner->RemoveEnemyWithoutKill(e[7]);
+    spawner->AddEnemy(e[3], true);
+    spawner->RemoveEnemyWithoutKill(e[1]);
+    EXPECT_TRUE(spawner->IsRegistered(e[3]));
+    EXPECT_EQ(spawner->currentEnemies[0].get(), e[2]) << "indexing closes the holes too";
+    EXPECT_EQ(order(), (std::vector<engine::GameObject*>{e[2], e[4], e[5], e[6], e[3]}));
+    engine::DestroyImmediate(e[5]);
+    spawner->RemoveEnemyWithoutKill(e[4]);
+    EXPECT_EQ(spawner->CurrentEnemyCount(), 4);
+    EXPECT_EQ(order(), (std::vector<engine::GameObject*>{e[2], nullptr, e[6], e[3]}));
+    spawner->ClearAllEnemies();
+    EXPECT_EQ(spawner->CurrentEnemyCount(), 0);
+    EXPECT_TRUE(order().empty());
+}
+
 TEST_F(Register, AnEnemyDestroyedOutrightNoLongerHoldsTheRun) {
     ASSERT_TRUE(spawner->SpawnEnemyFromPrefab(normalA));
     ASSERT_TRUE(spawner->HasProgressBlockingEnemies());
