@@ -96,6 +96,9 @@ RunResult RunOnce(uint32_t seed, double seconds) {
     return r;
 }
 
+constexpr const char* kSeedSevenSummary = "arrows=499 world=1 wave=4 gold=498 kills=246";
+constexpr uint64_t kSeedSevenStore = 0x8942548067c9cd82ull;
+
 TEST(HeadlessRun, SameSeedGivesTheSameGameStateTwiceInOneProcess) {
     const RunResult first = RunOnce(42, 20.0);
     const RunResult second = RunOnce(42, 20.0);
@@ -105,6 +108,28 @@ TEST(HeadlessRun, SameSeedGivesTheSameGameStateTwiceInOneProcess) {
     EXPECT_EQ(first.summary, second.summary);
     EXPECT_EQ(first.objects, second.objects);
     EXPECT_EQ(first.hash, second.hash);
+}
+
+// Seed 7 for ten simulated minutes, pinned across commits: a change that moves either value
+// changes what a player sees or keeps. Update the two constants only in a commit that changes
+// the game's behaviour on purpose, and say why there. Only the summary and the saved values
+// count (not the poses of screen elements), so moving a control does not move the pin.
+TEST(HeadlessRun, SeedSevenEndsWhereItAlwaysHas) {
+    engine::testing::TempDir folder;
+    vtest::BootHeadlessRun(folder.Path(), 7);
+    vtest::StepHeadless(600.0);
+    const std::string summary = engine::RunSummary::Line();
+    StateHash store;
+    auto& prefs = engine::PrefStore::Default();
+    for (const auto& key : prefs.Keys()) {
+        store.Add(key);
+        store.Add(prefs.GetString(key, "?"));
+    }
+    vtest::EndHeadlessRun();
+    std::printf("seed 7 after 600 s: %s store %016llx\n", summary.c_str(),
+                static_cast<unsigned long long>(store.value()));
+    EXPECT_EQ(summary, kSeedSevenSummary);
+    EXPECT_EQ(store.value(), kSeedSevenStore);
 }
 
 }  // namespace
