@@ -122,13 +122,9 @@ void DeerChargePassiveSO::OnEquip(const PetPassiveContext& context) {
 }
 
 void DeerChargePassiveSO::OnUnequip(const PetPassiveContext& context) {
-    auto it = activeStates.find(PetPassiveRuntimeKey::Of(context));
-    if (it == activeStates.end()) return;
-    StateRef s = it->second;
-    activeStates.erase(it);
-    s->Active = false;
+    StateRef s = EndPassiveActivation(activeStates, PetPassiveRuntimeKey::Of(context));
+    if (!s) return;
     PetManager* m = s->Manager.get();
-    if (m) m->StopRoutine(s->Routine);
     s->LifeWatch.Reset();
     StopSway(*s);
     if (engine::GameObject* figure = s->WorldInstance.get();

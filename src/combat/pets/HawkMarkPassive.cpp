@@ -126,12 +126,8 @@ void HawkMarkPassiveSO::OnEquip(const PetPassiveContext& context) {
 }
 
 void HawkMarkPassiveSO::OnUnequip(const PetPassiveContext& context) {
-    auto it = activeStates.find(PetPassiveRuntimeKey::Of(context));
-    if (it == activeStates.end()) return;
-    StateRef s = it->second;
-    activeStates.erase(it);
-    s->Active = false;
-    if (PetManager* m = s->Manager.get()) m->StopRoutine(s->Routine);
+    StateRef s = EndPassiveActivation(activeStates, PetPassiveRuntimeKey::Of(context));
+    if (!s) return;
     StopStrikeRoutine(*s);
     ResetHawkImmediate(*s);
     ClearCurrentTarget(*s, true);

@@ -126,15 +126,9 @@ void PixieLaserPassiveSO::OnEquip(const PetPassiveContext& context) {
 }
 
 void PixieLaserPassiveSO::OnUnequip(const PetPassiveContext& context) {
-    auto it = ActiveStates().find(PetPassiveRuntimeKey::Of(context));
-    if (it == ActiveStates().end()) return;
-    StateRef s = it->second;
-    ActiveStates().erase(it);
-    s->Active = false;
-    if (PetManager* m = s->Manager.get()) {
-        m->StopRoutine(s->Routine);
-        m->SetWorldInstanceIdleSuppressed(s->Context.slotIndex, false);
-    }
+    StateRef s = EndPassiveActivation(ActiveStates(), PetPassiveRuntimeKey::Of(context));
+    if (!s) return;
+    if (PetManager* m = s->Manager.get()) m->SetWorldInstanceIdleSuppressed(s->Context.slotIndex, false);
     SetBeamVisible(*s, false);
     ReleaseSlotLock(*s);
     RestoreConfiguredScale(*s);

@@ -129,17 +129,13 @@ void SpiritMothPassiveSO::OnEquip(const PetPassiveContext& context) {
 }
 
 void SpiritMothPassiveSO::OnUnequip(const PetPassiveContext& context) {
-    auto it = activeStates.find({PetPassiveRuntimeKey::Of(context), SaveSlotManager::CurrentSlot()});
-    if (it == activeStates.end()) return;
-    StateRef s = it->second;
-    s->Active = false;
+    StateRef s = EndPassiveActivation(activeStates, {PetPassiveRuntimeKey::Of(context), SaveSlotManager::CurrentSlot()});
+    if (!s) return;
     PersistState(*s);
     ReleaseExecutionSlot(s.get());
-    if (PetManager* m = s->Manager.get()) m->StopRoutine(s->Routine);
     s->Routine = {};
     s->ReleaseSpiritMothLock();
     Dispose(*s);
-    activeStates.erase(it);
     if (activeStates.empty()) ReleaseManualSpawnSubscriptions();
 }
 

@@ -164,15 +164,9 @@ void WispLightningPassiveSO::OnEquip(const PetPassiveContext& context) {
 }
 
 void WispLightningPassiveSO::OnUnequip(const PetPassiveContext& context) {
-    auto it = activeStates.find(PetPassiveRuntimeKey::Of(context));
-    if (it == activeStates.end()) return;
-    StateRef s = it->second;
-    activeStates.erase(it);
-    s->Active = false;
-    if (PetManager* m = s->Manager.get()) {
-        m->StopRoutine(s->Routine);
-        m->SetWorldInstanceIdleSuppressed(s->Context.slotIndex, false);
-    }
+    StateRef s = EndPassiveActivation(activeStates, PetPassiveRuntimeKey::Of(context));
+    if (!s) return;
+    if (PetManager* m = s->Manager.get()) m->SetWorldInstanceIdleSuppressed(s->Context.slotIndex, false);
     StopRelayBreath(*s, true);
     ReleaseSlotLock(*s);
     if (engine::GameObject* pet = GetPet(*s); pet && s->hasHomePosition) pet->transform().SetPosition(s->homePosition);

@@ -216,12 +216,8 @@ void WispPassiveSO::OnEquip(const PetPassiveContext& context) {
 }
 
 void WispPassiveSO::OnUnequip(const PetPassiveContext& context) {
-    auto it = activeStates.find(PetPassiveRuntimeKey::Of(context));
-    if (it == activeStates.end()) return;
-    StateRef s = it->second;
-    activeStates.erase(it);
-    s->Active = false;
-    if (PetManager* m = s->Manager.get()) m->StopRoutine(s->Routine);
+    StateRef s = EndPassiveActivation(activeStates, PetPassiveRuntimeKey::Of(context));
+    if (!s) return;
     UnregisterSyncState(s);
     if (WispAgent* agent = s->Agent.get()) agent->ResetImmediate();
 }

@@ -81,13 +81,9 @@ void WispShieldPassiveSO::OnEquip(const PetPassiveContext& context) {
 }
 
 void WispShieldPassiveSO::OnUnequip(const PetPassiveContext& context) {
-    auto it = activeStates.find(PetPassiveRuntimeKey::Of(context));
-    if (it == activeStates.end()) return;
-    StateRef s = it->second;
-    activeStates.erase(it);
-    s->Active = false;
+    StateRef s = EndPassiveActivation(activeStates, PetPassiveRuntimeKey::Of(context));
+    if (!s) return;
     if (PetManager* m = s->Manager.get()) {
-        m->StopRoutine(s->Routine);
         m->StopRoutine(s->DecayRoutine);
         m->StopRoutine(s->PopRoutine);
         m->SetWorldInstanceIdleSuppressed(s->Context.slotIndex, false);

@@ -67,3 +67,17 @@ std::shared_ptr<State> NewPassiveActivation(const PetPassiveContext& context, co
     s->Manager = manager;
     return s;
 }
+
+// The end every field passive's OnUnequip shares: the activation kept under `key` leaves
+// `active`, reads as inactive and its main routine is stopped; null when none runs. The
+// caller undoes the rest (its figures, locks and marks).
+template <class Map>
+typename Map::mapped_type EndPassiveActivation(Map& active, const typename Map::key_type& key) {
+    auto it = active.find(key);
+    if (it == active.end()) return nullptr;
+    typename Map::mapped_type s = it->second;
+    active.erase(it);
+    s->Active = false;
+    if (auto* manager = s->Manager.get()) manager->StopRoutine(s->Routine);
+    return s;
+}
