@@ -130,7 +130,7 @@ void BM_PetsBondStepOfEquippedPet(benchmark::State& state) {
     PetFixture f;
     vbench::UseProgramCommitPolicy();
     PetInstanceRef pet = f.manager->GetEquippedInstance(1);
-    f.manager->bondingStones = 1 << 30;
+    f.manager->stones.SetForTests(PetStones::Kind::Bonding, 1 << 30);
     const int bond = pet ? pet->bondLevel : -1;
     if (!pet || !f.manager->TryUpgradePet(pet) || pet->bondLevel != bond + 1) {
         state.SkipWithError("slot 1 holds no pet or its bond step was refused");
@@ -138,7 +138,7 @@ void BM_PetsBondStepOfEquippedPet(benchmark::State& state) {
     }
     const uint64_t commits = vbench::Commits();
     for (auto _ : state) {
-        f.manager->bondingStones = 1 << 30;
+        f.manager->stones.SetForTests(PetStones::Kind::Bonding, 1 << 30);
         if (!f.manager->TryUpgradePet(pet)) state.SkipWithError("bond step refused");
         vbench::FrameEndCommit();
     }
@@ -229,7 +229,7 @@ bool PrepareCrowdedField(vbench::ScratchFolder& folder, FieldPets which) {
     auto* spawner = dynamic_cast<EnemySpawnerBody*>(EnemySpawner::Instance);
     engine::GameObject* castle = engine::GameObject::FindWithTag("castle");
     if (!pets || !spawner || spawner->enemyPrefabs.empty() || !castle) return false;
-    for (const auto& [name, passive] : pets->passiveLookup) {
+    for (const auto& [name, passive] : pets->PassivesByName()) {
         if (auto* pixie = dynamic_cast<PixieLaserPassiveSO*>(passive.get())) pixie->cooldownSeconds = 0;
         if (auto* orbit = dynamic_cast<WispPassiveSO*>(passive.get())) orbit->cooldownSeconds = 0;
         if (auto* deer = dynamic_cast<DeerChargePassiveSO*>(passive.get())) deer->cooldownSeconds = 0;

@@ -4,7 +4,9 @@
 // Each field is named once, in the group that says when it travels; the few that every
 // copy treats its own way (id, level, name, rarity, soul powers, type, artifact flag,
 // stack, the extra-charge list) are set by hand beside the copy. A field added to `Item`
-// goes into a group here, or every copy drops it (CardFieldsTest checks the size).
+// goes into a group here, or every copy drops it (CardFieldsTest checks the size). The one
+// field no copy carries is the card's ledger instance (`Item::ledger`): a copy is another
+// source.
 
 // The base stat lines a card is built with (`Card` mirrors them for its view).
 #define VELLISK_CARD_BASE_FIELDS(X) \

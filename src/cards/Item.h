@@ -8,6 +8,7 @@
 #include "cards/SoulCardTypes.h"
 #include "engine/data/BigDouble.h"
 #include "cards/LegendaryPrefix.h"
+#include "state/LedgerInstance.h"
 
 struct AppliedLegendaryAffix {
     LegendaryPrefix prefix = LegendaryPrefix::None;  // None entries are ignored when applied
@@ -99,6 +100,8 @@ public:
     LegendaryPrefix legendaryPrefix = LegendaryPrefix::None;
     float legendaryPrefixValue = 0.0f;
     std::string ratingLegendaryPrefix;
+    // The card's rows in the stat ledger while it has no id (SoulArmoryManagerBody::CardSource).
+    LedgerInstance ledger;
 
     // A card with every field at its default (no id); the armory's reader starts from it.
     Item() = default;

@@ -18,7 +18,7 @@ using ItemRef = SoulArmoryManagerBody::ItemRef;
 
 uint64_t SoulArmoryManagerBody::CardSource(const Item* card) {
     if (!card) return 0;
-    if (card->itemId.empty()) return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(card)) | CardFamily;
+    if (card->itemId.empty()) return card->ledger.Value() | CardFamily;
     return static_cast<uint64_t>(std::hash<std::string>{}(card->itemId)) | CardFamily;
 }
 

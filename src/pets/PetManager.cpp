@@ -67,8 +67,8 @@ void PetManagerBody::Awake() {
 
     MigrateLegacySummoningScrolls();
     SubscribeToSoulShardChanges();
-    LoadBondingStones();
-    LoadAwakeningStones();
+    BondingStonesChanged.Raise(stones.Load(PetStones::Kind::Bonding));
+    AwakeningStonesChanged.Raise(stones.Load(PetStones::Kind::Awakening));
     LoadInventory();
     loadedSaveSlot = SaveSlotManager::CurrentSlot();
 
@@ -87,8 +87,8 @@ void PetManagerBody::Start() {
             buttonSubs_.push_back(own->onClick.Subscribe([this] { HandlePanelClose(); }));
     SetupDrawButtonPool();
     if (engine::Button* upgrade = upgradeButton.get()) buttonSubs_.push_back(upgrade->onClick.Subscribe([this] { UpgradePets(); }));
-    InitPityCounters();
-    InitAwakeningMythicPityCounter();
+    pity.Load(Tuning());
+    pity.LoadAwakeningMythic(Tuning());
     worldChangedSub_.Reset();
     worldChangedSub_ = RunView::OnWorldNumberChanged().Subscribe([this](int) { UpdatePetSummoningPanelState(); });
     UpdatePetSummoningPanelState();
@@ -118,8 +118,8 @@ void PetManagerBody::OnDestroy() {
     appliedPetStats.clear();
     for (int i = 0; i < static_cast<int>(slotRuntimeStates.size()); ++i) DeactivateSlotRuntime(i);
     SaveInventory();
-    SavePityCounters();
-    SaveAwakeningMythicPityCounter();
+    pity.Save(Tuning());
+    pity.SaveAwakeningMythic(Tuning());
 }
 
 void PetManagerBody::ReloadFromActiveSaveSlot() {
@@ -239,7 +239,7 @@ void PetManagerBody::ReapplyAllEquippedPetStats() {
 void PetManagerBody::DeactivateSlotRuntime(int slotIndex) {
     if (slotIndex < 0 || slotIndex >= static_cast<int>(slotRuntimeStates.size())) return;
     PetSlotRuntimeState& state = slotRuntimeStates[static_cast<size_t>(slotIndex)];
-    DeactivatePassives(state);
+    passives.Deactivate(slotIndex);
     DestroyWorldInstance(state);
     state.EquippedPet = nullptr;
     state.EquippedInstance = nullptr;
@@ -266,25 +266,14 @@ void PetManagerBody::EnsureSlotRuntimeCapacity() {
         DeactivateSlotRuntime(i);
         slotRuntimeStates.pop_back();
     }
+    passives.Resize(count);
     while (static_cast<int>(slotRuntimeStates.size()) < count)
         slotRuntimeStates.emplace_back(static_cast<int>(slotRuntimeStates.size()));
     for (int i = 0; i < count; ++i) slotRuntimeStates[static_cast<size_t>(i)].SetSlotIndex(i);
 }
 
 void PetManagerBody::BuildPassiveLookup() {
-    passiveLookup.clear();
-    RegisterPassiveList(globalThreeStarPassives);
-    RegisterPassiveList(globalFiveStarPassives);
-    for (const PetRef& pet : allPets) {
-        if (!pet) continue;
-        RegisterPassiveList(pet->threeStarPassives);
-        RegisterPassiveList(pet->fiveStarPassives);
-    }
-}
-
-void PetManagerBody::RegisterPassiveList(const std::vector<PetPassiveRef>& list) {
-    for (const PetPassiveRef& passive : list)
-        if (passive && !passive->name.empty()) passiveLookup[MyGame::text::Lowered(passive->name)] = passive;
+    passives.BuildLookup(globalThreeStarPassives, globalFiveStarPassives, allPets);
 }
 
 void PetManagerBody::RemoveNullObjectReferences() {

@@ -11,7 +11,7 @@
 //   PetManager.cpp           lifecycle, lookups, the slot lists, the passive lookup
 //   PetManagerInventory.cpp  copies, fusion, equipment, star unlocks
 //   PetManagerBond.cpp       bond upgrades, awakened slots
-//   PetManagerPush.cpp       the stat push
+//   PetManagerPush.cpp       the stat push, the passives' cooldown and damage factors
 //   PetManagerStats.cpp      stat slot values, templates, bond growth
 //   PetManagerSummon.cpp     the summon tables, pity, stones
 //   PetManagerShow.cpp       the summon show
@@ -19,7 +19,6 @@
 //   PetManagerConfig.cpp     the configuration's repairs
 //   PetManagerWorld.cpp      the figures on the wall
 //   PetManagerLock.cpp       the summoning lock and the HUD pet button
-//   passives/PetManagerPassives.cpp  passive activation per slot
 #include <array>
 #include <functional>
 #include <map>
@@ -37,7 +36,10 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 #include "pets/PetManager.h"
+#include "pets/PetPity.h"
+#include "pets/PetStones.h"
 #include "pets/passives/PetPassiveContext.h"
+#include "pets/passives/PetPassiveRunner.h"
 
 namespace engine {
 class Animator;
@@ -63,8 +65,6 @@ public:
 
     // --- constants -------------------------------------------------------------------
     static constexpr int DuplicateBondingStoneConversionStarThreshold = 5;
-    static constexpr int DefaultBondingStones = 0;
-    static constexpr int DefaultAwakeningStones = 0;
     static constexpr int MaxPetStatSlots = 4;
     static constexpr int MaxAwakenedUnlockableSlots = 3;
     static constexpr PetRarity MaxPetDrawRarity = PetRarity::Legendary;
@@ -89,32 +89,10 @@ public:
     static constexpr std::array<int, 4> SlotAwakeningCosts{0, 10, 35, 90};
 
     // --- records of this class -------------------------------------------------------
-    // One running passive within a slot: the asset, its tier, its entry's place in the
-    // tier's list and the stack.
-    struct PassiveInstanceKey {
-        const PetPassiveBehaviourSO* passive = nullptr;
-        PetPassiveTier tier = PetPassiveTier::None;
-        int entryIndex = 0;
-        int stackIndex = 0;
-        auto operator<=>(const PassiveInstanceKey&) const = default;
-    };
-    // One desired activation.
-    struct PassiveDescriptor {
-        PetPassiveRef Passive;
-        PetPassiveTier Tier = PetPassiveTier::None;
-        int EntryIndex = 0, StackIndex = 0, StackCount = 1;
-    };
-    struct ActivePassiveRecord {
-        PetPassiveRef Passive;
-        PetPassiveContext Context;  // the one OnEquip was given, for an equal OnUnequip
-    };
-
     struct PetSlotRuntimeState {
         int SlotIndex = 0;
         PetRef EquippedPet;
         PetInstanceRef EquippedInstance;
-        // In switch-on order, so switching off walks them the same way every time.
-        std::vector<std::pair<PassiveInstanceKey, ActivePassiveRecord>> ActivePassives;
         // --- the pet's figure on the wall ---
         engine::Ref<engine::GameObject> WorldInstance;
         engine::Ref<engine::GameObject> ActivePrefab;
@@ -130,7 +108,6 @@ public:
 
         explicit PetSlotRuntimeState(int index = 0) : SlotIndex(index) {}
         void SetSlotIndex(int index) { SlotIndex = index; }
-        ActivePassiveRecord* FindPassive(const PassiveInstanceKey& key);
     };
 
     struct PetAggregatedStats {
@@ -165,8 +142,7 @@ public:
     engine::Ref<LevelManager> levelManager;
 
     // --- balances ---
-    int bondingStones = DefaultBondingStones;
-    int awakeningStones = DefaultAwakeningStones;
+    PetStones stones;
 
     // --- the pets on the wall ---
     // Pet figure templates by the name a pet's worldSpawn "prefab" gives (the field's).
@@ -177,16 +153,16 @@ public:
     // --- runtime state ---
     SaveSlot loadedSaveSlot = SaveSlot::Normal;
     engine::Ref<SpellManager> spellManager;
-    std::map<PetRarity, int> pityCounters;
-    int awakeningMythicPityCounter = 0;
+    PetPity pity;
     engine::RoutineHandle drawCoroutine;
     bool skipAnimation = false;
-    std::map<const PetDefinition*, PetAggregatedStats> appliedPetStats;
+    // What each pet stated, by its ledger instance (PetDefinition::ledger).
+    std::map<uint64_t, PetAggregatedStats> appliedPetStats;
     std::map<const PetDefinition*, PetStatSlotList> sharedStatSlots;
     std::set<StatType> unsupportedStatWarnings;
     std::vector<PetSlotRuntimeState> slotRuntimeStates;
-    std::map<std::string, PetPassiveRef> passiveLookup;  // lower-case names
-    std::vector<PassiveInstanceKey> tempPassiveRemovalList;
+    // The equipped pets' passives, slot by slot, and every passive asset by name.
+    PetPassiveRunner passives;
     std::vector<PetSlotRuntimeState*> wispIdleCandidates, deerIdleCandidates;
     bool isLoadingInventory = false;
     // Saved copies that did not rebuild (unreadable, or a pet the catalogue lacks), as they
@@ -201,17 +177,7 @@ public:
 
     bool IsTearingDown() const override { return tearingDown_; }
 
-    // --- passive activation (passives/PetManagerPassives.cpp) ---
-    void SyncPassives(PetSlotRuntimeState& state);
-    void DeactivatePassives(PetSlotRuntimeState& state);
-    std::vector<PassiveDescriptor> EnumerateDesiredPassives(const PetRef& pet, const PetInstanceRef& instance,
-                                                            int starLevel) const;
-    static void EnumeratePassiveEntries(const PetInstance* instance, const PetDefinition* pet, PetPassiveTier tier,
-                                        std::vector<PassiveDescriptor>& out);
-    static bool ShouldActivateThreeStar(int starLevel) { return starLevel >= 3; }
-    static bool ShouldActivateFiveStar(int starLevel) { return starLevel >= 5; }
-    PetPassiveRef ResolvePassive(std::string_view passiveName) const;
-    static bool ContainsPassiveOfClass(const std::vector<PetPassiveRef>& list, std::string_view className);
+    // --- what the field's passives ask (PetManagerPush.cpp) ---
     void ResyncAllSlotRuntimeStates() override;
     float GetPassiveCooldownMultiplier(const PetPassiveContext& context) override;
     engine::BigDouble CalculatePetPassiveDamage(const PetPassiveContext& context, float baseDamagePercent,
@@ -233,7 +199,7 @@ public:
     void SetWallAnchors(engine::GameObject* left, engine::GameObject* right) override;
     void SetFigureTemplate(std::string_view name, engine::GameObject* figure) override;
     void SetFigureOrbitingTest(std::function<bool(const engine::GameObject&)> isOrbiting) override;
-    const std::map<std::string, PetPassiveRef>& PassivesByName() const override { return passiveLookup; }
+    const std::map<std::string, PetPassiveRef>& PassivesByName() const override { return passives.ByName(); }
     void EnsureWorldContainer();
     static PetWorldSpawnAnchor ResolveWorldAnchor(const PetDefinition* pet);
     engine::Transform* GetWorldSpawnParent(const PetDefinition* pet);
@@ -252,8 +218,8 @@ public:
     const std::vector<PetInstanceRef>& OwnedPets() const override { return ownedPets; }
     int MaxStarLevel() const { return maxStarLevel; }
     int SummoningScrolls() const { return GetCurrentSoulShards(); }
-    int BondingStones() const override { return bondingStones; }
-    int AwakeningStones() const override { return awakeningStones; }
+    int BondingStones() const override { return stones.Balance(PetStones::Kind::Bonding); }
+    int AwakeningStones() const override { return stones.Balance(PetStones::Kind::Awakening); }
     int ResolvePetSummoningUnlockWorldNumber() const;
     int PetSummoningUnlockWorldNumber() const { return ResolvePetSummoningUnlockWorldNumber(); }
     int PetSummoningUnlockDisplayWorld() const {
@@ -289,7 +255,6 @@ public:
     void InitializeSlots();
     void EnsureSlotRuntimeCapacity();
     void BuildPassiveLookup();
-    void RegisterPassiveList(const std::vector<PetPassiveRef>& list);
     void RemoveNullObjectReferences();
     void SubscribeToSoulShardChanges();
     void UnsubscribeFromSoulShardChanges();
@@ -360,10 +325,6 @@ public:
     bool TryLoadSlotStateSnapshotForSlot(SaveSlot slot, std::vector<PetSlotStateData>& states) const override;
     bool CanWriteInventory() const;
 
-    void LoadBondingStones();
-    void LoadAwakeningStones();
-    void SaveBondingStones() const;
-    void SaveAwakeningStones() const;
     void AddBondingStones(int amount) override;
     void AddAwakeningStones(int amount) override;
     bool TrySpendBondingStones(int amount);
@@ -371,13 +332,8 @@ public:
     void MigrateLegacySummoningScrolls();
     void AddSummoningScrolls(int amount);
     bool TrySpendSummoningScrolls(int amount);
-    void InitPityCounters();
-    void SavePityCounters() const;
-    void InitAwakeningMythicPityCounter();
-    void SaveAwakeningMythicPityCounter() const;
     static bool IsPetProgressionV2Migrated();
     static void MarkPetProgressionV2Migrated();
-    static std::string PityKey(PetRarity rarity);
 
     // --- inventory, fusion and equipment (PetManagerInventory.cpp) ---
     PetInstanceRef GetOwnedPetInstance(const PetRef& pet) const;
@@ -454,7 +410,7 @@ public:
     static double NormalizePetStatValueForGameplay(StatType statType, double value);
     static bool IsNearlyZero(double value) { return value >= -StatEpsilon && value <= StatEpsilon; }
     // One pet's stats in or out; the archer's rows are the pet's (state/ArcherStats.h).
-    void ApplyAggregatedStatsToSystems(const PetDefinition* pet, const PetAggregatedStats& stats, bool remove);
+    void ApplyAggregatedStatsToSystems(uint64_t pet, const PetAggregatedStats& stats, bool remove);
     void ApplyCurrentStatsForPet(const PetInstanceRef& instance);
     void RemoveAppliedStatsForPet(const PetRef& pet);
     void RefreshEquippedPetStats(const PetInstanceRef& instance);
@@ -491,8 +447,8 @@ public:
     std::optional<PetRarity> GetForcedRarityByPity(const std::vector<PetRaritySpawnChance>& pool) const;
     void UpdatePityAfterDrop(PetRarity dropped, const std::vector<PetRaritySpawnChance>& pool);
     static int GetPityCapForRarity(PetRarity rarity, const std::vector<PetRaritySpawnChance>& pool);
-    int GetPityCounter(PetRarity rarity) const;
-    void SetPityCounter(PetRarity rarity, int value);
+    int GetPityCounter(PetRarity rarity) const { return pity.Counter(rarity); }
+    void SetPityCounter(PetRarity rarity, int value) { pity.Set(rarity, value); }
     bool IsAwakeningMythicEnabledForCurrentPetLevel();
     bool ShouldForceAwakeningMythicByPity();
     bool RollAwakeningMythicFromStoneChance() const;

@@ -36,7 +36,7 @@ bool PetManagerBody::CanUpgradePet(const PetInstanceRef& instance, int& cost, st
     }
     EnsurePetInstanceStatsInitialized(instance);
     cost = GetUpgradeCostForBondLevel(instance->bondLevel);
-    if (bondingStones >= cost) return true;
+    if (BondingStones() >= cost) return true;
     failureReason = "Not enough Bonding Stones.";
     return false;
 }
@@ -75,7 +75,7 @@ bool PetManagerBody::CanUnlockAwakenedSlot(const PetInstanceRef& instance, int s
     if (instance->awakenedUnlockedSlotCount >= slotIndex) return false;
     const int next = std::min(std::max(instance->awakenedUnlockedSlotCount, 0), 2) + 1;
     if (slotIndex != next) return false;
-    return awakeningStones >= awakeningCost;
+    return AwakeningStones() >= awakeningCost;
 }
 
 bool PetManagerBody::TryUnlockAwakenedSlot(const PetInstanceRef& instance, int slotIndex) {

@@ -443,7 +443,7 @@ void PetManagerBody::SyncSlotRuntimeState(int slotIndex, const PetInstanceRef& i
     state->EquippedPet = pet;
     state->EquippedInstance = instance;
     SyncWorldSpawn(*state);
-    SyncPassives(*state);
+    passives.Sync({gameObject(), this}, slotIndex, state->EquippedPet, state->EquippedInstance);
 }
 
 bool PetManagerBody::UnlockSlot(int slotIndex) {

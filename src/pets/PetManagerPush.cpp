@@ -1,10 +1,12 @@
 // The equipped pets' open stat slots, summed per pet: the archer's share is each pet's
 // rows in the stat ledger for the archer, the castle and the spells; what was stated is
-// kept per pet, and a change restates the pet's rows.
+// kept per pet, and a change restates the pet's rows. Also what the field's passives ask of
+// the manager: the cooldown factor and the passive damage that grows with the build.
 #include <algorithm>
 
 #include "engine/math/Mathf.h"
 #include "pets/PetManagerBody.h"
+#include "spells/SpellManager.h"
 #include "state/ArcherStats.h"
 #include "state/CastleStats.h"
 #include "state/SpellStats.h"
@@ -75,10 +77,9 @@ PetManagerBody::PetAggregatedStats PetManagerBody::CalculateAggregatedStats(cons
     return s;
 }
 
-void PetManagerBody::ApplyAggregatedStatsToSystems(const PetDefinition* pet, const PetAggregatedStats& s, bool remove) {
+void PetManagerBody::ApplyAggregatedStatsToSystems(uint64_t source, const PetAggregatedStats& s, bool remove) {
     if (s.IsEffectivelyZero()) return;
     auto roundInt = [](double v) { return engine::Mathf::RoundToInt(static_cast<float>(v)); };
-    const auto source = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pet));
     if (s.HasBowStats()) {
         const int attack = roundInt(s.Attack), speed = roundInt(s.AttackSpeed), accuracy = roundInt(s.Accuracy);
         const auto f = [](double v) { return static_cast<float>(v); };
@@ -112,17 +113,17 @@ void PetManagerBody::ApplyCurrentStatsForPet(const PetInstanceRef& instance) {
     RemoveAppliedStatsForPet(instance->pet);
     PetAggregatedStats stats = CalculateAggregatedStats(instance.get());
     if (stats.IsEffectivelyZero()) return;
-    ApplyAggregatedStatsToSystems(instance->pet.get(), stats, false);
-    appliedPetStats[instance->pet.get()] = stats;
+    ApplyAggregatedStatsToSystems(instance->pet->ledger.Value(), stats, false);
+    appliedPetStats[instance->pet->ledger.Value()] = stats;
 }
 
 void PetManagerBody::RemoveAppliedStatsForPet(const PetRef& pet) {
     if (!pet) return;
-    auto it = appliedPetStats.find(pet.get());
+    auto it = appliedPetStats.find(pet->ledger.Value());
     if (it == appliedPetStats.end()) return;
     const PetAggregatedStats stats = it->second;
     appliedPetStats.erase(it);
-    ApplyAggregatedStatsToSystems(pet.get(), stats, true);
+    ApplyAggregatedStatsToSystems(pet->ledger.Value(), stats, true);
 }
 
 void PetManagerBody::RefreshEquippedPetStats(const PetInstanceRef& instance) {
@@ -139,11 +140,82 @@ bool PetManagerBody::IsPetEquipped(const PetRef& pet) const {
 
 float PetManagerBody::GetPassiveCooldownMultiplier(const PetRef& pet) const {
     if (!pet) return 1;
-    auto it = appliedPetStats.find(pet.get());
+    auto it = appliedPetStats.find(pet->ledger.Value());
     if (it == appliedPetStats.end()) return 1;
     return CooldownMultiplierFromReduction(it->second.PassiveCooldown);
 }
 
 float PetManagerBody::GetAdjustedPassiveCooldownSeconds(const PetRef& pet, float baseSeconds, float minimumSeconds) const {
     return std::max(minimumSeconds, std::max(0.0f, baseSeconds) * GetPassiveCooldownMultiplier(pet));
+}
+
+void PetManagerBody::ResyncAllSlotRuntimeStates() {
+    EnsureSlotRuntimeCapacity();
+    for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
+        const PetRef pet = slots[static_cast<size_t>(i)].equippedPet;
+        if (!pet) continue;
+        PetInstanceRef copy = GetEquippedInstance(i);
+        if (!copy) continue;
+        SyncSlotRuntimeState(i, copy);
+    }
+}
+
+// --- cooldowns ---------------------------------------------------------------------------
+
+float PetManagerBody::CooldownMultiplierFromReduction(double reduction) {
+    const float r = std::clamp(static_cast<float>(reduction), 0.0f, MaxPassiveCooldownReduction);
+    return std::clamp(1.0f - r, 0.05f, 1.0f);
+}
+
+float PetManagerBody::GetPassiveCooldownMultiplier(const PetPassiveContext& context) {
+    if (context.instance) {
+        EnsurePetInstanceStatsInitialized(context.instance);
+        return CooldownMultiplierFromReduction(CalculateAggregatedStats(context.instance.get()).PassiveCooldown);
+    }
+    return GetPassiveCooldownMultiplier(context.pet);
+}
+
+// --- passive damage -----------------------------------------------------------------------
+
+SpellManager* PetManagerBody::GetSpellManagerTarget() const {
+    if (SpellManager* s = spellManager.get()) return s;
+    return SpellManager::Instance;
+}
+
+float PetManagerBody::GetSpellDamageMultiplierForPetPassives() const {
+    const SpellManager* spells = GetSpellManagerTarget();
+    if (!spells) return 1.0f;
+    return std::max(0.0f, 1.0f + spells->TotalSpellDamageGlobal() / 100.0f);
+}
+
+int PetManagerBody::GetPetDamagePercent(const PetInstance* instance) const { return instance ? std::max(0, instance->bondLevel) : 0; }
+
+int PetManagerBody::GetPetDamagePercent(const PetRef& pet) const {
+    if (!pet) return 0;
+    return GetPetDamagePercent(GetOwnedPetInstance(pet).get());
+}
+
+int PetManagerBody::GetPetDamagePercent(const PetPassiveContext& context) const {
+    return context.instance ? GetPetDamagePercent(context.instance.get()) : GetPetDamagePercent(context.pet);
+}
+
+float PetManagerBody::GetPetDamageMultiplier(const PetPassiveContext& context) const {
+    return 1.0f + static_cast<float>(GetPetDamagePercent(context)) / 100.0f;
+}
+
+float PetManagerBody::GetEffectivePetPassiveDamagePercent(const PetPassiveContext& context, float baseDamagePercent) const {
+    const float s = GetSpellDamageMultiplierForPetPassives();
+    const float b = static_cast<float>(GetPetDamagePercent(context));
+    return std::max(0.0f, baseDamagePercent) * s * (1.0f + b / 100.0f);
+}
+
+engine::BigDouble PetManagerBody::CalculatePetPassiveDamage(const PetPassiveContext& context, float baseDamagePercent,
+                                                        const engine::BigDouble& archerFinalDamage) const {
+    if (baseDamagePercent <= 0) return engine::BigDouble::Zero;
+    const float p = GetEffectivePetPassiveDamagePercent(context, baseDamagePercent);
+    if (p <= 0) return engine::BigDouble::Zero;
+    const SpellManager* spells = GetSpellManagerTarget();
+    const float pen = spells ? 1.0f + spells->GetGlobalArmorPenDecimal() : 1.0f;
+    const float f = (p / 100.0f) * std::max(0.0f, pen);
+    return archerFinalDamage * engine::BigDouble(f);
 }

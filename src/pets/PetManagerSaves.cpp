@@ -46,8 +46,6 @@ std::vector<PetSlotStateData> ReadSlotStates(const json::Json& list) {
 
 }  // namespace
 
-std::string PetManagerBody::PityKey(PetRarity rarity) { return "pet_pity_" + std::string(RarityName(rarity)); }
-
 std::string PetManagerBody::GetSlotStateStorageKey(SaveSlot slot) {
     return std::string(slot == SaveSlot::Eternal ? PetSaves::SlotStatesEternal.name : PetSaves::SlotStatesNormal.name);
 }
@@ -391,55 +389,23 @@ void PetManager::SaveSlotStateSnapshotForActiveSlot(const std::vector<PetSlotSta
 
 // --- balances ------------------------------------------------------------------------------
 
-void PetManagerBody::LoadBondingStones() {
-    bondingStones = CurrencyBalance::Loaded(PetSaves::BondingStones, PetSaves::BondingStones.Get());
-    BondingStonesChanged.Raise(bondingStones);
-}
-
-void PetManagerBody::LoadAwakeningStones() {
-    awakeningStones = CurrencyBalance::Loaded(PetSaves::AwakeningStones, PetSaves::AwakeningStones.Get());
-    AwakeningStonesChanged.Raise(awakeningStones);
-}
-
-void PetManagerBody::SaveBondingStones() const {
-    PetSaves::BondingStones.Set(std::max(0, bondingStones));
-    PPAdapter::Save();
-}
-
-void PetManagerBody::SaveAwakeningStones() const {
-    PetSaves::AwakeningStones.Set(std::max(0, awakeningStones));
-    PPAdapter::Save();
-}
-
 void PetManagerBody::AddBondingStones(int amount) {
-    if (amount < 1) return;
-    bondingStones += amount;
-    SaveBondingStones();
-    BondingStonesChanged.Raise(bondingStones);
+    if (stones.Add(PetStones::Kind::Bonding, amount)) BondingStonesChanged.Raise(BondingStones());
 }
 
 void PetManagerBody::AddAwakeningStones(int amount) {
-    if (amount < 1) return;
-    awakeningStones += amount;
-    SaveAwakeningStones();
-    AwakeningStonesChanged.Raise(awakeningStones);
+    if (stones.Add(PetStones::Kind::Awakening, amount)) AwakeningStonesChanged.Raise(AwakeningStones());
 }
 
 bool PetManagerBody::TrySpendBondingStones(int amount) {
-    if (amount <= 0) return true;
-    if (bondingStones < amount) return false;
-    bondingStones -= amount;
-    SaveBondingStones();
-    BondingStonesChanged.Raise(bondingStones);
+    if (!stones.TrySpend(PetStones::Kind::Bonding, amount)) return false;
+    if (amount > 0) BondingStonesChanged.Raise(BondingStones());
     return true;
 }
 
 bool PetManagerBody::TrySpendAwakeningStones(int amount) {
-    if (amount <= 0) return true;
-    if (awakeningStones < amount) return false;
-    awakeningStones -= amount;
-    SaveAwakeningStones();
-    AwakeningStonesChanged.Raise(awakeningStones);
+    if (!stones.TrySpend(PetStones::Kind::Awakening, amount)) return false;
+    if (amount > 0) AwakeningStonesChanged.Raise(AwakeningStones());
     return true;
 }
 
@@ -510,33 +476,7 @@ bool PetManagerBody::TrySpendSummoningScrolls(int amount) {
     return true;
 }
 
-// --- pity and markers ----------------------------------------------------------------------
-
-void PetManagerBody::InitPityCounters() {
-    pityCounters.clear();
-    for (int r = static_cast<int>(pityFromRarity); r <= static_cast<int>(PetRarity::Legendary); ++r) {
-        const auto rarity = static_cast<PetRarity>(r);
-        pityCounters[rarity] = pityPersistBetweenSessions ? std::max(0, PPAdapter::GetInt(PityKey(rarity), 0)) : 0;
-    }
-}
-
-void PetManagerBody::SavePityCounters() const {
-    if (!pityPersistBetweenSessions) return;
-    for (const auto& [rarity, count] : pityCounters) PPAdapter::SetInt(PityKey(rarity), count);
-    PPAdapter::Save();
-}
-
-void PetManagerBody::InitAwakeningMythicPityCounter() {
-    awakeningMythicPityCounter = awakeningMythicPityEnabled && awakeningMythicPityPersistBetweenSessions
-                                     ? std::max(0, PetSaves::AwakeningMythicPity.Get())
-                                     : 0;
-}
-
-void PetManagerBody::SaveAwakeningMythicPityCounter() const {
-    if (!awakeningMythicPityEnabled || !awakeningMythicPityPersistBetweenSessions) return;
-    PetSaves::AwakeningMythicPity.Set(std::max(0, awakeningMythicPityCounter));
-    PPAdapter::Save();
-}
+// --- markers -------------------------------------------------------------------------------
 
 bool PetManagerBody::IsPetProgressionV2Migrated() { return PetSaves::ProgressionV2Migrated.Get() == 1; }
 

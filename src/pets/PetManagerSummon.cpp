@@ -391,15 +391,9 @@ void PetManagerBody::UpdatePityAfterDrop(PetRarity dropped, const std::vector<Pe
         if (entry == pool.end() || entry->chance <= 0) continue;
         SetPityCounter(r, dropped == r ? 0 : GetPityCounter(r) + 1);
     }
-    SavePityCounters();
+    pity.Save(Tuning());
 }
 
-int PetManagerBody::GetPityCounter(PetRarity rarity) const {
-    auto it = pityCounters.find(rarity);
-    return it == pityCounters.end() ? 0 : it->second;
-}
-
-void PetManagerBody::SetPityCounter(PetRarity rarity, int value) { pityCounters[rarity] = std::max(0, value); }
 
 // --- mythic awakening stones --------------------------------------------------------------------
 
@@ -410,7 +404,7 @@ bool PetManagerBody::IsAwakeningMythicEnabledForCurrentPetLevel() {
 
 bool PetManagerBody::ShouldForceAwakeningMythicByPity() {
     return IsAwakeningMythicEnabledForCurrentPetLevel() && awakeningMythicPityEnabled &&
-           awakeningMythicPityCounter >= std::max(awakeningMythicPityCapSummons, 1) - 1;
+           pity.AwakeningMythic() >= std::max(awakeningMythicPityCapSummons, 1) - 1;
 }
 
 bool PetManagerBody::RollAwakeningMythicFromStoneChance() const {
@@ -431,8 +425,8 @@ PetManagerBody::DrawReward PetManagerBody::ResolveAwakeningMythicStoneReward(con
 
 void PetManagerBody::UpdateAwakeningMythicPityAfterSummon(bool droppedAwakeningMythic) {
     if (!awakeningMythicPityEnabled || !IsAwakeningMythicEnabledForCurrentPetLevel()) return;
-    awakeningMythicPityCounter = droppedAwakeningMythic ? 0 : std::min(awakeningMythicPityCounter + 1, 2147483646);
-    SaveAwakeningMythicPityCounter();
+    pity.SetAwakeningMythic(droppedAwakeningMythic ? 0 : std::min(pity.AwakeningMythic() + 1, 2147483646));
+    pity.SaveAwakeningMythic(Tuning());
 }
 
 // --- duplicates and progress --------------------------------------------------------------------

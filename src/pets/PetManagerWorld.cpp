@@ -218,8 +218,8 @@ void PetManagerBody::LayoutAnchoredWorldPets() {
 
 bool PetManagerBody::PetHasDeerChargePassive(const PetDefinition* pet) {
     if (!pet) return false;
-    return ContainsPassiveOfClass(pet->threeStarPassives, "DeerChargePassiveSO") ||
-           ContainsPassiveOfClass(pet->fiveStarPassives, "DeerChargePassiveSO");
+    return PetPassiveRunner::ContainsPassiveOfClass(pet->threeStarPassives, "DeerChargePassiveSO") ||
+           PetPassiveRunner::ContainsPassiveOfClass(pet->fiveStarPassives, "DeerChargePassiveSO");
 }
 
 void PetManagerBody::UpdateWispIdle() {
@@ -272,9 +272,7 @@ void PetManagerBody::UpdateDeerIdle() {
         engine::GameObject* figure = s.WorldInstance.get();
         bool eligible = figure && figure->activeInHierarchy() && s.EquippedPet && !s.WorldIdleSuppressed &&
                         PetHasDeerChargePassive(s.EquippedPet.get());
-        if (eligible)
-            for (const auto& [key, record] : s.ActivePassives)
-                if (record.Passive && record.Passive->ClassName() == "DeerChargePassiveSO") eligible = false;
+        if (eligible && passives.RunsClass(s.SlotIndex, "DeerChargePassiveSO")) eligible = false;
         if (eligible)
             deerIdleCandidates.push_back(&s);
         else

@@ -16,6 +16,7 @@
 #include "eternal/UnlockablePetSlot.h"
 #include "armory/PetRarity.h"
 #include "pets/passives/PetPassiveBehaviour.h"
+#include "state/LedgerInstance.h"
 
 enum class PetType : int32_t { Offensive = 0, Defensive = 1, Utility = 2 };
 enum class PetStatGrade : int32_t { E = 0, D = 1, C = 2, B = 3, A = 4, S = 5, SPlus = 6, SPlusPlus = 7 };
@@ -64,6 +65,8 @@ struct PetDefinition {
     std::vector<PetPassiveRef> threeStarPassives;
     std::vector<PetPassiveRef> fiveStarPassives;
     std::shared_ptr<PetWorldSpawnSettings> worldSpawn;
+    // The pet's rows in the stat ledger (one source per pet).
+    LedgerInstance ledger;
 };
 using PetRef = std::shared_ptr<PetDefinition>;
 

@@ -1,26 +1,11 @@
-// The pet manager's side of the passives: which ones a slot's pet should run (three-star
-// entries from three stars on, five-star ones from five, once per stack), the diff that
-// switches new ones on before stale ones off, the passive-cooldown factor and the passive
-// damage that grows with the build.
+#include "pets/passives/PetPassiveRunner.h"
+
 #include <algorithm>
 
 #include "app/data/TextTrim.h"
-#include "pets/PetManagerBody.h"
-#include "spells/SpellManager.h"
 
-namespace {
-
-
-}  // namespace
-
-PetManagerBody::ActivePassiveRecord* PetManagerBody::PetSlotRuntimeState::FindPassive(const PassiveInstanceKey& key) {
-    for (auto& [k, record] : ActivePassives)
-        if (k == key) return &record;
-    return nullptr;
-}
-
-void PetManagerBody::EnumeratePassiveEntries(const PetInstance* instance, const PetDefinition* pet, PetPassiveTier tier,
-                                         std::vector<PassiveDescriptor>& out) {
+void PetPassiveRunner::EnumerateEntries(const PetInstance* instance, const PetDefinition* pet, PetPassiveTier tier,
+                                        std::vector<Descriptor>& out) {
     const bool three = tier == PetPassiveTier::ThreeStar, five = tier == PetPassiveTier::FiveStar;
     const std::vector<PetPassiveStackEntry>* own = nullptr;
     if (instance && (three || five)) own = (three ? instance->threeStarPassives : instance->fiveStarPassives).get();
@@ -40,130 +25,99 @@ void PetManagerBody::EnumeratePassiveEntries(const PetInstance* instance, const 
         if ((*defined)[e]) out.push_back({(*defined)[e], tier, static_cast<int>(e), 0, 1});
 }
 
-std::vector<PetManagerBody::PassiveDescriptor> PetManagerBody::EnumerateDesiredPassives(const PetRef& pet,
-                                                                                const PetInstanceRef& instance,
-                                                                                int starLevel) const {
-    std::vector<PassiveDescriptor> out;
+std::vector<PetPassiveRunner::Descriptor> PetPassiveRunner::EnumerateDesired(const PetRef& pet,
+                                                                            const PetInstanceRef& instance,
+                                                                            int starLevel) {
+    std::vector<Descriptor> out;
     if (instance) instance->EnsurePassiveCollections();
-    if (ShouldActivateThreeStar(starLevel)) EnumeratePassiveEntries(instance.get(), pet.get(), PetPassiveTier::ThreeStar, out);
-    if (ShouldActivateFiveStar(starLevel)) EnumeratePassiveEntries(instance.get(), pet.get(), PetPassiveTier::FiveStar, out);
+    if (ShouldActivateThreeStar(starLevel)) EnumerateEntries(instance.get(), pet.get(), PetPassiveTier::ThreeStar, out);
+    if (ShouldActivateFiveStar(starLevel)) EnumerateEntries(instance.get(), pet.get(), PetPassiveTier::FiveStar, out);
     return out;
 }
 
-void PetManagerBody::SyncPassives(PetSlotRuntimeState& state) {
-    const int starLevel = state.EquippedInstance ? std::max(1, state.EquippedInstance->starLevel) : 1;
-    std::vector<PassiveInstanceKey> desired;
-    for (const PassiveDescriptor& d : EnumerateDesiredPassives(state.EquippedPet, state.EquippedInstance, starLevel)) {
-        if (!d.Passive) continue;
-        const PassiveInstanceKey key{d.Passive.get(), d.Tier, d.EntryIndex, d.StackIndex};
-        desired.push_back(key);
-        if (state.FindPassive(key)) continue;
-        PetPassiveContext context(gameObject(), state.EquippedPet, state.SlotIndex, state.EquippedInstance, this, d.Tier,
-                                  d.StackIndex, d.StackCount);
-        d.Passive->OnEquip(context);
-        state.ActivePassives.emplace_back(key, ActivePassiveRecord{d.Passive, context});
-    }
-    if (state.ActivePassives.empty()) return;
-    // Collected first: the list is never changed while it is walked.
-    tempPassiveRemovalList.clear();
-    for (const auto& [key, record] : state.ActivePassives)
-        if (std::find(desired.begin(), desired.end(), key) == desired.end()) tempPassiveRemovalList.push_back(key);
-    for (const PassiveInstanceKey& key : tempPassiveRemovalList) {
-        auto it = std::find_if(state.ActivePassives.begin(), state.ActivePassives.end(),
-                               [&](const auto& e) { return e.first == key; });
-        if (it == state.ActivePassives.end()) continue;
-        const ActivePassiveRecord record = it->second;
-        state.ActivePassives.erase(it);
-        if (record.Passive) record.Passive->OnUnequip(record.Context);
-    }
-    tempPassiveRemovalList.clear();
+PetPassiveRunner::Slot& PetPassiveRunner::SlotAt(int slotIndex) {
+    if (static_cast<int>(slots_.size()) <= slotIndex) slots_.resize(static_cast<size_t>(slotIndex) + 1);
+    return slots_[static_cast<size_t>(slotIndex)];
 }
 
-void PetManagerBody::DeactivatePassives(PetSlotRuntimeState& state) {
-    // Taken out before the calls: a behaviour that re-syncs from OnUnequip finds a clean slot.
-    auto records = std::move(state.ActivePassives);
-    state.ActivePassives.clear();
+void PetPassiveRunner::Sync(const Owner& owner, int slotIndex, const PetRef& pet, const PetInstanceRef& instance) {
+    if (slotIndex < 0) return;
+    const int starLevel = instance ? std::max(1, instance->starLevel) : 1;
+    std::vector<Key> desired;
+    for (const Descriptor& d : EnumerateDesired(pet, instance, starLevel)) {
+        if (!d.Passive) continue;
+        const Key key{d.Passive.get(), d.Tier, d.EntryIndex, d.StackIndex};
+        desired.push_back(key);
+        Slot& running = SlotAt(slotIndex);
+        if (std::any_of(running.begin(), running.end(), [&](const auto& e) { return e.first == key; })) continue;
+        PetPassiveContext context(owner.object, pet, slotIndex, instance, owner.manager, d.Tier, d.StackIndex,
+                                  d.StackCount);
+        d.Passive->OnEquip(context);
+        // Looked up again: OnEquip may have synced this slot itself.
+        SlotAt(slotIndex).emplace_back(key, Record{d.Passive, context});
+    }
+    if (slotIndex >= static_cast<int>(slots_.size()) || slots_[static_cast<size_t>(slotIndex)].empty()) return;
+    // Collected first: the list is never changed while it is walked.
+    removals_.clear();
+    for (const auto& [key, record] : slots_[static_cast<size_t>(slotIndex)])
+        if (std::find(desired.begin(), desired.end(), key) == desired.end()) removals_.push_back(key);
+    const std::vector<Key> removals = std::move(removals_);
+    removals_.clear();
+    for (const Key& key : removals) {
+        Slot& running = slots_[static_cast<size_t>(slotIndex)];
+        auto it = std::find_if(running.begin(), running.end(), [&](const auto& e) { return e.first == key; });
+        if (it == running.end()) continue;
+        const Record record = it->second;
+        running.erase(it);
+        if (record.Passive) record.Passive->OnUnequip(record.Context);
+    }
+}
+
+void PetPassiveRunner::Deactivate(int slotIndex) {
+    if (slotIndex < 0 || slotIndex >= static_cast<int>(slots_.size())) return;
+    Slot records = std::move(slots_[static_cast<size_t>(slotIndex)]);
+    slots_[static_cast<size_t>(slotIndex)].clear();
     for (auto& [key, record] : records)
         if (record.Passive) record.Passive->OnUnequip(record.Context);
 }
 
-PetPassiveRef PetManagerBody::ResolvePassive(std::string_view passiveName) const {
-    if (passiveName.empty()) return nullptr;
-    auto it = passiveLookup.find(MyGame::text::Lowered(passiveName));
-    return it == passiveLookup.end() ? nullptr : it->second;
+void PetPassiveRunner::Resize(int count) {
+    if (count < static_cast<int>(slots_.size())) slots_.resize(static_cast<size_t>(std::max(0, count)));
 }
 
-bool PetManagerBody::ContainsPassiveOfClass(const std::vector<PetPassiveRef>& list, std::string_view className) {
+const std::vector<std::pair<PetPassiveRunner::Key, PetPassiveRunner::Record>>& PetPassiveRunner::Running(
+    int slotIndex) const {
+    static const Slot none;
+    if (slotIndex < 0 || slotIndex >= static_cast<int>(slots_.size())) return none;
+    return slots_[static_cast<size_t>(slotIndex)];
+}
+
+bool PetPassiveRunner::RunsClass(int slotIndex, std::string_view className) const {
+    const Slot& running = Running(slotIndex);
+    return std::any_of(running.begin(), running.end(), [&](const auto& e) {
+        return e.second.Passive && e.second.Passive->ClassName() == className;
+    });
+}
+
+bool PetPassiveRunner::ContainsPassiveOfClass(const std::vector<PetPassiveRef>& list, std::string_view className) {
     return std::any_of(list.begin(), list.end(), [&](const PetPassiveRef& p) { return p && p->ClassName() == className; });
 }
 
-void PetManagerBody::ResyncAllSlotRuntimeStates() {
-    EnsureSlotRuntimeCapacity();
-    for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
-        const PetRef pet = slots[static_cast<size_t>(i)].equippedPet;
+// --- the assets by name ---------------------------------------------------------------------
+
+void PetPassiveRunner::BuildLookup(const std::vector<PetPassiveRef>& globalThreeStar,
+                                   const std::vector<PetPassiveRef>& globalFiveStar, const std::vector<PetRef>& pets) {
+    lookup_.clear();
+    Register(globalThreeStar);
+    Register(globalFiveStar);
+    for (const PetRef& pet : pets) {
         if (!pet) continue;
-        PetInstanceRef copy = GetEquippedInstance(i);
-        if (!copy) continue;
-        SyncSlotRuntimeState(i, copy);
+        Register(pet->threeStarPassives);
+        Register(pet->fiveStarPassives);
     }
 }
 
-// --- cooldowns ---------------------------------------------------------------------------
-
-float PetManagerBody::CooldownMultiplierFromReduction(double reduction) {
-    const float r = std::clamp(static_cast<float>(reduction), 0.0f, MaxPassiveCooldownReduction);
-    return std::clamp(1.0f - r, 0.05f, 1.0f);
-}
-
-float PetManagerBody::GetPassiveCooldownMultiplier(const PetPassiveContext& context) {
-    if (context.instance) {
-        EnsurePetInstanceStatsInitialized(context.instance);
-        return CooldownMultiplierFromReduction(CalculateAggregatedStats(context.instance.get()).PassiveCooldown);
-    }
-    return GetPassiveCooldownMultiplier(context.pet);
-}
-
-// --- passive damage -----------------------------------------------------------------------
-
-SpellManager* PetManagerBody::GetSpellManagerTarget() const {
-    if (SpellManager* s = spellManager.get()) return s;
-    return SpellManager::Instance;
-}
-
-float PetManagerBody::GetSpellDamageMultiplierForPetPassives() const {
-    const SpellManager* spells = GetSpellManagerTarget();
-    if (!spells) return 1.0f;
-    return std::max(0.0f, 1.0f + spells->TotalSpellDamageGlobal() / 100.0f);
-}
-
-int PetManagerBody::GetPetDamagePercent(const PetInstance* instance) const { return instance ? std::max(0, instance->bondLevel) : 0; }
-
-int PetManagerBody::GetPetDamagePercent(const PetRef& pet) const {
-    if (!pet) return 0;
-    return GetPetDamagePercent(GetOwnedPetInstance(pet).get());
-}
-
-int PetManagerBody::GetPetDamagePercent(const PetPassiveContext& context) const {
-    return context.instance ? GetPetDamagePercent(context.instance.get()) : GetPetDamagePercent(context.pet);
-}
-
-float PetManagerBody::GetPetDamageMultiplier(const PetPassiveContext& context) const {
-    return 1.0f + static_cast<float>(GetPetDamagePercent(context)) / 100.0f;
-}
-
-float PetManagerBody::GetEffectivePetPassiveDamagePercent(const PetPassiveContext& context, float baseDamagePercent) const {
-    const float s = GetSpellDamageMultiplierForPetPassives();
-    const float b = static_cast<float>(GetPetDamagePercent(context));
-    return std::max(0.0f, baseDamagePercent) * s * (1.0f + b / 100.0f);
-}
-
-engine::BigDouble PetManagerBody::CalculatePetPassiveDamage(const PetPassiveContext& context, float baseDamagePercent,
-                                                        const engine::BigDouble& archerFinalDamage) const {
-    if (baseDamagePercent <= 0) return engine::BigDouble::Zero;
-    const float p = GetEffectivePetPassiveDamagePercent(context, baseDamagePercent);
-    if (p <= 0) return engine::BigDouble::Zero;
-    const SpellManager* spells = GetSpellManagerTarget();
-    const float pen = spells ? 1.0f + spells->GetGlobalArmorPenDecimal() : 1.0f;
-    const float f = (p / 100.0f) * std::max(0.0f, pen);
-    return archerFinalDamage * engine::BigDouble(f);
+void PetPassiveRunner::Register(const std::vector<PetPassiveRef>& list) {
+    for (const PetPassiveRef& passive : list)
+        if (passive && !passive->name.empty()) lookup_[MyGame::text::Lowered(passive->name)] = passive;
 }

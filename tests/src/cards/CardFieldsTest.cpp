@@ -145,6 +145,7 @@ TEST_F(CardFields, EveryFieldComesBackFromTheSavedRecord) {
 TEST_F(CardFields, EveryFieldOfTheCardIsInAGroup) {
     // Item grew or shrank: name the field in a group of cards/CardFields.h (or among the ten
     // fields each copy sets by hand), see that the copies above carry it, then set these.
+    // The card's ledger instance is its own and travels with no copy.
     constexpr int kGrouped = 0
 #define VELLISK_COUNT(field) +1
         VELLISK_CARD_BASE_FIELDS(VELLISK_COUNT) VELLISK_CARD_ROLL_FIELDS(VELLISK_COUNT)
@@ -152,7 +153,7 @@ TEST_F(CardFields, EveryFieldOfTheCardIsInAGroup) {
                 VELLISK_CARD_MARK_FIELDS(VELLISK_COUNT);
 #undef VELLISK_COUNT
     EXPECT_EQ(kGrouped + 10, 79) << "a field left its group";
-    EXPECT_EQ(sizeof(Item), 1192u) << "a field was added to the card or taken from it";
+    EXPECT_EQ(sizeof(Item), 1200u) << "a field was added to the card or taken from it";
 }
 
 }  // namespace

@@ -350,7 +350,7 @@ TEST_F(PetPush, PassiveCooldownIsAPercentCappedAtFortyPercent) {
     SetSlots(*c, {});
     m->ApplyCurrentStatsForPet(c);
     EXPECT_FLOAT_EQ(m->GetPassiveCooldownMultiplier(c->pet), 1.0f);
-    EXPECT_FALSE(m->appliedPetStats.count(c->pet.get()));
+    EXPECT_FALSE(m->appliedPetStats.count(c->pet->ledger.Value()));
     EXPECT_FLOAT_EQ(m->GetAdjustedPassiveCooldownSeconds(c->pet, 10, 2), 10);
 }
 

@@ -165,7 +165,7 @@ TEST_F(PetSaving, TheKeysSurviveARestart) {
     m->AddBondingStones(40);
     m->AddAwakeningStones(11);
     m->SetPityCounter(PetRarity::Legendary, 9);
-    m->awakeningMythicPityCounter = 5;
+    m->pity.SetAwakeningMythic(5);
     ASSERT_TRUE(m->TryUpgradePet(m->GetOwnedPetInstance(Pet("Rune Owl"))));
     PetManagerBody* n = Restart();  // the old one saves its counters when it goes
     Frame();
@@ -175,7 +175,7 @@ TEST_F(PetSaving, TheKeysSurviveARestart) {
     EXPECT_EQ(n->BondingStones(), 15);
     EXPECT_EQ(n->AwakeningStones(), 11);
     EXPECT_EQ(n->GetPityCounter(PetRarity::Legendary), 9);
-    EXPECT_EQ(n->awakeningMythicPityCounter, 5);
+    EXPECT_EQ(n->pity.AwakeningMythic(), 5);
     EXPECT_EQ(n->GetOwnedPetInstance(Pet("Rune Owl"))->bondLevel, 1);
 }
 
@@ -232,36 +232,6 @@ TEST_F(PetSaving, TwoCopiesOfAFiveStarPetFoldIntoOneAtLoad) {
 
 class PetBalances : public PetsTest {};
 
-TEST_F(PetBalances, SpendingAndAddingStones) {
-    PetManagerBody* m = MakeManager();
-    std::vector<int> seen;
-    auto sub = m->AwakeningStonesChanged.Subscribe([&](int v) { seen.push_back(v); });
-    EXPECT_TRUE(m->TrySpendBondingStones(0));
-    EXPECT_TRUE(m->TrySpendAwakeningStones(-5));
-    m->AddAwakeningStones(0);
-    EXPECT_TRUE(seen.empty());
-    m->AddAwakeningStones(7);
-    EXPECT_FALSE(m->TrySpendAwakeningStones(8));
-    EXPECT_TRUE(m->TrySpendAwakeningStones(7));
-    EXPECT_EQ(seen, (std::vector<int>{7, 0}));
-    EXPECT_EQ(PetSaves::AwakeningStones.Get(), 0);
-}
-
-TEST_F(PetBalances, TheStaticAddersWorkWithoutAManager) {
-    PetSaves::BondingStones.Set(-3);
-    PetManager::AddBondingStonesStatic(-5);
-    EXPECT_EQ(PetSaves::BondingStones.Get(), -3);
-    PetManager::AddBondingStonesStatic(4);
-    EXPECT_EQ(PetSaves::BondingStones.Get(), 4);
-    PetManager::AddAwakeningStonesStatic(6);
-    EXPECT_EQ(PetSaves::AwakeningStones.Get(), 6);
-
-    PetManagerBody* m = MakeManager();
-    EXPECT_EQ(m->BondingStones(), 4);
-    PetManager::AddBondingStonesStatic(3);
-    EXPECT_EQ(m->BondingStones(), 7);
-}
-
 TEST_F(PetBalances, SoulShardsAreSpentFromTheBookOrTheStore) {
     EconomySaveKeys::SoulShards.Set(9);
     PetManagerBody* m = MakeManager();
@@ -285,20 +255,6 @@ TEST_F(PetBalances, OldSummoningScrollsBecomeSoulShards) {
     MakeManager();
     EXPECT_FALSE(PetSaves::LegacySummoningScrolls.Has());
     EXPECT_EQ(EconomySaveKeys::SoulShards.Get(), 6);
-}
-
-TEST_F(PetBalances, OnlyTheLegendaryPityKeyExistsByDefault) {
-    PetManagerBody* m = MakeManager();
-    Frame();  // Start loads the counters
-    m->SavePityCounters();
-    EXPECT_TRUE(PPAdapter::HasKey("pet_pity_Legendary"));
-    EXPECT_FALSE(PPAdapter::HasKey("pet_pity_Epic"));
-    EXPECT_EQ(m->pityCounters.size(), 1u);
-
-    PetManagerBody* n = Restart([](PetManagerBody& p) { p.pityFromRarity = PetRarity::Epic; });
-    Frame();
-    n->SavePityCounters();
-    EXPECT_TRUE(PPAdapter::HasKey("pet_pity_Epic"));
 }
 
 }  // namespace

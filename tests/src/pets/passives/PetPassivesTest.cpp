@@ -96,14 +96,14 @@ TEST_F(PetPassives, CooldownsScaleWithThePetsPassiveCooldownStat) {
         float multiplier;
     };
     for (const Case& c : {Case{0.55, 0.6f}, Case{-0.3, 1.0f}, Case{0.25, 0.75f}, Case{0.2, 0.8f}}) {
-        manager->appliedPetStats[Pet("Ember Kit").get()].PassiveCooldown = c.reduction;
+        manager->appliedPetStats[Pet("Ember Kit")->ledger.Value()].PassiveCooldown = c.reduction;
         EXPECT_FLOAT_EQ(PetPassiveBehaviourSO::GetPassiveCooldownMultiplier(ctx), c.multiplier) << c.reduction;
     }
-    manager->appliedPetStats[Pet("Ember Kit").get()].PassiveCooldown = 0.25;
+    manager->appliedPetStats[Pet("Ember Kit")->ledger.Value()].PassiveCooldown = 0.25;
     EXPECT_EQ(PetPassiveBehaviourSO::FormatHighlightedPassiveCooldownSeconds(ctx, 18, 0.1f), "<color=#66FF66>13.5s</color>");
-    manager->appliedPetStats[Pet("Ember Kit").get()].PassiveCooldown = 0.2;
+    manager->appliedPetStats[Pet("Ember Kit")->ledger.Value()].PassiveCooldown = 0.2;
     EXPECT_EQ(PetPassiveBehaviourSO::FormatHighlightedPassiveCooldownSeconds(ctx, 15, 0.1f), "<color=#66FF66>12s</color>");
-    manager->appliedPetStats[Pet("Ember Kit").get()].PassiveCooldown = 0.4;
+    manager->appliedPetStats[Pet("Ember Kit")->ledger.Value()].PassiveCooldown = 0.4;
     EXPECT_FLOAT_EQ(PetPassiveBehaviourSO::GetAdjustedPassiveCooldownSeconds(ctx, 1, 0.05f), 0.6f);
     EXPECT_FLOAT_EQ(PetPassiveBehaviourSO::GetAdjustedPassiveCooldownSeconds(ctx, 0, 5), 0.0f) << "no base, no cooldown";
     EXPECT_EQ(PetPassiveBehaviourSO::FormatPassiveCooldownSentence(ctx, 0, 0.1f), "Cooldown: <color=#66FF66>0s</color>.");
