@@ -32,18 +32,13 @@
 #include "server/Services.h"
 #include "server/ServicesServer.h"
 #include "server/SqliteStore.h"
+#include "ServicesBench.h"
+
+using namespace services_bench;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-constexpr int64_t kBoardEntries = 1'000'000;
-constexpr int kPlayers = 500;
 constexpr int kRoundsPerPlayer = 20;  // each round: one request of each kind
-constexpr const char* kBoard = "BetaLeaderboard";
-constexpr int64_t kStartMs = 1798358400000;
-
-double SeedScore(int64_t n) { return static_cast<double>((n * 7919) % 100'000); }
 
 enum Kind { kAdd, kSelf, kPage, kMe, kName, kSignIn, kProbe, kKinds };
 constexpr const char* kKindNames[kKinds] = {"add", "self", "page", "me", "name", "signin", "probe"};
@@ -55,70 +50,6 @@ struct Ask {
     std::string path;
     std::string query;  // for the router, already split below
     std::string body;
-};
-
-// The server's first warning of a run, to say why a request failed.
-std::mutex warningMutex;
-std::string firstWarning;
-
-// The seeded store, built once per benchmark process and shared by both transports.
-struct Board {
-    std::string folder;
-    std::vector<std::string> tokens;
-    std::string error;
-
-    static Board& Get() {
-        static Board board;
-        return board;
-    }
-    // A million entries are over 100 MB: never left behind in the temporary folder.
-    ~Board() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
-
-private:
-    Board() {
-        services::ServerLog::SetSink([](std::string_view line) {
-            std::lock_guard lock(warningMutex);
-            if (firstWarning.empty() && line.find("warning") != std::string_view::npos) firstWarning = line;
-        });
-        folder = (std::filesystem::temp_directory_path() / fmt::format("vellisk-bench-services-{}", ::getpid())).string();
-        std::filesystem::remove_all(folder);
-        services::ServiceEnv env;
-        env.nowMs = [] { return kStartMs; };
-        auto live = services::Services::Open(folder, env, error);
-        if (!live) return;
-        if (!live->sqlite().Seed(kBoard, 0, kBoardEntries - kPlayers, SeedScore, kStartMs)) {
-            error = "seeding the board failed";
-            return;
-        }
-        for (int p = 0; p < kPlayers; ++p) {
-            services::Request in;
-            in.method = "POST";
-            in.path = "/v1/players/anonymous";
-            auto res = live->router().Handle(in);
-            auto token = nlohmann::json::parse(res.body, nullptr, false).value("token", "");
-            if (res.status != 200 || token.empty()) {
-                error = "sign-in failed: " + res.body;
-                return;
-            }
-            services::Request add;
-            add.method = "POST";
-            add.path = fmt::format("/v1/leaderboards/{}/scores", kBoard);
-            add.headers.emplace_back("Authorization", "Bearer " + token);
-            add.body = fmt::format(R"({{"score":{}}})", p * 100);
-            if (live->router().Handle(add).status != 200) {
-                error = "a first score failed";
-                return;
-            }
-            tokens.push_back(token);
-        }
-        // What the name says: a million entries, 500 of them these players'.
-        services::PageRecord page;
-        if (!live->store().Page(kBoard, 0, 1, page) || page.total != kBoardEntries)
-            error = fmt::format("the board holds {} entries, not {}", page.total, kBoardEntries);
-    }
 };
 
 // A player's round: a raised (or not) score, its own entry, a page somewhere in the board,
@@ -294,154 +225,6 @@ void BM_ServicesHttp500PlayersOnAMillionEntryBoard(benchmark::State& state) {
     server.Stop();
 }
 
-// ---- an open loop of players over loopback (real concurrency) ----
-// Each player is a thread of its own with its own keep-alive connection and token, so as
-// many requests can be in flight as there are players. A player's requests arrive on a
-// schedule of exponential think times (an open loop): a request's time runs from when it
-// was due, so a slow answer delays the next one's start and is counted, never hidden. A
-// player cycles: submit a score, read its own entry, read the page of 100 around itself.
-// The server's CPU time is its own threads' run time (the players' threads excluded).
-
-struct OpenLoopTimings {
-    std::mutex mutex;
-    std::vector<double> ms[3];
-    std::atomic<int> failures{0};
-    std::atomic<int> inFlight{0};
-    std::atomic<int> maxInFlight{0};
-};
-
-// Run time in nanoseconds of every thread of this process not named "bench-player".
-int64_t ServerThreadsCpuNs() {
-    int64_t total = 0;
-    std::error_code ec;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
-        std::ifstream comm(task.path() / "comm");
-        std::string name;
-        std::getline(comm, name);
-        if (name.rfind("bench-player", 0) == 0) continue;
-        std::ifstream stat(task.path() / "schedstat");
-        int64_t ns = 0;
-        if (stat >> ns) total += ns;
-    }
-    return total;
-}
-
-void BM_ServicesOpenLoopOnAMillionEntryBoard(benchmark::State& state) {
-    const int players = static_cast<int>(state.range(0));
-    const double thinkMs = static_cast<double>(state.range(1));
-    const double seconds = 20.0;
-    Board& board = Board::Get();
-    if (!board.error.empty()) {
-        state.SkipWithError(board.error.c_str());
-        return;
-    }
-    if (players > static_cast<int>(board.tokens.size())) {
-        state.SkipWithError("more players than signed-in tokens");
-        return;
-    }
-    services::ServicesConfig config;
-    config.port = 0;
-    config.dataDir = board.folder;
-    config.keepAliveMs = 30000;
-    config.maxRequestsPerConnection = 1'000'000;  // one connection a player, as a game keeps it
-    services::ServicesServer server(config);
-    if (!server.Start()) {
-        state.SkipWithError(server.LastError().c_str());
-        return;
-    }
-    const std::string scores = fmt::format("/v1/leaderboards/{}/scores", kBoard);
-    for (auto _ : state) {
-        OpenLoopTimings t;
-        std::atomic<int> ready{0};
-        std::atomic<bool> go{false};
-        std::vector<std::thread> threads;
-        int64_t cpuStart = 0;
-        Clock::time_point start;
-        for (int p = 0; p < players; ++p) {
-            threads.emplace_back([&, p] {
-                pthread_setname_np(pthread_self(), "bench-player");
-                httplib::Client c(services::ServicesServer::kHost, server.Port());
-                c.set_keep_alive(true);
-                c.set_tcp_nodelay(true);
-                c.set_read_timeout(30, 0);
-                c.set_default_headers({{"Authorization", "Bearer " + board.tokens[static_cast<size_t>(p)]}});
-                // The connection opens, and the board is in memory, before the clock starts.
-                auto warm = c.Get(scores + "/self");
-                if (!warm || warm->status != 200) t.failures.fetch_add(1);
-                ready.fetch_add(1);
-                while (!go.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                std::mt19937 rng(4242 + p);
-                std::exponential_distribution<double> think(1.0 / thinkMs);
-                std::uniform_int_distribution<int> score(0, 120'000);
-                std::vector<double> local[3];
-                int64_t rank = 0;
-                auto due = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(think(rng)));
-                const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-                for (int k = 0; due < end; k = (k + 1) % 3) {
-                    std::this_thread::sleep_until(due);
-                    const int now = t.inFlight.fetch_add(1) + 1;
-                    for (int seen = t.maxInFlight.load(); now > seen && !t.maxInFlight.compare_exchange_weak(seen, now);) {
-                    }
-                    httplib::Result res =
-                        k == 0   ? c.Post(scores, fmt::format(R"({{"score":{},"metadata":{{"w":"{}"}}}})", score(rng), p),
-                                          "application/json")
-                        : k == 1 ? c.Get(scores + "/self")
-                                 : c.Get(fmt::format("{}?offset={}&limit=100", scores, rank / 100 * 100));
-                    t.inFlight.fetch_sub(1);
-                    local[k].push_back(std::chrono::duration<double, std::milli>(Clock::now() - due).count());
-                    if (!res || res->status != 200) {
-                        t.failures.fetch_add(1);
-                    } else if (k == 1) {
-                        rank = nlohmann::json::parse(res->body, nullptr, false).value("rank", int64_t{0});
-                    }
-                    due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(think(rng)));
-                }
-                std::lock_guard lock(t.mutex);
-                for (int k = 0; k < 3; ++k) t.ms[k].insert(t.ms[k].end(), local[k].begin(), local[k].end());
-            });
-        }
-        while (ready.load() < players) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        cpuStart = ServerThreadsCpuNs();
-        start = Clock::now() + std::chrono::milliseconds(20);
-        go.store(true);
-        for (auto& th : threads) th.join();
-        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-        const double serverCpuMs = static_cast<double>(ServerThreadsCpuNs() - cpuStart) / 1e6;
-        size_t total = 0;
-        static constexpr const char* kRoute[3] = {"submit", "self", "page"};
-        for (int k = 0; k < 3; ++k) {
-            auto& v = t.ms[k];
-            total += v.size();
-            if (v.empty()) continue;
-            std::sort(v.begin(), v.end());
-            auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))]; };
-            state.counters[fmt::format("{}_p50_ms", kRoute[k])] = at(0.50);
-            state.counters[fmt::format("{}_p99_ms", kRoute[k])] = at(0.99);
-        }
-        std::vector<double> all;
-        for (auto& v : t.ms) all.insert(all.end(), v.begin(), v.end());
-        std::sort(all.begin(), all.end());
-        if (!all.empty()) state.counters["all_p99_ms"] = all[std::min(all.size() - 1, all.size() * 99 / 100)];
-        state.counters["requests"] = static_cast<double>(total);
-        state.counters["requests_per_s"] = static_cast<double>(total) / wall;
-        state.counters["server_cpu_ms_per_request"] = total ? serverCpuMs / static_cast<double>(total) : 0;
-        state.counters["max_in_flight"] = t.maxInFlight.load();
-        state.counters["failures"] = t.failures.load();
-        state.SetIterationTime(wall);
-        if (t.failures.load() > 0) state.SkipWithError(fmt::format("{} requests failed", t.failures.load()).c_str());
-    }
-    server.Stop();
-}
-
-BENCHMARK(BM_ServicesOpenLoopOnAMillionEntryBoard)
-    ->ArgNames({"players", "think_ms"})
-    ->Args({500, 500})
-    ->Args({50, 50})
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(1);
-
 BENCHMARK(BM_ServicesRouter500PlayersOnAMillionEntryBoard)->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_ServicesHttp500PlayersOnAMillionEntryBoard)->ArgName("threads")->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
 
@@ -529,98 +312,6 @@ void BM_BoardPanelPages50PlayersAt10kEntries(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_BoardPanelPages50PlayersAt10kEntries)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
-
-}  // namespace
-
-// ---- one page of 100 rows (leaderboards) ----
-// A page route of 100 rows on a 100,000-entry board, one request at a time on one thread:
-// what a page costs the server, with the rows at the top carrying a game's metadata
-// (/top:1) or plain seeded rows deep in the board (/top:0). CPU time per page beside the
-// wall time; run it under callgrind with --toggle-collect='services::Router::Handle*' for
-// the instructions of a page.
-
-namespace {
-
-constexpr int64_t kPageBoardEntries = 100'000;
-constexpr const char* kPageBoard = "PageBoard";
-
-double ThreadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-void BM_BoardPageOf100RowsAt100kEntries(benchmark::State& state) {
-    const bool top = state.range(0) != 0;
-    const std::string folder =
-        (std::filesystem::temp_directory_path() / fmt::format("vellisk-bench-page-{}", ::getpid())).string();
-    std::filesystem::remove_all(folder);
-    std::string error;
-    services::ServiceEnv env;
-    env.nowMs = [] { return kStartMs; };
-    auto live = services::Services::Open(folder, env, error);
-    if (!live || !live->sqlite().Seed(kPageBoard, 0, kPageBoardEntries - 100, SeedScore, kStartMs)) {
-        state.SkipWithError(live ? "seeding failed" : error.c_str());
-        return;
-    }
-    // 100 players above every seeded score, each with a name and a build's metadata (~600 bytes).
-    std::string token;
-    for (int p = 0; p < 100; ++p) {
-        services::Request in;
-        in.method = "POST";
-        in.path = "/v1/players/anonymous";
-        token = nlohmann::json::parse(live->router().Handle(in).body, nullptr, false).value("token", "");
-        services::Request name;
-        name.method = "PUT";
-        name.path = "/v1/players/me/name";
-        name.headers.emplace_back("Authorization", "Bearer " + token);
-        name.body = fmt::format(R"({{"name":"Archer_{}"}})", p);
-        live->router().Handle(name);
-        services::Request add = name;
-        add.method = "POST";
-        add.path = fmt::format("/v1/leaderboards/{}/scores", kPageBoard);
-        nlohmann::ordered_json meta;
-        meta["w"] = std::to_string(200 + p);
-        meta["bow"] = "Bow_Legendary_07";
-        meta["armor"] = "Armor_Mythic_03";
-        for (int c = 0; c < 9; ++c) meta[fmt::format("c{}", c)] = fmt::format("{}:{}:{}:{}", c, 4, 17 + c, "SSS");
-        for (int s = 0; s < 6; ++s) meta[fmt::format("s{}", s)] = fmt::format("Spell_{:02}:{}", s, 25);
-        meta["pets"] = "Deer:5,Pixie:5,Wisp:4,Owl:3";
-        add.body = fmt::format(R"({{"score":{},"metadata":{}}})", 200'000 + p, meta.dump());
-        if (live->router().Handle(add).status != 200) {
-            state.SkipWithError("a score with metadata failed");
-            return;
-        }
-    }
-    services::Request page;
-    page.method = "GET";
-    page.path = fmt::format("/v1/leaderboards/{}/scores", kPageBoard);
-    page.query = services::ParseQuery(top ? "offset=0&limit=100" : "offset=61200&limit=100");
-    page.headers.emplace_back("Authorization", "Bearer " + token);
-    {
-        // What the name says: a full page of 100 from a board of 100,000, metadata at the top.
-        auto body = nlohmann::json::parse(live->router().Handle(page).body, nullptr, false);
-        const auto& rows = body["results"];
-        if (body.value("total", 0) != kPageBoardEntries || !rows.is_array() || rows.size() != 100 ||
-            rows[0].contains("metadata") != top) {
-            state.SkipWithError("the page is not 100 rows of a 100,000-entry board");
-            return;
-        }
-    }
-    size_t bytes = 0;
-    const double cpuStart = ThreadCpuSeconds();
-    for (auto _ : state) {
-        services::Response r = live->router().Handle(page);
-        bytes = r.body.size();
-        benchmark::DoNotOptimize(r);
-    }
-    const double cpu = ThreadCpuSeconds() - cpuStart;
-    state.counters["cpu_us_per_page"] = cpu * 1e6 / static_cast<double>(state.iterations());
-    state.counters["body_bytes"] = static_cast<double>(bytes);
-    live.reset();
-    std::filesystem::remove_all(folder);
-}
-BENCHMARK(BM_BoardPageOf100RowsAt100kEntries)->ArgName("top")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 }  // namespace
 

@@ -170,6 +170,16 @@ const std::vector<Database::Migration>& Database::Migrations() {
             " value TEXT NOT NULL, lock INTEGER, bytes INTEGER NOT NULL, created_ms INTEGER NOT NULL,"
             " PRIMARY KEY (player_no, upload_id, batch, seq)) WITHOUT ROWID;"
             "CREATE INDEX cloud_staged_by_age ON cloud_staged_items (created_ms);"},
+        // Each upload's staged rows counted beside them, with the time its first batch came: the
+        // caps and the hourly drop read a row an upload instead of every staged row.
+        {10, "CREATE TABLE cloud_staged_uploads (player_no INTEGER NOT NULL REFERENCES players(player_no),"
+             " upload_id TEXT NOT NULL, created_ms INTEGER NOT NULL, items INTEGER NOT NULL, bytes INTEGER NOT NULL,"
+             " PRIMARY KEY (player_no, upload_id)) WITHOUT ROWID;"
+             "CREATE INDEX cloud_staged_uploads_by_age ON cloud_staged_uploads (created_ms);"
+             "INSERT INTO cloud_staged_uploads (player_no, upload_id, created_ms, items, bytes)"
+             " SELECT player_no, upload_id, MIN(created_ms), COUNT(*), SUM(bytes) FROM cloud_staged_items"
+             " GROUP BY player_no, upload_id;"
+             "DROP INDEX cloud_staged_by_age;"},
     };
     return migrations;
 }

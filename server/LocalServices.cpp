@@ -35,40 +35,44 @@ bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadlin
     return poll(&p, 1, static_cast<int>(left.count())) == 1 && (p.revents & events);
 }
 
+// Sends a request to the port on loopback and reads the reply until it holds `enough` bytes,
+// the server closes or the time is up; what came (empty when nothing did).
+std::string AskLoopback(int port, const std::string& request, size_t enough, int timeoutMilliseconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return {};
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string reply;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 || errno == EINPROGRESS) {
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (WaitFor(fd, POLLOUT, deadline) && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0 &&
+            send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+            char chunk[1024];
+            while (reply.size() < enough && WaitFor(fd, POLLIN, deadline)) {
+                const ssize_t n = recv(fd, chunk, sizeof chunk, 0);
+                if (n <= 0) break;
+                reply.append(chunk, static_cast<size_t>(n));
+            }
+        }
+    }
+    close(fd);
+    return reply;
+}
+
 }  // namespace
 
 LocalServices::LocalServices() = default;
 LocalServices::~LocalServices() { Stop(); }
 
 bool LocalServices::Answers(int port, int timeoutMilliseconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = false;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 || errno == EINPROGRESS) {
-        int error = 0;
-        socklen_t length = sizeof error;
-        if (WaitFor(fd, POLLOUT, deadline) && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0) {
-            const char request[] = "GET /generate_204 HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
-            if (send(fd, request, sizeof request - 1, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof request - 1)) {
-                char reply[64] = {};
-                size_t got = 0;
-                while (got < 12 && WaitFor(fd, POLLIN, deadline)) {
-                    const ssize_t n = recv(fd, reply + got, sizeof reply - 1 - got, 0);
-                    if (n <= 0) break;
-                    got += static_cast<size_t>(n);
-                }
-                // "HTTP/1.x 204"
-                ok = got >= 12 && std::strncmp(reply, "HTTP/1.", 7) == 0 && std::strncmp(reply + 8, " 204", 4) == 0;
-            }
-        }
-    }
-    close(fd);
-    return ok;
+    const std::string reply = AskLoopback(port, "GET /generate_204 HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n", 12,
+                                          timeoutMilliseconds);
+    // "HTTP/1.x 204"
+    return reply.size() >= 12 && reply.starts_with("HTTP/1.") && reply.compare(8, 4, " 204") == 0;
 }
 
 bool LocalServices::StartIfNoneAnswers(int port, const std::string& dataDir,
@@ -159,30 +163,8 @@ bool LocalServices::Proves(int port, const std::string& key, int timeoutMillisec
         challenge += kDigits[b >> 4];
         challenge += kDigits[b & 15];
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::string reply;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 || errno == EINPROGRESS) {
-        int error = 0;
-        socklen_t length = sizeof error;
-        if (WaitFor(fd, POLLOUT, deadline) && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0) {
-            const std::string request = "GET /?challenge=" + challenge + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
-            if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
-                char chunk[1024];
-                while (reply.size() < 8192 && WaitFor(fd, POLLIN, deadline)) {
-                    const ssize_t n = recv(fd, chunk, sizeof chunk, 0);
-                    if (n <= 0) break;
-                    reply.append(chunk, static_cast<size_t>(n));
-                }
-            }
-        }
-    }
-    close(fd);
+    const std::string reply =
+        AskLoopback(port, "GET /?challenge=" + challenge + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n", 8192, timeoutMilliseconds);
     const size_t body = reply.find("\r\n\r\n");
     if (!reply.starts_with("HTTP/1.") || body == std::string::npos) return false;
     const auto json = nlohmann::json::parse(reply.substr(body + 4), nullptr, false);

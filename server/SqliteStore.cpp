@@ -127,9 +127,9 @@ SqliteStore::SqliteStore(std::string path, std::unique_ptr<Database> db)
     s_->begin = d.Prepare("BEGIN IMMEDIATE;");
     s_->commit = d.Prepare("COMMIT;");
     s_->rollback = d.Prepare("ROLLBACK;");
-    s_->savepoint = d.Prepare("SAVEPOINT score;");
-    s_->releaseSavepoint = d.Prepare("RELEASE score;");
-    s_->rollbackToSavepoint = d.Prepare("ROLLBACK TO score;");
+    s_->savepoint = d.Prepare("SAVEPOINT one_write;");
+    s_->releaseSavepoint = d.Prepare("RELEASE one_write;");
+    s_->rollbackToSavepoint = d.Prepare("ROLLBACK TO one_write;");
     s_->promoCount = d.Prepare("SELECT COUNT(*) FROM promo_codes;");
     s_->addPromo = d.Prepare(
         "INSERT INTO promo_codes (code, shards, single_use, expires_ms) VALUES (?, ?, ?, ?) ON CONFLICT(code) DO NOTHING;");
@@ -253,8 +253,9 @@ bool SqliteStore::EnsureIndex(int64_t boardNo) {
     return LoadIndex(boardNo) != nullptr;
 }
 
-// A score waiting for the writer, and its answer once its group is done.
-struct SqliteStore::ScoreJob {
+// A write waiting for the writer (a score, or another write such as a cloud batch), and its
+// answer once its group is done.
+struct SqliteStore::WriteJob {
     std::string_view boardId;
     std::string_view playerId;
     double score = 0;
@@ -265,14 +266,30 @@ struct SqliteStore::ScoreJob {
     int64_t boardNo = 0;
     int64_t playerNo = 0;
     bool createdBoard = false;
+    // Not a score: runs inside the group's transaction under its own savepoint; false rolls
+    // back that savepoint alone (the write says why through what it captured).
+    const std::function<bool()>* write = nullptr;
+    bool committed = false;  // its group's commit went through
     bool done = false;
 };
 
 ScoreOutcome SqliteStore::AddScore(std::string_view boardId, std::string_view playerId, double score,
                                    const std::optional<std::string>& metadata, int64_t nowMs) {
-    ScoreJob job{boardId, playerId, score, &metadata, nowMs};
+    WriteJob job{boardId, playerId, score, &metadata, nowMs};
+    RunQueued(job);
+    return job.outcome;
+}
+
+bool SqliteStore::WriteInGroup(const std::function<bool()>& write) {
+    WriteJob job;
+    job.write = &write;
+    RunQueued(job);
+    return job.committed;
+}
+
+void SqliteStore::RunQueued(WriteJob& job) {
     std::unique_lock queue(queueMutex_);
-    pendingScores_.push_back(&job);
+    pendingWrites_.push_back(&job);
     // Whoever finds the writer free commits the queue's head as a group; the rest wait
     // for their answers (or for the writer, to take the next group themselves).
     while (!job.done) {
@@ -281,42 +298,47 @@ ScoreOutcome SqliteStore::AddScore(std::string_view boardId, std::string_view pl
             continue;
         }
         committing_ = true;
-        std::vector<ScoreJob*> group;
-        while (!pendingScores_.empty() && group.size() < kMaxScoreGroup) {
-            group.push_back(pendingScores_.front());
-            pendingScores_.pop_front();
+        std::vector<WriteJob*> group;
+        while (!pendingWrites_.empty() && group.size() < kMaxWriteGroup) {
+            group.push_back(pendingWrites_.front());
+            pendingWrites_.pop_front();
         }
         inGroup_ = group.size();
         queue.unlock();
-        CommitScores(group);
+        CommitGroup(group);
         queue.lock();
-        for (ScoreJob* j : group) j->done = true;  // a waiter may return and drop its job from here on
+        for (WriteJob* j : group) j->done = true;  // a waiter may return and drop its job from here on
         committing_ = false;
         inGroup_ = 0;
         answered_.notify_all();
     }
-    return job.outcome;
 }
 
-size_t SqliteStore::WaitingScores() {
+size_t SqliteStore::WaitingWrites() {
     std::lock_guard queue(queueMutex_);
-    return pendingScores_.size() + inGroup_;
+    return pendingWrites_.size() + inGroup_;
 }
 
-void SqliteStore::CommitScores(const std::vector<ScoreJob*>& group) {
+void SqliteStore::CommitGroup(const std::vector<WriteJob*>& group) {
     std::lock_guard write(writeMutex_);
     std::unordered_map<std::string, int64_t> newBoards;  // made in this transaction, not yet in boardNos_
     bool committed = false;
     {
         Transaction tx(s_->begin, s_->commit, s_->rollback);
         bool whole = tx.Began();
-        for (ScoreJob* job : group) {
+        for (WriteJob* job : group) {
             if (!whole || !Ran(Fresh(s_->savepoint))) {
                 whole = false;
                 break;
             }
-            job->outcome = WriteScore(*job, newBoards);
-            if (job->outcome == ScoreOutcome::Failed || job->outcome == ScoreOutcome::Kept) {
+            bool stays;
+            if (job->write) {
+                stays = (*job->write)();
+            } else {
+                job->outcome = WriteScore(*job, newBoards);
+                stays = job->outcome != ScoreOutcome::Failed && job->outcome != ScoreOutcome::Kept;
+            }
+            if (!stays) {
                 // Nothing of it stays, and the rest of the group goes on.
                 if (!Ran(Fresh(s_->rollbackToSavepoint))) whole = false;
                 if (job->createdBoard) newBoards.erase(std::string(job->boardId));
@@ -327,9 +349,10 @@ void SqliteStore::CommitScores(const std::vector<ScoreJob*>& group) {
     }
     if (!committed) {
         // Rolled back as a whole (or SQLite did it itself): no one's write stays.
-        for (ScoreJob* job : group) job->outcome = ScoreOutcome::Failed;
+        for (WriteJob* job : group) job->outcome = ScoreOutcome::Failed;
         return;
     }
+    for (WriteJob* job : group) job->committed = true;
     if (!newBoards.empty()) {
         std::lock_guard lock(boardsMutex_);
         for (auto& [id, no] : newBoards) boardNos_.emplace(id, no);
@@ -338,12 +361,13 @@ void SqliteStore::CommitScores(const std::vector<ScoreJob*>& group) {
     // they change in commit order.
     std::vector<int64_t> readBack;
     std::unique_lock orders(ordersMutex_);
-    for (ScoreJob* job : group) {
-        if (job->outcome != ScoreOutcome::Failed && job->outcome != ScoreOutcome::Kept) ApplyScore(*job, readBack);
+    for (WriteJob* job : group) {
+        if (!job->write && job->outcome != ScoreOutcome::Failed && job->outcome != ScoreOutcome::Kept)
+            ApplyScore(*job, readBack);
     }
 }
 
-ScoreOutcome SqliteStore::WriteScore(ScoreJob& job, std::unordered_map<std::string, int64_t>& newBoards) {
+ScoreOutcome SqliteStore::WriteScore(WriteJob& job, std::unordered_map<std::string, int64_t>& newBoards) {
     const int64_t playerNo = PlayerNo(job.playerId);
     if (playerNo <= 0) return ScoreOutcome::Failed;
     job.playerNo = playerNo;
@@ -392,7 +416,7 @@ ScoreOutcome SqliteStore::WriteScore(ScoreJob& job, std::unordered_map<std::stri
     return written ? outcome : ScoreOutcome::Failed;
 }
 
-void SqliteStore::ApplyScore(ScoreJob& job, std::vector<int64_t>& readBack) {
+void SqliteStore::ApplyScore(WriteJob& job, std::vector<int64_t>& readBack) {
     // A board read back from the file during this group already holds the whole group.
     for (int64_t no : readBack)
         if (no == job.boardNo) return;

@@ -9,13 +9,13 @@
 // truth: every write goes to it first, and a restart reads the boards back.
 //
 // One connection writes; reads run side by side on connections of their own
-// (SQLite's WAL lets them). Scores queue to the writer, which takes up to
-// kMaxScoreGroup of them into one transaction, each under a savepoint of its
-// own (a write that fails is rolled back alone), commits once, then moves the
-// boards' orders in the group's order while still the writer, so orders change
-// in commit order. Each caller is answered only after its own write committed.
-// There is no wait to fill a group: scores that arrive while one commits form
-// the next, so a score waits at most for the group ahead and its own. An own entry
+// (SQLite's WAL lets them). Scores and cloud batches queue to the writer, which
+// takes up to kMaxWriteGroup of them into one transaction, each under a savepoint
+// of its own (a write that fails is rolled back alone), commits once, then moves
+// the boards' orders in the group's order while still the writer, so orders
+// change in commit order. Each caller is answered only after its own write
+// committed. There is no wait to fill a group: writes that arrive while one
+// commits form the next, so a write waits at most for the group ahead and its own. An own entry
 // reads its row and its rank under the order held shared, and asks again in
 // the rare case its row is a commit ahead of the order; a page copies its keys
 // and their rows from memory under the order held shared, so it is always one
@@ -32,6 +32,7 @@
 //   auto store = SqliteStore::Open(dataDir + "/services.db", nowMs, error);
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -102,8 +103,8 @@ public:
 
     // A player's cloud items may number and weigh at most this (key and value bytes).
     static constexpr int64_t kMaxCloudItemsPerPlayer = 10000;
-    // Scores committed in one transaction at most.
-    static constexpr size_t kMaxScoreGroup = 64;
+    // Queued writes (scores, cloud batches) committed in one transaction at most.
+    static constexpr size_t kMaxWriteGroup = 64;
     static constexpr int64_t kMaxCloudBytesPerPlayer = 32 * 1024 * 1024;
 
     Lookup ArchiveBoard(std::string_view boardId, int64_t beforeMs, int64_t startMs, int64_t endMs, int64_t nowMs,
@@ -119,21 +120,26 @@ public:
     bool AddFakeEntries(std::string_view boardId, const std::vector<FakeEntry>& entries, int64_t nowMs) override;
 
     Database& database() { return *db_; }
-    // Scores asked and not yet answered: queued or in the group being committed (tests).
-    size_t WaitingScores();
+    // Writes asked and not yet answered: queued or in the group being committed (tests).
+    size_t WaitingWrites();
     // Many scores in one transaction (benchmarks and tests that need a big board):
     // players p<first>..p<first+count-1> with the given score function.
     bool Seed(std::string_view boardId, int64_t first, int64_t count, double (*scoreOf)(int64_t), int64_t nowMs);
 
 private:
     struct Statements;
-    struct ScoreJob;
-    // Writes a group of queued scores in one transaction and answers each (takes the writer).
-    void CommitScores(const std::vector<ScoreJob*>& group);
+    struct WriteJob;
+    // Queues the job and returns once its group is committed (or failed).
+    void RunQueued(WriteJob& job);
+    // A write other than a score through the queue: it runs inside the group's transaction
+    // (the writer held) and returns whether it stays. True when its group committed.
+    bool WriteInGroup(const std::function<bool()>& write);
+    // Writes a group of queued jobs in one transaction and answers each (takes the writer).
+    void CommitGroup(const std::vector<WriteJob*>& group);
     // One score inside the group's transaction; Failed rolls back only its own savepoint.
-    ScoreOutcome WriteScore(ScoreJob& job, std::unordered_map<std::string, int64_t>& newBoards);
+    ScoreOutcome WriteScore(WriteJob& job, std::unordered_map<std::string, int64_t>& newBoards);
     // After the commit: the board in memory follows (writer held).
-    void ApplyScore(ScoreJob& job, std::vector<int64_t>& readBack);
+    void ApplyScore(WriteJob& job, std::vector<int64_t>& readBack);
     struct Reader;
     class Lease;
     SqliteStore(std::string path, std::unique_ptr<Database> db);
@@ -169,9 +175,9 @@ private:
     std::unique_ptr<WalCheckpointer> checkpointer_;  // off the writer's path
     std::unique_ptr<Statements> s_;
     std::mutex writeMutex_;
-    std::mutex queueMutex_;  // pendingScores_, committing_
+    std::mutex queueMutex_;  // pendingWrites_, committing_
     std::condition_variable answered_;
-    std::deque<ScoreJob*> pendingScores_;
+    std::deque<WriteJob*> pendingWrites_;
     bool committing_ = false;
     size_t inGroup_ = 0;  // the size of the group being committed
     std::shared_mutex ordersMutex_;  // indexes_ and labels_

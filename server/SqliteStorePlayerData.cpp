@@ -1,8 +1,12 @@
 // A player's data in one table: the cloud store's items (protected 0) and the
 // items only the server writes (protected 1). Every cloud statement names
 // protected = 0, so no cloud write or delete can reach a protected item.
+#include <algorithm>
+#include <charconv>
+#include <unordered_map>
 #include <unordered_set>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "server/ServerLog.h"
@@ -30,19 +34,104 @@ int64_t ItemBytes(std::string_view key, std::string_view value) {
     return static_cast<int64_t>(key.size() + value.size());
 }
 
-// A protected row written with the player's next lock, inside the caller's transaction.
-// Protected items count toward no cap, but share the lock counter.
+// Staged rows go in multi-row inserts of at most this many rows (a save holds at most 100 items).
+constexpr size_t kStagedRowsPerInsert = 100;
+// The batch number a commit's own items are staged under: past any a client may send.
+constexpr int64_t kOwnBatch = 1'000'000;
+
+std::string StagedInsertSql(size_t rows) {
+    // ?1 player, ?2 upload, ?3 batch, ?4 time; then five values a row.
+    std::string sql =
+        "INSERT INTO cloud_staged_items (player_no, upload_id, batch, seq, key, value, lock, bytes, created_ms) VALUES ";
+    for (size_t i = 0; i < rows; ++i) {
+        const size_t p = 5 + 5 * i;
+        sql += fmt::format("{}(?1, ?2, ?3, ?{}, ?{}, ?{}, ?{}, ?{}, ?4)", i ? ", " : "", p, p + 1, p + 2, p + 3, p + 4);
+    }
+    return sql + ";";
+}
+
+// The player's number on the writer: 0 when there is no such player, -1 when the read failed.
 template <class Steps>
-bool WriteProtectedRow(Steps& s, int64_t playerNo, std::string_view key, std::string_view value, int64_t nowMs) {
-    int64_t clock = 0, count = 0, bytes = 0;
+int64_t WriterPlayerNo(Steps& s, std::string_view playerId) {
+    Statement& who = Fresh(s.playerNo).Bind(1, playerId);
+    if (!who.Step()) return who.Failed() ? -1 : 0;
+    const int64_t playerNo = who.Int(0);
+    Fresh(who);
+    return playerNo;
+}
+
+// `items` as batch `batch` of the upload, in their order (seq 0, 1, ...).
+template <class Steps>
+bool AddStagedRows(Database& db, Steps& s, int64_t playerNo, std::string_view uploadId, int64_t batch,
+                   const std::vector<CloudWrite>& items, int64_t nowMs) {
+    for (size_t from = 0; from < items.size(); from += kStagedRowsPerInsert) {
+        const size_t rows = std::min(kStagedRowsPerInsert, items.size() - from);
+        if (s.stagedAdd.size() <= rows) s.stagedAdd.resize(rows + 1);
+        Statement& add = s.stagedAdd[rows];
+        if (!add.Valid()) add = db.Prepare(StagedInsertSql(rows));
+        if (!add.Valid()) return false;
+        Fresh(add).Bind(1, playerNo).Bind(2, uploadId).Bind(3, batch).Bind(4, nowMs);
+        for (size_t i = 0; i < rows; ++i) {
+            const CloudWrite& item = items[from + i];
+            const int p = static_cast<int>(5 + 5 * i);
+            add.Bind(p, static_cast<int64_t>(from + i)).Bind(p + 1, std::string_view(item.key)).Bind(p + 2, std::string_view(item.value));
+            item.lock ? add.Bind(p + 3, *item.lock) : add.BindNull(p + 3);
+            add.Bind(p + 4, ItemBytes(item.key, item.value));
+        }
+        if (!Ran(add)) return false;
+    }
+    return true;
+}
+
+// A key as a JSON string: keys are plain ASCII; anything else takes the JSON writer.
+void AppendJsonText(std::string& out, std::string_view text) {
+    for (unsigned char c : text) {
+        if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') {
+            out += nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            return;
+        }
+    }
+    out += '"';
+    out.append(text);
+    out += '"';
+}
+
+// [["key",lock],...] as the JSON writer would write it.
+std::string LocksJson(const std::vector<std::pair<std::string, int64_t>>& locks) {
+    std::string out = "[";
+    char number[24];
+    for (const auto& [key, lock] : locks) {
+        if (out.size() > 1) out += ',';
+        out += '[';
+        AppendJsonText(out, key);
+        out += ',';
+        out.append(number, std::to_chars(number, number + sizeof number, lock).ptr);
+        out += ']';
+    }
+    return out + "]";
+}
+
+// The player's lock counter and what its cloud items number and weigh (all 0 before its first
+// item); false when the read failed.
+template <class Steps>
+bool ReadUsage(Steps& s, int64_t playerNo, int64_t& clock, int64_t& count, int64_t& bytes) {
     Statement& usage = Fresh(s.usageRead).Bind(1, playerNo);
     if (usage.Step()) {
         clock = usage.Int(0);
         count = usage.Int(1);
         bytes = usage.Int(2);
     }
-    if (usage.Failed()) return false;
+    const bool failed = usage.Failed();
     Fresh(usage);
+    return !failed;
+}
+
+// A protected row written with the player's next lock, inside the caller's transaction.
+// Protected items count toward no cap, but share the lock counter.
+template <class Steps>
+bool WriteProtectedRow(Steps& s, int64_t playerNo, std::string_view key, std::string_view value, int64_t nowMs) {
+    int64_t clock = 0, count = 0, bytes = 0;
+    if (!ReadUsage(s, playerNo, clock, count, bytes)) return false;
     ++clock;
     return Ran(Fresh(s.itemUpsert)
                    .Bind(1, playerNo)
@@ -59,12 +148,17 @@ bool WriteProtectedRow(Steps& s, int64_t playerNo, std::string_view key, std::st
 
 struct SqliteStore::DataStatements {
     Statement begin, commit, rollback, playerNo, usageRead, usageWrite, itemRead, itemUpsert, itemDelete, itemsDeleteAll,
-        requestRead, requestAdd, requestsPrune, protectedValue, stagedPrune, stagedDropBatch, stagedDropUpload,
-        stagedUsage, stagedAdd, stagedRead;
+        requestRead, requestAdd, requestsPrune, protectedValue, stagedPruneRows, stagedPruneUploads, stagedBatchUsage,
+        stagedDropBatch, stagedDropUpload, stagedUsageRead, stagedUploadAdd, stagedUploadDrop, uploadRows, uploadUpsert,
+        uploadDeletable, itemsDeleteListed;
+    // Multi-row inserts of staged rows, by row count (1 .. kStagedRowsPerInsert), made on first use.
+    std::vector<Statement> stagedAdd;
     bool Valid() const {
         for (const Statement* s : {&begin, &commit, &rollback, &playerNo, &usageRead, &usageWrite, &itemRead, &itemUpsert,
                                    &itemDelete, &itemsDeleteAll, &requestRead, &requestAdd, &requestsPrune, &protectedValue,
-                                   &stagedPrune, &stagedDropBatch, &stagedDropUpload, &stagedUsage, &stagedAdd, &stagedRead})
+                                   &stagedPruneRows, &stagedPruneUploads, &stagedBatchUsage, &stagedDropBatch,
+                                   &stagedDropUpload, &stagedUsageRead, &stagedUploadAdd, &stagedUploadDrop, &uploadRows,
+                                   &uploadUpsert, &uploadDeletable, &itemsDeleteListed})
             if (!s->Valid()) return false;
         return true;
     }
@@ -104,16 +198,41 @@ bool SqliteStore::PrepareData() {
         d.Prepare("INSERT INTO cloud_requests (player_no, request_id, answer, created_ms) VALUES (?, ?, ?, ?);");
     s->requestsPrune = d.Prepare("DELETE FROM cloud_requests WHERE player_no = ? AND created_ms < ?;");
     s->protectedValue = d.Prepare("SELECT value FROM player_items WHERE player_no = ? AND protected = 1 AND key = ?;");
-    s->stagedPrune = d.Prepare("DELETE FROM cloud_staged_items WHERE created_ms < ?;");
+    // Uploads begun over an hour ago go whole: their rows, then their counts.
+    s->stagedPruneRows = d.Prepare(
+        "DELETE FROM cloud_staged_items WHERE (player_no, upload_id) IN"
+        " (SELECT player_no, upload_id FROM cloud_staged_uploads WHERE created_ms < ?1);");
+    s->stagedPruneUploads = d.Prepare("DELETE FROM cloud_staged_uploads WHERE created_ms < ?;");
+    s->stagedBatchUsage = d.Prepare(
+        "SELECT COUNT(*), COALESCE(SUM(bytes), 0) FROM cloud_staged_items WHERE player_no = ? AND upload_id = ?"
+        " AND batch = ?;");
     s->stagedDropBatch = d.Prepare("DELETE FROM cloud_staged_items WHERE player_no = ? AND upload_id = ? AND batch = ?;");
     s->stagedDropUpload = d.Prepare("DELETE FROM cloud_staged_items WHERE player_no = ? AND upload_id = ?;");
-    s->stagedUsage = d.Prepare("SELECT COUNT(*), COALESCE(SUM(bytes), 0) FROM cloud_staged_items WHERE player_no = ?;");
-    s->stagedAdd = d.Prepare(
-        "INSERT INTO cloud_staged_items (player_no, upload_id, batch, seq, key, value, lock, bytes, created_ms)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?);");
-    s->stagedRead = d.Prepare(
-        "SELECT batch, key, value, lock FROM cloud_staged_items WHERE player_no = ? AND upload_id = ?"
-        " ORDER BY batch, seq;");
+    s->stagedUsageRead = d.Prepare(
+        "SELECT COALESCE(SUM(items), 0), COALESCE(SUM(bytes), 0) FROM cloud_staged_uploads WHERE player_no = ?;");
+    s->stagedUploadAdd = d.Prepare(
+        "INSERT INTO cloud_staged_uploads (player_no, upload_id, created_ms, items, bytes) VALUES (?1, ?2, ?3, ?4, ?5)"
+        " ON CONFLICT(player_no, upload_id) DO UPDATE SET items = items + ?4, bytes = bytes + ?5;");
+    s->stagedUploadDrop = d.Prepare("DELETE FROM cloud_staged_uploads WHERE player_no = ? AND upload_id = ?;");
+    // Every row of the upload in its order, with the item it writes over (if any): one read for
+    // the locks, the caps and the answer.
+    s->uploadRows = d.Prepare(
+        "SELECT s.batch, s.key, s.lock, s.bytes, p.version, p.bytes FROM cloud_staged_items s"
+        " LEFT JOIN player_items p ON p.player_no = s.player_no AND p.protected = 0 AND p.key = s.key"
+        " WHERE s.player_no = ?1 AND s.upload_id = ?2 ORDER BY s.batch, s.seq;");
+    // The upload current in one statement: the n-th row gets lock clock + n, rows in the
+    // upload's order, so a key sent twice ends with its last value and lock.
+    s->uploadUpsert = d.Prepare(
+        "INSERT INTO player_items (player_no, protected, key, version, bytes, updated_ms, value)"
+        " SELECT ?1, 0, key, ?3 + ROW_NUMBER() OVER (ORDER BY batch, seq), bytes, ?4, value"
+        " FROM cloud_staged_items WHERE player_no = ?1 AND upload_id = ?2 ORDER BY batch, seq"
+        " ON CONFLICT(player_no, protected, key) DO UPDATE SET version = excluded.version, bytes = excluded.bytes,"
+        " updated_ms = excluded.updated_ms, value = excluded.value;");
+    s->uploadDeletable = d.Prepare(
+        "SELECT d.value, p.bytes FROM json_each(?2) AS d JOIN player_items p"
+        " ON p.player_no = ?1 AND p.protected = 0 AND p.key = d.value ORDER BY d.key;");
+    s->itemsDeleteListed = d.Prepare(
+        "DELETE FROM player_items WHERE player_no = ?1 AND protected = 0 AND key IN (SELECT value FROM json_each(?2));");
     if (!s->Valid()) return false;
     data_ = std::move(s);
     return true;
@@ -152,45 +271,50 @@ CloudSaveOutcome SqliteStore::StageCloudItems(std::string_view playerId, std::st
                                               const std::vector<CloudWrite>& items, int64_t nowMs, CloudSaveResult& out) {
     out = {};
     DataStatements& s = *data_;
-    std::lock_guard write(writeMutex_);
-    Transaction tx(s.begin, s.commit, s.rollback);
-    if (!tx.Began()) return CloudSaveOutcome::Failed;
-    Statement& who = Fresh(s.playerNo).Bind(1, playerId);
-    if (!who.Step()) return CloudSaveOutcome::Failed;
-    const int64_t playerNo = who.Int(0);
-    Fresh(who);
-    // Uploads that never finished (of any player) go first, so they never hold room.
-    if (!Ran(Fresh(s.stagedPrune).Bind(1, nowMs - kStagedUploadKeptMs)) ||
-        !Ran(Fresh(s.stagedDropBatch).Bind(1, playerNo).Bind(2, uploadId).Bind(3, int64_t{batch})))
+    CloudSaveOutcome outcome = CloudSaveOutcome::Failed;
+    const std::function<bool()> write = [&] {
+        const int64_t playerNo = WriterPlayerNo(s, playerId);
+        if (playerNo <= 0) return false;
+        // Uploads that never finished (of any player) go first, so they never hold room.
+        if (!Ran(Fresh(s.stagedPruneRows).Bind(1, nowMs - kStagedUploadKeptMs)) ||
+            !Ran(Fresh(s.stagedPruneUploads).Bind(1, nowMs - kStagedUploadKeptMs)))
+            return false;
+        // A batch sent again replaces the one staged before.
+        Statement& replaced = Fresh(s.stagedBatchUsage).Bind(1, playerNo).Bind(2, uploadId).Bind(3, int64_t{batch});
+        if (!replaced.Step()) return false;
+        const int64_t replacedCount = replaced.Int(0), replacedBytes = replaced.Int(1);
+        Fresh(replaced);
+        if (replacedCount > 0 && !Ran(Fresh(s.stagedDropBatch).Bind(1, playerNo).Bind(2, uploadId).Bind(3, int64_t{batch})))
+            return false;
+        Statement& usage = Fresh(s.stagedUsageRead).Bind(1, playerNo);
+        if (!usage.Step()) return false;
+        const int64_t heldCount = usage.Int(0), heldBytes = usage.Int(1);
+        Fresh(usage);
+        const int64_t addedCount = static_cast<int64_t>(items.size()) - replacedCount;
+        int64_t addedBytes = -replacedBytes;
+        for (const CloudWrite& item : items) addedBytes += ItemBytes(item.key, item.value);
+        // Staged items may at most fill what a player may keep.
+        if (heldCount + addedCount > kMaxCloudItemsPerPlayer || heldBytes + addedBytes > kMaxCloudBytesPerPlayer) {
+            out.capField = heldCount + addedCount > kMaxCloudItemsPerPlayer ? "items" : "bytes";
+            outcome = CloudSaveOutcome::OverCap;
+            return false;
+        }
+        if (!AddStagedRows(*db_, s, playerNo, uploadId, batch, items, nowMs) ||
+            !Ran(Fresh(s.stagedUploadAdd)
+                     .Bind(1, playerNo)
+                     .Bind(2, uploadId)
+                     .Bind(3, nowMs)
+                     .Bind(4, addedCount)
+                     .Bind(5, addedBytes)))
+            return false;
+        outcome = CloudSaveOutcome::Saved;
+        return true;
+    };
+    if (!WriteInGroup(write)) {
+        out = {};
         return CloudSaveOutcome::Failed;
-    Statement& usage = Fresh(s.stagedUsage).Bind(1, playerNo);
-    if (!usage.Step()) return CloudSaveOutcome::Failed;
-    int64_t count = usage.Int(0), bytes = usage.Int(1);
-    Fresh(usage);
-    int64_t seq = 0;
-    for (const CloudWrite& item : items) {
-        const int64_t itemBytes = ItemBytes(item.key, item.value);
-        ++count;
-        bytes += itemBytes;
-        Statement& add = Fresh(s.stagedAdd)
-                             .Bind(1, playerNo)
-                             .Bind(2, uploadId)
-                             .Bind(3, int64_t{batch})
-                             .Bind(4, seq++)
-                             .Bind(5, std::string_view(item.key))
-                             .Bind(6, std::string_view(item.value));
-        if (item.lock)
-            add.Bind(7, *item.lock);
-        else
-            add.BindNull(7);
-        if (!Ran(add.Bind(8, itemBytes).Bind(9, nowMs))) return CloudSaveOutcome::Failed;
     }
-    // Staged items may at most fill what a player may keep.
-    if (count > kMaxCloudItemsPerPlayer || bytes > kMaxCloudBytesPerPlayer) {
-        out.capField = count > kMaxCloudItemsPerPlayer ? "items" : "bytes";
-        return CloudSaveOutcome::OverCap;
-    }
-    return tx.Commit() ? CloudSaveOutcome::Saved : CloudSaveOutcome::Failed;
+    return outcome;
 }
 
 CloudSaveOutcome SqliteStore::SaveCloudItems(std::string_view playerId, const std::vector<CloudWrite>& sent,
@@ -198,136 +322,144 @@ CloudSaveOutcome SqliteStore::SaveCloudItems(std::string_view playerId, const st
                                              CloudSaveResult& out, const CloudCommit& commit) {
     out = {};
     DataStatements& s = *data_;
-    std::lock_guard write(writeMutex_);
-    Transaction tx(s.begin, s.commit, s.rollback);
-    if (!tx.Began()) return CloudSaveOutcome::Failed;
-    Statement& who = Fresh(s.playerNo).Bind(1, playerId);
-    if (!who.Step()) return CloudSaveOutcome::Failed;
-    const int64_t playerNo = who.Int(0);
-    Fresh(who);
-
-    if (!requestId.empty()) {
-        Statement& again = Fresh(s.requestRead).Bind(1, playerNo).Bind(2, requestId);
-        if (again.Step()) {
-            const auto answer = nlohmann::json::parse(again.Text(0), nullptr, false);
-            Fresh(again);
-            if (answer.is_array())
-                for (const auto& pair : answer)
-                    if (pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_number_integer())
-                        out.locks.emplace_back(pair[0].get<std::string>(), pair[1].get<int64_t>());
-            return CloudSaveOutcome::Saved;  // written the first time; nothing new now
-        }
-        if (again.Failed()) return CloudSaveOutcome::Failed;
-    }
-
-    // The staged batches of the upload, in order, then the save's own items: one write.
-    std::vector<CloudWrite> staged;
-    if (!commit.uploadId.empty()) {
-        Statement& read = Fresh(s.stagedRead).Bind(1, playerNo).Bind(2, std::string_view(commit.uploadId));
-        // Batches 1 .. stagedBatches, none missing: a batch dropped as too old fails the upload whole.
-        int64_t last = 0;
-        bool whole = true;
-        while (read.Step()) {
-            const int64_t batch = read.Int(0);
-            if (batch == last + 1)
-                last = batch;
-            else if (batch != last)
-                whole = false;
-            staged.push_back({read.Text(1), read.Text(2), read.IsNull(3) ? std::nullopt : std::optional<int64_t>(read.Int(3))});
-        }
-        if (read.Failed()) return CloudSaveOutcome::Failed;
-        Fresh(read);
-        if (!whole || last != commit.stagedBatches) return CloudSaveOutcome::UploadMissing;
-    } else if (commit.stagedBatches > 0) {
-        return CloudSaveOutcome::UploadMissing;
-    }
-    const std::vector<CloudWrite>* all = &sent;
-    if (!staged.empty()) {
-        staged.insert(staged.end(), sent.begin(), sent.end());
-        all = &staged;
-    }
-
-    int64_t clock = 0, count = 0, bytes = 0;
-    Statement& usage = Fresh(s.usageRead).Bind(1, playerNo);
-    if (usage.Step()) {
-        clock = usage.Int(0);
-        count = usage.Int(1);
-        bytes = usage.Int(2);
-    }
-    if (usage.Failed()) return CloudSaveOutcome::Failed;
-    Fresh(usage);
-
-    // A key sent twice in one write is written once, the last value winning; its lock is the first's.
-    std::unordered_set<std::string_view> seen;
-    for (const CloudWrite& item : *all) {
-        Statement& read = Fresh(s.itemRead).Bind(1, playerNo).Bind(2, int64_t{0}).Bind(3, std::string_view(item.key));
-        const bool exists = read.Step();
-        if (read.Failed()) return CloudSaveOutcome::Failed;
-        const int64_t version = exists ? read.Int(0) : 0;
-        const int64_t oldBytes = exists ? read.Int(1) : 0;
-        Fresh(read);
-        const bool first = seen.insert(item.key).second;
-        if (!forced && first) {
-            const bool matches = item.lock ? exists && *item.lock == version : !exists;
-            if (!matches) {
-                out.locks.clear();
-                out.conflictKey = item.key;
-                return CloudSaveOutcome::Conflict;  // rolled back: nothing of the write stays
+    CloudSaveOutcome outcome = CloudSaveOutcome::Failed;
+    const std::function<bool()> write = [&] {
+        out = {};
+        const int64_t playerNo = WriterPlayerNo(s, playerId);
+        if (playerNo <= 0) return false;
+        if (!requestId.empty()) {
+            Statement& again = Fresh(s.requestRead).Bind(1, playerNo).Bind(2, requestId);
+            if (again.Step()) {
+                const auto answer = nlohmann::json::parse(again.Text(0), nullptr, false);
+                Fresh(again);
+                if (answer.is_array())
+                    for (const auto& pair : answer)
+                        if (pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_number_integer())
+                            out.locks.emplace_back(pair[0].get<std::string>(), pair[1].get<int64_t>());
+                outcome = CloudSaveOutcome::Saved;  // written the first time; nothing new now
+                return true;
             }
+            if (again.Failed()) return false;
         }
-        const int64_t newBytes = ItemBytes(item.key, item.value);
-        count += exists ? 0 : 1;
-        bytes += newBytes - oldBytes;
-        ++clock;
-        if (!Ran(Fresh(s.itemUpsert)
-                     .Bind(1, playerNo)
-                     .Bind(2, int64_t{0})
-                     .Bind(3, std::string_view(item.key))
-                     .Bind(4, clock)
-                     .Bind(5, newBytes)
-                     .Bind(6, nowMs)
-                     .Bind(7, std::string_view(item.value))))
-            return CloudSaveOutcome::Failed;
-        if (first) {
-            out.locks.emplace_back(item.key, clock);
-        } else {
-            for (auto& [key, lock] : out.locks)
-                if (key == item.key) lock = clock;
+
+        // The save's own items join the upload's staged rows as its last batch (kOwnBatch, past
+        // any batch a client may send), so the set-based statements below see the whole write
+        // in its order. A save of its own items alone stages them under the empty upload id,
+        // which no client's id can be.
+        const std::string_view upload = commit.uploadId;
+        if (upload.empty() && commit.stagedBatches > 0) {
+            outcome = CloudSaveOutcome::UploadMissing;
+            return false;
         }
-    }
-    for (const std::string& key : commit.deletes) {
-        if (seen.count(key)) continue;
-        Statement& read = Fresh(s.itemRead).Bind(1, playerNo).Bind(2, int64_t{0}).Bind(3, std::string_view(key));
-        const bool exists = read.Step();
-        if (read.Failed()) return CloudSaveOutcome::Failed;
-        const int64_t oldBytes = exists ? read.Int(1) : 0;
+        if (!AddStagedRows(*db_, s, playerNo, upload, kOwnBatch, sent, nowMs)) return false;
+
+        int64_t clock = 0, count = 0, bytes = 0;
+        if (!ReadUsage(s, playerNo, clock, count, bytes)) return false;
+
+        // Every row of the write in order, with the item it would write over.
+        struct Row {
+            std::string key;
+            std::optional<int64_t> lock;
+            int64_t bytes;
+            std::optional<int64_t> version;  // of the stored item, when there is one
+            int64_t oldBytes;
+        };
+        std::vector<Row> rows;
+        rows.reserve(sent.size() + 64);
+        int64_t lastBatch = 0;
+        bool whole = true;
+        Statement& read = Fresh(s.uploadRows).Bind(1, playerNo).Bind(2, upload);
+        while (read.Step()) {
+            // Staged batches 1 .. stagedBatches, none missing: a batch dropped as too old
+            // fails the upload whole.
+            if (const int64_t batch = read.Int(0); batch != kOwnBatch) {
+                if (batch == lastBatch + 1)
+                    lastBatch = batch;
+                else if (batch != lastBatch)
+                    whole = false;
+            }
+            rows.push_back({read.Text(1), read.IsNull(2) ? std::nullopt : std::optional<int64_t>(read.Int(2)), read.Int(3),
+                            read.IsNull(4) ? std::nullopt : std::optional<int64_t>(read.Int(4)), read.Int(5)});
+        }
+        if (read.Failed()) return false;
         Fresh(read);
-        if (!exists) continue;
-        if (!Ran(Fresh(s.itemDelete).Bind(1, playerNo).Bind(2, std::string_view(key)))) return CloudSaveOutcome::Failed;
-        --count;
-        bytes -= oldBytes;
-        seen.insert(key);
-        out.deleted.push_back(key);
-    }
-    if (count > kMaxCloudItemsPerPlayer || bytes > kMaxCloudBytesPerPlayer) {
-        out.locks.clear();
-        out.deleted.clear();
-        out.capField = count > kMaxCloudItemsPerPlayer ? "items" : "bytes";
-        return CloudSaveOutcome::OverCap;
-    }
-    if (!Ran(Fresh(s.usageWrite).Bind(1, playerNo).Bind(2, clock).Bind(3, count).Bind(4, bytes)))
+        if (!whole || lastBatch != commit.stagedBatches) {
+            outcome = CloudSaveOutcome::UploadMissing;
+            return false;
+        }
+
+        // Every lock is checked before anything is written. A key sent twice is written once,
+        // the last value winning; its lock is checked on the first.
+        std::unordered_map<std::string_view, size_t> written;  // key -> its place in out.locks
+        written.reserve(rows.size());
+        std::vector<int64_t> heldBytes;                        // what each written key weighs now
+        for (size_t n = 0; n < rows.size(); ++n) {
+            const Row& row = rows[n];
+            const int64_t lock = clock + static_cast<int64_t>(n) + 1;
+            auto [at, first] = written.try_emplace(row.key, out.locks.size());
+            if (!first) {
+                bytes += row.bytes - heldBytes[at->second];
+                heldBytes[at->second] = row.bytes;
+                out.locks[at->second].second = lock;
+                continue;
+            }
+            const bool exists = row.version.has_value();
+            if (!forced && !(row.lock ? exists && *row.lock == *row.version : !exists)) {
+                out = {};
+                out.conflictKey = row.key;
+                outcome = CloudSaveOutcome::Conflict;
+                return false;  // rolled back: nothing of the write stays
+            }
+            count += exists ? 0 : 1;
+            bytes += row.bytes - (exists ? row.oldBytes : 0);
+            out.locks.emplace_back(row.key, lock);
+            heldBytes.push_back(row.bytes);
+        }
+        const int64_t rowCount = static_cast<int64_t>(rows.size());
+        if (!Ran(Fresh(s.uploadUpsert).Bind(1, playerNo).Bind(2, upload).Bind(3, clock).Bind(4, nowMs))) return false;
+        clock += rowCount;
+
+        if (!commit.deletes.empty()) {
+            const std::string listed = nlohmann::json(commit.deletes).dump();
+            Statement& found = Fresh(s.uploadDeletable).Bind(1, playerNo).Bind(2, std::string_view(listed));
+            std::unordered_set<std::string> gone;
+            while (found.Step()) {
+                std::string key = found.Text(0);
+                if (written.count(key) || !gone.insert(key).second) continue;
+                --count;
+                bytes -= found.Int(1);
+                out.deleted.push_back(std::move(key));
+            }
+            if (found.Failed()) return false;
+            Fresh(found);
+            if (!out.deleted.empty() &&
+                !Ran(Fresh(s.itemsDeleteListed).Bind(1, playerNo).Bind(2, std::string_view(nlohmann::json(out.deleted).dump()))))
+                return false;
+        }
+        if (count > kMaxCloudItemsPerPlayer || bytes > kMaxCloudBytesPerPlayer) {
+            out = {};
+            out.capField = count > kMaxCloudItemsPerPlayer ? "items" : "bytes";
+            outcome = CloudSaveOutcome::OverCap;
+            return false;
+        }
+        if (!Ran(Fresh(s.usageWrite).Bind(1, playerNo).Bind(2, clock).Bind(3, count).Bind(4, bytes)) ||
+            !Ran(Fresh(s.stagedDropUpload).Bind(1, playerNo).Bind(2, upload)) ||
+            !Ran(Fresh(s.stagedUploadDrop).Bind(1, playerNo).Bind(2, upload)))
+            return false;
+        if (!requestId.empty()) {
+            const std::string answer = LocksJson(out.locks);
+            if (!Ran(Fresh(s.requestsPrune).Bind(1, playerNo).Bind(2, nowMs - kRequestKeptMs)) ||
+                !Ran(Fresh(s.requestAdd).Bind(1, playerNo).Bind(2, requestId).Bind(3, std::string_view(answer)).Bind(4, nowMs)))
+                return false;
+        }
+        outcome = CloudSaveOutcome::Saved;
+        return true;
+    };
+    if (!WriteInGroup(write)) {
+        out = {};
         return CloudSaveOutcome::Failed;
-    if (!commit.uploadId.empty() &&
-        !Ran(Fresh(s.stagedDropUpload).Bind(1, playerNo).Bind(2, std::string_view(commit.uploadId))))
-        return CloudSaveOutcome::Failed;
-    if (!requestId.empty()) {
-        nlohmann::json answer = nlohmann::json::array();
-        for (const auto& [key, lock] : out.locks) answer.push_back({key, lock});
-        if (!Ran(Fresh(s.requestsPrune).Bind(1, playerNo).Bind(2, nowMs - kRequestKeptMs)) ||
-            !Ran(Fresh(s.requestAdd).Bind(1, playerNo).Bind(2, requestId).Bind(3, std::string_view(answer.dump())).Bind(4, nowMs)))
-            return CloudSaveOutcome::Failed;
     }
-    return tx.Commit() ? CloudSaveOutcome::Saved : CloudSaveOutcome::Failed;
+    return outcome;
 }
 
 bool SqliteStore::LoadCloudItems(std::string_view playerId, const std::vector<std::string>& keys, std::string_view after,
@@ -372,10 +504,8 @@ Lookup SqliteStore::DeleteCloudItem(std::string_view playerId, std::string_view 
     std::lock_guard write(writeMutex_);
     Transaction tx(s.begin, s.commit, s.rollback);
     if (!tx.Began()) return Lookup::Failed;
-    Statement& who = Fresh(s.playerNo).Bind(1, playerId);
-    if (!who.Step()) return Lookup::Failed;
-    const int64_t playerNo = who.Int(0);
-    Fresh(who);
+    const int64_t playerNo = WriterPlayerNo(s, playerId);
+    if (playerNo <= 0) return Lookup::Failed;
     Statement& read = Fresh(s.itemRead).Bind(1, playerNo).Bind(2, int64_t{0}).Bind(3, key);
     const bool exists = read.Step();
     if (read.Failed()) return Lookup::Failed;
@@ -398,10 +528,8 @@ Lookup SqliteStore::DeleteAllCloudItems(std::string_view playerId, int64_t& dele
     std::lock_guard write(writeMutex_);
     Transaction tx(s.begin, s.commit, s.rollback);
     if (!tx.Began()) return Lookup::Failed;
-    Statement& who = Fresh(s.playerNo).Bind(1, playerId);
-    if (!who.Step()) return Lookup::Failed;
-    const int64_t playerNo = who.Int(0);
-    Fresh(who);
+    const int64_t playerNo = WriterPlayerNo(s, playerId);
+    if (playerNo <= 0) return Lookup::Failed;
     Statement& usage = Fresh(s.usageRead).Bind(1, playerNo);
     const bool any = usage.Step();
     if (usage.Failed()) return Lookup::Failed;
@@ -423,10 +551,8 @@ bool SqliteStore::PutProtectedItem(std::string_view playerId, std::string_view k
     std::lock_guard write(writeMutex_);
     Transaction tx(s.begin, s.commit, s.rollback);
     if (!tx.Began()) return false;
-    Statement& who = Fresh(s.playerNo).Bind(1, playerId);
-    if (!who.Step()) return false;
-    const int64_t playerNo = who.Int(0);
-    Fresh(who);
+    const int64_t playerNo = WriterPlayerNo(s, playerId);
+    if (playerNo <= 0) return false;
     if (!WriteProtectedRow(s, playerNo, key, value, nowMs)) return false;
     return tx.Commit();
 }
@@ -438,10 +564,8 @@ bool SqliteStore::AddProtectedItems(const std::vector<ProtectedWrite>& items, in
     Transaction tx(s.begin, s.commit, s.rollback);
     if (!tx.Began()) return false;
     for (const ProtectedWrite& item : items) {
-        Statement& who = Fresh(s.playerNo).Bind(1, item.playerId);
-        if (!who.Step()) return false;
-        const int64_t playerNo = who.Int(0);
-        Fresh(who);
+        const int64_t playerNo = WriterPlayerNo(s, item.playerId);
+        if (playerNo <= 0) return false;
         Statement& held = Fresh(s.itemRead).Bind(1, playerNo).Bind(2, int64_t{1}).Bind(3, item.key);
         const bool exists = held.Step();
         if (held.Failed()) return false;
@@ -459,12 +583,8 @@ Lookup SqliteStore::UpdateProtectedItem(std::string_view playerId, std::string_v
     std::lock_guard write(writeMutex_);
     Transaction tx(s.begin, s.commit, s.rollback);
     if (!tx.Began()) return Lookup::Failed;
-    Statement& who = Fresh(s.playerNo).Bind(1, playerId);
-    const bool known = who.Step();
-    if (who.Failed()) return Lookup::Failed;
-    if (!known) return Lookup::Missing;
-    const int64_t playerNo = who.Int(0);
-    Fresh(who);
+    const int64_t playerNo = WriterPlayerNo(s, playerId);
+    if (playerNo <= 0) return playerNo == 0 ? Lookup::Missing : Lookup::Failed;
     Statement& held = Fresh(s.protectedValue).Bind(1, playerNo).Bind(2, key);
     const bool exists = held.Step();
     if (held.Failed()) return Lookup::Failed;

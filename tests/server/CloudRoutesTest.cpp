@@ -350,6 +350,76 @@ TEST_F(CloudUploadTest, AStagedBatchSentAgainReplacesItselfAndAnUnfinishedUpload
     EXPECT_FALSE(All().count("save_z"));
 }
 
+// The upload is written by set: a key in two batches is written once with its last value, its
+// lock the one its last row was handed, checked against its first; deletes are answered in
+// their order, once each, passing over the keys the upload writes.
+TEST_F(CloudUploadTest, AKeySentTwiceEndsWithItsLastValueAndTheDeletesAreAnsweredInTheirOrder) {
+    ASSERT_EQ(Save(json::array({{{"key", "save_a"}, {"value", "0"}}, {{"key", "save_x"}, {"value", "x"}},
+                                {{"key", "save_y"}, {"value", "y"}}}))
+                  .status,
+              200);
+    const auto locks = Locks(Load());
+    ASSERT_EQ(Part(json::array({{{"key", "save_a"}, {"value", "1"}, {"writeLock", locks.at("save_a")}},
+                                {{"key", "save_b"}, {"value", "b"}}}),
+                   "u7", 1, false)
+                  .status,
+              200);
+    // The second save_a carries no lock: only the first row of a key is checked.
+    Response commit = Part(json::array({{{"key", "save_a"}, {"value", "2"}}, {{"key", "save_m"}, {"value", "m"}}}), "u7", 2,
+                           true, json::array({"save_y", "save_a", "save_none", "save_x", "save_y"}));
+    ASSERT_EQ(commit.status, 200) << commit.body;
+    const json answer = json::parse(commit.body);
+    std::vector<std::string> keys;
+    for (const auto& r : answer["results"]) keys.push_back(r["key"]);
+    EXPECT_EQ(keys, (std::vector<std::string>{"save_a", "save_b", "save_m"})) << "each key once, in first-sent order";
+    EXPECT_EQ(answer["deleted"], json::array({"save_y", "save_x"}));
+    const Response loaded = Load();
+    EXPECT_EQ(Values(loaded), (std::map<std::string, std::string>{{"save_a", "2"}, {"save_b", "b"}, {"save_m", "m"}}));
+    const auto now = Locks(loaded);
+    EXPECT_EQ(answer["results"][0]["writeLock"], now.at("save_a")) << "the lock answered is the one stored";
+    // Locks are handed out in the upload's order: the repeated key's last row came after save_b.
+    EXPECT_GT(std::stoll(now.at("save_a")), std::stoll(now.at("save_b")));
+    EXPECT_LT(std::stoll(now.at("save_a")), std::stoll(now.at("save_m")));
+    // The cap counts what is held: 3 items now, so 9,997 more fit and one more does not.
+    for (int b = 0; b < 100; ++b) {
+        json items = json::array();
+        for (int i = 0; i < (b < 99 ? 100 : 97); ++i) items.push_back({{"key", fmt::format("f{}_{}", b, i)}, {"value", "1"}});
+        ASSERT_EQ(Save(items, "forced").status, 200) << b;
+    }
+    EXPECT_EQ(Save(json::array({{{"key", "over"}, {"value", "1"}}}), "forced").status, 413);
+}
+
+// What a player holds staged is kept beside the rows: a batch sent again counts once, a
+// commit and the hourly drop give their room back, so the staged cap neither leaks nor lets
+// more through.
+TEST_F(CloudUploadTest, StagedRoomIsCountedOnceAndGivenBackByTheCommitAndTheHourlyDrop) {
+    auto batch = [](const std::string& prefix, int count) {
+        json items = json::array();
+        for (int i = 0; i < count; ++i) items.push_back({{"key", fmt::format("{}_{}", prefix, i)}, {"value", "v"}});
+        return items;
+    };
+    auto stage = [&](const std::string& upload, int from, int to) {
+        for (int b = from; b <= to; ++b) {
+            Response r = Part(batch(fmt::format("{}b{}", upload, b), 100), upload, b, false, nullptr, "forced");
+            if (r.status != 200) return r.status;
+        }
+        return 200;
+    };
+    ASSERT_EQ(stage("u1", 1, 99), 200);
+    ASSERT_EQ(stage("u1", 99, 99), 200) << "a batch sent again replaces itself";
+    ASSERT_EQ(stage("u2", 1, 1), 200) << "10,000 staged: at the cap";
+    Response over = Part(batch("u2c", 1), "u2", 2, false, nullptr, "forced");
+    EXPECT_EQ(over.status, 413);
+    EXPECT_EQ(FieldOf(over), "items");
+
+    ASSERT_EQ(Part(batch("u1c", 100), "u1", 100, true, nullptr, "forced").status, 200);
+    EXPECT_EQ(Part(batch("u2c", 1), "u2", 2, false, nullptr, "forced").status, 200) << "the commit gave u1's room back";
+
+    nowMs_ += services::Store::kStagedUploadKeptMs + 1;
+    EXPECT_EQ(stage("u3", 1, 100), 200) << "the hourly drop gave u2's room back";
+    EXPECT_EQ(Part(batch("u3x", 1), "u3", 101, false, nullptr, "forced").status, 413);
+}
+
 TEST_F(CloudUploadTest, UploadFieldsAreChecked) {
     struct Case {
         json body;

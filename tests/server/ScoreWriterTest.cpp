@@ -86,13 +86,13 @@ TEST_F(ScoreWriterTest, OneGroupAnswersEachWriteAsAloneAndRollsBackOnlyTheFailed
     for (size_t i = 0; i < cases.size(); ++i) {
         // One at a time into the queue, so the group keeps this order. The first takes the
         // writer as it queues (one step under the queue's lock), so it leads alone.
-        while (store_->WaitingScores() != i) std::this_thread::yield();
+        while (store_->WaitingWrites() != i) std::this_thread::yield();
         threads.emplace_back([&, i] {
             const Case& k = cases[i];
             got[i] = store_->AddScore(k.board, k.player, k.score, k.metadata, kStartMs + 10 + static_cast<int64_t>(i));
         });
     }
-    while (store_->WaitingScores() != cases.size()) std::this_thread::yield();
+    while (store_->WaitingWrites() != cases.size()) std::this_thread::yield();
     ASSERT_TRUE(other->Run("ROLLBACK;"));
     for (auto& t : threads) t.join();
     for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(got[i], cases[i].want) << "case " << i;
