@@ -34,8 +34,9 @@ int64_t ItemBytes(std::string_view key, std::string_view value) {
     return static_cast<int64_t>(key.size() + value.size());
 }
 
-// Staged rows go in multi-row inserts of at most this many rows (a save holds at most 100 items).
-constexpr size_t kStagedRowsPerInsert = 100;
+// Staged rows and items go in multi-row statements of at most this many rows (a save holds at
+// most 100 items).
+constexpr size_t kRowsPerStatement = 100;
 // The batch number a commit's own items are staged under: past any a client may send.
 constexpr int64_t kOwnBatch = 1'000'000;
 
@@ -48,6 +49,26 @@ std::string StagedInsertSql(size_t rows) {
         sql += fmt::format("{}(?1, ?2, ?3, ?{}, ?{}, ?{}, ?{}, ?{}, ?4)", i ? ", " : "", p, p + 1, p + 2, p + 3, p + 4);
     }
     return sql + ";";
+}
+
+std::string ItemsUpsertSql(size_t rows) {
+    // ?1 player, ?2 time; then key, lock, bytes and value a row.
+    std::string sql = "INSERT INTO player_items (player_no, protected, key, version, bytes, updated_ms, value) VALUES ";
+    for (size_t i = 0; i < rows; ++i) {
+        const size_t p = 3 + 4 * i;
+        sql += fmt::format("{}(?1, 0, ?{}, ?{}, ?{}, ?2, ?{})", i ? ", " : "", p, p + 1, p + 2, p + 3);
+    }
+    return sql +
+           " ON CONFLICT(player_no, protected, key) DO UPDATE SET version = excluded.version, bytes = excluded.bytes,"
+           " updated_ms = excluded.updated_ms, value = excluded.value;";
+}
+
+// The statement of `rows` rows from a cache by row count, made on first use; nullptr when it does not compile.
+Statement* RowsStatement(Database& db, std::vector<Statement>& cache, size_t rows, std::string (*sql)(size_t)) {
+    if (cache.size() <= rows) cache.resize(rows + 1);
+    Statement& s = cache[rows];
+    if (!s.Valid()) s = db.Prepare(sql(rows));
+    return s.Valid() ? &s : nullptr;
 }
 
 // The player's number on the writer: 0 when there is no such player, -1 when the read failed.
@@ -64,12 +85,11 @@ int64_t WriterPlayerNo(Steps& s, std::string_view playerId) {
 template <class Steps>
 bool AddStagedRows(Database& db, Steps& s, int64_t playerNo, std::string_view uploadId, int64_t batch,
                    const std::vector<CloudWrite>& items, int64_t nowMs) {
-    for (size_t from = 0; from < items.size(); from += kStagedRowsPerInsert) {
-        const size_t rows = std::min(kStagedRowsPerInsert, items.size() - from);
-        if (s.stagedAdd.size() <= rows) s.stagedAdd.resize(rows + 1);
-        Statement& add = s.stagedAdd[rows];
-        if (!add.Valid()) add = db.Prepare(StagedInsertSql(rows));
-        if (!add.Valid()) return false;
+    for (size_t from = 0; from < items.size(); from += kRowsPerStatement) {
+        const size_t rows = std::min(kRowsPerStatement, items.size() - from);
+        Statement* statement = RowsStatement(db, s.stagedAdd, rows, StagedInsertSql);
+        if (!statement) return false;
+        Statement& add = *statement;
         Fresh(add).Bind(1, playerNo).Bind(2, uploadId).Bind(3, batch).Bind(4, nowMs);
         for (size_t i = 0; i < rows; ++i) {
             const CloudWrite& item = items[from + i];
@@ -149,16 +169,17 @@ bool WriteProtectedRow(Steps& s, int64_t playerNo, std::string_view key, std::st
 struct SqliteStore::DataStatements {
     Statement begin, commit, rollback, playerNo, usageRead, usageWrite, itemRead, itemUpsert, itemDelete, itemsDeleteAll,
         requestRead, requestAdd, requestsPrune, protectedValue, stagedPruneRows, stagedPruneUploads, stagedBatchUsage,
-        stagedDropBatch, stagedDropUpload, stagedUsageRead, stagedUploadAdd, stagedUploadDrop, uploadRows, uploadUpsert,
+        stagedDropBatch, stagedDropUpload, stagedUsageRead, stagedUploadAdd, stagedUploadDrop, uploadRows,
         uploadDeletable, itemsDeleteListed;
-    // Multi-row inserts of staged rows, by row count (1 .. kStagedRowsPerInsert), made on first use.
-    std::vector<Statement> stagedAdd;
+    // Multi-row inserts of staged rows and upserts of items, by row count (1 .. kRowsPerStatement),
+    // made on first use.
+    std::vector<Statement> stagedAdd, itemsUpsert;
     bool Valid() const {
         for (const Statement* s : {&begin, &commit, &rollback, &playerNo, &usageRead, &usageWrite, &itemRead, &itemUpsert,
                                    &itemDelete, &itemsDeleteAll, &requestRead, &requestAdd, &requestsPrune, &protectedValue,
                                    &stagedPruneRows, &stagedPruneUploads, &stagedBatchUsage, &stagedDropBatch,
                                    &stagedDropUpload, &stagedUsageRead, &stagedUploadAdd, &stagedUploadDrop, &uploadRows,
-                                   &uploadUpsert, &uploadDeletable, &itemsDeleteListed})
+                                   &uploadDeletable, &itemsDeleteListed})
             if (!s->Valid()) return false;
         return true;
     }
@@ -217,17 +238,9 @@ bool SqliteStore::PrepareData() {
     // Every row of the upload in its order, with the item it writes over (if any): one read for
     // the locks, the caps and the answer.
     s->uploadRows = d.Prepare(
-        "SELECT s.batch, s.key, s.lock, s.bytes, p.version, p.bytes FROM cloud_staged_items s"
+        "SELECT s.batch, s.key, s.lock, s.bytes, p.version, p.bytes, s.value FROM cloud_staged_items s"
         " LEFT JOIN player_items p ON p.player_no = s.player_no AND p.protected = 0 AND p.key = s.key"
         " WHERE s.player_no = ?1 AND s.upload_id = ?2 ORDER BY s.batch, s.seq;");
-    // The upload current in one statement: the n-th row gets lock clock + n, rows in the
-    // upload's order, so a key sent twice ends with its last value and lock.
-    s->uploadUpsert = d.Prepare(
-        "INSERT INTO player_items (player_no, protected, key, version, bytes, updated_ms, value)"
-        " SELECT ?1, 0, key, ?3 + ROW_NUMBER() OVER (ORDER BY batch, seq), bytes, ?4, value"
-        " FROM cloud_staged_items WHERE player_no = ?1 AND upload_id = ?2 ORDER BY batch, seq"
-        " ON CONFLICT(player_no, protected, key) DO UPDATE SET version = excluded.version, bytes = excluded.bytes,"
-        " updated_ms = excluded.updated_ms, value = excluded.value;");
     s->uploadDeletable = d.Prepare(
         "SELECT d.value, p.bytes FROM json_each(?2) AS d JOIN player_items p"
         " ON p.player_no = ?1 AND p.protected = 0 AND p.key = d.value ORDER BY d.key;");
@@ -363,6 +376,7 @@ CloudSaveOutcome SqliteStore::SaveCloudItems(std::string_view playerId, const st
             int64_t bytes;
             std::optional<int64_t> version;  // of the stored item, when there is one
             int64_t oldBytes;
+            std::string value;
         };
         std::vector<Row> rows;
         rows.reserve(sent.size() + 64);
@@ -379,7 +393,7 @@ CloudSaveOutcome SqliteStore::SaveCloudItems(std::string_view playerId, const st
                     whole = false;
             }
             rows.push_back({read.Text(1), read.IsNull(2) ? std::nullopt : std::optional<int64_t>(read.Int(2)), read.Int(3),
-                            read.IsNull(4) ? std::nullopt : std::optional<int64_t>(read.Int(4)), read.Int(5)});
+                            read.IsNull(4) ? std::nullopt : std::optional<int64_t>(read.Int(4)), read.Int(5), read.Text(6)});
         }
         if (read.Failed()) return false;
         Fresh(read);
@@ -392,14 +406,14 @@ CloudSaveOutcome SqliteStore::SaveCloudItems(std::string_view playerId, const st
         // the last value winning; its lock is checked on the first.
         std::unordered_map<std::string_view, size_t> written;  // key -> its place in out.locks
         written.reserve(rows.size());
-        std::vector<int64_t> heldBytes;                        // what each written key weighs now
+        std::vector<size_t> lastRow;                           // each written key's last row
         for (size_t n = 0; n < rows.size(); ++n) {
             const Row& row = rows[n];
             const int64_t lock = clock + static_cast<int64_t>(n) + 1;
             auto [at, first] = written.try_emplace(row.key, out.locks.size());
             if (!first) {
-                bytes += row.bytes - heldBytes[at->second];
-                heldBytes[at->second] = row.bytes;
+                bytes += row.bytes - rows[lastRow[at->second]].bytes;
+                lastRow[at->second] = n;
                 out.locks[at->second].second = lock;
                 continue;
             }
@@ -413,11 +427,25 @@ CloudSaveOutcome SqliteStore::SaveCloudItems(std::string_view playerId, const st
             count += exists ? 0 : 1;
             bytes += row.bytes - (exists ? row.oldBytes : 0);
             out.locks.emplace_back(row.key, lock);
-            heldBytes.push_back(row.bytes);
+            lastRow.push_back(n);
         }
-        const int64_t rowCount = static_cast<int64_t>(rows.size());
-        if (!Ran(Fresh(s.uploadUpsert).Bind(1, playerNo).Bind(2, upload).Bind(3, clock).Bind(4, nowMs))) return false;
-        clock += rowCount;
+        // Each key written once, with its last value and the lock of its last row.
+        for (size_t from = 0; from < out.locks.size(); from += kRowsPerStatement) {
+            const size_t n = std::min(kRowsPerStatement, out.locks.size() - from);
+            Statement* upsert = RowsStatement(*db_, s.itemsUpsert, n, ItemsUpsertSql);
+            if (!upsert) return false;
+            Fresh(*upsert).Bind(1, playerNo).Bind(2, nowMs);
+            for (size_t i = 0; i < n; ++i) {
+                const Row& row = rows[lastRow[from + i]];
+                const int p = static_cast<int>(3 + 4 * i);
+                upsert->Bind(p, std::string_view(row.key))
+                    .Bind(p + 1, out.locks[from + i].second)
+                    .Bind(p + 2, row.bytes)
+                    .Bind(p + 3, std::string_view(row.value));
+            }
+            if (!Ran(*upsert)) return false;
+        }
+        clock += static_cast<int64_t>(rows.size());
 
         if (!commit.deletes.empty()) {
             const std::string listed = nlohmann::json(commit.deletes).dump();
