@@ -67,6 +67,10 @@ MyGame::ScenePart summonTabs("TD", 206, "SummonFrameTabs", [](engine::Scene&) {
             if (owner) owner->Show(i);
         });
     }
+    // The frame's soul-shard balance was placed in this corner before the tabs came: it
+    // moves left of them, or the tabs would cover all of it but a sliver between them.
+    if (engine::Transform* shards = frame->transform().FindDeep("SummonSoulShards"))
+        if (auto* rt = engine::RectTransform::Of(shards->gameObject())) rt->anchoredPosition = {-16 - 2 * 170 - 10, -10};
     tabs->Show(0);
 });
 

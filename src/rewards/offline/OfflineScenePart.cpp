@@ -44,33 +44,37 @@ MyGame::ScenePart offline("TD", 209, "OfflineEarnings", [](engine::Scene&) {
     MyGame::DataFile data("offline.json");
     engine::Transform* layer = rewardui::Layer();
 
-    auto* panelImage = engine::UiFactory::CreateImage("OfflineEarningsPanel", layer, rewardui::kPanel);
-    GameObject* panel = panelImage->gameObject();
-    Place(panel, {0, 0}, {940, 1100});
-    engine::Transform* p = &panel->transform();
-    Text(p, "Title", "While you were away", 56, {0, 480}, {880, 80})->bold = true;
-    Text(p, "AwayCaption", "Time away", 36, {-200, 380}, {400, 60});
-    auto* idle = Text(p, "IdleTime", "", 48, {200, 380}, {400, 70});
+    // The claim waits for the player: a shaded layer of its own takes every tap beside the
+    // panel, so the HUD's buttons under its edge neither show through nor take a tap.
+    PanelLayer* shade = PanelLayer::Create("OfflineEarningsPanel", layer);
+    GameObject* panel = shade->gameObject();
+    auto* panelImage = engine::UiFactory::CreateImage("OfflineEarningsBox", &panel->transform(), rewardui::kPanel);
+    Place(panelImage->gameObject(), {0, 0}, {940, 1180});
+    engine::Transform* p = &panelImage->transform();
+    Text(p, "Title", "While you were away", 56, {0, 530}, {880, 80})->bold = true;
+    Text(p, "AwayCaption", "Time away", 36, {-200, 430}, {400, 60});
+    auto* idle = Text(p, "IdleTime", "", 48, {200, 430}, {400, 70});
     idle->bold = true;
     auto* coin = engine::UiFactory::CreateImage("GoldIcon", p);
     coin->spriteName = "goldcoin_0";
     coin->raycastTarget = false;
-    Place(coin->gameObject(), {-160, 270}, {70, 70});
-    auto* gold = Text(p, "Gold", "", 56, {60, 270}, {360, 80}, engine::TextAnchor::MiddleLeft);
+    Place(coin->gameObject(), {-160, 320}, {70, 70});
+    auto* gold = Text(p, "Gold", "", 56, {60, 320}, {360, 80}, engine::TextAnchor::MiddleLeft);
     gold->bold = true;
     gold->color = Color{1.0f, 0.86f, 0.3f, 1};
     auto* soulIcon = engine::UiFactory::CreateImage("SoulIcon", p, Color{0.55f, 0.9f, 1.0f, 1});
     soulIcon->spriteName = "essence_token";
     soulIcon->raycastTarget = false;
-    Place(soulIcon->gameObject(), {-160, 180}, {60, 60});
-    auto* souls = Text(p, "Souls", "", 48, {60, 180}, {360, 70}, engine::TextAnchor::MiddleLeft);
+    Place(soulIcon->gameObject(), {-160, 230}, {60, 60});
+    auto* souls = Text(p, "Souls", "", 48, {60, 230}, {360, 70}, engine::TextAnchor::MiddleLeft);
     souls->color = Color{0.55f, 0.9f, 1.0f, 1};
 
+    // The list shows three whole rows of draws (3 x 150 and two gaps of 12); more scroll.
     auto* items = GameObject::Create("Items", p);
-    Place(items, {0, -110}, {880, 460});
-    Text(&items->transform(), "Caption", "Free draws", 36, {0, 200}, {600, 50});
+    Place(items, {0, -110}, {880, 560});
+    Text(&items->transform(), "Caption", "Free draws", 36, {0, 260}, {600, 50});
     auto* scroll = engine::UiFactory::CreateScrollView("ItemScroll", &items->transform());
-    Place(scroll->gameObject(), {0, -30}, {860, 400});
+    Place(scroll->gameObject(), {0, -12}, {860, 476});
     scroll->horizontal = false;
     GameObject* list = scroll->content()->gameObject();
     auto* grid = list->AddComponent<engine::GridLayoutGroup>();
@@ -80,8 +84,8 @@ MyGame::ScenePart offline("TD", 209, "OfflineEarnings", [](engine::Scene&) {
     grid->constraintCount = 4;
     list->AddComponent<engine::ContentSizeFitter>()->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
 
-    engine::Button* claim = Press(p, "ClaimButton", "Claim", {-220, -440}, {360, 140}, rewardui::kButton, 44);
-    engine::Button* bonus = Press(p, "ClaimBonusButton", "", {220, -440}, {360, 140}, rewardui::kClaim, 40);
+    engine::Button* claim = Press(p, "ClaimButton", "Claim", {-220, -480}, {360, 140}, rewardui::kButton, 44);
+    engine::Button* bonus = Press(p, "ClaimBonusButton", "", {220, -480}, {360, 140}, rewardui::kClaim, 40);
 
     auto* go = GameObject::Create("OfflineEarningsManager");
     go->SetActive(false);

@@ -52,6 +52,7 @@
 #include "services/AccountManagerUI.h"
 #include "services/CloudPrefsBridge.h"
 #include "services/InAppUpdateBanner.h"
+#include "rewards/offline/OfflineEarningsManager.h"
 #include <filesystem>
 #include <memory>
 #include "cards/LegendaryCodexManager.h"
@@ -629,6 +630,24 @@ protected:
         ASSERT_TRUE(milestones->claimButton->interactable)
             << "nothing to claim: " << milestones->milestoneTitleText->text() << ", " << milestones->currentMilestoneIndex;
     }
+    // Nothing of the summon frame's screens draws under or between its two tabs.
+    void SummonTabsClear() {
+        engine::GameObject* portals = UiTestDriver::FindAny("SummonTabPortals");
+        engine::GameObject* pets = UiTestDriver::FindAny("SummonTabPets");
+        ASSERT_TRUE(portals && pets);
+        engine::UiLayout::Run();
+        const engine::Rect a = engine::RectTransform::Of(portals)->ScreenRect(), b = engine::RectTransform::Of(pets)->ScreenRect();
+        const engine::Rect row{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.xMax(), b.xMax()) - std::min(a.x, b.x),
+                               std::max(a.yMax(), b.yMax()) - std::min(a.y, b.y)};
+        for (engine::Label* label : engine::FindObjectsOfType<engine::Label>()) {
+            if (!label->isActiveAndEnabled() || !ShownOnScreen(label->gameObject()) || label->plainText().empty()) continue;
+            if (IsSelfOrBelow(label->gameObject(), portals) || IsSelfOrBelow(label->gameObject(), pets)) continue;
+            const engine::Rect ink = Clipped(label->gameObject(), Ink(*label));
+            if (ink.width > 0 && ink.height > 0 && ink.Overlaps(row))
+                ADD_FAILURE() << Size() << ": " << PathOf(label->gameObject()) << " \"" << label->plainText()
+                              << "\" draws under the summon tabs";
+        }
+    }
     // The summon frame's pets tab, MY PETS, a pet's details and the slot choice.
     void PetScreens() {
         ASSERT_TRUE(UiTestDriver::Click("SummonTabPets"));
@@ -736,6 +755,42 @@ protected:
         ASSERT_TRUE(banner->bannerRoot->activeInHierarchy()) << "no update offered";
         Check("late update banner");
     }
+    // Six hours away on the game's synced clock: the claim panel with its free draws, its
+    // bonus claim saying what it pays, and the claim closing it.
+    void TimeAway() {
+        OfflineEarningsManager* away = OfflineEarningsManager::Instance;
+        ASSERT_TRUE(away && away->offlineEarningsPanel);
+        const engine::DateTime now = OfflineEarningsManager::SecureUtcNow();
+        const int64_t left = (now - engine::TimeSpan::FromHours(6)).Ticks();
+        OfflineEarningsManager::WriteTicksForSlot(SaveSlot::Normal, OfflineEarningsManager::OfflineV2LastLogoutTicksToken, left);
+        OfflineEarningsManager::WriteTicksForSlot(SaveSlot::Normal, OfflineEarningsManager::OfflineV2LastProcessedTicksToken, left);
+        const Shown before = ShownObjects();
+        away->CheckOfflineEarningsNow();
+        Frames(30);
+        ASSERT_TRUE(away->offlineEarningsPanel->activeInHierarchy()) << "no time-away panel";
+        Check("late time away", &before);
+        engine::Label* bonus = away->claimBonusGoldButtonText.get();
+        ASSERT_TRUE(bonus && bonus->isActiveAndEnabled() && bonus->EffectiveColor().a > 0.5f) << "the bonus claim has no label";
+        EXPECT_EQ(bonus->text(), OfflineEarningsManager::BuildBonusClaimButtonText());
+        const engine::Rect button = engine::RectTransform::Of(away->claimBonusGoldButton->gameObject())->ScreenRect();
+        const engine::Rect ink = Ink(*bonus);
+        EXPECT_TRUE(ink.width > 0 && ink.x >= button.x && ink.xMax() <= button.xMax() && ink.y >= button.y &&
+                    ink.yMax() <= button.yMax())
+            << Size() << ": the bonus claim's label leaves its button";
+        // The free draws show in whole rows: none is half under the list's edge.
+        engine::GameObject* list = away->offlineItemListContent.get();
+        ASSERT_TRUE(list && list->transform().childCount() > 8) << "too few draws to fill three rows";
+        const engine::Rect view = Clipped(list->transform().GetChild(0)->gameObject(), engine::Rect{-1e6f, -1e6f, 2e6f, 2e6f});
+        for (int i = 0; i < list->transform().childCount(); ++i) {
+            const engine::Rect card = engine::RectTransform::Of(list->transform().GetChild(i)->gameObject())->ScreenRect();
+            const bool inside = card.y >= view.y - 0.5f && card.yMax() <= view.yMax() + 0.5f;
+            const bool outside = card.y >= view.yMax() - 0.5f || card.yMax() <= view.y + 0.5f;
+            EXPECT_TRUE(inside || outside) << Size() << ": free draw " << i << " is cut by the list's edge";
+        }
+        ASSERT_TRUE(UiTestDriver::Click(away->claimGoldButton->gameObject())) << Size() << ": Claim covered";
+        Frames(30);
+        EXPECT_FALSE(away->offlineEarningsPanel->activeInHierarchy());
+    }
     int sealHolder_ = 0;
     std::string sealIcon_;
     std::shared_ptr<const engine::FontMetrics> metrics_;
@@ -751,7 +806,10 @@ TEST_P(LateGameLayout, EveryScreenAndPanelOfAWorld30Save) {
         const std::string state = "late screen " + std::to_string(i);
         Check(state);
         OverEach(state);
-        if (i == 5) ASSERT_NO_FATAL_FAILURE(PetScreens());
+        if (i == 5) {
+            SummonTabsClear();
+            ASSERT_NO_FATAL_FAILURE(PetScreens());
+        }
         if (i == 1) {
             // The slot a pet holds shows that pet, unlike a slot progression still locks.
             int held = 0;
@@ -778,6 +836,7 @@ TEST_P(LateGameLayout, EveryScreenAndPanelOfAWorld30Save) {
     ASSERT_NO_FATAL_FAILURE(FlaskDraw());
     ASSERT_NO_FATAL_FAILURE(OptionsWithTheAccountRow());
     ASSERT_NO_FATAL_FAILURE(UpdateBanner());
+    ASSERT_NO_FATAL_FAILURE(TimeAway());
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, LateGameLayout,
@@ -959,6 +1018,12 @@ protected:
 
 TEST_P(BoardsLayout, BothBoardsAFullPageTheBuildViewerAndItsEnlargedCard) {
     Frames(120, 0.05f);
+    // The time away since the services' clock last saw this player waits for its claim first.
+    if (OfflineEarningsManager* away = OfflineEarningsManager::Instance;
+        away && away->offlineEarningsPanel && away->offlineEarningsPanel->activeInHierarchy()) {
+        ASSERT_TRUE(UiTestDriver::Click(away->claimGoldButton->gameObject())) << Size() << ": the time-away Claim covered";
+        Frames(10, 0.05f);
+    }
     LeaderboardManagerBody* lb = LeaderboardManagerBody::Running();
     ASSERT_TRUE(lb && lb->IsOnline());
     const Shown before = ShownObjects();
@@ -1010,6 +1075,17 @@ TEST_P(BoardsLayout, BothBoardsAFullPageTheBuildViewerAndItsEnlargedCard) {
     auto* viewer = lb->GetComponent<LeaderboardBuildViewer>();
     ASSERT_TRUE(viewer && viewer->IsOpen());
     Check("board build viewer", &board);
+    // It opens under the tapped name, as the rows place it, and stays whole on the screen
+    // with its margin.
+    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    const float unit = w / engine::RectTransform::Of(viewer->root())->rect().width;
+    auto wholeOnScreen = [&](const engine::Rect& r, float margin) {
+        return r.x >= margin - 0.5f && r.y >= margin - 0.5f && r.xMax() <= w - margin + 0.5f && r.yMax() <= h - margin + 0.5f;
+    };
+    engine::Transform* panel = viewer->root()->transform().Find("Panel");
+    ASSERT_NE(panel, nullptr);
+    const engine::Rect panelRect = engine::RectTransform::Of(panel->gameObject())->ScreenRect();
+    EXPECT_TRUE(wholeOnScreen(panelRect, 8 * unit)) << Size() << ": the build viewer leaves the screen";
 
     engine::Transform* bow = viewer->cardsRow()->transform().Find("BowPreviewSlot/CardHolder");
     ASSERT_NE(bow, nullptr);
@@ -1018,6 +1094,8 @@ TEST_P(BoardsLayout, BothBoardsAFullPageTheBuildViewerAndItsEnlargedCard) {
     Frames(4, 0.05f);
     ASSERT_TRUE(viewer->IsExpanded());
     Check("board build viewer enlarged card", &viewed);
+    EXPECT_TRUE(wholeOnScreen(engine::RectTransform::Of(viewer->expandedHolder())->ScreenRect(), 0))
+        << Size() << ": the enlarged card leaves the screen";
     UiTestDriver::ClickAt({20, 20});
     Frames(4, 0.05f);
     UiTestDriver::ClickAt({20, 20});
