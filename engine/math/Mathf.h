@@ -60,6 +60,7 @@ std::optional<I> ExactCast(double v) {
 inline double RoundHalfToEven(double v) { return std::nearbyint(v); }  // default FE_TONEAREST
 inline float RoundHalfToEven(float v) { return std::nearbyint(v); }
 inline int RoundToInt(float v) { return SaturatingCast<int>(std::nearbyint(v)); }
+inline int RoundToInt(double v) { return SaturatingCast<int>(std::nearbyint(v)); }
 inline int FloorToInt(float v) { return SaturatingCast<int>(std::floor(v)); }
 inline int CeilToInt(float v) { return SaturatingCast<int>(std::ceil(v)); }
 

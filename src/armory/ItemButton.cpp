@@ -395,7 +395,7 @@ void ItemButton<T>::ApplyRarityStepVisual(Rarity r, bool hidden) {
         const bool on = ShouldShowGlow();
         glowImage->gameObject()->SetActive(on);
         if (on) {
-            glowImage->color = WithAlpha(RgbToward(baseGlowColor, c, stepGlowBlend), std::max(baseGlowColor.a, revealGlowAlpha));
+            glowImage->color = RgbToward(baseGlowColor, c, stepGlowBlend).WithAlpha(std::max(baseGlowColor.a, revealGlowAlpha));
             const float s = hidden ? 0.94f : revealGlowScale;
             glowImage->transform().SetLocalScale({s, s, 1});
         }
@@ -431,7 +431,7 @@ void ItemButton<T>::PlayRevealAnticipation(float d) {
             .Append(engine::Tweens::Scale(glow.transform(), 0.98f, d2).SetEase(engine::Ease::InQuad))
             .SetTarget(glow.gameObject());
         const float rest = std::max(baseGlowColor.a, revealGlowAlpha);
-        glow.color = WithAlpha(baseGlowColor, std::min(1.0f, 0.8f * rest));
+        glow.color = baseGlowColor.WithAlpha(std::min(1.0f, 0.8f * rest));
         engine::Tweens::Fade(glow, rest, d).SetEase(engine::Ease::OutQuad);
     }
 }
@@ -470,8 +470,8 @@ void ItemButton<T>::PlayStepAccent(Rarity r, bool strong) {
             .SetTarget(glow.gameObject());
         const float a = std::max(baseGlowColor.a, revealGlowAlpha);
         TweenSafe::Kill(static_cast<const engine::Object*>(&glow));
-        glow.color = WithAlpha(w, a);
-        engine::Tweens::Tint(glow, WithAlpha(RgbToward(baseGlowColor, c, stepGlowBlend), a), D).SetEase(engine::Ease::OutQuad);
+        glow.color = w.WithAlpha(a);
+        engine::Tweens::Tint(glow, RgbToward(baseGlowColor, c, stepGlowBlend).WithAlpha(a), D).SetEase(engine::Ease::OutQuad);
     }
 }
 
@@ -547,7 +547,7 @@ void ItemButton<T>::FinishReveal(float R, float iconPunch) {
         const bool on = ShouldShowGlow();
         glow.gameObject()->SetActive(on);
         if (on) {
-            glow.color = WithAlpha(TowardWhite(baseGlowColor, finalFlashToWhite), std::max(baseGlowColor.a, revealGlowAlpha));
+            glow.color = TowardWhite(baseGlowColor, finalFlashToWhite).WithAlpha(std::max(baseGlowColor.a, revealGlowAlpha));
             glow.transform().SetLocalScale({finalGlowOvershootScale, finalGlowOvershootScale, 1});
             engine::Sequence::Create()
                 .Append(engine::Tweens::Scale(glow.transform(), revealGlowScale + 0.5f * stepGlowScaleBoost, 0.25f * R)
@@ -569,7 +569,7 @@ void ItemButton<T>::PulseHiddenReveal(float m, float d) {
             .Append(engine::Tweens::Scale(glow.transform(), m, d / 2).SetEase(engine::Ease::OutQuad))
             .Append(engine::Tweens::Scale(glow.transform(), 1.0f, d / 2).SetEase(engine::Ease::InQuad))
             .SetTarget(glow.gameObject());
-        glow.color = WithAlpha(baseGlowColor, std::max(baseGlowColor.a, revealGlowAlpha));
+        glow.color = baseGlowColor.WithAlpha(std::max(baseGlowColor.a, revealGlowAlpha));
         engine::Tweens::Fade(glow, baseGlowColor.a, d).SetEase(engine::Ease::OutQuad);
     }
     if (iconImage)

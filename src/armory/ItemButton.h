@@ -99,10 +99,6 @@ public:
     float PlayStepShake(bool strong);
     void FinishReveal(float revealDuration, float iconPunchScale);
     void PulseHiddenReveal(float scaleMultiplier, float pulseDuration);
-    static engine::Color WithAlpha(engine::Color c, float alpha) {
-        c.a = alpha;
-        return c;
-    }
 
     void OnCloned(const engine::CloneMap& map) override;
     void Awake() override;

@@ -24,10 +24,6 @@ engine::GameObject* FindChildRecursive(engine::Transform& parent, std::string_vi
     return nullptr;
 }
 
-engine::Color Lerp(engine::Color a, engine::Color b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
 }  // namespace
 
 void EternalWaveMilestoneItem::OnCloned(const engine::CloneMap& map) {
@@ -155,9 +151,9 @@ engine::Routine EternalWaveMilestoneItem::AnimateUnlock(engine::Color target, fl
     for (float elapsed = 0; elapsed < kDuration;) {
         const float t = std::clamp(elapsed / kDuration, 0.0f, 1.0f);
         const float e = std::clamp(1 - (1 - t) * (1 - t) * (1 - t), 0.0f, 1.0f);
-        if (dotImage) dotImage->color = Lerp(dotStart, target, e);
-        if (lineImage && !isLastItem_) lineImage->color = Lerp(lineStart, target, e);
-        if (iconImage && !hasCustomIcon_) iconImage->color = Lerp(iconStart, target, e);
+        if (dotImage) dotImage->color = engine::Color::LerpUnclamped(dotStart, target, e);
+        if (lineImage && !isLastItem_) lineImage->color = engine::Color::LerpUnclamped(lineStart, target, e);
+        if (iconImage && !hasCustomIcon_) iconImage->color = engine::Color::LerpUnclamped(iconStart, target, e);
         if (canvasGroup) canvasGroup->alpha = alphaStart + (alpha - alphaStart) * e;
         const float grow = t < 0.5f ? t * 2 : (1 - t) * 2;
         transform().SetLocalScale(scale * (1 + 0.1f * grow));

@@ -21,8 +21,6 @@ void ReplaceAll(std::string& text, std::string_view what, std::string_view with)
     }
 }
 
-int RoundEven(float product) { return static_cast<int>(engine::Mathf::RoundHalfToEven(static_cast<double>(product))); }
-
 std::string Times(int n) { return std::to_string(n) + (n == 1 ? " time" : " times"); }
 
 }  // namespace
@@ -68,10 +66,10 @@ std::string SkillDescriptionFormatter::Format(const PassiveSkill* skill, int lev
 
     if (text.find("{THORNS_TEXT}") != std::string::npos) {
         if (const SkillEffect* e = skill->FindEffect(EffectType::ReduceThornsCooldown)) {
-            int interval = std::max(THORNS_BASE_CD - RoundEven(e->value * lv), 1);
+            int interval = std::max(THORNS_BASE_CD - engine::Mathf::RoundToInt(e->value * lv), 1);
             std::string out = "generates a stack every " + Colorize(std::to_string(interval) + "s");
             if (belowCap) {
-                int next = std::max(interval - RoundEven(e->value), 1);
+                int next = std::max(interval - engine::Mathf::RoundToInt(e->value), 1);
                 out += " " + ColorizeIncrement("(next: " + std::to_string(next) + "s)");
             }
             ReplaceAll(text, "{THORNS_TEXT}", out);
@@ -80,7 +78,7 @@ std::string SkillDescriptionFormatter::Format(const PassiveSkill* skill, int lev
 
     if (text.find("{HOPS_TEXT}") != std::string::npos) {
         if (const SkillEffect* e = skill->FindEffect(EffectType::IncreaseTargetHopDepth)) {
-            int per = RoundEven(e->value);
+            int per = engine::Mathf::RoundToInt(e->value);
             int total = level * per;
             std::string out = Colorize(Times(total));
             if (belowCap) out += " " + ColorizeIncrement("(next: " + Times(total + per) + ")");
@@ -95,11 +93,11 @@ std::string SkillDescriptionFormatter::Format(const PassiveSkill* skill, int lev
         if (hooks.totalChainLightningExtraChains) extra = hooks.totalChainLightningExtraChains();
         else if (SkillTreeManager::Instance) extra = SkillTreeManager::Instance->chainLightningAdditionalChains;
         const SkillEffect* e = skill->FindEffect(EffectType::IncreaseChainLightningChains);
-        int own = e ? RoundEven(e->value * lv) : 0;
+        int own = e ? engine::Mathf::RoundToInt(e->value * lv) : 0;
         int others = base + std::max(extra - own, 0);
         std::string out = Colorize(std::to_string(others + own));
         if (e && belowCap) {
-            int next = others + RoundEven(e->value * static_cast<float>(level + 1));
+            int next = others + engine::Mathf::RoundToInt(e->value * static_cast<float>(level + 1));
             out += " " + ColorizeIncrement("(next: " + std::to_string(next) + ")");
         }
         ReplaceAll(text, "{CHAIN_LIGHTNING_TARGETS}", out);

@@ -28,11 +28,6 @@ bool IsPortalAlive(const engine::Ref<GameObject>& portal, const EnemyMovement* m
     return !movement || (movement->isActiveAndEnabled() && !movement->isDead);
 }
 
-Color Lerp(Color a, Color b, float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
 }  // namespace
 
 // --- set-up -------------------------------------------------------------------------------
@@ -98,7 +93,7 @@ void ElitePortalBurstFx::Update() {
     const Vector3 p = EvaluatePosition(t);
     transform().SetPosition(p);
     if (projectileInstance) projectileInstance->transform().SetPosition(p);
-    UpdateProjectileTint(Lerp(startColor, endColor, t), t);
+    UpdateProjectileTint(Color::Lerp(startColor, endColor, t), t);
     const Vector3 d = lastKnownEndPosition - p;
     if (t >= 1.0f || d.x * d.x + d.y * d.y + d.z * d.z <= CompletionSqrDistance) Complete();
 }

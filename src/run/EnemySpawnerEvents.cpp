@@ -37,10 +37,6 @@ void MarkCompleted(Id id) {
     if (EventManager* events = EventManager::Instance) events->MarkEventCompleted(EventManager::GetCompletionId(PortalOf(id)));
 }
 
-engine::Color Lerp(engine::Color a, engine::Color b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
 // A chaos entry's time: the i-th of count on a square ramp over the event's duration.
 float ChaosRampTime(int i, int count, float duration) {
     const float f = static_cast<float>(i) / static_cast<float>(std::max(1, count - 1));
@@ -433,11 +429,11 @@ engine::Routine EnemySpawnerBody::FadeToEventColor(float duration) {
         const float k = std::clamp(t, 0.0f, 1.0f);
         for (size_t i = 0; i < eventSprites.size(); ++i)
             if (engine::SpriteRenderer* s = eventSprites[i].get())
-                s->color = Lerp(i < originalSpriteColors.size() ? originalSpriteColors[i] : s->color, eventColor, k);
+                s->color = engine::Color::LerpUnclamped(i < originalSpriteColors.size() ? originalSpriteColors[i] : s->color, eventColor, k);
         for (size_t i = 0; i < eventLights.size(); ++i)
             if (engine::Light2D* l = eventLights[i].get())
-                l->color = Lerp(i < originalLightColors.size() ? originalLightColors[i] : l->color, eventColor, k);
-        if (globalLight) globalLight->color = Lerp(originalGlobalLightColor, eventColor, k);
+                l->color = engine::Color::LerpUnclamped(i < originalLightColors.size() ? originalLightColors[i] : l->color, eventColor, k);
+        if (globalLight) globalLight->color = engine::Color::LerpUnclamped(originalGlobalLightColor, eventColor, k);
         co_await engine::NextFrame{};
     }
 }
@@ -450,11 +446,11 @@ engine::Routine EnemySpawnerBody::FadeBackToOriginal(float duration) {
         const float k = std::clamp(t, 0.0f, 1.0f);
         for (size_t i = 0; i < eventSprites.size(); ++i)
             if (engine::SpriteRenderer* s = eventSprites[i].get())
-                s->color = Lerp(eventColor, i < originalSpriteColors.size() ? originalSpriteColors[i] : s->color, k);
+                s->color = engine::Color::LerpUnclamped(eventColor, i < originalSpriteColors.size() ? originalSpriteColors[i] : s->color, k);
         for (size_t i = 0; i < eventLights.size(); ++i)
             if (engine::Light2D* l = eventLights[i].get())
-                l->color = Lerp(eventColor, i < originalLightColors.size() ? originalLightColors[i] : l->color, k);
-        if (globalLight) globalLight->color = Lerp(eventColor, originalGlobalLightColor, k);
+                l->color = engine::Color::LerpUnclamped(eventColor, i < originalLightColors.size() ? originalLightColors[i] : l->color, k);
+        if (globalLight) globalLight->color = engine::Color::LerpUnclamped(eventColor, originalGlobalLightColor, k);
         co_await engine::NextFrame{};
     }
 }

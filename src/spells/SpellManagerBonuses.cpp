@@ -21,8 +21,6 @@ const StatLedger& L() { return StatLedger::Game(); }
 
 float EternalStat(Stat stat) { return L().Sum(stat, K::EternalStats); }
 
-int RoundHalfToEven(float v) { return static_cast<int>(std::nearbyint(v)); }
-
 // The prefixes the spells carry (the numbers of LegendaryPrefix; the applier checks them).
 enum SpellPrefix : uint16_t {
     MeteorOverload = 3,
@@ -252,14 +250,14 @@ float SpellManagerBody::GetEnemyAttackSpeedMultiplier() const {
 
 int SpellManagerBody::GetTotalMeteorCount() const {
     SyncForRead();
-    return 3 + RoundHalfToEven(meteorOverloadBonus);
+    return 3 + engine::Mathf::RoundToInt(meteorOverloadBonus);
 }
 int SpellManagerBody::GetTotalBoomerangExtraBounces() const {
     SyncForRead();
     return boomerangExtraBounces + boomerangBounces_ + GetBoomerangExtraBouncesFromEternalStats();
 }
 int SpellManagerBody::GetBoomerangExtraBouncesFromEternalStats() const {
-    return std::clamp(RoundHalfToEven(EternalStat(S::BoomerangBounces)), 0, 15);
+    return std::clamp(engine::Mathf::RoundToInt(EternalStat(S::BoomerangBounces)), 0, 15);
 }
 float SpellManagerBody::GetBoomerangMomentumBonus() const { return std::clamp(EternalStat(S::BoomerangMomentum), 0.0f, 1.0f); }
 float SpellManagerBody::GetBlackHoleRadiusBonusFromEternalStats() const {
@@ -269,7 +267,7 @@ float SpellManagerBody::GetBlackHolePulseDamageBonusFromEternalStats() const {
     return std::clamp(EternalStat(S::BlackHolePulseDamage), 0.0f, 2.0f);
 }
 int SpellManagerBody::GetChainLightningExtraChainsFromEternalStats() const {
-    return std::clamp(RoundHalfToEven(EternalStat(S::ChainLightningChains)), 0, 25);
+    return std::clamp(engine::Mathf::RoundToInt(EternalStat(S::ChainLightningChains)), 0, 25);
 }
 float SpellManagerBody::GetPiercingArrowArmorPenFromEternalStats() const {
     return std::clamp(EternalStat(S::PiercingArrowArmorPen), 0.0f, 2.0f);

@@ -17,11 +17,6 @@ namespace Tw = engine::Tweens;
 
 namespace {
 
-Color WithAlpha(Color c, float a) {
-    c.a = a;
-    return c;
-}
-
 }  // namespace
 
 Color CardReveal::Whiten(Color c, float w) {
@@ -141,13 +136,13 @@ void CardReveal::ApplyRarityStepVisual(int step, bool hidden) {
         i->color = hidden ? t.revealSilhouetteColor : LerpRgb(baseIconColor, c, Clamp01(t.revealIconBrightenAmount));
     if (engine::Image* f = rarityColorImage.get()) {
         const float a = frameAlphaFromColor ? c.a : 1.0f;
-        f->color = WithAlpha(c, hidden ? std::max(0.05f, a * t.revealRarityAlpha) : a);
+        f->color = c.WithAlpha(hidden ? std::max(0.05f, a * t.revealRarityAlpha) : a);
     }
     if (engine::Image* g = glowImage.get()) {
         const bool on = GlowEnabledAt(step);
         g->SetEnabled(on);
         if (on) {
-            g->color = WithAlpha(LerpRgb(baseGlowColor, c, Clamp01(t.stepGlowBlend)), GlowAlpha());
+            g->color = LerpRgb(baseGlowColor, c, Clamp01(t.stepGlowBlend)).WithAlpha(GlowAlpha());
             g->transform().SetLocalScale(baseGlowScale * (hidden ? 0.94f : t.revealGlowScale));
         }
     }
@@ -164,7 +159,7 @@ void CardReveal::PulseHiddenReveal(float m, float p) {
             .Append(Tw::Scale(g->transform(), baseGlowScale, h).SetEase(Ease::InQuad))
             .SetTarget(g->gameObject());
         KillGraphic(g);
-        g->color = WithAlpha(baseGlowColor, GlowAlpha());
+        g->color = baseGlowColor.WithAlpha(GlowAlpha());
         Tw::Fade(*g, baseGlowColor.a, p).SetEase(Ease::OutQuad);
     }
     if (engine::Image* i = iconImage.get()) {
@@ -200,7 +195,7 @@ void CardReveal::PlayRevealAnticipation(float d) {
             .Append(Tw::Scale(g->transform(), baseGlowScale * 0.98f, d2).SetEase(Ease::InQuad))
             .SetTarget(g->gameObject());
         KillGraphic(g);
-        g->color = WithAlpha(baseGlowColor, std::min(1.0f, 0.8f * GlowAlpha()));
+        g->color = baseGlowColor.WithAlpha(std::min(1.0f, 0.8f * GlowAlpha()));
         Tw::Fade(*g, GlowAlpha(), d).SetEase(Ease::OutQuad);
     }
 }
@@ -236,8 +231,8 @@ void CardReveal::PlayStepAccent(int step, bool strong) {
             .Append(Tw::Scale(g->transform(), baseGlowScale * t.revealGlowScale, 0.65f * D).SetEase(Ease::InOutQuad))
             .SetTarget(g->gameObject());
         KillGraphic(g);
-        g->color = WithAlpha(L, GlowAlpha());
-        Tw::Tint(*g, WithAlpha(LerpRgb(baseGlowColor, c, Clamp01(t.stepGlowBlend)), GlowAlpha()), D)
+        g->color = L.WithAlpha(GlowAlpha());
+        Tw::Tint(*g, LerpRgb(baseGlowColor, c, Clamp01(t.stepGlowBlend)).WithAlpha(GlowAlpha()), D)
             .SetEase(Ease::OutQuad);
     }
 }
@@ -288,7 +283,7 @@ void CardReveal::FinishReveal(float revealDuration, float k) {
     }
     if (engine::Image* i = iconImage.get()) {
         Sequence::Create()
-            .Append(Tw::Tint(*i, WithAlpha(Whiten(baseIconColor, Clamp01(t.finalFlashToWhite + 0.2f)), baseIconColor.a), d1)
+            .Append(Tw::Tint(*i, Whiten(baseIconColor, Clamp01(t.finalFlashToWhite + 0.2f)).WithAlpha(baseIconColor.a), d1)
                         .SetEase(Ease::OutQuad))
             .Append(Tw::Tint(*i, baseIconColor, d2).SetEase(Ease::OutQuad))
             .SetTarget(i);
@@ -300,14 +295,14 @@ void CardReveal::FinishReveal(float revealDuration, float k) {
             .SetTarget(i->gameObject());
     }
     if (engine::Image* f = rarityColorImage.get()) {
-        f->color = WithAlpha(Whiten(baseRarityColor, Clamp01(t.finalFlashToWhite)), baseRarityColor.a);
+        f->color = Whiten(baseRarityColor, Clamp01(t.finalFlashToWhite)).WithAlpha(baseRarityColor.a);
         Tw::Tint(*f, baseRarityColor, R).SetEase(Ease::OutQuad);
     }
     if (engine::Image* g = glowImage.get()) {
         const bool on = GlowAtRest();
         g->SetEnabled(on);
         if (on) {
-            g->color = WithAlpha(Whiten(baseGlowColor, Clamp01(t.finalFlashToWhite)), GlowAlpha());
+            g->color = Whiten(baseGlowColor, Clamp01(t.finalFlashToWhite)).WithAlpha(GlowAlpha());
             KillGlowRect();
             g->transform().SetLocalScale(baseGlowScale * t.finalGlowOvershootScale);
             Sequence::Create()

@@ -181,7 +181,6 @@ constexpr Color MetaColor{0.78f, 0.73f, 0.62f, 1};
 constexpr Color BadgeTextColor{0.1f, 0.08f, 0.04f, 1};
 constexpr Color CardColor{0.075f, 0.066f, 0.052f, 0.96f};
 
-Color WithAlpha(Color c, float a) { return Color(c.r, c.g, c.b, a); }
 
 }  // namespace
 
@@ -265,7 +264,7 @@ void CloudSaveConflictVisuals::ConfigureCard(CloudSaveVisualCard* card, const st
             d->SetText("Progress markers unknown");
         else
             d->SetOutsideText(engine::OutsideText(*details));
-        d->color = WithAlpha(DetailsColor, f);
+        d->color = DetailsColor.WithAlpha(f);
     }
     if (auto* m = card->Meta.get()) {
         if (!hasData)
@@ -274,14 +273,14 @@ void CloudSaveConflictVisuals::ConfigureCard(CloudSaveVisualCard* card, const st
             m->SetText("updated unknown");
         else
             m->SetOutsideText(engine::OutsideText(*updatedText));
-        m->color = WithAlpha(MetaColor, f);
+        m->color = MetaColor.WithAlpha(f);
     }
     if (auto* b = card->Badge.get()) {
         b->SetText(newer ? "Recent" : hasData ? "Save" : "Empty");
-        b->color = WithAlpha(BadgeTextColor, dimmed ? 0.7f : 1.0f);
+        b->color = BadgeTextColor.WithAlpha(dimmed ? 0.7f : 1.0f);
     }
     if (auto* bg = card->Background.get())
-        bg->color = hasData ? WithAlpha(CardColor, dimmed ? 0.72f : 0.96f) : Color(0.05f, 0.047f, 0.044f, 0.76f);
+        bg->color = hasData ? CardColor.WithAlpha(dimmed ? 0.72f : 0.96f) : Color(0.05f, 0.047f, 0.044f, 0.76f);
     if (auto* icon = card->Icon.get()) icon->color = Color(1, 1, 1, f);
     if (auto* plate = card->BadgeBackground.get()) {
         plate->color = newer ? Color(0.48f, 0.76f, 0.52f, dimmed ? 0.62f : 0.95f)

@@ -38,8 +38,6 @@ bool ParseDateText(const std::string& text, engine::DateTime& date) {
     return true;
 }
 
-int RoundEven(double v) { return engine::Mathf::SaturatingCast<int>(engine::Mathf::RoundHalfToEven(v)); }
-
 }  // namespace
 
 const char* RankManager::TierName(RankTier tier) {
@@ -90,7 +88,7 @@ void RankManager::SortTargets() {
 void RankManager::RecalculateRankTargets() {
     for (RankTarget& target : rankTargets) {
         target.targetWorld = WorldFor(target.tier, target.stage);
-        target.rewardAmount = RoundEven(GetRewardMultiplier(target.tier) * std::max(0, baseMilestoneReward));
+        target.rewardAmount = engine::Mathf::RoundToInt(GetRewardMultiplier(target.tier) * std::max(0, baseMilestoneReward));
     }
     SortTargets();
 }
@@ -380,7 +378,7 @@ float RankManager::GetDailyMultiplierForTier(RankTier tier) const {
 int RankManager::GetDailyRewardAmount(RankTier tier, int day) const {
     const int base = GetBaseDailyReward(day);
     if (base <= 0) return 0;
-    return RoundEven(static_cast<double>(base) * GetDailyMultiplierForTier(tier));
+    return engine::Mathf::RoundToInt(static_cast<double>(base) * GetDailyMultiplierForTier(tier));
 }
 
 bool RankManager::SecureToday(std::string& today) {
