@@ -382,13 +382,24 @@ engine::Routine CloudPrefsBridgeBody::AuthoritativeBody(bool requireRestart, eng
         const Snapshot local = BuildLocalPreviewSnapshot();
         const SaveProgressInfo localInfo = BuildProgressInfo(local, CountUserSaveKeys(local) > 0);
         const SaveProgressInfo remoteInfo = BuildProgressInfo(cloud.Snapshot, true);
-        if (localInfo.HasData && localInfo.HasWorld && remoteInfo.HasWorld &&
-            localInfo.ProgressScore() > remoteInfo.ProgressScore()) {
-            // This device is further: nothing is restored, the player chooses.
+        const bool further = localInfo.HasData && localInfo.HasWorld && remoteInfo.HasWorld &&
+                             localInfo.ProgressScore() > remoteInfo.ProgressScore();
+        // As at a load: a restore never silently lowers a balance, a counter, a level or a
+        // claimed set this device holds, whatever the world and wave say.
+        const std::vector<std::string> lowered =
+            localInfo.HasData ? FindLoweredDeviceProgress(local, cloud.Snapshot) : std::vector<std::string>{};
+        if (further || !lowered.empty()) {
+            // Nothing is restored, the player chooses.
             SetPendingCloudSaveResolution(local, cloud.Snapshot, std::string(kChooseAfterSignIn), std::nullopt);
             CompleteSignals();
             FireStateChanged();
-            Log("[cloudsave] Authoritative sign-in left the choice to the player: this device reached higher progress.");
+            std::string keys;
+            for (size_t i = 0; i < lowered.size() && i < 8; ++i) keys += (i ? ", " : "") + lowered[i];
+            if (lowered.size() > 8) keys += fmt::format(" and {} more", lowered.size() - 8);
+            Log(further ? std::string("[cloudsave] Authoritative sign-in left the choice to the player: this device reached "
+                                      "higher progress.")
+                        : "[cloudsave] Authoritative sign-in left the choice to the player: the cloud save would lower "
+                          "this device's progress. lowered=" + keys);
             // Signed in, nothing restored or created: the caller shows the pending conflict.
             SignInResult choose;
             choose.Success = true;

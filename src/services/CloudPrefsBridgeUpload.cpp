@@ -11,6 +11,7 @@
 #include "app/data/TextTrim.h"
 #include "app/save/PP.h"
 #include "app/save/PatchResetBootstrap.h"
+#include "app/save/SaveChange.h"
 #include "app/save/SaveSlotManager.h"
 #include "app/time/TrustedTime.h"
 #include "engine/data/Hash.h"
@@ -48,6 +49,12 @@ engine::Routine CloudPrefsBridgeBody::FlushPP(std::string reason, engine::TaskCo
         co_await free;
     }
     GateHold gate(flushGate_);
+    if (MyGame::SaveChange::AnyOpen()) {
+        // A change of several keys is still open (a draw's reveal): the store holds half of it,
+        // and the snapshot waits for its last key.
+        engine::WaitUntil closed([] { return !MyGame::SaveChange::AnyOpen(); });
+        co_await closed;
+    }
     bool result = false;
     try {
         do {

@@ -13,6 +13,7 @@
 #include "app/save/PP.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/PatchResetBootstrap.h"
+#include "app/save/SaveChange.h"
 #include "app/save/SaveSlotManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -453,6 +454,29 @@ TEST_F(CloudPrefsBridgeSyncTest, UploadsGoInBatchesWithTheManifestLastAndARefuse
     EXPECT_TRUE(log_.Contains("[cloudsave] Save conflict detected during automatic sync:"));
 }
 
+// A claim's mark written, its stones not yet: an upload asked for meanwhile (the auto-flush
+// loop's turn, a manual save) waits for the change's last key and carries it whole.
+TEST_F(CloudPrefsBridgeSyncTest, AnUploadAskedForWhileAChangeIsOpenWaitsAndCarriesTheWholeChange) {
+    LinkGuest();
+    CloudPrefsBridgeBody* bridge = Start();
+    ASSERT_TRUE(bridge->IsCloudSaveReady());
+    bridge->StopAutoFlushLoop();
+    auto change = std::make_unique<MyGame::SaveChange>();
+    PP::SetInt("save_claimMark", 1);
+    PP::Save();
+    batches_.clear();
+    const engine::Task<bool> up = bridge->ManualCloudSave();
+    Wait(0.5);
+    EXPECT_FALSE(up.IsCompleted()) << "the upload waits for the change to close";
+    EXPECT_TRUE(batches_.empty());
+    PP::SetInt("save_petBondingStones", 35);
+    change.reset();
+    EXPECT_TRUE(Await(up));
+    Snapshot cloud = Cloud();
+    EXPECT_EQ(cloud["save_claimMark"], "1");
+    EXPECT_EQ(cloud["save_petBondingStones"], "35");
+}
+
 TEST_F(CloudPrefsBridgeSyncTest, DeletesGoWithTheManifestAndAreClearedOnlyOnceCommitted) {
     LinkGuest();
     CloudPrefsBridgeBody* bridge = Start();
@@ -825,12 +849,15 @@ TEST_F(CloudPrefsBridgeSyncTest, TheAuthoritativeSignInSeedsRestoresOrLeavesTheC
         bool restart;
         bool expectSuccess, expectCreated, expectRestored;
         int expectWorld;
+        const char* cloudGold = "4.1E+5";  // the device holds "3.49953E+5"
     };
     const Case cases[] = {
         {"metadata only", 0, false, true, true, false, 10},
         {"equal progress, restart", 10, true, true, false, true, 10},
         {"higher progress", 12, false, true, false, true, 12},
         {"lower progress", 8, false, true, false, false, 10},
+        {"same world, less gold", 10, false, true, false, false, 10, "2.10054E+5"},
+        {"further world, less gold", 12, false, true, false, false, 10, "2.10054E+5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -841,7 +868,8 @@ TEST_F(CloudPrefsBridgeSyncTest, TheAuthoritativeSignInSeedsRestoresOrLeavesTheC
         LinkGuest();
         FreshCloud();
         if (c.cloudWorld)
-            PutCloud({{"save_WorldNumber", std::to_string(c.cloudWorld)}, {"save_cloudonly", "1"}}, now_.Ticks());
+            PutCloud({{"save_WorldNumber", std::to_string(c.cloudWorld)}, {"save_cloudonly", "1"}, {"save_CurrentGold", c.cloudGold}},
+                     now_.Ticks());
         else
             PutCloud({{"save__keymap", "a b==save_x\n"}}, now_.Ticks());
         CloudPrefsBridgeBody::SetCloudSaveOptIn(true);
@@ -849,6 +877,7 @@ TEST_F(CloudPrefsBridgeSyncTest, TheAuthoritativeSignInSeedsRestoresOrLeavesTheC
         CloudPrefsBridgeBody* bridge = CloudPrefsBridgeBody::EnsureRunning();
         Wait(0.3);
         PP::SetInt("save_WorldNumber", 10);
+        PP::SetString("save_CurrentGold", "3.49953E+5");
         batches_.clear();
         const auto result = Await(bridge->SignInAuthoritativeCloudSaveAsync(c.restart));
         EXPECT_EQ(result.Success, c.expectSuccess);
@@ -870,7 +899,9 @@ TEST_F(CloudPrefsBridgeSyncTest, TheAuthoritativeSignInSeedsRestoresOrLeavesTheC
         if (!c.expectCreated && !c.expectRestored) {
             EXPECT_EQ(result.Message, "Signed in. Choose which save should win.");
             ASSERT_TRUE(bridge->HasPendingCloudSaveConflict());
-            EXPECT_EQ(bridge->PendingCloudSaveConflictPreview()->DecisionHint, "This device reached higher progress.");
+            EXPECT_EQ(PP::GetString("save_CurrentGold"), "3.49953E+5") << "nothing restored";
+            if (c.cloudWorld < 10)
+                EXPECT_EQ(bridge->PendingCloudSaveConflictPreview()->DecisionHint, "This device reached higher progress.");
         }
     }
 }
