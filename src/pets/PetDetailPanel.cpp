@@ -68,8 +68,8 @@ PetManagerBody* PetDetailPanel::ResolveManager() {
 
 void PetDetailPanel::Subscribe() {
     if (managerSubscribed || !petManager) return;
-    managerSubs_ += petManager->PetStatsChanged.Subscribe([this](PetInstanceRef i) { HandlePetStatsChanged(i); });
-    managerSubs_ += petManager->PetsChanged.Subscribe([this] { HandlePetsChanged(); });
+    managerSubs_ += petManager->PetStatsChanged().Subscribe([this](PetInstanceRef i) { HandlePetStatsChanged(i); });
+    managerSubs_ += petManager->PetsChanged().Subscribe([this] { HandlePetsChanged(); });
     managerSubscribed = true;
 }
 

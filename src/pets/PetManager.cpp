@@ -67,8 +67,8 @@ void PetManagerBody::Awake() {
 
     MigrateLegacySummoningScrolls();
     SubscribeToSoulShardChanges();
-    BondingStonesChanged.Raise(stones.Load(PetStones::Kind::Bonding));
-    AwakeningStonesChanged.Raise(stones.Load(PetStones::Kind::Awakening));
+    BondingStonesChanged().Raise(stones.Load(PetStones::Kind::Bonding));
+    AwakeningStonesChanged().Raise(stones.Load(PetStones::Kind::Awakening));
     LoadInventory();
     loadedSaveSlot = SaveSlotManager::CurrentSlot();
 
@@ -94,13 +94,12 @@ void PetManagerBody::Start() {
     UpdatePetSummoningPanelState();
     UpdatePetButtonContainerUnlockState();
     UpdatePetButtonPingSignal();
-    PetsChanged.Raise();
+    PetsChanged().Raise();
 }
 
 void PetManagerBody::LateUpdate() {
     if (!claimed_) return;
-    UpdateWispIdle();
-    UpdateDeerIdle();
+    figures.UpdateIdle(Tuning(), [this](int slot) { return passives.RunsClass(slot, "DeerChargePassiveSO"); });
 }
 
 void PetManagerBody::OnDestroy() {
@@ -114,8 +113,7 @@ void PetManagerBody::OnDestroy() {
     // Paid summons are granted even when the scene goes mid-draw.
     if (IsDrawRunning()) CompleteRunningDraw();
     // The spell manager outlives the scene: take back what this manager pushed.
-    for (const auto& [pet, stats] : appliedPetStats) ApplyAggregatedStatsToSystems(pet, stats, true);
-    appliedPetStats.clear();
+    push.TakeBackAll();
     for (int i = 0; i < static_cast<int>(slotRuntimeStates.size()); ++i) DeactivateSlotRuntime(i);
     SaveInventory();
     pity.Save(Tuning());
@@ -191,7 +189,7 @@ int PetManagerBody::GetCurrentSoulShards() const {
 
 void PetManagerBody::NotifyPetsChanged() {
     UpdatePetButtonPingSignal();
-    PetsChanged.Raise();
+    PetsChanged().Raise();
 }
 
 void PetManagerBody::UpdatePetButtonContainerUnlockState() {
@@ -223,14 +221,13 @@ void PetManagerBody::UpdatePetSummoningPanelState() {
 }
 
 void PetManagerBody::ReapplyAllEquippedPetStats() {
-    for (const auto& [pet, stats] : appliedPetStats) ApplyAggregatedStatsToSystems(pet, stats, true);
-    appliedPetStats.clear();
+    push.TakeBackAll();
     for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
         const PetRef pet = slots[static_cast<size_t>(i)].equippedPet;
         if (!pet) continue;
         PetInstanceRef copy = GetOwnedPetInstance(pet);
         if (!copy) continue;
-        ApplyCurrentStatsForPet(copy);
+        push.State(copy);
         EnsurePetInstancePassivesInitialized(copy);
         SyncSlotRuntimeState(i, copy);
     }
@@ -240,7 +237,7 @@ void PetManagerBody::DeactivateSlotRuntime(int slotIndex) {
     if (slotIndex < 0 || slotIndex >= static_cast<int>(slotRuntimeStates.size())) return;
     PetSlotRuntimeState& state = slotRuntimeStates[static_cast<size_t>(slotIndex)];
     passives.Deactivate(slotIndex);
-    DestroyWorldInstance(state);
+    figures.Remove(slotIndex, Tuning());
     state.EquippedPet = nullptr;
     state.EquippedInstance = nullptr;
 }
@@ -267,6 +264,7 @@ void PetManagerBody::EnsureSlotRuntimeCapacity() {
         slotRuntimeStates.pop_back();
     }
     passives.Resize(count);
+    figures.Resize(count);
     while (static_cast<int>(slotRuntimeStates.size()) < count)
         slotRuntimeStates.emplace_back(static_cast<int>(slotRuntimeStates.size()));
     for (int i = 0; i < count; ++i) slotRuntimeStates[static_cast<size_t>(i)].SetSlotIndex(i);
@@ -296,4 +294,29 @@ void PetManagerBody::UnsubscribeFromSoulShardChanges() { soulShardSub_.Reset(); 
 
 void PetManagerBody::UpdateSummoningScrollLabel(int amount) {
     if (engine::Label* label = summoningScrollsLabel.get()) label->SetText(std::to_string(std::max(0, amount)));
+}
+
+// --- the pets on the wall ----------------------------------------------------------------
+
+engine::GameObject* PetManagerBody::GetWorldInstanceForSlot(int slotIndex) {
+    EnsureSlotRuntimeCapacity();
+    if (slotIndex < 0 || slotIndex >= static_cast<int>(slotRuntimeStates.size())) return nullptr;
+    return figures.FigureOf(slotIndex);
+}
+
+void PetManagerBody::SetWorldInstanceIdleSuppressed(int slotIndex, bool suppressed) {
+    if (slotIndex < 0 || slotIndex >= static_cast<int>(slotRuntimeStates.size())) return;
+    figures.SetIdleSuppressed(slotIndex, suppressed);
+}
+
+engine::Transform* PetManagerBody::GetWorldSpawnContainer() { return figures.Container(transform()); }
+
+void PetManagerBody::SetWallAnchors(engine::GameObject* left, engine::GameObject* right) { figures.SetAnchors(left, right); }
+
+void PetManagerBody::SetFigureTemplate(std::string_view name, engine::GameObject* figure) {
+    figures.SetTemplate(name, figure);
+}
+
+void PetManagerBody::SetFigureOrbitingTest(std::function<bool(const engine::GameObject&)> isOrbiting) {
+    figures.SetOrbitingTest(std::move(isOrbiting));
 }

@@ -5,16 +5,14 @@
 // (PetTuning), assigned whole from pets.json before the manager wakes; the wall's part of
 // it (PetWallTuning) follows once the field's scene part has built the wall.
 //
-// The component itself is PetManagerBody (pets/PetManagerBody.h): the catalogue's
-// repairs, the stat push, the summon show, the figures on the wall and all run-time state
-// are private to the pets' own sources. Add a call here only when another room needs it.
-//
-// Rebuilt with every load of the game scene. Every pet key is global (both save slots
-// share the collection); only the equipment slot states are kept per save slot.
+// The component is PetManagerBody (pets/PetManagerBody.h), its state private to the pets'
+// own sources; add a call here only when another room needs it. Rebuilt with every load of
+// the game scene. Every pet key is global (both save slots share the collection); only the
+// equipment slot states are kept per save slot.
 //
 //   PetManager::AddBondingStonesStatic(20);               // with or without a manager
 //   if (auto* pets = PetManager::Instance) pets->TryDrawPets(1, 10);
-//   sub = pets->PetsChanged.Subscribe([] { ... });
+//   sub = pets->PetsChanged().Subscribe([] { ... });
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -65,14 +63,17 @@ public:
     static inline Hooks hooks;
 
     // --- events ---
-    engine::Event<int, PetInstanceRef> PetEquipped, PetUnequipped;
-    engine::Event<int> SlotUnlocked;
-    engine::Event<PetInstanceRef> PetAdded, PetRemoved;
-    engine::Event<> PetsChanged;
-    engine::Event<int> BondingStonesChanged, AwakeningStonesChanged;
-    engine::Event<PetInstanceRef> PetStatsChanged;
+    engine::Event<int, PetInstanceRef>& PetEquipped() { return petEquipped_; }
+    engine::Event<int, PetInstanceRef>& PetUnequipped() { return petUnequipped_; }
+    engine::Event<int>& SlotUnlocked() { return slotUnlocked_; }
+    engine::Event<PetInstanceRef>& PetAdded() { return petAdded_; }
+    engine::Event<PetInstanceRef>& PetRemoved() { return petRemoved_; }
+    engine::Event<>& PetsChanged() { return petsChanged_; }
+    engine::Event<int>& BondingStonesChanged() { return bondingStonesChanged_; }
+    engine::Event<int>& AwakeningStonesChanged() { return awakeningStonesChanged_; }
+    engine::Event<PetInstanceRef>& PetStatsChanged() { return petStatsChanged_; }
     // A summon of the running draw was resolved, or the draw ended.
-    engine::Event<> DrawProgressed;
+    engine::Event<>& DrawProgressed() { return drawProgressed_; }
 
     // --- balances: the statics write the store when no manager is up ---
     static void AddBondingStonesStatic(int amount);
@@ -139,4 +140,10 @@ public:
 protected:
     PetManager() = default;
     PetManager(const PetManager&) = default;
+
+private:
+    engine::Event<int, PetInstanceRef> petEquipped_, petUnequipped_;
+    engine::Event<int> slotUnlocked_, bondingStonesChanged_, awakeningStonesChanged_;
+    engine::Event<PetInstanceRef> petAdded_, petRemoved_, petStatsChanged_;
+    engine::Event<> petsChanged_, drawProgressed_;
 };

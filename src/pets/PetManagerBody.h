@@ -2,22 +2,25 @@
 // The pet manager: the state and helpers behind the face in PetManager.h. Included only
 // by the pets' own sources and scene parts (and their tests and benchmarks).
 //
-// It holds the owned copies (several per pet, sharing one stat slot list), the equipment
-// slots with their runtime state (passives switched on, the figure on the wall), the
-// stone balances, the summon pity counters, and pushes the equipped pets' stats into the
-// stat ledger and the spells.
+// It holds the owned copies (several per pet, sharing one stat slot list) and the
+// equipment slots, and parts that own the rest of the state; each is handed what it needs
+// per call, and the body reports their changes on the face's events:
+//   passives/PetPassiveRunner.h  the passives switched on per slot, the assets by name
+//   PetWallFigures.h             the equipped pets' figures on the wall and their idle motion
+//   PetStatPush.h                what each equipped pet stated in the stat ledger
+//   PetStones.h                  the stone balances
+//   PetPity.h                    the summon pity counters
 //
-// The class is split by concern over several sources:
-//   PetManager.cpp           lifecycle, lookups, the slot lists, the passive lookup
+// The rest of the class is split by concern over several sources:
+//   PetManager.cpp           lifecycle, lookups, the slot lists, the wall's face calls
 //   PetManagerInventory.cpp  copies, fusion, equipment, star unlocks
 //   PetManagerBond.cpp       bond upgrades, awakened slots
-//   PetManagerPush.cpp       the stat push, the passives' cooldown and damage factors
+//   PetManagerPush.cpp       a copy restated, the passives' cooldown and damage factors
 //   PetManagerStats.cpp      stat slot values, templates, bond growth
 //   PetManagerSummon.cpp     the summon tables, pity, stones
 //   PetManagerShow.cpp       the summon show
 //   PetManagerSaves.cpp      saves and balances
 //   PetManagerConfig.cpp     the configuration's repairs
-//   PetManagerWorld.cpp      the figures on the wall
 //   PetManagerLock.cpp       the summoning lock and the HUD pet button
 #include <array>
 #include <functional>
@@ -37,7 +40,9 @@
 #include "engine/math/Vector.h"
 #include "pets/PetManager.h"
 #include "pets/PetPity.h"
+#include "pets/PetStatPush.h"
 #include "pets/PetStones.h"
+#include "pets/PetWallFigures.h"
 #include "pets/passives/PetPassiveContext.h"
 #include "pets/passives/PetPassiveRunner.h"
 
@@ -70,14 +75,10 @@ public:
     static constexpr PetRarity MaxPetDrawRarity = PetRarity::Legendary;
     static constexpr int PetProgressPointsPerSummon = 1;
     static constexpr float MaxLegendarySpawnChanceAtMaxTier = 2;
-    static constexpr double StatEpsilon = 0.0001;
-    static constexpr float MaxPassiveCooldownReduction = 0.4f;
-    static constexpr float MaxPassiveCooldownPerStat = 0.4f;
     static constexpr float PassiveCooldownGrowthPerUpgradePercent = 0.1f;
     static constexpr int LegacyTemplateGrowthLevels = 100;
     static constexpr float DefaultFinalDamagePetBaseValue = 20;
     static constexpr float DefaultFinalDamagePetGrowthPerBond = 0.24f;
-    static constexpr std::string_view WorldContainerName = "PetWorldContainer";
     static constexpr std::string_view SummoningLockOverlayObjectName = "__SummoningLockOverlay";
     static constexpr std::array<StatType, 4> OffensiveTypeStats{StatType::AttackDamagePercent, StatType::AttackSpeed,
                                                                 StatType::PassiveCooldown, StatType::CritDamage};
@@ -93,35 +94,9 @@ public:
         int SlotIndex = 0;
         PetRef EquippedPet;
         PetInstanceRef EquippedInstance;
-        // --- the pet's figure on the wall ---
-        engine::Ref<engine::GameObject> WorldInstance;
-        engine::Ref<engine::GameObject> ActivePrefab;
-        std::string ActivePlaceholderSprite;
-        bool WorldIdleSuppressed = false;
-        engine::Vector3 BaseAnchoredLocalPosition{0, 0, 0};
-        bool HasBaseAnchoredLocalPosition = false;
-        float DeerIdleWalkPhase = 0;
-        bool HasDeerIdleWalkPhase = false;
-        engine::Ref<engine::Animator> DeerIdleAnimator;
-        float DeerIdleAnimatorBaseSpeed = 1;
-        bool HasDeerIdleAnimatorBaseSpeed = false;
 
         explicit PetSlotRuntimeState(int index = 0) : SlotIndex(index) {}
         void SetSlotIndex(int index) { SlotIndex = index; }
-    };
-
-    struct PetAggregatedStats {
-        double Attack = 0, AttackSpeed = 0, CritChance = 0, CritDamage = 0, FinalDamage = 0, Accuracy = 0,
-               AttackDamagePercent = 0;
-        double FlatHp = 0, MaxHpPercent = 0, LifeRegenFlat = 0, LifeRegenPercent = 0, LifeOnHit = 0, ThornsDamage = 0,
-               SoulPowerChance = 0;
-        double SpellDamageGlobal = 0, AbilityHaste = 0, CooldownReductionFlat = 0;
-        double PassiveCooldown = 0;
-        bool HasBowStats() const;
-        bool HasArmorStats() const;
-        bool HasSpellStats() const;
-        bool HasPassiveStats() const;
-        bool IsEffectivelyZero() const;
     };
 
     // --- copies and slots ------------------------------------------------------------
@@ -137,18 +112,13 @@ public:
     engine::Ref<engine::GameObject> summoningPetPanel;
     engine::Ref<engine::PanelGroup> summoningPetPanelCanvasGroup;
     engine::Ref<engine::GameObject> petButtonContainer, petButtonPingSignal;
-    // The figures' parents (objects, so a destroyed one reads as missing).
-    engine::Ref<engine::GameObject> worldSpawnContainer, petAnchorLeft, petAnchorRight;
     engine::Ref<LevelManager> levelManager;
 
     // --- balances ---
     PetStones stones;
 
     // --- the pets on the wall ---
-    // Pet figure templates by the name a pet's worldSpawn "prefab" gives (the field's).
-    std::map<std::string, engine::Ref<engine::GameObject>, std::less<>> worldTemplates;
-    // Whether a figure is busy with its own flight (an orbiting wisp): it leaves the circle.
-    std::function<bool(const engine::GameObject&)> isFigureOrbiting;
+    PetWallFigures figures;
 
     // --- runtime state ---
     SaveSlot loadedSaveSlot = SaveSlot::Normal;
@@ -156,14 +126,12 @@ public:
     PetPity pity;
     engine::RoutineHandle drawCoroutine;
     bool skipAnimation = false;
-    // What each pet stated, by its ledger instance (PetDefinition::ledger).
-    std::map<uint64_t, PetAggregatedStats> appliedPetStats;
+    // What each equipped pet stated in the stat ledger.
+    PetStatPush push;
     std::map<const PetDefinition*, PetStatSlotList> sharedStatSlots;
-    std::set<StatType> unsupportedStatWarnings;
     std::vector<PetSlotRuntimeState> slotRuntimeStates;
     // The equipped pets' passives, slot by slot, and every passive asset by name.
     PetPassiveRunner passives;
-    std::vector<PetSlotRuntimeState*> wispIdleCandidates, deerIdleCandidates;
     bool isLoadingInventory = false;
     // Saved copies that did not rebuild (unreadable, or a pet the catalogue lacks), as they
     // were stored: every save writes them back after the live copies, so nothing stored is lost.
@@ -190,9 +158,7 @@ public:
     float GetPetDamageMultiplier(const PetPassiveContext& context) const override;
     SpellManager* GetSpellManagerTarget() const;
 
-    // --- the pets on the wall (PetManagerWorld.cpp) ---
-    void SyncWorldSpawn(PetSlotRuntimeState& state);
-    void DestroyWorldInstance(PetSlotRuntimeState& state);
+    // --- the pets on the wall (the figures' part; the face's calls in PetManager.cpp) ---
     engine::GameObject* GetWorldInstanceForSlot(int slotIndex) override;
     void SetWorldInstanceIdleSuppressed(int slotIndex, bool suppressed) override;
     engine::Transform* GetWorldSpawnContainer() override;
@@ -200,18 +166,6 @@ public:
     void SetFigureTemplate(std::string_view name, engine::GameObject* figure) override;
     void SetFigureOrbitingTest(std::function<bool(const engine::GameObject&)> isOrbiting) override;
     const std::map<std::string, PetPassiveRef>& PassivesByName() const override { return passives.ByName(); }
-    void EnsureWorldContainer();
-    static PetWorldSpawnAnchor ResolveWorldAnchor(const PetDefinition* pet);
-    engine::Transform* GetWorldSpawnParent(const PetDefinition* pet);
-    void ApplySpawnTransform(engine::Transform& transform, const PetWorldSpawnSettings* settings) const;
-    void ApplySpawnTransformWithOffset(engine::Transform& transform, const PetWorldSpawnSettings* settings,
-                                       float xOffset) const;
-    engine::Vector3 ResolveWorldSpawnScale(const PetWorldSpawnSettings* settings) const;
-    void LayoutAnchoredWorldPets();
-    static bool PetHasDeerChargePassive(const PetDefinition* pet);
-    void UpdateWispIdle();
-    void UpdateDeerIdle();
-    void StopDeerIdleWalk(PetSlotRuntimeState& state, bool resetToBasePosition);
 
     // --- properties and lookups (PetManager.cpp) ---
     const std::vector<PetEquipmentSlot>& Slots() const override { return slots; }
@@ -405,20 +359,9 @@ public:
     int GetEffectiveStarLevel(const PetInstanceRef& instance) const;
     const std::vector<PetStatSlot>& GetStatSlots(const PetInstanceRef& instance);
 
-    // --- stat push (PetManagerPush.cpp) ---
-    PetAggregatedStats CalculateAggregatedStats(const PetInstance* instance);
-    static double NormalizePetStatValueForGameplay(StatType statType, double value);
-    static bool IsNearlyZero(double value) { return value >= -StatEpsilon && value <= StatEpsilon; }
-    // One pet's stats in or out; the archer's rows are the pet's (state/ArcherStats.h).
-    void ApplyAggregatedStatsToSystems(uint64_t pet, const PetAggregatedStats& stats, bool remove);
-    void ApplyCurrentStatsForPet(const PetInstanceRef& instance);
-    void RemoveAppliedStatsForPet(const PetRef& pet);
+    // --- an equipped copy's stats and passives again (PetManagerPush.cpp) ---
     void RefreshEquippedPetStats(const PetInstanceRef& instance);
     bool IsPetEquipped(const PetRef& pet) const;
-    void LogUnsupportedStat(StatType statType) { unsupportedStatWarnings.insert(statType); }
-    float GetPassiveCooldownMultiplier(const PetRef& pet) const;
-    float GetAdjustedPassiveCooldownSeconds(const PetRef& pet, float baseSeconds, float minimumSeconds) const;
-    static float CooldownMultiplierFromReduction(double reduction);
 
     // --- summoning (PetManagerSummon.cpp) ---
     static int GetPetSummoningUnlockWorldNumberStatic();

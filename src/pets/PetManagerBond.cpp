@@ -50,9 +50,9 @@ bool PetManagerBody::TryUpgradePet(const PetInstanceRef& instance) {
     RefreshDeterministicStats(instance.get());
     SaveInventory();
     RefreshEquippedPetStats(instance);
-    PetStatsChanged.Raise(instance);
+    PetStatsChanged().Raise(instance);
     UpdatePetButtonPingSignal();
-    PetsChanged.Raise();
+    PetsChanged().Raise();
     if (DualVolumeControl* sound = DualVolumeControl::Instance) sound->PlayUpgradeCardSound();
     return true;
 }
@@ -86,9 +86,9 @@ bool PetManagerBody::TryUnlockAwakenedSlot(const PetInstanceRef& instance, int s
     RefreshDeterministicStats(instance.get());
     SaveInventory();
     RefreshEquippedPetStats(instance);
-    PetStatsChanged.Raise(instance);
+    PetStatsChanged().Raise(instance);
     UpdatePetButtonPingSignal();
-    PetsChanged.Raise();
+    PetsChanged().Raise();
     return true;
 }
 

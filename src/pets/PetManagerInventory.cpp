@@ -148,9 +148,9 @@ void PetManagerBody::AddOwnedPet(const PetRef& pet) {
     bool isNew = false, upgradable = false;
     PetInstanceRef copy = AddPetToInventoryInternal(pet, isNew, upgradable, true);
     SaveInventory();
-    if (isNew) PetAdded.Raise(copy);
+    if (isNew) PetAdded().Raise(copy);
     UpdatePetButtonPingSignal();
-    PetsChanged.Raise();
+    PetsChanged().Raise();
 }
 
 void PetManagerBody::RemovePetInstance(const PetInstanceRef& instance) {
@@ -173,7 +173,7 @@ void PetManagerBody::RemovePetInstance(const PetInstanceRef& instance) {
             HandleUnequip(i);
         }
     }
-    PetRemoved.Raise(instance);
+    PetRemoved().Raise(instance);
     if (others) {
         BindAllOwnedInstancesToSharedSlots(pet);
         ApplySharedStarUnlocks(pet);
@@ -187,15 +187,15 @@ void PetManagerBody::RemoveOwnedPet(const PetRef& pet) {
     ownedPets.erase(std::find(ownedPets.begin(), ownedPets.end(), copy));
     for (int i = 0; i < static_cast<int>(slots.size()); ++i)
         if (slots[static_cast<size_t>(i)].equippedPet == pet) HandleUnequip(i);
-    RemoveAppliedStatsForPet(pet);
+    push.TakeBack(pet);
     if (GetOwnedPetInstance(pet)) {
         BindAllOwnedInstancesToSharedSlots(pet);
         ApplySharedStarUnlocks(pet);
     }
     CleanupSharedSlotsIfUnused(pet);
-    PetRemoved.Raise(copy);
+    PetRemoved().Raise(copy);
     UpdatePetButtonPingSignal();
-    PetsChanged.Raise();
+    PetsChanged().Raise();
     SaveInventory();
 }
 
@@ -246,7 +246,7 @@ bool PetManagerBody::TryFusePets(const std::vector<PetInstanceRef>& instances, P
     ApplyStarUnlocks(keeper);
     if (EffectiveStar(*keeper) >= 5) CollapseDuplicateInstancesForPet(keeper->pet, keeper, false, true);
     RefreshEquippedPetStats(keeper);
-    PetStatsChanged.Raise(keeper);
+    PetStatsChanged().Raise(keeper);
     SaveInventory();
     NotifyPetsChanged();
     upgradedInstance = keeper;
@@ -348,7 +348,7 @@ int PetManagerBody::CollapseDuplicateInstancesForPet(const PetRef& pet, const Pe
         for (int i = 0; i < static_cast<int>(slots.size()); ++i)
             if (slots[static_cast<size_t>(i)].equippedPet == pet) SyncSlotRuntimeState(i, kept);
     if (notify) {
-        for (const PetInstanceRef& c : removed) PetRemoved.Raise(c);
+        for (const PetInstanceRef& c : removed) PetRemoved().Raise(c);
         NotifyPetsChanged();
     }
     return static_cast<int>(removed.size());
@@ -400,10 +400,10 @@ bool PetManagerBody::TryEquipPet(int slotIndex, const PetInstanceRef& instance) 
     if (slot.equippedPet) HandleUnequip(slotIndex);
     slot.equippedPet = instance->pet;
     instance->isNewlyAcquired = false;
-    ApplyCurrentStatsForPet(instance);
+    push.State(instance);
     EnsurePetInstancePassivesInitialized(instance);
     SyncSlotRuntimeState(slotIndex, instance);
-    PetEquipped.Raise(slotIndex, instance);
+    PetEquipped().Raise(slotIndex, instance);
     NotifyPetsChanged();
     SaveInventory();
     return true;
@@ -416,7 +416,7 @@ bool PetManagerBody::TryUnequipPet(int slotIndex) {
     HandleUnequip(slotIndex);
     SaveInventory();
     UpdatePetButtonPingSignal();
-    PetsChanged.Raise();
+    PetsChanged().Raise();
     return true;
 }
 
@@ -426,9 +426,9 @@ void PetManagerBody::HandleUnequip(int slotIndex) {
     const PetRef pet = slot.equippedPet;
     PetInstanceRef reported = GetOwnedPetInstance(pet);
     DeactivateSlotRuntime(slotIndex);
-    if (pet) RemoveAppliedStatsForPet(pet);
+    if (pet) push.TakeBack(pet);
     slot.equippedPet = nullptr;
-    PetUnequipped.Raise(slotIndex, reported);
+    PetUnequipped().Raise(slotIndex, reported);
 }
 
 void PetManagerBody::SyncSlotRuntimeState(int slotIndex, const PetInstanceRef& instance) {
@@ -442,14 +442,14 @@ void PetManagerBody::SyncSlotRuntimeState(int slotIndex, const PetInstanceRef& i
     }
     state->EquippedPet = pet;
     state->EquippedInstance = instance;
-    SyncWorldSpawn(*state);
+    figures.Show(slotIndex, state->EquippedPet, transform(), Tuning());
     passives.Sync({gameObject(), this}, slotIndex, state->EquippedPet, state->EquippedInstance);
 }
 
 bool PetManagerBody::UnlockSlot(int slotIndex) {
     if (!IsValidSlotIndex(slotIndex) || slots[static_cast<size_t>(slotIndex)].isUnlocked) return false;
     slots[static_cast<size_t>(slotIndex)].isUnlocked = true;
-    SlotUnlocked.Raise(slotIndex);
+    SlotUnlocked().Raise(slotIndex);
     UpdatePetButtonPingSignal();
     return true;
 }
@@ -625,9 +625,9 @@ void PetManagerBody::CleanupPassiveList(std::vector<PetPassiveStackEntry>& list)
 
 void PetManagerBody::NotifyInventoryChanged(const std::vector<PetInstanceRef>* newlyAdded) {
     if (newlyAdded)
-        for (const PetInstanceRef& c : *newlyAdded) PetAdded.Raise(c);
+        for (const PetInstanceRef& c : *newlyAdded) PetAdded().Raise(c);
     UpdatePetButtonPingSignal();
-    PetsChanged.Raise();
+    PetsChanged().Raise();
 }
 
 void PetManagerBody::UpgradePets() {
@@ -644,5 +644,5 @@ void PetManagerBody::UpgradePets() {
     }
     SaveInventory();
     UpdatePetButtonPingSignal();
-    PetsChanged.Raise();
+    PetsChanged().Raise();
 }

@@ -390,22 +390,22 @@ void PetManager::SaveSlotStateSnapshotForActiveSlot(const std::vector<PetSlotSta
 // --- balances ------------------------------------------------------------------------------
 
 void PetManagerBody::AddBondingStones(int amount) {
-    if (stones.Add(PetStones::Kind::Bonding, amount)) BondingStonesChanged.Raise(BondingStones());
+    if (stones.Add(PetStones::Kind::Bonding, amount)) BondingStonesChanged().Raise(BondingStones());
 }
 
 void PetManagerBody::AddAwakeningStones(int amount) {
-    if (stones.Add(PetStones::Kind::Awakening, amount)) AwakeningStonesChanged.Raise(AwakeningStones());
+    if (stones.Add(PetStones::Kind::Awakening, amount)) AwakeningStonesChanged().Raise(AwakeningStones());
 }
 
 bool PetManagerBody::TrySpendBondingStones(int amount) {
     if (!stones.TrySpend(PetStones::Kind::Bonding, amount)) return false;
-    if (amount > 0) BondingStonesChanged.Raise(BondingStones());
+    if (amount > 0) BondingStonesChanged().Raise(BondingStones());
     return true;
 }
 
 bool PetManagerBody::TrySpendAwakeningStones(int amount) {
     if (!stones.TrySpend(PetStones::Kind::Awakening, amount)) return false;
-    if (amount > 0) AwakeningStonesChanged.Raise(AwakeningStones());
+    if (amount > 0) AwakeningStonesChanged().Raise(AwakeningStones());
     return true;
 }
 

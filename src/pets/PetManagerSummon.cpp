@@ -87,11 +87,11 @@ engine::Routine PetManagerBody::DrawRoutine(int count) {
             ShowResultsInstantly(before);
             PlaySummarySound(activeDraw_->legendaryFound, activeDraw_->upgradeFound, activeDraw_->newFound);
             summarySoundPlayed_ = true;
-            DrawProgressed.Raise();
+            DrawProgressed().Raise();
             break;
         }
         ResolveSummon(*activeDraw_);
-        DrawProgressed.Raise();
+        DrawProgressed().Raise();
         if (activeDraw_->results.size() == before) continue;
         if (!drawListContent) {
             // No result list in this scene: the summons still come one after another.
@@ -130,7 +130,7 @@ void PetManagerBody::FinishDraw() {
     NotifyInventoryChanged(&done.newlyAdded);
     lastDraw_ = std::move(done);
     if (hooks.showDrawResults) hooks.showDrawResults(*this, lastDraw_->results);
-    DrawProgressed.Raise();
+    DrawProgressed().Raise();
 }
 
 std::vector<PetRarity> PetManagerBody::GetUnlockedRaritiesForDraw() const {

@@ -299,13 +299,13 @@ PetScreen* PetScreen::Build(engine::RectTransform* frame, engine::Transform* ove
 void PetScreen::OnEnable() {
     managerSubs_.Clear();
     if (!manager) return;
-    managerSubs_ += manager->PetsChanged.Subscribe([this] { Refresh(); });
-    managerSubs_ += manager->BondingStonesChanged.Subscribe([this](int) { Refresh(); });
-    managerSubs_ += manager->AwakeningStonesChanged.Subscribe([this](int) { Refresh(); });
-    managerSubs_ += manager->SlotUnlocked.Subscribe([this](int) { Refresh(); });
-    managerSubs_ += manager->PetEquipped.Subscribe([this](int, PetInstanceRef) { Refresh(); });
-    managerSubs_ += manager->PetUnequipped.Subscribe([this](int, PetInstanceRef) { Refresh(); });
-    managerSubs_ += manager->DrawProgressed.Subscribe([this] { Refresh(); });
+    managerSubs_ += manager->PetsChanged().Subscribe([this] { Refresh(); });
+    managerSubs_ += manager->BondingStonesChanged().Subscribe([this](int) { Refresh(); });
+    managerSubs_ += manager->AwakeningStonesChanged().Subscribe([this](int) { Refresh(); });
+    managerSubs_ += manager->SlotUnlocked().Subscribe([this](int) { Refresh(); });
+    managerSubs_ += manager->PetEquipped().Subscribe([this](int, PetInstanceRef) { Refresh(); });
+    managerSubs_ += manager->PetUnequipped().Subscribe([this](int, PetInstanceRef) { Refresh(); });
+    managerSubs_ += manager->DrawProgressed().Subscribe([this] { Refresh(); });
     Refresh();
 }
 

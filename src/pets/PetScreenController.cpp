@@ -114,11 +114,11 @@ bool PetScreenController::ValidateSetup() {
 void PetScreenController::Subscribe() {
     managerSubs_.Clear();
     PetManagerBody* m = petManager.get();
-    managerSubs_ += m->PetAdded.Subscribe([this](PetInstanceRef p) { HandlePetAdded(p); });
-    managerSubs_ += m->PetRemoved.Subscribe([this](PetInstanceRef p) { HandlePetRemoved(p); });
-    managerSubs_ += m->PetEquipped.Subscribe([this](int s, PetInstanceRef p) { HandlePetEquipped(s, p); });
-    managerSubs_ += m->PetUnequipped.Subscribe([this](int s, PetInstanceRef p) { HandlePetUnequipped(s, p); });
-    managerSubs_ += m->SlotUnlocked.Subscribe([this](int s) { HandleSlotUnlocked(s); });
+    managerSubs_ += m->PetAdded().Subscribe([this](PetInstanceRef p) { HandlePetAdded(p); });
+    managerSubs_ += m->PetRemoved().Subscribe([this](PetInstanceRef p) { HandlePetRemoved(p); });
+    managerSubs_ += m->PetEquipped().Subscribe([this](int s, PetInstanceRef p) { HandlePetEquipped(s, p); });
+    managerSubs_ += m->PetUnequipped().Subscribe([this](int s, PetInstanceRef p) { HandlePetUnequipped(s, p); });
+    managerSubs_ += m->SlotUnlocked().Subscribe([this](int s) { HandleSlotUnlocked(s); });
     // Level Up moves progress only (no inventory event), so the cards follow the button.
     // Bound at every show, after the manager's own binding at its start.
     if (engine::Button* levelUp = m->upgradeButton.get())

@@ -189,16 +189,16 @@ engine::Routine PetStatRollPanel::WaitForManager() {
 void PetStatRollPanel::SubscribeManager() {
     PetManagerBody* m = Manager();
     if (!m || managerSubscribed) return;
-    managerSubs_ += m->BondingStonesChanged.Subscribe([this](int) {
+    managerSubs_ += m->BondingStonesChanged().Subscribe([this](int) {
         UpdateCurrencyDisplay();
         UpdateCostDisplay();
         RefreshRows();
     });
-    managerSubs_ += m->AwakeningStonesChanged.Subscribe([this](int) {
+    managerSubs_ += m->AwakeningStonesChanged().Subscribe([this](int) {
         UpdateCurrencyDisplay();
         RefreshRows();
     });
-    managerSubs_ += m->PetStatsChanged.Subscribe([this](PetInstanceRef i) {
+    managerSubs_ += m->PetStatsChanged().Subscribe([this](PetInstanceRef i) {
         if (i && i == currentInstance) RefreshAll();
     });
     managerSubscribed = true;

@@ -222,7 +222,7 @@ TEST_F(PetShow, TenOrdinaryResultsComeInOneAfterAnother) {
 TEST_F(PetShow, ATapDuringTheShowShowsTheRestAtOnceAndTheNextTapCloses) {
     PetManagerBody* m = MakeShow({{R::Common, 1}});
     int reports = 0;
-    auto sub = m->PetsChanged.Subscribe([&] { ++reports; });
+    auto sub = m->PetsChanged().Subscribe([&] { ++reports; });
     ASSERT_TRUE(m->TryDrawPets(10, 0));
     while (Cards(m).size() < 3) Frame(0.01f);
     m->HandlePanelClose();

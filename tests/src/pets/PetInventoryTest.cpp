@@ -1,4 +1,4 @@
-// Copies, fusion and equipment, bond and awakening, and the push of equipped pets' stats.
+// Copies, fusion and equipment, bond and awakening.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -128,7 +128,7 @@ TEST_F(PetCopies, AFusionToFiveStarsFoldsTheOtherCopiesInSilently) {
     Summon(m, "Ember Kit");
     ASSERT_TRUE(m->TryEquipPet(0, Pet("Ember Kit")));
     int removedEvents = 0;
-    auto sub = m->PetRemoved.Subscribe([&](PetInstanceRef) { ++removedEvents; });
+    auto sub = m->PetRemoved().Subscribe([&](PetInstanceRef) { ++removedEvents; });
     PetInstanceRef upgraded;
     ASSERT_TRUE(m->TryFusePets({keeper, a, b}, upgraded));
     EXPECT_EQ(m->ownedPets.size(), 1u);
@@ -145,7 +145,7 @@ TEST_F(PetCopies, EquipmentSlots) {
     EXPECT_FALSE(m->TryUnequipPet(0));  // empty
 
     int equipped = 0;
-    auto sub = m->PetEquipped.Subscribe([&](int, PetInstanceRef) { ++equipped; });
+    auto sub = m->PetEquipped().Subscribe([&](int, PetInstanceRef) { ++equipped; });
     ASSERT_TRUE(m->TryEquipPet(0, a));
     EXPECT_EQ(equipped, 1);
     ASSERT_TRUE(m->TryEquipPet(0, b));  // the same pet: the slot shows the other copy
@@ -154,7 +154,7 @@ TEST_F(PetCopies, EquipmentSlots) {
 
     // Removing the shown copy keeps the pet with the best copy left; the last one unequips.
     int unequipped = 0;
-    auto sub2 = m->PetUnequipped.Subscribe([&](int, PetInstanceRef) { ++unequipped; });
+    auto sub2 = m->PetUnequipped().Subscribe([&](int, PetInstanceRef) { ++unequipped; });
     m->RemovePetInstance(b);
     EXPECT_EQ(m->GetEquippedInstance(0), a);
     EXPECT_EQ(unequipped, 0);
@@ -209,7 +209,7 @@ TEST_F(PetBond, ABondStepIsPaidInBondingStonesAndRaisesEveryCopy) {
 
     m->AddBondingStones(1);
     std::vector<int> balances;
-    auto sub = m->BondingStonesChanged.Subscribe([&](int v) { balances.push_back(v); });
+    auto sub = m->BondingStonesChanged().Subscribe([&](int v) { balances.push_back(v); });
     ASSERT_TRUE(m->TryUpgradePet(a));
     EXPECT_EQ(m->BondingStones(), 0);
     EXPECT_EQ(balances, (std::vector<int>{0}));
@@ -242,132 +242,6 @@ TEST_F(PetBond, AwakeningOpensSlotsInOrderOnEveryCopy) {
     ASSERT_TRUE(m->TryUnlockAwakenedSlot(a, 3));
     for (int slot = 0; slot <= 4; ++slot) EXPECT_FALSE(m->CanUnlockAwakenedSlot(a, slot, star, cost)) << slot;
     EXPECT_EQ(m->AwakeningStones(), 1000 - 35 - 90);
-}
-
-// --- stat push -------------------------------------------------------------------------------
-
-class PetPush : public PetsTest {
-protected:
-    // The pet's slots with these stats and values, all open.
-    static void SetSlots(PetInstance& c, std::vector<std::pair<S, float>> stats) {
-        for (size_t i = 0; i < c.statSlots->size(); ++i) {
-            PetStatSlot& s = (*c.statSlots)[i];
-            s = PetStatSlot{};
-            if (i >= stats.size()) continue;
-            s.isUnlocked = s.hasValue = true;
-            s.statType = stats[i].first;
-            s.value = stats[i].second;
-        }
-    }
-    FakeArcher fakeArcher;
-    FakeArcher* archer = &fakeArcher;
-    FakeCastle fakeCastle;
-    FakeCastle* castle = &fakeCastle;
-    PetManagerBody* MakeWithReceivers() {
-        PetManagerBody* m = MakeManager();
-        return m;
-    }
-};
-
-TEST_F(PetPush, SumsAreConvertedPerStat) {
-    PetManagerBody* m = MakeManager();
-    auto c = std::make_shared<PetInstance>(Pet("Moss Turtle"), 1, 1, 4, 1, 0, 0);
-    SetSlots(*c, {{S::FlatHP, 150}, {S::MaxHPPercent, 5}, {S::LifeRegenPercent, 50}, {S::SoulPowerChance, 2}});
-    PetManagerBody::PetAggregatedStats s = m->CalculateAggregatedStats(c.get());
-    EXPECT_DOUBLE_EQ(s.FlatHp, 150);
-    EXPECT_DOUBLE_EQ(s.MaxHpPercent, 0.05);
-    EXPECT_DOUBLE_EQ(s.LifeRegenPercent, 0.005);
-    EXPECT_NEAR(s.SoulPowerChance, 0.02, 1e-9);
-    EXPECT_FALSE(s.HasBowStats());
-    EXPECT_FALSE(s.HasSpellStats());
-
-    (*c->statSlots)[1].isUnlocked = false;  // a closed slot adds nothing
-    EXPECT_DOUBLE_EQ(m->CalculateAggregatedStats(c.get()).MaxHpPercent, 0);
-
-    SetSlots(*c, {{S::SpellPenetration, 3}, {S::PetDamage, 9}});
-    EXPECT_TRUE(m->CalculateAggregatedStats(c.get()).IsEffectivelyZero());
-    EXPECT_TRUE(m->unsupportedStatWarnings.count(S::SpellPenetration));
-    EXPECT_FALSE(m->unsupportedStatWarnings.count(S::PetDamage));
-}
-
-TEST_F(PetPush, ADefensivePetFeedsOnlyTheCastle) {
-    PetManagerBody* m = MakeWithReceivers();
-    PetInstanceRef c = Summon(m, "Moss Turtle");
-    SetSlots(*c, {{S::FlatHP, 150}, {S::MaxHPPercent, 5}});
-    ASSERT_TRUE(m->TryEquipPet(0, c));
-    EXPECT_DOUBLE_EQ(castle->flatHP(), 150);
-    EXPECT_FLOAT_EQ(castle->percentHP(), 0.05f);
-    EXPECT_FALSE(archer->HasRows());
-}
-
-TEST_F(PetPush, AttackSpeedIsRoundedHalfToEven) {
-    PetManagerBody* m = MakeWithReceivers();
-    PetInstanceRef c = Summon(m, "Ember Kit");
-    const std::pair<float, int> table[] = {{2.5f, 2}, {3.5f, 4}, {2.4f, 2}};
-    for (auto [value, pushed] : table) {
-        SetSlots(*c, {{S::AttackSpeed, value}});
-        m->ApplyCurrentStatsForPet(c);
-        EXPECT_EQ(archer->attackSpeed(), pushed) << value;
-        m->RemoveAppliedStatsForPet(c->pet);
-        EXPECT_EQ(archer->attackSpeed(), 0);
-    }
-}
-
-TEST_F(PetPush, ABondStepReplacesTheRecordOnceAndReequippingLeavesOneRecord) {
-    PetManagerBody* m = MakeWithReceivers();
-    auto hp = std::make_shared<PetStatTemplate>();
-    hp->statType = S::FlatHP;
-    hp->minValue = 10;
-    hp->baseGrowthPerBond = 4;
-    m->statTemplates.push_back(hp);
-    PetInstanceRef c = Summon(m, "Moss Turtle");
-    ASSERT_TRUE(m->TryEquipPet(0, c));
-    EXPECT_NEAR(castle->flatHP(), 10, 1e-4);
-    EXPECT_EQ(castle->flatHPRows(), 1);
-
-    m->AddBondingStones(1000);
-    ASSERT_TRUE(m->TryUpgradePet(c));
-    EXPECT_NEAR(castle->flatHP(), 10 + 4 * 1.45, 1e-4);
-    EXPECT_EQ(castle->flatHPRows(), 1) << "the bond step restates the pet's row";
-
-    ASSERT_TRUE(m->TryUnequipPet(0));
-    EXPECT_NEAR(castle->flatHP(), 0, 1e-9);
-    EXPECT_EQ(castle->flatHPRows(), 0);
-    ASSERT_TRUE(m->TryEquipPet(0, c));
-    EXPECT_NEAR(castle->flatHP(), 10 + 4 * 1.45, 1e-4);
-    EXPECT_EQ(m->appliedPetStats.size(), 1u);
-}
-
-TEST_F(PetPush, PassiveCooldownIsAPercentCappedAtFortyPercent) {
-    PetManagerBody* m = MakeWithReceivers();
-    PetInstanceRef c = Summon(m, "Ember Kit");
-    const std::pair<float, float> table[] = {{1, 0.99f}, {4, 0.96f}, {0.5f, 0.995f}, {80, 0.6f}};
-    for (auto [value, multiplier] : table) {
-        SetSlots(*c, {{S::PassiveCooldown, value}});
-        m->ApplyCurrentStatsForPet(c);
-        EXPECT_FLOAT_EQ(m->GetPassiveCooldownMultiplier(c->pet), multiplier) << value;
-    }
-    SetSlots(*c, {});
-    m->ApplyCurrentStatsForPet(c);
-    EXPECT_FLOAT_EQ(m->GetPassiveCooldownMultiplier(c->pet), 1.0f);
-    EXPECT_FALSE(m->appliedPetStats.count(c->pet->ledger.Value()));
-    EXPECT_FLOAT_EQ(m->GetAdjustedPassiveCooldownSeconds(c->pet, 10, 2), 10);
-}
-
-TEST_F(PetPush, ThePassiveCooldownSlotReadsAsItShowsAfterABondStep) {
-    // The slot grows by 0.1 per bond step and shows "+1.1%": it pushes 1.1 %, not 40 %.
-    PetManagerBody* m = MakeWithReceivers();
-    PetInstanceRef c = Summon(m, "Ember Kit");
-    m->AddAwakeningStones(45);
-    ASSERT_TRUE(m->TryUnlockAwakenedSlot(c, 1));
-    ASSERT_TRUE(m->TryUnlockAwakenedSlot(c, 2));
-    ASSERT_TRUE(m->TryEquipPet(0, c));
-    EXPECT_EQ((*c->statSlots)[2].displayValue, "+1.0%");
-    EXPECT_FLOAT_EQ(m->GetPassiveCooldownMultiplier(c->pet), 0.99f);
-    m->AddBondingStones(25);
-    ASSERT_TRUE(m->TryUpgradePet(c));
-    EXPECT_EQ((*c->statSlots)[2].displayValue, "+1.1%");
-    EXPECT_NEAR(m->GetPassiveCooldownMultiplier(c->pet), 0.989f, 1e-6);
 }
 
 }  // namespace

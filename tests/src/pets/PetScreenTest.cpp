@@ -547,7 +547,7 @@ TEST_F(PetStatRoll, RowsAreOneToFourAndAnotherPetsChangeLeavesThePanel) {
     EXPECT_EQ(panel->rowBindings.size(), 4u);
     const std::string cost = panel->rollCostLabel->text();
     b->bondLevel = 9;
-    manager->PetStatsChanged.Raise(b);
+    manager->PetStatsChanged().Raise(b);
     EXPECT_EQ(panel->currentInstance, a);
     EXPECT_EQ(panel->rollCostLabel->text(), cost);
     for (auto [wanted, rows] : {std::pair{0, 1}, std::pair{6, 4}}) {

@@ -51,7 +51,7 @@ class PetStonesOfTheManager : public PetsTest {};
 TEST_F(PetStonesOfTheManager, SpendingAndAddingStones) {
     PetManagerBody* m = MakeManager();
     std::vector<int> seen;
-    auto sub = m->AwakeningStonesChanged.Subscribe([&](int v) { seen.push_back(v); });
+    auto sub = m->AwakeningStonesChanged().Subscribe([&](int v) { seen.push_back(v); });
     EXPECT_TRUE(m->TrySpendBondingStones(0));
     EXPECT_TRUE(m->TrySpendAwakeningStones(-5));
     m->AddAwakeningStones(0);

@@ -219,7 +219,7 @@ TEST_F(PetSummon, SkippingResolvesTheRestAtOnce) {
     PetManagerBody* m = MakeDrawing({Row({{R::Common, 100}})});
     m->drawRevealInterval = 0.5f;
     int reports = 0;
-    auto sub = m->PetsChanged.Subscribe([&] { ++reports; });
+    auto sub = m->PetsChanged().Subscribe([&] { ++reports; });
     ASSERT_TRUE(m->TryDrawPets(10, 0));
     m->CompleteRunningDraw();
     EXPECT_FALSE(m->IsDrawRunning());

@@ -135,7 +135,7 @@ TEST_F(DeerCharge, APassiveCooldownOfAQuarterSpacesChargesAtLeastElevenAndAQuart
     Enemy({1.0f, 0, 0});
     Equip();
     pets->TryUnequipPet(0);
-    pets->appliedPetStats[pet->ledger.Value()].PassiveCooldown = 0.25;
+    pets->push.FakeStatedForTests(pet, {.PassiveCooldown = 0.25});
     const PetPassiveContext ctx(pets->gameObject(), pet, 0, nullptr, pets, PetPassiveTier::ThreeStar, 0, 1);
     deer->OnEquip(ctx);
     std::vector<float> starts;

@@ -49,7 +49,7 @@ protected:
 TEST_F(FoxCollector, APassiveCooldownOfFortyPercentSpacesHuntsAtLeastThirtySixSecondsApart) {
     Equip();
     pets->TryUnequipPet(0);
-    pets->appliedPetStats[pet->ledger.Value()].PassiveCooldown = 0.4;
+    pets->push.FakeStatedForTests(pet, {.PassiveCooldown = 0.4});
     const PetPassiveContext ctx(pets->gameObject(), pet, 0, nullptr, pets, PetPassiveTier::ThreeStar, 0, 1);
     fox->OnEquip(ctx);
     engine::Ref<engine::GameObject> goblin;

@@ -55,7 +55,7 @@ TEST_F(HawkMark, APassiveCooldownOfFortyPercentStrikesEveryNineSeconds) {
     EnemyBody* e = Enemy(5000, {2, 0, 0});
     // The pet's pushed stats carry the cap; a context without a copy reads them. With no
     // figure in its slot the mark lands at once, on the interval.
-    pets->appliedPetStats[pet->ledger.Value()].PassiveCooldown = 0.4;
+    pets->push.FakeStatedForTests(pet, {.PassiveCooldown = 0.4});
     const PetPassiveContext ctx(pets->gameObject(), pet, 3, nullptr, pets, PetPassiveTier::ThreeStar, 0, 1);
     hawk->OnEquip(ctx);
     Seconds(8.9f);

@@ -31,7 +31,7 @@ protected:
         go->SetActive(true);
         auto* anchor = engine::GameObject::Create("Left");
         anchor->transform().SetPosition(anchorAt);
-        pets->petAnchorLeft = anchor;
+        pets->SetWallAnchors(anchor, nullptr);
         bool isNew = false, upgradable = false;
         copy = pets->AddPetToInventoryInternal(pet, isNew, upgradable, false);
         copy->starLevel = 3;

@@ -45,7 +45,7 @@ TEST_F(WispOrbit, TheLargestCooldownStatBringsTheFirstOrbitAtNineSeconds) {
     // activation, stack 0, keeps its own timing).
     const PetPassiveContext ctx(pets->gameObject(), pet, 0, nullptr, pets, PetPassiveTier::ThreeStar, 1, 2);
     Equip();
-    pets->appliedPetStats[pet->ledger.Value()].PassiveCooldown = 0.4;
+    pets->push.FakeStatedForTests(pet, {.PassiveCooldown = 0.4});
     orbit->OnEquip(ctx);
     Seconds(9.1f);
     const WispPassiveSO::State* s = orbit->Find(ctx);

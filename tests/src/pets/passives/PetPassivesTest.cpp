@@ -96,14 +96,14 @@ TEST_F(PetPassives, CooldownsScaleWithThePetsPassiveCooldownStat) {
         float multiplier;
     };
     for (const Case& c : {Case{0.55, 0.6f}, Case{-0.3, 1.0f}, Case{0.25, 0.75f}, Case{0.2, 0.8f}}) {
-        manager->appliedPetStats[Pet("Ember Kit")->ledger.Value()].PassiveCooldown = c.reduction;
+        manager->push.FakeStatedForTests(Pet("Ember Kit"), {.PassiveCooldown = c.reduction});
         EXPECT_FLOAT_EQ(PetPassiveBehaviourSO::GetPassiveCooldownMultiplier(ctx), c.multiplier) << c.reduction;
     }
-    manager->appliedPetStats[Pet("Ember Kit")->ledger.Value()].PassiveCooldown = 0.25;
+    manager->push.FakeStatedForTests(Pet("Ember Kit"), {.PassiveCooldown = 0.25});
     EXPECT_EQ(PetPassiveBehaviourSO::FormatHighlightedPassiveCooldownSeconds(ctx, 18, 0.1f), "<color=#66FF66>13.5s</color>");
-    manager->appliedPetStats[Pet("Ember Kit")->ledger.Value()].PassiveCooldown = 0.2;
+    manager->push.FakeStatedForTests(Pet("Ember Kit"), {.PassiveCooldown = 0.2});
     EXPECT_EQ(PetPassiveBehaviourSO::FormatHighlightedPassiveCooldownSeconds(ctx, 15, 0.1f), "<color=#66FF66>12s</color>");
-    manager->appliedPetStats[Pet("Ember Kit")->ledger.Value()].PassiveCooldown = 0.4;
+    manager->push.FakeStatedForTests(Pet("Ember Kit"), {.PassiveCooldown = 0.4});
     EXPECT_FLOAT_EQ(PetPassiveBehaviourSO::GetAdjustedPassiveCooldownSeconds(ctx, 1, 0.05f), 0.6f);
     EXPECT_FLOAT_EQ(PetPassiveBehaviourSO::GetAdjustedPassiveCooldownSeconds(ctx, 0, 5), 0.0f) << "no base, no cooldown";
     EXPECT_EQ(PetPassiveBehaviourSO::FormatPassiveCooldownSentence(ctx, 0, 0.1f), "Cooldown: <color=#66FF66>0s</color>.");
@@ -252,112 +252,6 @@ TEST_F(StatModifier, TheCatalogueBuildsItFromItsRecord) {
     EXPECT_EQ(p->modifiers[0].statType, StatType::FlatHP);
     EXPECT_TRUE(logs.Contains("Nonsense"));
     EXPECT_EQ(PetPassiveClasses::Create("NoSuchPassive", rec), nullptr);
-}
-
-}  // namespace
-
-// --- the pets on the wall ------------------------------------------------------------------
-
-#include "engine/anim/Animator.h"
-#include "engine/core/Time.h"
-#include "engine/render/SpriteRenderer.h"
-
-namespace {
-
-class WallPets : public pettest::PetsTest {
-protected:
-    void SetUp() override {
-        PetsTest::SetUp();
-        catalogue = MakeCatalogue({{"Ember Kit"}, {"Moss Turtle"}, {"Rune Owl"}, {"Sun Drake"}});
-        for (const PetRef& p : catalogue) {
-            p->icon = "circle";
-            p->worldSpawn = std::make_shared<PetWorldSpawnSettings>();
-            p->worldSpawn->anchor = PetWorldSpawnAnchor::Left;
-            p->worldSpawn->localPosition = {1, 2, 0};
-        }
-        manager = MakeManager([](PetManagerBody& m) { m.maxSlotCount = 4; });
-        left = engine::GameObject::Create("Left", &manager->transform());
-        manager->petAnchorLeft = left;
-        for (int i = 1; i < 4; ++i) manager->UnlockSlot(i);
-    }
-    engine::GameObject* Equip(int slot, const char* name, int stars = 1) {
-        PetInstanceRef c = Summon(manager, name);
-        c->starLevel = stars;
-        EXPECT_TRUE(manager->TryEquipPet(slot, c));
-        return manager->GetWorldInstanceForSlot(slot);
-    }
-    PetManagerBody* manager = nullptr;
-    engine::GameObject* left = nullptr;
-};
-
-TEST_F(WallPets, FiguresLineUpLeftwardsInSlotOrderUnderTheirAnchor) {
-    engine::GameObject* c = Equip(2, "Rune Owl");
-    engine::GameObject* a = Equip(0, "Ember Kit");
-    engine::GameObject* b = Equip(1, "Moss Turtle");
-    ASSERT_TRUE(a && b && c);
-    EXPECT_EQ(a->transform().parent(), &left->transform());
-    EXPECT_EQ(a->name(), "Ember Kit_WorldPlaceholder");
-    EXPECT_EQ(a->transform().localPosition(), (engine::Vector3{1, 2, 0}));
-    EXPECT_EQ(b->transform().localPosition(), (engine::Vector3{0.75f, 2, 0}));
-    EXPECT_EQ(c->transform().localPosition(), (engine::Vector3{0.5f, 2, 0}));
-    // Re-equipping the same pet keeps its figure; unequipping closes the gap.
-    EXPECT_EQ(Equip(0, "Ember Kit"), a);
-    manager->TryUnequipPet(0);
-    Frame();
-    EXPECT_EQ(manager->GetWorldInstanceForSlot(0), nullptr);
-    EXPECT_EQ(b->transform().localPosition(), (engine::Vector3{1, 2, 0}));
-    EXPECT_EQ(c->transform().localPosition(), (engine::Vector3{0.75f, 2, 0}));
-}
-
-TEST_F(WallPets, TwoWispsCircleTheirMeanHalfATurnApartAndALoneOneRests) {
-    for (const char* n : {"Ember Kit", "Rune Owl"}) Pet(n)->worldSpawn->isWisp = true;
-    Pet("Rune Owl")->worldSpawn->localScale = {0, 0, 0};
-    engine::GameObject* w2 = Equip(2, "Rune Owl");
-    engine::GameObject* w0 = Equip(0, "Ember Kit");
-    EXPECT_EQ(w2->transform().localScale(), (engine::Vector3{0.8f, 0.8f, 0.8f})) << "a zero scale counts as 1, times the wisp factor";
-    const engine::Vector3 centre{0.875f, 2, 0};  // mean of 1 and 0.75
-    for (int i = 0; i < 3; ++i) {
-        Frames(7);
-        const float t = engine::Time::time() * 2.2f;
-        EXPECT_NEAR(w0->transform().localPosition().x, centre.x + 0.04f * std::cos(t), 1e-4);
-        EXPECT_NEAR(w0->transform().localPosition().y, centre.y + 0.025f * std::sin(t), 1e-4);
-        EXPECT_NEAR(w2->transform().localPosition().x, centre.x + 0.04f * std::cos(t + 3.14159265f), 1e-4);
-    }
-    manager->SetWorldInstanceIdleSuppressed(2, true);
-    Frame();
-    EXPECT_EQ(w0->transform().localPosition(), (engine::Vector3{1, 2, 0})) << "one wisp left: back at rest";
-}
-
-// A deer charge that never runs here: the deer below three stars sways instead.
-class NotRunningDeerCharge : public PetPassiveBehaviourSO {
-public:
-    std::string_view ClassName() const override { return "DeerChargePassiveSO"; }
-};
-
-TEST_F(WallPets, ADeerWhoseChargeIsNotRunningSwaysSlowly) {
-    Pet("Sun Drake")->threeStarPassives = {std::make_shared<NotRunningDeerCharge>()};
-    auto* templ = engine::GameObject::CreateTemplate("DeerFigure");
-    templ->AddComponent<engine::SpriteRenderer>();
-    auto controller = engine::AnimatorController::Create("Deer");
-    controller->AddState("Walk", engine::AnimationClip::Create("Deer_Walk", 1, true));
-    templ->AddComponent<engine::Animator>()->SetController(controller);
-    manager->worldTemplates["DeerFigure"] = templ;
-    Pet("Sun Drake")->worldSpawn->prefab = "DeerFigure";
-    engine::GameObject* deer = Equip(0, "Sun Drake", 2);
-    ASSERT_NE(deer, nullptr);
-    auto* animator = deer->GetComponent<engine::Animator>();
-    float lo = 1, hi = 1;
-    for (int i = 0; i < 400; ++i) {
-        Frame();
-        lo = std::min(lo, deer->transform().localPosition().x);
-        hi = std::max(hi, deer->transform().localPosition().x);
-        EXPECT_FLOAT_EQ(animator->speed, 0.5f);
-    }
-    EXPECT_GE(lo, 1 - 0.4f - 1e-4f);
-    EXPECT_LE(hi, 1 + 0.4f + 1e-4f);
-    EXPECT_GT(hi - lo, 0.3f) << "it does sway";
-    manager->TryUnequipPet(0);
-    EXPECT_FLOAT_EQ(animator->speed, 1.0f) << "the speed goes back with the figure";
 }
 
 }  // namespace
