@@ -158,7 +158,7 @@ BENCHMARK(BM_RebuildGridFor500Cards)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-std::string TwelveCardMetadata(LeaderboardManagerBody::LeaderboardBossCardPayloadMode mode) {
+std::string TwelveCardMetadata(LeaderboardMetadataCodec::LeaderboardBossCardPayloadMode mode) {
     LeaderboardBossCardMetadata s;
     s.cardMetaVersion = 1;
     s.bossWorldNumber = 40;
@@ -172,34 +172,34 @@ std::string TwelveCardMetadata(LeaderboardManagerBody::LeaderboardBossCardPayloa
         card.isMythicEffectCard = true;
         card.mythicEffect = EternalMythicEffect::DoubleDamage;
         card.mythicEffectValue = 2;
-        s.bossCards.push_back(*LeaderboardManagerBody::CreateBossCardMetadataEntry(&card, 75));
+        s.bossCards.push_back(*LeaderboardMetadataCodec::CreateBossCardMetadataEntry(&card, 75));
     }
-    s.bossCardsJson = LeaderboardManagerBody::SerializeBossCardEntries(s.bossCards);
+    s.bossCardsJson = LeaderboardMetadataCodec::SerializeBossCardEntries(s.bossCards);
     s.legendaryOrbs = std::vector<LeaderboardLegendaryOrbMetadata>{{0, "ArrowHaste", 12}, {1, "BurningWounds", 3}};
     s.equippedSpells = std::vector<LeaderboardEquippedSpellMetadata>{{0, "Meteor", -1, 5, "Epic"}};
     s.equippedPets = std::vector<LeaderboardEquippedPetMetadata>{{0, "Fox", 10, 3, 2, "Epic"}};
     s.orbSlotCount = 3;
     s.orbSlotUnlockMask = 7;
     LeaderboardMetadataMap m = LeaderboardMetadataMap::object();
-    LeaderboardManagerBody::AddBossCardMetadataPayload(m, s, mode);
+    LeaderboardMetadataCodec::AddBossCardMetadataPayload(m, s, mode);
     return m.dump();
 }
 
 void ReadBuild(benchmark::State& state, const std::string& text, size_t minBytes) {
-    auto first = LeaderboardManagerBody::ParseLeaderboardBossCardMetadata(text);
+    auto first = LeaderboardMetadataCodec::ParseLeaderboardBossCardMetadata(text);
     if (!first || first->bossCards.size() != 12 || text.size() < minBytes) {
         state.SkipWithError("not a 12-card build of the expected size");
         return;
     }
     state.SetLabel(std::to_string(text.size()) + " bytes");
     const uint64_t before = vbench::AllocationCount();
-    for (auto _ : state) benchmark::DoNotOptimize(LeaderboardManagerBody::ParseLeaderboardBossCardMetadata(text));
+    for (auto _ : state) benchmark::DoNotOptimize(LeaderboardMetadataCodec::ParseLeaderboardBossCardMetadata(text));
     state.counters["allocs/read"] =
         static_cast<double>(vbench::AllocationCount() - before) / static_cast<double>(state.iterations());
 }
 
 void BM_ReadCompactBuildOf12Cards(benchmark::State& state) {
-    std::string text = TwelveCardMetadata(LeaderboardManagerBody::LeaderboardBossCardPayloadMode::Compact);
+    std::string text = TwelveCardMetadata(LeaderboardMetadataCodec::LeaderboardBossCardPayloadMode::Compact);
     if (text.size() > 1024) {
         state.SkipWithError(("over the metadata limit: " + std::to_string(text.size())).c_str());
         return;
@@ -209,7 +209,7 @@ void BM_ReadCompactBuildOf12Cards(benchmark::State& state) {
 BENCHMARK(BM_ReadCompactBuildOf12Cards);
 
 void BM_ReadFullJsonBuildOf12Cards(benchmark::State& state) {
-    std::string text = TwelveCardMetadata(LeaderboardManagerBody::LeaderboardBossCardPayloadMode::FullJson);
+    std::string text = TwelveCardMetadata(LeaderboardMetadataCodec::LeaderboardBossCardPayloadMode::FullJson);
     ReadBuild(state, text, 2000);
 }
 BENCHMARK(BM_ReadFullJsonBuildOf12Cards);

@@ -49,15 +49,15 @@ void BM_BossFightCardTrackingFrame(benchmark::State& state) {
     LeaderboardManagerBody* lb = FreshBoard();
     static std::array<std::shared_ptr<Item>, 3> worn;
     worn = {Card(1, CardType::Bow), Card(2, CardType::Armor), Card(3, CardType::Spell)};
-    lb->equippedCardsSource = [] { return std::span<const std::shared_ptr<Item>>(worn); };
+    lb->bossBuild().equippedCardsSource = [] { return std::span<const std::shared_ptr<Item>>(worn); };
     lb->HandleLeaderboardBossSpawned(10);
-    lb->AccumulateEquippedCards(0.016f);  // the fight's cards are now known
-    if (!lb->bossCardTrackingActive()) {
+    lb->bossBuild().AccumulateEquippedCards(0.016f);  // the fight's cards are now known
+    if (!lb->bossBuild().bossCardTrackingActive()) {
         state.SkipWithError("no fight is tracked");
         return;
     }
     const uint64_t before = vbench::AllocationCount();
-    for (auto _ : state) lb->AccumulateEquippedCards(0.016f);
+    for (auto _ : state) lb->bossBuild().AccumulateEquippedCards(0.016f);
     state.counters["allocs/frame"] =
         static_cast<double>(vbench::AllocationCount() - before) / static_cast<double>(state.iterations());
     lb->HandleLeaderboardBossFightAborted();
@@ -73,23 +73,23 @@ void BM_ScoreMetadataWithFallback(benchmark::State& state) {
     s.saveSlot = "Normal";
     for (int i = 0; i < state.range(0); ++i) {
         const auto card = Card(i, static_cast<CardType>(i % 3));
-        s.bossCards.push_back(*LB::CreateBossCardMetadataEntry(card.get(), 100));
+        s.bossCards.push_back(*LeaderboardMetadataCodec::CreateBossCardMetadataEntry(card.get(), 100));
     }
-    s.bossCardsJson = LB::SerializeBossCardEntries(s.bossCards);
+    s.bossCardsJson = LeaderboardMetadataCodec::SerializeBossCardEntries(s.bossCards);
     s.equippedPets = std::vector<LeaderboardEquippedPetMetadata>{{0, "Fox", 10, 3, 2, "Epic"}, {1, "Hawk", 8, 2, 1, "Rare"}};
     s.equippedSpells = std::vector<LeaderboardEquippedSpellMetadata>{{0, "Meteor", 2, 5, "Epic"}};
     s.orbSlotCount = 3;
     s.orbSlotUnlockMask = 7;
-    MyGame::PPAdapter::SetString("lb.lastBossCardMetadata_Normal", LB::SerializeBossCardMetadataSnapshot(s));
+    MyGame::PPAdapter::SetString("lb.lastBossCardMetadata_Normal", LeaderboardMetadataCodec::SerializeBossCardMetadataSnapshot(s));
     lb->HandleLeaderboardSaveSlotChanged(SaveSlot::Normal);
-    const std::string first = lb->BuildScoreMetadataForWorld(40);
-    if (first.empty() || first.size() > 1024 || !LB::ParseLeaderboardBossCardMetadata(first)) {
+    const std::string first = lb->bossBuild().BuildScoreMetadataForWorld(40, lb->MetadataBuildNote());
+    if (first.empty() || first.size() > 1024 || !LeaderboardMetadataCodec::ParseLeaderboardBossCardMetadata(first)) {
         state.SkipWithError("no metadata within 1024 bytes");
         return;
     }
     state.SetLabel(lb->status().metadataBuild.substr(lb->status().metadataBuild.find("payload=")));
     const uint64_t before = vbench::AllocationCount();
-    for (auto _ : state) benchmark::DoNotOptimize(lb->BuildScoreMetadataForWorld(40));
+    for (auto _ : state) benchmark::DoNotOptimize(lb->bossBuild().BuildScoreMetadataForWorld(40, lb->MetadataBuildNote()));
     state.counters["allocs/build"] =
         static_cast<double>(vbench::AllocationCount() - before) / static_cast<double>(state.iterations());
 }

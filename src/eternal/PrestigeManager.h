@@ -48,6 +48,7 @@ public:
     int prestigeButtonUnlockWorldNumber = DefaultUnlockWorldNumber;
     std::vector<UnlockablePetSlot> unlockablePetSlots;
     std::vector<UnlockableFeature> unlockableFeatures;
+    const std::vector<UnlockableFeature>& UnlockableFeatures() const { return unlockableFeatures; }
 
 
     // The HUD's event button and its label: it opens the event panel; seen from world 11,

@@ -140,8 +140,8 @@ const LeaderboardBossCardMetadataEntry* LeaderboardBuildViewer::FindLeaderboardC
 }
 
 bool LeaderboardBuildViewer::HasLeaderboardBuildMetadata(std::string_view metadata) {
-    const auto parsed = LeaderboardManagerBody::ParseLeaderboardBossCardMetadata(metadata);
-    return parsed && LeaderboardManagerBody::HasAnyLeaderboardBuildSnapshot(*parsed);
+    const auto parsed = LeaderboardMetadataCodec::ParseLeaderboardBossCardMetadata(metadata);
+    return parsed && LeaderboardMetadataCodec::HasAnyLeaderboardBuildSnapshot(*parsed);
 }
 
 float LeaderboardBuildViewer::GetLeaderboardCardDetailPanelWidth() const {
@@ -435,7 +435,7 @@ void LeaderboardBuildViewer::ShowLeaderboardCardDetailPanel(LeaderboardRowUI* ro
     HideLeaderboardExpandedCard();
     const std::string name = Blank(playerName) ? std::string("Unknown") : std::string(TrimView(playerName));
     nameText_->SetText(Esc(name));
-    shown_ = LeaderboardManagerBody::ParseLeaderboardBossCardMetadata(metadata);
+    shown_ = LeaderboardMetadataCodec::ParseLeaderboardBossCardMetadata(metadata);
     rankText_->SetText(BuildLeaderboardCardPanelSubtitle(rank, shown_));
     ClearLeaderboardCardDetailRows();
     PopulateLeaderboardCardRows(shown_);

@@ -18,7 +18,7 @@
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectTransform.h"
-#include "leaderboards/LeaderboardManagerBody.h"
+#include "leaderboards/LeaderboardMetadataCodec.h"
 #include "leaderboards/LeaderboardMetadataFields.h"
 #include "pets/PetManager.h"
 #include "spells/SpellManager.h"
@@ -74,7 +74,7 @@ std::shared_ptr<Item> W::CreateItemFromLeaderboardCard(const LeaderboardBossCard
     const auto type = static_cast<CardType>(ParseEnum(kCardTypes, e.type, static_cast<int>(CardType::None)));
     const Rarity rarity = ParseRarity(e.rarity);
     const bool isArtifact = type == CardType::Artifact || e.isArtifactCard;
-    const engine::BigDouble soul = LeaderboardManagerBody::ParseBigNumber(e.soulPower);
+    const engine::BigDouble soul = LeaderboardMetadataCodec::ParseBigNumber(e.soulPower);
     auto item = std::make_shared<Item>(e.attack, e.attackSpeed, e.critChance, e.critDamage, e.finalDamage, rarity, soul,
                                        isArtifact ? CardType::Artifact : type, std::max(e.level, 1));
     Item& c = *item;
@@ -83,9 +83,9 @@ std::shared_ptr<Item> W::CreateItemFromLeaderboardCard(const LeaderboardBossCard
     c.dropWorldClvl = e.dropWorldClvl;
     c.accuracy = e.accuracy;
     c.attackDamagePercent = e.attackDamagePercent;
-    c.flatHP = LeaderboardManagerBody::ParseBigNumber(e.flatHP);
-    c.lifeRegenFlat = LeaderboardManagerBody::ParseBigNumber(e.lifeRegenFlat);
-    c.lifeOnHit = LeaderboardManagerBody::ParseBigNumber(e.lifeOnHit);
+    c.flatHP = LeaderboardMetadataCodec::ParseBigNumber(e.flatHP);
+    c.lifeRegenFlat = LeaderboardMetadataCodec::ParseBigNumber(e.lifeRegenFlat);
+    c.lifeOnHit = LeaderboardMetadataCodec::ParseBigNumber(e.lifeOnHit);
     c.maxHPPercent = e.maxHPPercent;
     c.lifeRegenPercent = e.lifeRegenPercent;
     c.thornsDamagePercent = e.thornsDamagePercent;
@@ -99,7 +99,7 @@ std::shared_ptr<Item> W::CreateItemFromLeaderboardCard(const LeaderboardBossCard
     c.spellPenetration = e.spellPenetration;
     c.singleSpellName = e.singleSpellName;
     c.singleSpellDamageValue = e.singleSpellDamageValue;
-    c.singleSpellExtraCharges = LeaderboardManagerBody::CreateSingleSpellExtraChargesFromLeaderboard(&e);
+    c.singleSpellExtraCharges = LeaderboardMetadataCodec::CreateSingleSpellExtraChargesFromLeaderboard(&e);
     c.singleSpellExtraCharge = !c.singleSpellExtraCharges.empty();
     c.singleSpellExtraChargeName = c.singleSpellExtraCharge ? c.singleSpellExtraCharges.front().spellName : std::string();
     c.singleSpellExtraChargeCount = c.singleSpellExtraCharge ? c.singleSpellExtraCharges.front().count : 0;
@@ -117,15 +117,15 @@ std::shared_ptr<Item> W::CreateItemFromLeaderboardCard(const LeaderboardBossCard
     c.legendaryPrefix = static_cast<LegendaryPrefix>(ParseEnum(kPrefixes, e.legendaryPrefix, 0));
     if (!NameOf(kPrefixes, static_cast<int>(c.legendaryPrefix))) c.legendaryPrefix = LegendaryPrefix::None;
     c.legendaryPrefixValue = e.legendaryPrefixValue;
-    c.legendaryAffixes = LeaderboardManagerBody::CreateAppliedLegendaryAffixes(&e);
+    c.legendaryAffixes = LeaderboardMetadataCodec::CreateAppliedLegendaryAffixes(&e);
     c.mythicEffect = static_cast<EternalMythicEffect>(ParseEnum(kMythicEffects, e.mythicEffect, 0));
     if (!NameOf(kMythicEffects, static_cast<int>(c.mythicEffect))) c.mythicEffect = EternalMythicEffect::None;
     c.mythicEffectValue = e.mythicEffectValue;
     c.mythicGoldMinutes = e.mythicGoldMinutes;
     c.isMythicEffectCard = c.mythicEffect != EternalMythicEffect::None;
-    c.appliedMythicEffects = LeaderboardManagerBody::CreateAppliedMythicEffects(&e);
-    LeaderboardManagerBody::ApplyStoredLeaderboardCardRatings(item.get(), &e);
-    LeaderboardManagerBody::ApplyLeaderboardCardFallbackRatings(item.get());
+    c.appliedMythicEffects = LeaderboardMetadataCodec::CreateAppliedMythicEffects(&e);
+    LeaderboardMetadataCodec::ApplyStoredLeaderboardCardRatings(item.get(), &e);
+    LeaderboardMetadataCodec::ApplyLeaderboardCardFallbackRatings(item.get());
     return item;
 }
 

@@ -68,7 +68,7 @@ size_t Utf16Length(std::string_view utf8) {
 int MetadataBytes(const std::string& metadata) {
     if (metadata.empty()) return 0;
     const nlohmann::json parsed = nlohmann::json::parse(metadata, nullptr, false);
-    return parsed.is_discarded() ? -1 : LB::GetLeaderboardMetadataByteCount(parsed);
+    return parsed.is_discarded() ? -1 : LeaderboardMetadataCodec::GetLeaderboardMetadataByteCount(parsed);
 }
 
 const char* RankTierName(RankTier t) {

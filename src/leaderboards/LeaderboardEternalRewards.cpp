@@ -259,7 +259,7 @@ engine::Routine LeaderboardManagerBody::SubmitEternalWaveScore(int linear, std::
         engine::Log::Warning("[LB] Could not resolve Eternal Wave leaderboard context for score submit.");
     } else if (linear > 0) {
         LeaderboardMetadataMap metadata = BuildEternalWaveMetadata(window);
-        AddBossCardMetadata(metadata, linear);
+        bossBuild_.AddBossCardMetadata(metadata, linear, MetadataBuildNote());
         auto added = std::make_shared<SubmitOutcome>();
         co_await AddPlayerScoreWithOptionalMetadataRetry(board, linear, metadata.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
                                                          "Eternal Wave submit", true, added);
@@ -310,7 +310,7 @@ engine::Routine LeaderboardManagerBody::TryCatchUpActiveEternalWave(EternalWaveW
         co_return;
     }
     LeaderboardMetadataMap metadata = BuildEternalWaveMetadata(window);
-    AddBossCardMetadata(metadata, local);
+    bossBuild_.AddBossCardMetadata(metadata, local, MetadataBuildNote());
     auto added = std::make_shared<SubmitOutcome>();
     co_await AddPlayerScoreWithOptionalMetadataRetry(board, local, metadata.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
                                                      "Eternal Wave catch-up", true, added);

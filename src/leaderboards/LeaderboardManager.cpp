@@ -33,7 +33,7 @@ const MyGame::SaveTable<> saves(
     {LB::PermanentSubmissionBlockKey, LB::PermanentSubmissionBlockSourceKey, LB::InitialScoreKey, LB::PlayerNameKey,
      LB::StandardBestCompletedLinearKey, LB::LastSubmittedLinearKey,
      MyGame::SaveKeyFamily{LB::LastSubmittedLinearPrefix, MyGame::SaveType::Int},
-     MyGame::SaveKeyFamily{LB::LastBossCardMetadataKey, MyGame::SaveType::Text}, LB::EwCompletedWindowKey,
+     MyGame::SaveKeyFamily{LeaderboardBossBuildRecorder::LastBossCardMetadataKey, MyGame::SaveType::Text}, LB::EwCompletedWindowKey,
      LB::EwCompletedLinearKey, LB::EwCompletedLeaderboardKey, LB::EwSubmittedWindowKey, LB::EwSubmittedLinearKey,
      LB::EwSubmittedLeaderboardKey,
      // The eternal rewards of ended windows, under today's and earlier builds' names.
@@ -187,6 +187,28 @@ void LeaderboardManagerBody::RecordMetadataBuildDiagnostic(std::string_view stat
     status_.metadataBuild = DiagnosticsUtcNow() + " " + std::string(status);
 }
 
+LeaderboardBossBuildRecorder::Note LeaderboardManagerBody::MetadataBuildNote() {
+    return [this](std::string_view status) { RecordMetadataBuildDiagnostic(status); };
+}
+
+// ---- the boss fight's build ----
+
+void LeaderboardManagerBody::HandleLeaderboardBossSpawned(int worldNumber) { bossBuild_.StartBossCardTracking(worldNumber); }
+
+void LeaderboardManagerBody::HandleLeaderboardBossDefeated(int worldNumber) {
+    if (SaveSlotManager::CurrentSlot() == SaveSlot::Eternal) RecordEternalWaveBossCompleted(worldNumber);
+    bossBuild_.StopBossCardTracking(true, worldNumber, bossCardMajorityThreshold);
+}
+
+void LeaderboardManagerBody::HandleLeaderboardBossFightAborted() {
+    bossBuild_.StopBossCardTracking(false, 0, bossCardMajorityThreshold);
+}
+
+void LeaderboardManagerBody::HandleLeaderboardSaveSlotChanged(SaveSlot) {
+    bossBuild_.ReloadForCurrentSlot();
+    HideBuild();
+}
+
 // ---- sign-in ----
 
 ServicesClient* LeaderboardManagerBody::LeaderboardApi() const {
@@ -275,7 +297,7 @@ engine::Routine LeaderboardManagerBody::StartupRoutine() {
     if (lower == "guest") name.clear();
     if (name.size() > MAX_PLAYER_NAME_LEN) name.resize(MAX_PLAYER_NAME_LEN);
     playerName_ = name;
-    lastBossCardMetadata_ = LoadLastBossCardMetadata();
+    bossBuild_.LoadForCurrentSlot();
     initialised_ = true;
     wasOnline_ = IsOnline();
     if (LeaderboardUI* ui = panel()) BindPanel(ui);
@@ -312,12 +334,12 @@ void LeaderboardManagerBody::OnDisable() {
     bossDefeatedSub_ = {};
     gameOverSub_ = {};
     slotChangedSub_ = {};
-    StopBossCardTracking(false, 0);
+    bossBuild_.StopBossCardTracking(false, 0, bossCardMajorityThreshold);
 }
 
 void LeaderboardManagerBody::Update() {
     if (duplicate_) return;
-    if (bossCardTrackingActive_) AccumulateEquippedCards(engine::Time::deltaTime());
+    if (bossBuild_.bossCardTrackingActive()) bossBuild_.AccumulateEquippedCards(engine::Time::deltaTime());
     if (ui_) UpdateSpeedrunTimerUI();
     if (renameCooldownRemaining_ > 0) {
         renameCooldownRemaining_ = std::max(0.0f, renameCooldownRemaining_ - engine::Time::deltaTime());

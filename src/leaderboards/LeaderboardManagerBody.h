@@ -5,11 +5,12 @@
 // The class is split by concern over several sources:
 //   LeaderboardManager.cpp            start-up, sign-in gate, submission block, status lines
 //   LeaderboardSubmission.cpp         scores, the retry without metadata, probes, catch-up
-//   LeaderboardSnapshot.cpp           the boss fight's card tracking and the build snapshot
-//   LeaderboardMetadataWriter.cpp     the build as score metadata, under 1024 bytes
-//   LeaderboardMetadataReader.cpp     a build read back from any entry's metadata
 //   LeaderboardEternalRewards.cpp, LeaderboardEternalResolution.cpp  the eternal boards' rewards
 //   LeaderboardBoards.cpp, LeaderboardSpeedrunBrackets.cpp, LeaderboardDiagnostics.cpp  the panel
+//
+// Its parts own their state and are handed what they need by call:
+//   LeaderboardBossBuildRecorder.h    the boss fight's card tracking and the build snapshot
+//   LeaderboardMetadataCodec.h        the build as score metadata and back (plain functions)
 //
 // Everything runs on the main thread as routines on this component; a score that cannot be
 // sent waits in the services client's queue (src/services) and goes later.
@@ -20,7 +21,6 @@
 #include <optional>
 #include <functional>
 #include <set>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,11 +35,12 @@
 #include "engine/math/Color.h"
 #include "eternal/EternalWaveSchedule.h"
 #include "cards/SoulCardTypes.h"
+#include "leaderboards/LeaderboardBossBuildRecorder.h"
 #include "leaderboards/LeaderboardBossCardMetadata.h"
+#include "leaderboards/LeaderboardMetadataCodec.h"
 #include "leaderboards/LeaderboardManager.h"
 #include "services/ServicesRecords.h"
 
-class Item;
 class LeaderboardRowUI;
 namespace engine {
 class GameObject;
@@ -47,14 +48,7 @@ class Label;
 class RectTransform;
 class ScrollView;
 }  // namespace engine
-struct AppliedLegendaryAffix;
-struct AppliedMythicEffect;
-struct SingleSpellExtraChargeEntry;
 class ServicesClient;
-
-// A score's metadata object keeps its keys in the order written: the window keys first,
-// then the build keys, as other clients expect to see them (readers take any order).
-using LeaderboardMetadataMap = nlohmann::ordered_json;
 
 class LeaderboardManagerBody final : public engine::Cloneable<LeaderboardManagerBody, LeaderboardManager> {
 public:
@@ -79,7 +73,6 @@ public:
     static constexpr MyGame::SaveKey<int> StandardBestCompletedLinearKey{"lb.standardBestCompletedLinear", 0};
     static constexpr MyGame::SaveKey<int> LastSubmittedLinearKey{"lb.lastSubmittedLinear", 0};
     static constexpr std::string_view LastSubmittedLinearPrefix = "lb.lastSubmittedLinear.";
-    static constexpr std::string_view LastBossCardMetadataKey = "lb.lastBossCardMetadata";
     static constexpr MyGame::SaveKey<std::string_view> EwCompletedWindowKey{"ew_score_completed_window", "",
                                                                             MyGame::SaveScope::Global};
     static constexpr MyGame::SaveKey<int> EwCompletedLinearKey{"ew_score_completed_linear", 0, MyGame::SaveScope::Global};
@@ -95,21 +88,7 @@ public:
     // ---- constants ----
     static constexpr int INITIAL_SCORE = 1;
     static constexpr size_t MAX_PLAYER_NAME_LEN = 12;
-    static constexpr int BossCardMetadataVersion = 1;
-    static constexpr int LeaderboardMetadataMaxBytes = 1024;
     static constexpr int64_t SPEEDRUN_SCORE_BASE_MS = 604800000;
-    static constexpr std::string_view LeaderboardCompactBossCardsPrefix = "c2:";
-    static constexpr int LeaderboardOrbSlotCount = 3;
-    static constexpr int LeaderboardSpellSlotCount = 6;
-    static constexpr int LeaderboardPetSlotCount = 3;
-    static constexpr std::array<std::string_view, 12> LeaderboardBuildMetadataPayloadKeys = {
-        "cmv", "bw", "bc", "lo", "osc", "osm", "es", "ssc", "ssm", "psc", "psm", "ep"};
-    static constexpr std::array<std::string_view, 10> LeaderboardOptionalBuildMetadataPruneOrder = {
-        "bc", "ep", "es", "lo", "psm", "psc", "ssm", "ssc", "osm", "osc"};
-    static constexpr std::array<std::string_view, 9> LeaderboardOptionalNonCardMetadataPruneOrder = {
-        "ep", "es", "lo", "psm", "psc", "ssm", "ssc", "osm", "osc"};
-
-    enum class LeaderboardBossCardPayloadMode { FullJson = 0, Compact = 1, Minimal = 2, None = 3 };
     // Which board the rank screen's board panel shows.
     enum class LeaderboardView { Standard, EternalWave };
 
@@ -350,92 +329,11 @@ public:
     void HandleLeaderboardBossDefeated(int worldNumber);
     void HandleLeaderboardBossFightAborted();
     void HandleLeaderboardSaveSlotChanged(SaveSlot slot);
-    void StartBossCardTracking(int worldNumber);
-    void StopBossCardTracking(bool saveSnapshot, int completedWorldNumber);
-    // One frame of the fight: every equipped card is credited with dt seconds.
-    void AccumulateEquippedCards(float dt);
-    // The equipped soul cards as tracking reads them; unset, the armory's.
-    std::function<std::span<const std::shared_ptr<Item>>()> equippedCardsSource;
-    std::optional<LeaderboardBossCardMetadata> BuildBossCardMetadataSnapshot(int worldNumber) const;
-    void SaveLastBossCardMetadata(LeaderboardBossCardMetadata snapshot);
-    std::optional<LeaderboardBossCardMetadata> LoadLastBossCardMetadata();
-    static std::string GetLastBossCardMetadataKey(SaveSlot slot);
-    std::optional<LeaderboardBossCardMetadata> ResolveBossCardMetadataForSubmit(int linearWorldNumber);
-    std::optional<LeaderboardBossCardMetadata> GetSavedBossCardMetadataForWorld(int linearWorldNumber);
-    const std::optional<LeaderboardBossCardMetadata>& lastBossCardMetadata() const { return lastBossCardMetadata_; }
-    bool bossCardTrackingActive() const { return bossCardTrackingActive_; }
-    float bossCardTrackedSeconds() const { return bossCardTrackedSeconds_; }
-
-    static bool HasAnyBossCardStatSnapshot(const LeaderboardBossCardMetadata& snapshot);
-    static bool HasLeaderboardLegendaryOrbMetadata(const LeaderboardBossCardMetadata& snapshot);
-    static bool HasLeaderboardEquippedSpellMetadata(const LeaderboardBossCardMetadata& snapshot);
-    static bool HasLeaderboardEquippedPetMetadata(const LeaderboardBossCardMetadata& snapshot);
-    static bool HasAnyLeaderboardBuildSnapshot(const LeaderboardBossCardMetadata& snapshot);
-    static bool ShouldBackfillOwnBuildMetadata(const std::optional<LeaderboardBossCardMetadata>& existing,
-                                               const LeaderboardBossCardMetadata& snapshot);
-    // Carries a stat and shows a line for its type once rebuilt.
-    static bool IsRenderableBossCardEntry(const LeaderboardBossCardMetadataEntry& entry);
-    static int BossCardSnapshotWeight(const Item& item);
-
-    // ---- the build as metadata (LeaderboardMetadataWriter.cpp) ----
-    // The build of the slot's snapshot for the world, added to the map (which may hold window keys).
-    void AddBossCardMetadata(LeaderboardMetadataMap& metadata, int linearWorldNumber);
-    // The metadata for a score of that world, empty when there is none.
-    std::string BuildScoreMetadataForWorld(int linearWorldNumber);
-    static void AddBossCardMetadataPayload(LeaderboardMetadataMap& metadata, const LeaderboardBossCardMetadata& snapshot,
-                                           LeaderboardBossCardPayloadMode mode);
-    static void RemoveLeaderboardBuildMetadataPayload(LeaderboardMetadataMap& metadata);
-    static int PruneOptionalLeaderboardBuildMetadata(LeaderboardMetadataMap& metadata, bool preserveCards);
-    static int GetLeaderboardMetadataByteCount(const LeaderboardMetadataMap& metadata);
-    static bool IsLeaderboardMetadataWithinLimit(int metadataBytes) {
-        return metadataBytes >= 0 && metadataBytes <= LeaderboardMetadataMaxBytes;
-    }
-    static std::optional<std::string> EncodeLeaderboardBossCardsCompact(const LeaderboardBossCardMetadata& snapshot,
-                                                                        LeaderboardBossCardPayloadMode mode);
-    static std::string EncodeLeaderboardBossCardCompact(const LeaderboardBossCardMetadataEntry& entry,
-                                                        LeaderboardBossCardPayloadMode mode);
-    static std::string EncodeLeaderboardLegendaryOrbs(const LeaderboardBossCardMetadata& snapshot);
-    static std::string EncodeLeaderboardEquippedSpells(const LeaderboardBossCardMetadata& snapshot);
-    static std::string EncodeLeaderboardEquippedPets(const LeaderboardBossCardMetadata& snapshot);
-    static std::string EncodeLeaderboardRarityCode(std::string_view rarity);
-    static std::string DecodeLeaderboardRarityCode(std::string_view code);
-    static std::string SanitizeLeaderboardCompactText(std::string_view text);
-    static std::optional<LeaderboardBossCardMetadataEntry> CreateBossCardMetadataEntry(const Item* item,
-                                                                                       float equippedPercent);
-    static LeaderboardBossCardMetadataEntry CloneBossCardMetadataEntry(const LeaderboardBossCardMetadataEntry& source,
-                                                                       float equippedPercent);
-    static std::string SerializeBossCardEntries(const std::vector<LeaderboardBossCardMetadataEntry>& entries);
-    static std::string FormatCardType(CardType type);
-    static std::string GetCardDisplayName(const Item* item);
-    // The snapshot as it is kept in the save store (every field, absent as null).
-    static std::string SerializeBossCardMetadataSnapshot(const LeaderboardBossCardMetadata& snapshot);
-    // Half to even, to the given number of decimals (as the board texts round).
-    static float RoundHalfEven(float value, int decimals);
-
-    // ---- reading a build back (LeaderboardMetadataReader.cpp; no state, no log) ----
-    static std::optional<LeaderboardBossCardMetadata> ParseLeaderboardBossCardMetadata(std::string_view metadata);
-    static std::vector<LeaderboardBossCardMetadataEntry> ParseLeaderboardBossCards(std::string_view cardsText);
-    static std::vector<LeaderboardBossCardMetadataEntry> ParseLeaderboardBossCards(const nlohmann::json* token);
-    static std::optional<LeaderboardBossCardMetadataEntry> ParseLeaderboardBossCardEntry(const nlohmann::json& token);
-    static std::vector<LeaderboardBossCardMetadataEntry> ParseCompactLeaderboardBossCards(std::string_view text);
-    static void ApplyCompactLeaderboardBossCardStats(LeaderboardBossCardMetadataEntry* entry, std::string_view stats);
-    static std::vector<LeaderboardLegendaryOrbMetadata> ParseLeaderboardLegendaryOrbs(const nlohmann::json* token);
-    static std::vector<LeaderboardEquippedSpellMetadata> ParseLeaderboardEquippedSpells(const nlohmann::json* token);
-    static std::vector<LeaderboardEquippedPetMetadata> ParseLeaderboardEquippedPets(const nlohmann::json* token);
-    static std::vector<LeaderboardLegendaryOrbMetadata> ParseCompactLeaderboardLegendaryOrbs(std::string_view text);
-    static std::vector<LeaderboardEquippedSpellMetadata> ParseCompactLeaderboardEquippedSpells(std::string_view text);
-    static std::vector<LeaderboardEquippedPetMetadata> ParseCompactLeaderboardEquippedPets(std::string_view text);
-    static int ParseLeaderboardCompactInt(std::string_view text);
-    static float ParseLeaderboardCompactFloat(std::string_view text);
-    static std::string DecodeLeaderboardCardTypeCode(std::string_view text);
-    static std::string DecodeLeaderboardLegendaryPrefix(std::string_view text);
-    static engine::BigDouble ParseBigNumber(std::string_view text);
-    static std::vector<SingleSpellExtraChargeEntry> CreateSingleSpellExtraChargesFromLeaderboard(
-        const LeaderboardBossCardMetadataEntry* entry);
-    static std::vector<AppliedLegendaryAffix> CreateAppliedLegendaryAffixes(const LeaderboardBossCardMetadataEntry* entry);
-    static std::vector<AppliedMythicEffect> CreateAppliedMythicEffects(const LeaderboardBossCardMetadataEntry* entry);
-    static void ApplyStoredLeaderboardCardRatings(Item* item, const LeaderboardBossCardMetadataEntry* entry);
-    static void ApplyLeaderboardCardFallbackRatings(Item* item);
+    // The fight's build and the slot's snapshot of it.
+    LeaderboardBossBuildRecorder& bossBuild() { return bossBuild_; }
+    const LeaderboardBossBuildRecorder& bossBuild() const { return bossBuild_; }
+    // The note the build recorder leaves on the diagnostics' metadata line.
+    LeaderboardBossBuildRecorder::Note MetadataBuildNote();
 
     // The rank screen's tabs switch the view; each switch fetches its board.
     void ShowProgressionLeaderboard() { SetView(LeaderboardView::Standard, true); }
@@ -458,14 +356,6 @@ public:
     void OnDestroy() override;
 
 private:
-    struct BossCardTrackingEntry {
-        std::string id, type, name, rarity;
-        int level = 1;
-        int order = 99;
-        float seconds = 0;
-        int snapshotWeight = 0;
-        std::optional<LeaderboardBossCardMetadataEntry> cardSnapshot;
-    };
     // What one add of a score came to.
     struct SubmitOutcome {
         bool ok = false;
@@ -532,12 +422,6 @@ private:
     void ClearPermanentSubmissionBlockOnReleaseStartupIfNeeded();
     void LogLeaderboardServiceUnavailable();
     void OnSignInChanged();
-    bool IsBossCardMetadataForCurrentSaveSlot(const LeaderboardBossCardMetadata& snapshot,
-                                              bool acceptMissingSaveSlot) const;
-    static bool IsBossCardMetadataForSaveSlot(const LeaderboardBossCardMetadata& snapshot, SaveSlot slot,
-                                              bool acceptMissingSaveSlot);
-    void CaptureBuild(LeaderboardBossCardMetadata& snapshot) const;
-
     engine::Routine OnNameInputEndEdit(std::string newName);
     void UpdateRenameButtonLabel();
     engine::Routine AutoRefresh(bool immediate);
@@ -593,12 +477,7 @@ private:
     bool wasOnline_ = false;
     StatusLines status_;
 
-    bool bossCardTrackingActive_ = false;
-    int trackedBossWorldNumber_ = 1;
-    float bossCardTrackedSeconds_ = 0;
-    std::map<std::string, BossCardTrackingEntry, std::less<>> bossCardDurations_;
-    std::optional<LeaderboardBossCardMetadata> lastBossCardMetadata_;
-    std::set<std::string> bossCardMetadataBackfillAttempts_;
+    LeaderboardBossBuildRecorder bossBuild_;
 
     LeaderboardView boardView_ = LeaderboardView::Standard;
     engine::Ref<LeaderboardUI> ui_;

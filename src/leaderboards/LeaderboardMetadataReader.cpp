@@ -9,7 +9,7 @@
 
 #include "cards/Item.h"
 #include "cards/StatRollConfig.h"
-#include "leaderboards/LeaderboardManagerBody.h"
+#include "leaderboards/LeaderboardMetadataCodec.h"
 #include "leaderboards/LeaderboardMetadataFields.h"
 #include "pets/PetManager.h"
 #include "spells/SpellManager.h"
@@ -18,6 +18,7 @@ namespace {
 
 using nlohmann::json;
 using namespace lbmeta;
+using namespace LeaderboardMetadataCodec;
 
 // A reader failure that empties a whole list (an int field outside 32 bits, say).
 struct ReadFailure {};
@@ -207,8 +208,8 @@ std::optional<std::string> DecodeEnumCode(const std::array<EnumName, N>& names, 
 
 std::string SpellNameAt(int index) {
     SpellManager* spells = SpellManager::Instance;
-    if (!spells || !spells->IsAlive() || index < 0 || index >= static_cast<int>(spells->spells.size())) return {};
-    const auto& spell = spells->spells[static_cast<size_t>(index)];
+    if (!spells || !spells->IsAlive()) return {};
+    const SpellRef spell = spells->SpellAtCatalogIndex(index);
     return spell ? spell->spellName : std::string();
 }
 
@@ -233,7 +234,7 @@ std::string PetRarityByName(std::string_view name) {
 
 // ---- entry point ----
 
-std::optional<LeaderboardBossCardMetadata> LeaderboardManagerBody::ParseLeaderboardBossCardMetadata(std::string_view text) {
+std::optional<LeaderboardBossCardMetadata> LeaderboardMetadataCodec::ParseLeaderboardBossCardMetadata(std::string_view text) {
     if (Blank(text)) return std::nullopt;
     json root = json::parse(text, nullptr, false);
     if (root.is_discarded()) return std::nullopt;
@@ -276,7 +277,7 @@ std::optional<LeaderboardBossCardMetadata> LeaderboardManagerBody::ParseLeaderbo
 
 // ---- cards ----
 
-std::vector<LeaderboardBossCardMetadataEntry> LeaderboardManagerBody::ParseLeaderboardBossCards(std::string_view text) {
+std::vector<LeaderboardBossCardMetadataEntry> LeaderboardMetadataCodec::ParseLeaderboardBossCards(std::string_view text) {
     const std::string_view t = TrimView(text);
     if (t.empty()) return {};
     if (t.substr(0, 3) == LeaderboardCompactBossCardsPrefix) return ParseCompactLeaderboardBossCards(t.substr(3));
@@ -285,7 +286,7 @@ std::vector<LeaderboardBossCardMetadataEntry> LeaderboardManagerBody::ParseLeade
     return ParseLeaderboardBossCards(&parsed);
 }
 
-std::vector<LeaderboardBossCardMetadataEntry> LeaderboardManagerBody::ParseLeaderboardBossCards(const json* token) {
+std::vector<LeaderboardBossCardMetadataEntry> LeaderboardMetadataCodec::ParseLeaderboardBossCards(const json* token) {
     if (!Usable(token)) return {};
     if (token->is_string()) return ParseLeaderboardBossCards(std::string_view(token->get_ref<const std::string&>()));
     if (!token->is_array()) return {};
@@ -299,7 +300,7 @@ std::vector<LeaderboardBossCardMetadataEntry> LeaderboardManagerBody::ParseLeade
     return out;
 }
 
-std::optional<LeaderboardBossCardMetadataEntry> LeaderboardManagerBody::ParseLeaderboardBossCardEntry(const json& token) {
+std::optional<LeaderboardBossCardMetadataEntry> LeaderboardMetadataCodec::ParseLeaderboardBossCardEntry(const json& token) {
     if (!token.is_object()) return std::nullopt;
     LeaderboardBossCardMetadataEntry e;
     VisitCardFields(e, EntryReader{token});
@@ -308,7 +309,7 @@ std::optional<LeaderboardBossCardMetadataEntry> LeaderboardManagerBody::ParseLea
     return e;
 }
 
-std::vector<LeaderboardBossCardMetadataEntry> LeaderboardManagerBody::ParseCompactLeaderboardBossCards(std::string_view text) {
+std::vector<LeaderboardBossCardMetadataEntry> LeaderboardMetadataCodec::ParseCompactLeaderboardBossCards(std::string_view text) {
     std::vector<LeaderboardBossCardMetadataEntry> out;
     if (Blank(text)) return out;
     for (std::string_view piece : SplitDropEmpty(text, ';')) {
@@ -329,7 +330,7 @@ std::vector<LeaderboardBossCardMetadataEntry> LeaderboardManagerBody::ParseCompa
     return out;
 }
 
-void LeaderboardManagerBody::ApplyCompactLeaderboardBossCardStats(LeaderboardBossCardMetadataEntry* e, std::string_view stats) {
+void LeaderboardMetadataCodec::ApplyCompactLeaderboardBossCardStats(LeaderboardBossCardMetadataEntry* e, std::string_view stats) {
     if (!e || Blank(stats)) return;
     for (std::string_view piece : SplitDropEmpty(stats, '|')) {
         const auto parts = SplitParts(piece, ':', 2);
@@ -381,7 +382,7 @@ void LeaderboardManagerBody::ApplyCompactLeaderboardBossCardStats(LeaderboardBos
 
 // ---- orbs, spells, pets ----
 
-std::vector<LeaderboardLegendaryOrbMetadata> LeaderboardManagerBody::ParseLeaderboardLegendaryOrbs(const json* t) {
+std::vector<LeaderboardLegendaryOrbMetadata> LeaderboardMetadataCodec::ParseLeaderboardLegendaryOrbs(const json* t) {
     std::vector<LeaderboardLegendaryOrbMetadata> out;
     if (!Usable(t)) return out;
     if (t->is_string()) return ParseCompactLeaderboardLegendaryOrbs(t->get_ref<const std::string&>());
@@ -398,7 +399,7 @@ std::vector<LeaderboardLegendaryOrbMetadata> LeaderboardManagerBody::ParseLeader
     return out;
 }
 
-std::vector<LeaderboardLegendaryOrbMetadata> LeaderboardManagerBody::ParseCompactLeaderboardLegendaryOrbs(std::string_view text) {
+std::vector<LeaderboardLegendaryOrbMetadata> LeaderboardMetadataCodec::ParseCompactLeaderboardLegendaryOrbs(std::string_view text) {
     std::vector<LeaderboardLegendaryOrbMetadata> out;
     if (Blank(text)) return out;
     for (std::string_view piece : SplitDropEmpty(text, ';')) {
@@ -414,7 +415,7 @@ std::vector<LeaderboardLegendaryOrbMetadata> LeaderboardManagerBody::ParseCompac
     return out;
 }
 
-std::vector<LeaderboardEquippedSpellMetadata> LeaderboardManagerBody::ParseLeaderboardEquippedSpells(const json* t) {
+std::vector<LeaderboardEquippedSpellMetadata> LeaderboardMetadataCodec::ParseLeaderboardEquippedSpells(const json* t) {
     std::vector<LeaderboardEquippedSpellMetadata> out;
     if (!Usable(t)) return out;
     if (t->is_string()) return ParseCompactLeaderboardEquippedSpells(t->get_ref<const std::string&>());
@@ -436,7 +437,7 @@ std::vector<LeaderboardEquippedSpellMetadata> LeaderboardManagerBody::ParseLeade
     return out;
 }
 
-std::vector<LeaderboardEquippedSpellMetadata> LeaderboardManagerBody::ParseCompactLeaderboardEquippedSpells(std::string_view text) {
+std::vector<LeaderboardEquippedSpellMetadata> LeaderboardMetadataCodec::ParseCompactLeaderboardEquippedSpells(std::string_view text) {
     std::vector<LeaderboardEquippedSpellMetadata> out;
     if (Blank(text)) return out;
     for (std::string_view piece : SplitDropEmpty(text, ';')) {
@@ -462,7 +463,7 @@ std::vector<LeaderboardEquippedSpellMetadata> LeaderboardManagerBody::ParseCompa
     return out;
 }
 
-std::vector<LeaderboardEquippedPetMetadata> LeaderboardManagerBody::ParseLeaderboardEquippedPets(const json* t) {
+std::vector<LeaderboardEquippedPetMetadata> LeaderboardMetadataCodec::ParseLeaderboardEquippedPets(const json* t) {
     std::vector<LeaderboardEquippedPetMetadata> out;
     if (!Usable(t)) return out;
     if (t->is_string()) return ParseCompactLeaderboardEquippedPets(t->get_ref<const std::string&>());
@@ -486,7 +487,7 @@ std::vector<LeaderboardEquippedPetMetadata> LeaderboardManagerBody::ParseLeaderb
     return out;
 }
 
-std::vector<LeaderboardEquippedPetMetadata> LeaderboardManagerBody::ParseCompactLeaderboardEquippedPets(std::string_view text) {
+std::vector<LeaderboardEquippedPetMetadata> LeaderboardMetadataCodec::ParseCompactLeaderboardEquippedPets(std::string_view text) {
     std::vector<LeaderboardEquippedPetMetadata> out;
     if (Blank(text)) return out;
     for (std::string_view piece : SplitDropEmpty(text, ';')) {
@@ -508,30 +509,30 @@ std::vector<LeaderboardEquippedPetMetadata> LeaderboardManagerBody::ParseCompact
 
 // ---- small readers ----
 
-int LeaderboardManagerBody::ParseLeaderboardCompactInt(std::string_view text) { return ParseInvariantInt(text).value_or(0); }
+int LeaderboardMetadataCodec::ParseLeaderboardCompactInt(std::string_view text) { return ParseInvariantInt(text).value_or(0); }
 
-float LeaderboardManagerBody::ParseLeaderboardCompactFloat(std::string_view text) {
+float LeaderboardMetadataCodec::ParseLeaderboardCompactFloat(std::string_view text) {
     return ParseInvariantFloat(text).value_or(0);
 }
 
-std::string LeaderboardManagerBody::DecodeLeaderboardCardTypeCode(std::string_view text) {
+std::string LeaderboardMetadataCodec::DecodeLeaderboardCardTypeCode(std::string_view text) {
     return DecodeEnumCode(kCardTypes, text, 3, std::string_view("Card")).value_or("Card");
 }
 
-std::string LeaderboardManagerBody::DecodeLeaderboardLegendaryPrefix(std::string_view text) {
+std::string LeaderboardMetadataCodec::DecodeLeaderboardLegendaryPrefix(std::string_view text) {
     if (auto v = ParseInvariantInt(text))
         if (auto n = NameOf(kPrefixes, *v)) return std::string(*n);
     return std::string(text);
 }
 
-engine::BigDouble LeaderboardManagerBody::ParseBigNumber(std::string_view text) {
+engine::BigDouble LeaderboardMetadataCodec::ParseBigNumber(std::string_view text) {
     if (Blank(text)) return engine::BigDouble::Zero;
     return engine::BigDouble::ParseOrZero(TrimView(text));
 }
 
 // ---- conversions for the build viewer ----
 
-std::vector<SingleSpellExtraChargeEntry> LeaderboardManagerBody::CreateSingleSpellExtraChargesFromLeaderboard(
+std::vector<SingleSpellExtraChargeEntry> LeaderboardMetadataCodec::CreateSingleSpellExtraChargesFromLeaderboard(
     const LeaderboardBossCardMetadataEntry* e) {
     std::vector<SingleSpellExtraChargeEntry> out;
     if (!e) return out;
@@ -543,7 +544,7 @@ std::vector<SingleSpellExtraChargeEntry> LeaderboardManagerBody::CreateSingleSpe
     return out;
 }
 
-std::vector<AppliedLegendaryAffix> LeaderboardManagerBody::CreateAppliedLegendaryAffixes(const LeaderboardBossCardMetadataEntry* e) {
+std::vector<AppliedLegendaryAffix> LeaderboardMetadataCodec::CreateAppliedLegendaryAffixes(const LeaderboardBossCardMetadataEntry* e) {
     std::vector<AppliedLegendaryAffix> out;
     if (!e || !e->legendaryAffixes) return out;
     for (const auto& a : *e->legendaryAffixes) {
@@ -554,7 +555,7 @@ std::vector<AppliedLegendaryAffix> LeaderboardManagerBody::CreateAppliedLegendar
     return out;
 }
 
-std::vector<AppliedMythicEffect> LeaderboardManagerBody::CreateAppliedMythicEffects(const LeaderboardBossCardMetadataEntry* e) {
+std::vector<AppliedMythicEffect> LeaderboardMetadataCodec::CreateAppliedMythicEffects(const LeaderboardBossCardMetadataEntry* e) {
     std::vector<AppliedMythicEffect> out;
     if (!e || !e->mythicEffects) return out;
     for (const auto& m : *e->mythicEffects) {
@@ -566,7 +567,7 @@ std::vector<AppliedMythicEffect> LeaderboardManagerBody::CreateAppliedMythicEffe
     return out;
 }
 
-void LeaderboardManagerBody::ApplyStoredLeaderboardCardRatings(Item* item, const LeaderboardBossCardMetadataEntry* e) {
+void LeaderboardMetadataCodec::ApplyStoredLeaderboardCardRatings(Item* item, const LeaderboardBossCardMetadataEntry* e) {
     if (!item || !e) return;
     item->ratingAttack = e->ratingAttack;
     item->ratingAttackSpeed = e->ratingAttackSpeed;
@@ -590,7 +591,7 @@ void LeaderboardManagerBody::ApplyStoredLeaderboardCardRatings(Item* item, const
     item->ratingLegendaryPrefix = e->ratingLegendaryPrefix;
 }
 
-void LeaderboardManagerBody::ApplyLeaderboardCardFallbackRatings(Item* item) {
+void LeaderboardMetadataCodec::ApplyLeaderboardCardFallbackRatings(Item* item) {
     if (!item) return;
     Item& c = *item;
     const int world = std::max(c.dropWorldClvl, 1);

@@ -1,24 +1,26 @@
 // The build as score metadata. The services keep at most 1024 bytes with an entry, so the
 // writer steps down from the full card JSON to the compact "c2:" text, prunes the optional
 // keys, then the minimal form, and at last drops the cards; the window keys always stay.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "app/save/SaveSlotManager.h"
 #include "cards/Item.h"
-#include "engine/core/Log.h"
-#include "leaderboards/LeaderboardManagerBody.h"
+#include "leaderboards/LeaderboardCardRebuild.h"
+#include "leaderboards/LeaderboardMetadataCodec.h"
 #include "leaderboards/LeaderboardMetadataFields.h"
 
 namespace {
 
 // Ordered: card fields and map keys go out in their declared order.
 using json = LeaderboardMetadataMap;
-using Mode = LeaderboardManagerBody::LeaderboardBossCardPayloadMode;
+using Mode = LeaderboardMetadataCodec::LeaderboardBossCardPayloadMode;
+using namespace LeaderboardMetadataCodec;
 using namespace lbmeta;
+using MyGame::text::IsBlank;
 using MyGame::text::Trimmed;
 
 // A text that is not UTF-8 (a corrupted name) is written with replacement characters, so
@@ -124,7 +126,7 @@ bool ApproximatelyZero(float v) {
 }
 
 void AddText(std::vector<std::string>& stats, int code, const std::string& value) {
-    const std::string s = LeaderboardManagerBody::SanitizeLeaderboardCompactText(value);
+    const std::string s = LeaderboardMetadataCodec::SanitizeLeaderboardCompactText(value);
     if (s.empty() || s == "0") return;
     stats.push_back(fmt::format("{}:{}", code, s));
 }
@@ -187,7 +189,7 @@ int CompactTypeCode(const LeaderboardBossCardMetadataEntry& e) {
 
 }  // namespace
 
-float LeaderboardManagerBody::RoundHalfEven(float value, int decimals) {
+float LeaderboardMetadataCodec::RoundHalfEven(float value, int decimals) {
     if (!std::isfinite(value)) return 0;
     const double scale = std::pow(10.0, decimals);
     // Through the float's shortest text: 12.25f is exactly 12.25, 30.1f/60 is not a tie.
@@ -195,7 +197,7 @@ float LeaderboardManagerBody::RoundHalfEven(float value, int decimals) {
     return static_cast<float>(std::nearbyint(v * scale) / scale);
 }
 
-std::string LeaderboardManagerBody::FormatCardType(CardType type) {
+std::string LeaderboardMetadataCodec::FormatCardType(CardType type) {
     switch (type) {
         case CardType::Bow: return "Bow";
         case CardType::Armor: return "Armor";
@@ -205,14 +207,14 @@ std::string LeaderboardManagerBody::FormatCardType(CardType type) {
     }
 }
 
-std::string LeaderboardManagerBody::GetCardDisplayName(const Item* item) {
+std::string LeaderboardMetadataCodec::GetCardDisplayName(const Item* item) {
     if (!item) return "Unknown Card";
     std::string name = Trimmed(item->name);
     if (!name.empty()) return name;
     return fmt::format("{} {}", RarityName(item->rarity), FormatCardType(item->IsArtifact() ? CardType::Artifact : item->cardType));
 }
 
-std::optional<LeaderboardBossCardMetadataEntry> LeaderboardManagerBody::CreateBossCardMetadataEntry(const Item* item,
+std::optional<LeaderboardBossCardMetadataEntry> LeaderboardMetadataCodec::CreateBossCardMetadataEntry(const Item* item,
                                                                                                float percent) {
     if (!item) return std::nullopt;
     const Item& c = *item;
@@ -311,7 +313,7 @@ std::optional<LeaderboardBossCardMetadataEntry> LeaderboardManagerBody::CreateBo
     return e;
 }
 
-LeaderboardBossCardMetadataEntry LeaderboardManagerBody::CloneBossCardMetadataEntry(const LeaderboardBossCardMetadataEntry& source,
+LeaderboardBossCardMetadataEntry LeaderboardMetadataCodec::CloneBossCardMetadataEntry(const LeaderboardBossCardMetadataEntry& source,
                                                                                 float percent) {
     LeaderboardBossCardMetadataEntry e = source;
     if (e.singleSpellExtraCharges && e.singleSpellExtraCharges->empty()) e.singleSpellExtraCharges.reset();
@@ -321,7 +323,7 @@ LeaderboardBossCardMetadataEntry LeaderboardManagerBody::CloneBossCardMetadataEn
     return e;
 }
 
-std::string LeaderboardManagerBody::SerializeBossCardEntries(const std::vector<LeaderboardBossCardMetadataEntry>& entries) {
+std::string LeaderboardMetadataCodec::SerializeBossCardEntries(const std::vector<LeaderboardBossCardMetadataEntry>& entries) {
     return Dump(EntriesJson(entries, false));
 }
 
@@ -353,7 +355,7 @@ json TextOrNull(const std::string& s) { return s.empty() ? json(nullptr) : json(
 
 }  // namespace
 
-std::string LeaderboardManagerBody::SerializeBossCardMetadataSnapshot(const LeaderboardBossCardMetadata& s) {
+std::string LeaderboardMetadataCodec::SerializeBossCardMetadataSnapshot(const LeaderboardBossCardMetadata& s) {
     json o = json::object();
     o["cardMetaVersion"] = s.cardMetaVersion;
     o["bossWorldNumber"] = s.bossWorldNumber;
@@ -376,7 +378,7 @@ std::string LeaderboardManagerBody::SerializeBossCardMetadataSnapshot(const Lead
 
 // ---- compact texts ----
 
-std::string LeaderboardManagerBody::SanitizeLeaderboardCompactText(std::string_view text) {
+std::string LeaderboardMetadataCodec::SanitizeLeaderboardCompactText(std::string_view text) {
     if (Blank(text)) return {};
     std::string s = Trimmed(text);
     for (char& c : s)
@@ -384,7 +386,7 @@ std::string LeaderboardManagerBody::SanitizeLeaderboardCompactText(std::string_v
     return s;
 }
 
-std::string LeaderboardManagerBody::EncodeLeaderboardRarityCode(std::string_view rarity) {
+std::string LeaderboardMetadataCodec::EncodeLeaderboardRarityCode(std::string_view rarity) {
     const std::string_view r = TrimView(rarity);
     if (EqualsIgnoringCase(r, "Mythic")) return "M";
     if (EqualsIgnoringCase(r, "Legendary")) return "L";
@@ -394,7 +396,7 @@ std::string LeaderboardManagerBody::EncodeLeaderboardRarityCode(std::string_view
     return "C";
 }
 
-std::string LeaderboardManagerBody::DecodeLeaderboardRarityCode(std::string_view code) {
+std::string LeaderboardMetadataCodec::DecodeLeaderboardRarityCode(std::string_view code) {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kCodes{
         {{"M", "Mythic"}, {"L", "Legendary"}, {"E", "Epic"}, {"R", "Rare"}, {"U", "Uncommon"}, {"C", "Common"}}};
     for (const auto& [c, name] : kCodes)
@@ -402,7 +404,7 @@ std::string LeaderboardManagerBody::DecodeLeaderboardRarityCode(std::string_view
     return std::string(code);
 }
 
-std::string LeaderboardManagerBody::EncodeLeaderboardBossCardCompact(const LeaderboardBossCardMetadataEntry& e, Mode mode) {
+std::string LeaderboardMetadataCodec::EncodeLeaderboardBossCardCompact(const LeaderboardBossCardMetadataEntry& e, Mode mode) {
     static constexpr std::array<int, 9> kBow{0, 1, 7, 2, 3, 4, 5, 6, 14};
     static constexpr std::array<int, 9> kArmor{0, 8, 9, 10, 11, 12, 13, 6, 14};
     static constexpr std::array<int, 13> kSpell{0, 15, 16, 17, 18, 19, 28, 29, 30, 31, 32, 6, 14};
@@ -430,7 +432,7 @@ std::string LeaderboardManagerBody::EncodeLeaderboardBossCardCompact(const Leade
                        std::max(0, e.dropWorldClvl), joined);
 }
 
-std::optional<std::string> LeaderboardManagerBody::EncodeLeaderboardBossCardsCompact(const LeaderboardBossCardMetadata& s,
+std::optional<std::string> LeaderboardMetadataCodec::EncodeLeaderboardBossCardsCompact(const LeaderboardBossCardMetadata& s,
                                                                                 Mode mode) {
     std::vector<LeaderboardBossCardMetadataEntry> fromJson;
     const std::vector<LeaderboardBossCardMetadataEntry>* cards = &s.bossCards;
@@ -449,7 +451,7 @@ std::optional<std::string> LeaderboardManagerBody::EncodeLeaderboardBossCardsCom
     return std::string(LeaderboardCompactBossCardsPrefix) + out;
 }
 
-std::string LeaderboardManagerBody::EncodeLeaderboardLegendaryOrbs(const LeaderboardBossCardMetadata& s) {
+std::string LeaderboardMetadataCodec::EncodeLeaderboardLegendaryOrbs(const LeaderboardBossCardMetadata& s) {
     std::string out;
     if (!s.legendaryOrbs) return out;
     for (const auto& o : *s.legendaryOrbs) {
@@ -462,7 +464,7 @@ std::string LeaderboardManagerBody::EncodeLeaderboardLegendaryOrbs(const Leaderb
     return out;
 }
 
-std::string LeaderboardManagerBody::EncodeLeaderboardEquippedSpells(const LeaderboardBossCardMetadata& s) {
+std::string LeaderboardMetadataCodec::EncodeLeaderboardEquippedSpells(const LeaderboardBossCardMetadata& s) {
     std::string out;
     if (!s.equippedSpells) return out;
     for (const auto& sp : *s.equippedSpells) {
@@ -474,7 +476,7 @@ std::string LeaderboardManagerBody::EncodeLeaderboardEquippedSpells(const Leader
     return out;
 }
 
-std::string LeaderboardManagerBody::EncodeLeaderboardEquippedPets(const LeaderboardBossCardMetadata& s) {
+std::string LeaderboardMetadataCodec::EncodeLeaderboardEquippedPets(const LeaderboardBossCardMetadata& s) {
     std::string out;
     if (!s.equippedPets) return out;
     for (const auto& p : *s.equippedPets) {
@@ -488,17 +490,16 @@ std::string LeaderboardManagerBody::EncodeLeaderboardEquippedPets(const Leaderbo
 
 // ---- the map ----
 
-void LeaderboardManagerBody::RemoveLeaderboardBuildMetadataPayload(json& metadata) {
+void LeaderboardMetadataCodec::RemoveLeaderboardBuildMetadataPayload(json& metadata) {
     if (!metadata.is_object()) return;
     for (std::string_view key : LeaderboardBuildMetadataPayloadKeys) metadata.erase(std::string(key));
 }
 
-void LeaderboardManagerBody::AddBossCardMetadataPayload(json& metadata, const LeaderboardBossCardMetadata& snapshotIn,
+void LeaderboardMetadataCodec::AddBossCardMetadataPayload(json& metadata, const LeaderboardBossCardMetadata& snapshotIn,
                                                     Mode mode) {
     if (!metadata.is_object()) return;
     RemoveLeaderboardBuildMetadataPayload(metadata);
     LeaderboardBossCardMetadata s = snapshotIn;
-    if (Blank(s.saveSlot)) s.saveSlot = std::string(SaveSlotName(SaveSlotManager::CurrentSlot()));
     if (!s.bossCardsJson) s.bossCardsJson = SerializeBossCardEntries(s.bossCards);
     metadata["cmv"] = 1;
     metadata["bw"] = s.bossWorldNumber;
@@ -521,11 +522,13 @@ void LeaderboardManagerBody::AddBossCardMetadataPayload(json& metadata, const Le
     if (std::string ep = EncodeLeaderboardEquippedPets(s); !Blank(ep)) metadata["ep"] = ep;
 }
 
-int LeaderboardManagerBody::GetLeaderboardMetadataByteCount(const json& metadata) {
+std::string LeaderboardMetadataCodec::DumpLeaderboardMetadata(const json& metadata) { return Dump(metadata); }
+
+int LeaderboardMetadataCodec::GetLeaderboardMetadataByteCount(const json& metadata) {
     return static_cast<int>(Dump(metadata).size());
 }
 
-int LeaderboardManagerBody::PruneOptionalLeaderboardBuildMetadata(json& metadata, bool preserveCards) {
+int LeaderboardMetadataCodec::PruneOptionalLeaderboardBuildMetadata(json& metadata, bool preserveCards) {
     int bytes = GetLeaderboardMetadataByteCount(metadata);
     if (IsLeaderboardMetadataWithinLimit(bytes)) return bytes;
     auto prune = [&](auto& order) {
@@ -540,61 +543,44 @@ int LeaderboardManagerBody::PruneOptionalLeaderboardBuildMetadata(json& metadata
     return bytes;
 }
 
-void LeaderboardManagerBody::AddBossCardMetadata(json& metadata, int linear) {
-    const std::optional<LeaderboardBossCardMetadata> snapshot = ResolveBossCardMetadataForSubmit(linear);
-    if (!snapshot) {
-        RecordMetadataBuildDiagnostic(fmt::format("snapshot-missing score={}", linear));
-        engine::Log::Info(fmt::format("[LB Cards] No boss-card snapshot available for score {}.", linear));
-        return;
-    }
-    if (!HasAnyLeaderboardBuildSnapshot(*snapshot)) {
-        RecordMetadataBuildDiagnostic(
-            fmt::format("empty-build-data score={} snapshotWorld={}", linear, snapshot->bossWorldNumber));
-        engine::Log::Warning(fmt::format("[LB Cards] Build snapshot for score {} has no equipped build data.", linear));
-        return;
-    }
-    auto attached = [&](int bytes, std::string_view stage) {
-        RecordMetadataBuildDiagnostic(fmt::format("attached score={} snapshotWorld={} metadataBytes={} payload={}", linear,
-                                                  snapshot->bossWorldNumber, bytes, stage));
-        const size_t chars = snapshot->bossCardsJson ? snapshot->bossCardsJson->size() : 0;
-        engine::Log::Info(fmt::format("[LB Cards] Attaching {} boss-card entries to score {} as {} ({} card chars{}).",
-                                      snapshot->bossCards.size(), linear, stage, chars,
-                                      bytes >= 0 ? fmt::format(", {} metadata bytes", bytes) : std::string()));
-    };
-    AddBossCardMetadataPayload(metadata, *snapshot, Mode::FullJson);
-    const int full = GetLeaderboardMetadataByteCount(metadata);
-    if (IsLeaderboardMetadataWithinLimit(full)) return attached(full, "full-json");
-    AddBossCardMetadataPayload(metadata, *snapshot, Mode::Compact);
-    const int compact = GetLeaderboardMetadataByteCount(metadata);
-    if (IsLeaderboardMetadataWithinLimit(compact)) return attached(compact, "compact");
-    const int compactPruned = PruneOptionalLeaderboardBuildMetadata(metadata, true);
-    if (IsLeaderboardMetadataWithinLimit(compactPruned)) return attached(compactPruned, "compact-pruned");
-    AddBossCardMetadataPayload(metadata, *snapshot, Mode::Minimal);
-    const int minimal = GetLeaderboardMetadataByteCount(metadata);
-    if (IsLeaderboardMetadataWithinLimit(minimal)) return attached(minimal, "minimal");
-    const int minimalPruned = PruneOptionalLeaderboardBuildMetadata(metadata, true);
-    if (IsLeaderboardMetadataWithinLimit(minimalPruned)) return attached(minimalPruned, "minimal-pruned");
-    AddBossCardMetadataPayload(metadata, *snapshot, Mode::None);
-    int final = GetLeaderboardMetadataByteCount(metadata);
-    if (!IsLeaderboardMetadataWithinLimit(final)) final = PruneOptionalLeaderboardBuildMetadata(metadata, false);
-    RecordMetadataBuildDiagnostic(fmt::format(
-        "metadata-shrunk-cards-dropped score={} snapshotWorld={} fullBytes={} compactBytes={} compactPrunedBytes={} "
-        "minimalBytes={} minimalPrunedBytes={} finalBytes={} limit={}",
-        linear, snapshot->bossWorldNumber, full, compact, compactPruned, minimal, minimalPruned, final,
-        LeaderboardMetadataMaxBytes));
-    engine::Log::Warning(fmt::format(
-        "[LB Cards] Boss-card metadata for score {} exceeded {} bytes even after compaction and non-card pruning "
-        "(full={}, compact={}, compactPruned={}, minimal={}, minimalPruned={}). Preserved smaller build metadata where "
-        "possible; final metadata bytes={}.",
-        linear, LeaderboardMetadataMaxBytes, full, compact, compactPruned, minimal, minimalPruned, final));
+// ---- what a build holds ----
+
+bool LeaderboardMetadataCodec::HasAnyBossCardStatSnapshot(const LeaderboardBossCardMetadata& s) {
+    if (s.cardMetaVersion < 1) return false;
+    return std::any_of(s.bossCards.begin(), s.bossCards.end(), IsRenderableBossCardEntry);
 }
 
-std::string LeaderboardManagerBody::BuildScoreMetadataForWorld(int linear) {
-    json metadata = json::object();
-    AddBossCardMetadata(metadata, linear);
-    if (metadata.empty()) {
-        RecordMetadataBuildDiagnostic(fmt::format("no-metadata-options score={}", linear));
-        return {};
-    }
-    return Dump(metadata);
+bool LeaderboardMetadataCodec::HasLeaderboardLegendaryOrbMetadata(const LeaderboardBossCardMetadata& s) {
+    return s.legendaryOrbs && std::any_of(s.legendaryOrbs->begin(), s.legendaryOrbs->end(),
+                                          [](const auto& o) { return !IsBlank(o.prefix); });
+}
+
+bool LeaderboardMetadataCodec::HasLeaderboardEquippedSpellMetadata(const LeaderboardBossCardMetadata& s) {
+    return s.equippedSpells && std::any_of(s.equippedSpells->begin(), s.equippedSpells->end(),
+                                           [](const auto& o) { return !IsBlank(o.name); });
+}
+
+bool LeaderboardMetadataCodec::HasLeaderboardEquippedPetMetadata(const LeaderboardBossCardMetadata& s) {
+    return s.equippedPets && std::any_of(s.equippedPets->begin(), s.equippedPets->end(),
+                                         [](const auto& o) { return !IsBlank(o.name); });
+}
+
+bool LeaderboardMetadataCodec::HasAnyLeaderboardBuildSnapshot(const LeaderboardBossCardMetadata& s) {
+    return HasAnyBossCardStatSnapshot(s) || HasLeaderboardLegendaryOrbMetadata(s) ||
+           HasLeaderboardEquippedSpellMetadata(s) || HasLeaderboardEquippedPetMetadata(s);
+}
+
+bool LeaderboardMetadataCodec::ShouldBackfillOwnBuildMetadata(const std::optional<LeaderboardBossCardMetadata>& existing,
+                                                        const LeaderboardBossCardMetadata& snapshot) {
+    if (!HasAnyLeaderboardBuildSnapshot(snapshot)) return false;
+    if (!existing || !HasAnyLeaderboardBuildSnapshot(*existing)) return true;
+    return (HasAnyBossCardStatSnapshot(snapshot) && !HasAnyBossCardStatSnapshot(*existing)) ||
+           (HasLeaderboardLegendaryOrbMetadata(snapshot) && !HasLeaderboardLegendaryOrbMetadata(*existing)) ||
+           (HasLeaderboardEquippedSpellMetadata(snapshot) && !HasLeaderboardEquippedSpellMetadata(*existing)) ||
+           (HasLeaderboardEquippedPetMetadata(snapshot) && !HasLeaderboardEquippedPetMetadata(*existing));
+}
+
+// The viewer's own test: a stat, and a line for it once rebuilt (soul power alone draws none).
+bool LeaderboardMetadataCodec::IsRenderableBossCardEntry(const LeaderboardBossCardMetadataEntry& e) {
+    return LeaderboardCardRebuild::HasRenderableLeaderboardCardSnapshot(e);
 }

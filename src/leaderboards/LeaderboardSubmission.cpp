@@ -188,7 +188,7 @@ engine::Routine LeaderboardManagerBody::SubmitScoreRoutine(int linear, bool refr
 engine::Routine LeaderboardManagerBody::AddPlayerScoreWithMetadata(std::string leaderboardId, double score, int linear,
                                                                bool retryWithoutMetadata, std::string context,
                                                                std::shared_ptr<SubmitOutcome> out) {
-    std::string metadata = BuildScoreMetadataForWorld(linear);
+    std::string metadata = bossBuild_.BuildScoreMetadataForWorld(linear, MetadataBuildNote());
     co_await AddPlayerScoreWithOptionalMetadataRetry(std::move(leaderboardId), score, std::move(metadata),
                                                      std::move(context), retryWithoutMetadata, out);
 }
@@ -323,7 +323,7 @@ engine::Routine LeaderboardManagerBody::TryCatchUpStandard(std::shared_ptr<bool>
         status_.standardCatchUp = now + " skipped eternal-slot";
         co_return;
     }
-    if (bossCardTrackingActive_) {
+    if (bossBuild_.bossCardTrackingActive()) {
         status_.standardCatchUp = now + " skipped boss-card-tracking-active";
         co_return;
     }
@@ -412,7 +412,7 @@ engine::Routine LeaderboardManagerBody::SubmitSpeedrunScore(int, SpeedrunLeaderb
                                                         int linear, std::shared_ptr<bool> done) {
     if (!ShouldBlockScoreSubmission()) {
         auto added = std::make_shared<SubmitOutcome>();
-        co_await AddPlayerScoreWithOptionalMetadataRetry(bracket.leaderboardId, score, BuildScoreMetadataForWorld(linear),
+        co_await AddPlayerScoreWithOptionalMetadataRetry(bracket.leaderboardId, score, bossBuild_.BuildScoreMetadataForWorld(linear, MetadataBuildNote()),
                                                          "Speedrun submit", true, added);
         if (added->ok) PrestigeSpeedrunTracker::SetPreferredBracket(bracket.bracketWorld);
         else if (!added->queued)
@@ -431,12 +431,12 @@ void LeaderboardManagerBody::BackfillOwnBuildMetadata(const std::string& leaderb
 engine::Routine LeaderboardManagerBody::TryBackfillOwnBossCardMetadata(std::string board, BoardEntry entry,
                                                                    std::shared_ptr<bool> out) {
     if (ShouldBlockScoreSubmission() || IsEternalSlot() || IsBlank(board)) co_return;
-    const std::optional<LeaderboardBossCardMetadata> remote = ParseLeaderboardBossCardMetadata(entry.metadata);
+    const std::optional<LeaderboardBossCardMetadata> remote = LeaderboardMetadataCodec::ParseLeaderboardBossCardMetadata(entry.metadata);
     const int linear = std::max(1, RoundBoardScore(entry.score));
-    const std::optional<LeaderboardBossCardMetadata> saved = GetSavedBossCardMetadataForWorld(linear);
-    if (!saved || !ShouldBackfillOwnBuildMetadata(remote, *saved)) co_return;
+    const std::optional<LeaderboardBossCardMetadata> saved = bossBuild_.GetSavedBossCardMetadataForWorld(linear);
+    if (!saved || !LeaderboardMetadataCodec::ShouldBackfillOwnBuildMetadata(remote, *saved)) co_return;
     const std::string key = fmt::format("{}:{}:{}:build-v2", board, entry.playerId, linear);
-    if (!bossCardMetadataBackfillAttempts_.insert(key).second) co_return;
+    if (!bossBuild_.FirstBackfillAttempt(key)) co_return;
     auto added = std::make_shared<SubmitOutcome>();
     co_await AddPlayerScoreWithMetadata(board, entry.score, linear, false, "Metadata backfill", added);
     if (added->ok || added->queued) {
@@ -455,14 +455,14 @@ engine::Routine LeaderboardManagerBody::TryBackfillOwnEternalWaveBossCardMetadat
     if (!TrustedTime::TryGetUtcNow(now, false)) now = TrustedTime::UtcNow();
     const bool active = window.Type != EternalWaveWindowType::None && now >= window.StartUtc && now < window.EndUtc;
     if (ShouldBlockScoreSubmission() || !active || IsBlank(board)) co_return;
-    const std::optional<LeaderboardBossCardMetadata> remote = ParseLeaderboardBossCardMetadata(entry.metadata);
+    const std::optional<LeaderboardBossCardMetadata> remote = LeaderboardMetadataCodec::ParseLeaderboardBossCardMetadata(entry.metadata);
     const int linear = std::max(1, RoundBoardScore(entry.score));
-    const std::optional<LeaderboardBossCardMetadata> saved = GetSavedBossCardMetadataForWorld(linear);
-    if (!saved || !ShouldBackfillOwnBuildMetadata(remote, *saved)) co_return;
+    const std::optional<LeaderboardBossCardMetadata> saved = bossBuild_.GetSavedBossCardMetadataForWorld(linear);
+    if (!saved || !LeaderboardMetadataCodec::ShouldBackfillOwnBuildMetadata(remote, *saved)) co_return;
     const std::string key = fmt::format("{}:{}:{}:{}:ew-build-v2", board, window.Id, entry.playerId, linear);
-    if (!bossCardMetadataBackfillAttempts_.insert(key).second) co_return;
+    if (!bossBuild_.FirstBackfillAttempt(key)) co_return;
     LeaderboardMetadataMap metadata = BuildEternalWaveMetadata(window);
-    AddBossCardMetadata(metadata, linear);
+    bossBuild_.AddBossCardMetadata(metadata, linear, MetadataBuildNote());
     auto added = std::make_shared<SubmitOutcome>();
     co_await AddPlayerScoreWithOptionalMetadataRetry(board, entry.score,
                                                      metadata.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),

@@ -1,12 +1,16 @@
 #pragma once
 // The board client's settings: what the scene sets and data/leaderboards.json overrides,
 // one record assigned whole to the manager (LeaderboardManager::SetTuning). The code
-// carries the defaults below.
+// carries the defaults below; the file's fields are one table (LeaderboardTuning.cpp).
 #include <array>
 #include <string>
 #include <vector>
 
 #include "engine/math/Color.h"
+
+namespace MyGame {
+class DataFile;
+}
 
 struct SpeedrunLeaderboardDefinition {
     int bracketWorld = 1;
@@ -48,3 +52,7 @@ struct LeaderboardTuning {
     bool showBossCardDetailsOnNameClick = true;
     std::string renameButtonIdleLabel = "Rename";
 };
+
+// The record as data/leaderboards.json gives it over the defaults: ranged numbers, the seven
+// weekday boards, the speedrun brackets sorted by world (kept when the file lists none).
+LeaderboardTuning ReadLeaderboardTuning(const MyGame::DataFile& data);

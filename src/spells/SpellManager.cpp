@@ -44,6 +44,24 @@ engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "Spel
 
 }  // namespace
 
+std::vector<SpellManager::EquippedSpellRecord> SpellManager::EquippedSpellRecords() const {
+    std::vector<EquippedSpellRecord> out;
+    for (size_t i = 0; i < equippedSpells.size(); ++i) {
+        const SpellInstanceRef& inst = equippedSpells[i];
+        if (!inst || !inst->spell) continue;
+        int index = -1;
+        for (size_t k = 0; k < spells.size(); ++k)
+            if (spells[k] == inst->spell) index = static_cast<int>(k);
+        out.push_back({static_cast<int>(i), inst->spell, index, inst->level});
+    }
+    return out;
+}
+
+SpellRef SpellManager::SpellAtCatalogIndex(int index) const {
+    if (index < 0 || index >= static_cast<int>(spells.size())) return {};
+    return spells[static_cast<size_t>(index)];
+}
+
 engine::Event<>& SpellManager::OnLoadoutChanged() {
     static engine::Event<> e;
     return e;

@@ -100,6 +100,17 @@ public:
     virtual void SetBossLoadoutIndex(int newIndex) = 0;
     virtual bool IsCurrentLoadoutMarkedForBoss() const = 0;
     virtual int GetEquippedSlotIndex(const Spell* spell) const = 0;
+    // One filled active slot, as the rooms that show a build read it.
+    struct EquippedSpellRecord {
+        int slot = 0;
+        SpellRef spell;
+        int catalogIndex = -1;  // its place in the catalogue (SpellTuning::spells); -1: not listed
+        int level = 0;
+    };
+    // The filled active slots, in slot order.
+    std::vector<EquippedSpellRecord> EquippedSpellRecords() const;
+    // The catalogue's spell at index; none outside the catalogue.
+    SpellRef SpellAtCatalogIndex(int index) const;
     int GetSpellSlotCountForDisplay() const { return ExpectedSlots; }
     virtual bool IsSpellSlotUnlockedForDisplay(int slot) const = 0;
     // A pet passive holds the rightmost open slot until it lets go (or its life ends).

@@ -74,8 +74,8 @@ TEST_F(BoardInGame, AWonBossWaveReachesTheLocalServicesAndOneTheyMissedGoesAtThe
     auto own = Await(ServicesClient::Instance->OwnEntry("BetaLeaderboard"));
     ASSERT_TRUE(own.Succeeded());
     EXPECT_EQ(own.value->score, 3);
-    ASSERT_TRUE(LeaderboardManagerBody::Running()->lastBossCardMetadata());
-    EXPECT_EQ(LeaderboardManagerBody::Running()->lastBossCardMetadata()->bossWorldNumber, 3);
+    ASSERT_TRUE(LeaderboardManagerBody::Running()->bossBuild().lastBossCardMetadata());
+    EXPECT_EQ(LeaderboardManagerBody::Running()->bossBuild().lastBossCardMetadata()->bossWorldNumber, 3);
 
     // World 4 won while the services were down, and the game closed: the next start sends it.
     engine::InProcessNetwork::SetServicesHandler(

@@ -33,7 +33,7 @@ using V = LeaderboardBuildViewer;
 std::shared_ptr<Item> Rebuild(const Entry& e) { return R::CreateItemFromLeaderboardCard(&e); }
 
 TEST(BuildRebuild, ACompactLegendaryBowKeepsItsNameAndIsGradedAtItsDropWorld) {
-    const auto cards = LeaderboardManagerBody::ParseLeaderboardBossCards(std::string_view("c2:0,L,3,455,42,0:1500|1:120"));
+    const auto cards = LeaderboardMetadataCodec::ParseLeaderboardBossCards(std::string_view("c2:0,L,3,455,42,0:1500|1:120"));
     ASSERT_EQ(cards.size(), 1u);
     const auto item = Rebuild(cards[0]);
     ASSERT_NE(item, nullptr);
@@ -121,7 +121,7 @@ TEST(BuildRebuild, AffixWithABlankGradeGetsSS) {
     e.type = "Bow";
     e.legendaryAffixes = std::vector<LeaderboardLegendaryAffixMetadata>{{"Bogus", 1, ""}};
     // Any known prefix: the first after None in the game's list.
-    const auto known = LeaderboardManagerBody::CreateAppliedLegendaryAffixes(&e);
+    const auto known = LeaderboardMetadataCodec::CreateAppliedLegendaryAffixes(&e);
     EXPECT_TRUE(known.empty());
     e.legendaryAffixes->front().prefix = "1";
     const auto item = Rebuild(e);
@@ -150,7 +150,7 @@ TEST(BuildRebuild, WhatCountsAsAStatSnapshotAndAsSomethingToDraw) {
         k.entry(e);
         EXPECT_EQ(R::HasLeaderboardCardStatSnapshot(&e), k.snapshot);
         EXPECT_EQ(R::HasRenderableLeaderboardCardSnapshot(e), k.renderable);
-        EXPECT_EQ(LeaderboardManagerBody::IsRenderableBossCardEntry(e), k.renderable) << "the snapshot and the button agree";
+        EXPECT_EQ(LeaderboardMetadataCodec::IsRenderableBossCardEntry(e), k.renderable) << "the snapshot and the button agree";
     }
 }
 

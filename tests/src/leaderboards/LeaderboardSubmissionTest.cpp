@@ -22,9 +22,9 @@ using boardtest::BoardServicesTest;
 void WinBossFight(LeaderboardManagerBody* lb, int world, std::shared_ptr<Item> bow, float seconds = 10) {
     static std::array<std::shared_ptr<Item>, 1> worn;
     worn[0] = std::move(bow);
-    lb->equippedCardsSource = [] { return std::span<const std::shared_ptr<Item>>(worn); };
+    lb->bossBuild().equippedCardsSource = [] { return std::span<const std::shared_ptr<Item>>(worn); };
     lb->HandleLeaderboardBossSpawned(world);
-    for (float t = 0; t < seconds; t += 0.5f) lb->AccumulateEquippedCards(0.5f);
+    for (float t = 0; t < seconds; t += 0.5f) lb->bossBuild().AccumulateEquippedCards(0.5f);
     lb->HandleLeaderboardBossDefeated(world);
 }
 
@@ -98,7 +98,7 @@ TEST_F(BoardServicesTest, AWonBossWaveSendsItsWorldWithTheBuildAndAConfirmation)
     auto own = Own("BetaLeaderboard");
     ASSERT_TRUE(own.Succeeded());
     EXPECT_EQ(own.value->score, 20);
-    const auto build = LeaderboardManagerBody::ParseLeaderboardBossCardMetadata(own.value->metadata);
+    const auto build = LeaderboardMetadataCodec::ParseLeaderboardBossCardMetadata(own.value->metadata);
     ASSERT_TRUE(build);
     EXPECT_EQ(build->bossWorldNumber, 20);
     ASSERT_EQ(build->bossCards.size(), 1u);
@@ -217,8 +217,8 @@ TEST_F(BoardServicesTest, MarkersBuildAndSessionOutliveARestartOfGameAndServices
     Serve();
     lb = Boot();
     EXPECT_EQ(ServicesClient::Instance->PlayerId(), player);
-    ASSERT_TRUE(lb->lastBossCardMetadata());
-    EXPECT_EQ(lb->lastBossCardMetadata()->bossWorldNumber, 15);
+    ASSERT_TRUE(lb->bossBuild().lastBossCardMetadata());
+    EXPECT_EQ(lb->bossBuild().lastBossCardMetadata()->bossWorldNumber, 15);
     EXPECT_EQ(PPAdapter::GetInt("lb.standardBestCompletedLinear"), 15);
     EXPECT_EQ(LeaderboardManagerBody::GetLastSubmittedLinear("BetaLeaderboard"), 15);
     EXPECT_EQ(Own("BetaLeaderboard").value->score, 15);
@@ -261,9 +261,9 @@ void KeepBuild(LeaderboardManagerBody* lb, int world, int cards, size_t nameLeng
         bow->isMythicEffectCard = true;
         bow->mythicEffect = EternalMythicEffect::DoubleDamage;
         bow->mythicEffectValue = 2;
-        s.bossCards.push_back(*LeaderboardManagerBody::CreateBossCardMetadataEntry(bow.get(), 80));
+        s.bossCards.push_back(*LeaderboardMetadataCodec::CreateBossCardMetadataEntry(bow.get(), 80));
     }
-    s.bossCardsJson = LeaderboardManagerBody::SerializeBossCardEntries(s.bossCards);
+    s.bossCardsJson = LeaderboardMetadataCodec::SerializeBossCardEntries(s.bossCards);
     s.legendaryOrbs = std::vector<LeaderboardLegendaryOrbMetadata>{{0, "ArrowHaste", 12.5f}};
     s.equippedSpells = std::vector<LeaderboardEquippedSpellMetadata>{{1, "Meteor", -1, 4, "Epic"}};
     const std::string pet = petNameLength ? std::string(petNameLength, 'x') : std::string("Fox");
@@ -272,7 +272,7 @@ void KeepBuild(LeaderboardManagerBody* lb, int world, int cards, size_t nameLeng
     s.orbSlotUnlockMask = 7;
     s.spellSlotCount = 6;
     s.spellSlotUnlockMask = 15;
-    PPAdapter::SetString("lb.lastBossCardMetadata_Normal", LeaderboardManagerBody::SerializeBossCardMetadataSnapshot(s));
+    PPAdapter::SetString("lb.lastBossCardMetadata_Normal", LeaderboardMetadataCodec::SerializeBossCardMetadataSnapshot(s));
     lb->HandleLeaderboardSaveSlotChanged(SaveSlot::Normal);
 }
 
@@ -302,7 +302,7 @@ TEST_F(BoardServicesTest, TheBuildSentInEachStepReadsBackFromTheServices) {
         auto own = Own("BetaLeaderboard");
         ASSERT_TRUE(own.Succeeded());
         ASSERT_EQ(own.value->score, world);
-        auto read = LeaderboardManagerBody::ParseLeaderboardBossCardMetadata(own.value->metadata);
+        auto read = LeaderboardMetadataCodec::ParseLeaderboardBossCardMetadata(own.value->metadata);
         ASSERT_TRUE(read);
         EXPECT_EQ(read->bossWorldNumber, world);
         ASSERT_EQ(read->bossCards.size(), static_cast<size_t>(step.cards));

@@ -19,7 +19,7 @@ using nlohmann::json;
 using LB = LeaderboardManagerBody;
 using Entry = LeaderboardBossCardMetadataEntry;
 
-std::vector<Entry> Cards(std::string_view text) { return LB::ParseLeaderboardBossCards(text); }
+std::vector<Entry> Cards(std::string_view text) { return LeaderboardMetadataCodec::ParseLeaderboardBossCards(text); }
 
 Entry One(std::string_view text) {
     auto cards = Cards(text);
@@ -117,8 +117,8 @@ TEST(MetadataReader, BrokenPiecesAreSkippedAndABadNumberEmptiesTheList) {
 
     // Under the orb, spell or pet lists the same failure gives no build at all; under the cards, a
     // fallback to bossCardsJson.
-    EXPECT_FALSE(LB::ParseLeaderboardBossCardMetadata(R"({"cmv":1,"lo":[{"p":"X","i":9999999999}]})"));
-    auto fallback = LB::ParseLeaderboardBossCardMetadata(
+    EXPECT_FALSE(LeaderboardMetadataCodec::ParseLeaderboardBossCardMetadata(R"({"cmv":1,"lo":[{"p":"X","i":9999999999}]})"));
+    auto fallback = LeaderboardMetadataCodec::ParseLeaderboardBossCardMetadata(
         R"({"cmv":1,"bc":[{"lv":9999999999}],"bossCardsJson":"c2:0,C,1,0,0,1:3"})");
     ASSERT_TRUE(fallback);
     ASSERT_EQ(fallback->bossCards.size(), 1u);
@@ -147,26 +147,26 @@ protected:
 
 TEST_F(MetadataCatalogueTest, OrbsSpellsAndPetsInBothForms) {
     const json orbList = json::parse(R"([{"p":"A","i":7},{"p":"B","i":-1},{"i":1}])");
-    auto orbs = LB::ParseLeaderboardLegendaryOrbs(&orbList);
+    auto orbs = LeaderboardMetadataCodec::ParseLeaderboardLegendaryOrbs(&orbList);
     ASSERT_EQ(orbs.size(), 2u);
     EXPECT_EQ(orbs[0].slotIndex, 2);
     EXPECT_EQ(orbs[1].slotIndex, 0);
-    auto compactOrbs = LB::ParseCompactLeaderboardLegendaryOrbs("0,7,12.5;1,Odd,x");
+    auto compactOrbs = LeaderboardMetadataCodec::ParseCompactLeaderboardLegendaryOrbs("0,7,12.5;1,Odd,x");
     ASSERT_EQ(compactOrbs.size(), 2u);
     EXPECT_EQ(compactOrbs[0].prefix, "ArrowHaste");
     EXPECT_FLOAT_EQ(compactOrbs[0].value, 12.5f);
     EXPECT_EQ(compactOrbs[1].prefix, "Odd");
     EXPECT_FLOAT_EQ(compactOrbs[1].value, 0);
 
-    EXPECT_TRUE(LB::ParseCompactLeaderboardEquippedPets("3,X,2,3,1,E").empty());
-    auto pets = LB::ParseCompactLeaderboardEquippedPets("1,X");
+    EXPECT_TRUE(LeaderboardMetadataCodec::ParseCompactLeaderboardEquippedPets("3,X,2,3,1,E").empty());
+    auto pets = LeaderboardMetadataCodec::ParseCompactLeaderboardEquippedPets("1,X");
     ASSERT_EQ(pets.size(), 1u);
     EXPECT_EQ(pets[0].level, 0);
     EXPECT_EQ(pets[0].starLevel, 1);
     EXPECT_EQ(pets[0].bondLevel, 0);
     EXPECT_EQ(pets[0].rarity, "Rare") << "the catalogue's rarity";
 
-    auto spells = LB::ParseCompactLeaderboardEquippedSpells("2,7,3,L;1,99,1,C;0,Fire,2");
+    auto spells = LeaderboardMetadataCodec::ParseCompactLeaderboardEquippedSpells("2,7,3,L;1,99,1,C;0,Fire,2");
     ASSERT_EQ(spells.size(), 2u) << "position 99 is past the catalogue";
     EXPECT_EQ(spells[0].name, "Spell7");
     EXPECT_EQ(spells[0].spellIndex, 7);
@@ -175,7 +175,7 @@ TEST_F(MetadataCatalogueTest, OrbsSpellsAndPetsInBothForms) {
     EXPECT_EQ(spells[1].name, "Fire");
     EXPECT_EQ(spells[1].spellIndex, -1);
     const json byIndex = json::parse(R"([{"si":2},{"si":-1},{"name":"Spell7","i":9}])");
-    auto jsonSpells = LB::ParseLeaderboardEquippedSpells(&byIndex);
+    auto jsonSpells = LeaderboardMetadataCodec::ParseLeaderboardEquippedSpells(&byIndex);
     ASSERT_EQ(jsonSpells.size(), 2u);
     EXPECT_EQ(jsonSpells[0].name, "Spell2");
     EXPECT_EQ(jsonSpells[1].slotIndex, 5);
@@ -183,9 +183,9 @@ TEST_F(MetadataCatalogueTest, OrbsSpellsAndPetsInBothForms) {
 
     for (const char* list : {"5", R"({"a":1})"}) {
         const json t = json::parse(list);
-        EXPECT_TRUE(LB::ParseLeaderboardLegendaryOrbs(&t).empty()) << list;
-        EXPECT_TRUE(LB::ParseLeaderboardEquippedSpells(&t).empty()) << list;
-        EXPECT_TRUE(LB::ParseLeaderboardEquippedPets(&t).empty()) << list;
+        EXPECT_TRUE(LeaderboardMetadataCodec::ParseLeaderboardLegendaryOrbs(&t).empty()) << list;
+        EXPECT_TRUE(LeaderboardMetadataCodec::ParseLeaderboardEquippedSpells(&t).empty()) << list;
+        EXPECT_TRUE(LeaderboardMetadataCodec::ParseLeaderboardEquippedPets(&t).empty()) << list;
     }
 }
 
@@ -194,19 +194,19 @@ TEST(MetadataReader, ConversionsForTheBuildViewer) {
     e.singleSpellExtraCharges = std::vector<LeaderboardSpellChargeMetadata>{{"Meteor", 0}};
     e.singleSpellExtraChargeName = "Nova";
     e.singleSpellExtraChargeCount = 2;
-    auto charges = LB::CreateSingleSpellExtraChargesFromLeaderboard(&e);
+    auto charges = LeaderboardMetadataCodec::CreateSingleSpellExtraChargesFromLeaderboard(&e);
     ASSERT_EQ(charges.size(), 1u);
     EXPECT_EQ(charges[0].spellName, "Nova");
     EXPECT_EQ(charges[0].count, 2);
 
     e.legendaryAffixes = std::vector<LeaderboardLegendaryAffixMetadata>{{"ArrowHaste", 3, ""}, {"None", 1, "A"}, {"Bogus", 1, "A"}};
-    auto affixes = LB::CreateAppliedLegendaryAffixes(&e);
+    auto affixes = LeaderboardMetadataCodec::CreateAppliedLegendaryAffixes(&e);
     ASSERT_EQ(affixes.size(), 1u);
     EXPECT_EQ(affixes[0].prefix, LegendaryPrefix::ArrowHaste);
     EXPECT_EQ(affixes[0].rating, "SS");
 
     e.mythicEffects = std::vector<LeaderboardMythicEffectMetadata>{{"DoubleDamage", "bow", 2, 0}, {"Gold24Hours", "Sword", 1, 5}};
-    auto mythics = LB::CreateAppliedMythicEffects(&e);
+    auto mythics = LeaderboardMetadataCodec::CreateAppliedMythicEffects(&e);
     ASSERT_EQ(mythics.size(), 2u);
     EXPECT_EQ(mythics[0].assignedType, CardType::Bow);
     EXPECT_EQ(mythics[1].assignedType, CardType::None);
@@ -216,20 +216,20 @@ TEST(MetadataReader, ConversionsForTheBuildViewer) {
     card.dropWorldClvl = 0;
     card.critChance = 0.2f;
     card.ratingCritChance = "A";
-    LB::ApplyLeaderboardCardFallbackRatings(&card);
+    LeaderboardMetadataCodec::ApplyLeaderboardCardFallbackRatings(&card);
     EXPECT_EQ(card.ratingAttack, StatRollConfig::Grade(50, StatType::Attack, 1)) << "drop world 0 grades at world 1";
     EXPECT_EQ(card.ratingCritChance, "A") << "a stored rating stays";
 
-    EXPECT_EQ(LB::ParseBigNumber("").ToDouble(), 0);
-    EXPECT_EQ(LB::ParseBigNumber("nonsense").ToDouble(), 0);
-    EXPECT_EQ(LB::ParseBigNumber("1500").ToDouble(), 1500);
+    EXPECT_EQ(LeaderboardMetadataCodec::ParseBigNumber("").ToDouble(), 0);
+    EXPECT_EQ(LeaderboardMetadataCodec::ParseBigNumber("nonsense").ToDouble(), 0);
+    EXPECT_EQ(LeaderboardMetadataCodec::ParseBigNumber("1500").ToDouble(), 1500);
 }
 
 TEST(MetadataReader, AMetadataTextInAStringAndInLongOrShortKeys) {
     const std::string inner = R"({"bossWorldNumber":12,"cmv":1,"bc":"c2:0,E,1,1000,3,1:4","osc":9,"ssm":"5"})";
     const json wrapped = inner;
     for (const std::string& text : {inner, wrapped.dump()}) {
-        auto s = LB::ParseLeaderboardBossCardMetadata(text);
+        auto s = LeaderboardMetadataCodec::ParseLeaderboardBossCardMetadata(text);
         ASSERT_TRUE(s) << text;
         EXPECT_EQ(s->bossWorldNumber, 12);
         EXPECT_EQ(s->cardMetaVersion, 1);
@@ -238,9 +238,9 @@ TEST(MetadataReader, AMetadataTextInAStringAndInLongOrShortKeys) {
         EXPECT_EQ(s->spellSlotUnlockMask, 5);
         EXPECT_EQ(s->petSlotUnlockMask, -1);
     }
-    EXPECT_FALSE(LB::ParseLeaderboardBossCardMetadata(""));
-    EXPECT_FALSE(LB::ParseLeaderboardBossCardMetadata("[1,2]"));
-    EXPECT_FALSE(LB::ParseLeaderboardBossCardMetadata("{oops"));
+    EXPECT_FALSE(LeaderboardMetadataCodec::ParseLeaderboardBossCardMetadata(""));
+    EXPECT_FALSE(LeaderboardMetadataCodec::ParseLeaderboardBossCardMetadata("[1,2]"));
+    EXPECT_FALSE(LeaderboardMetadataCodec::ParseLeaderboardBossCardMetadata("{oops"));
 }
 
 }  // namespace

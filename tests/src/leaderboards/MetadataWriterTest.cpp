@@ -12,7 +12,7 @@ namespace {
 
 using nlohmann::json;
 using LB = LeaderboardManagerBody;
-using Mode = LB::LeaderboardBossCardPayloadMode;
+using Mode = LeaderboardMetadataCodec::LeaderboardBossCardPayloadMode;
 
 LeaderboardBossCardMetadataEntry EpicBow() {
     Item bow;
@@ -24,7 +24,7 @@ LeaderboardBossCardMetadataEntry EpicBow() {
     bow.attack = 25;
     bow.attackSpeed = 3;
     bow.critChance = 0.05f;
-    return *LB::CreateBossCardMetadataEntry(&bow, 100);
+    return *LeaderboardMetadataCodec::CreateBossCardMetadataEntry(&bow, 100);
 }
 
 TEST(MetadataWriter, AnEpicBowWritesItsCompactRecord) {
@@ -32,7 +32,7 @@ TEST(MetadataWriter, AnEpicBowWritesItsCompactRecord) {
     EXPECT_EQ(e.name, "Epic Bow");
     LeaderboardBossCardMetadata s;
     s.bossCards = {e};
-    EXPECT_EQ(LB::EncodeLeaderboardBossCardsCompact(s, Mode::Compact), "c2:0,E,3,1000,12,0:1500|1:25|2:3|3:0.05");
+    EXPECT_EQ(LeaderboardMetadataCodec::EncodeLeaderboardBossCardsCompact(s, Mode::Compact), "c2:0,E,3,1000,12,0:1500|1:25|2:3|3:0.05");
 
     const struct {
         float percent;
@@ -41,7 +41,7 @@ TEST(MetadataWriter, AnEpicBowWritesItsCompactRecord) {
     for (const auto& r : rounds) {
         LeaderboardBossCardMetadataEntry x = e;
         x.equippedPercent = r.percent;
-        EXPECT_NE(LB::EncodeLeaderboardBossCardCompact(x, Mode::Compact).find(r.perMille), std::string::npos) << r.percent;
+        EXPECT_NE(LeaderboardMetadataCodec::EncodeLeaderboardBossCardCompact(x, Mode::Compact).find(r.perMille), std::string::npos) << r.percent;
     }
 }
 
@@ -49,22 +49,22 @@ TEST(MetadataWriter, CompactStatsLeaveOutEmptyValuesAndSanitiseTexts) {
     LeaderboardBossCardMetadataEntry none;
     none.type = "Bow";
     none.level = 1;
-    EXPECT_EQ(LB::EncodeLeaderboardBossCardCompact(none, Mode::Compact), "") << "a card without stats is dropped";
+    EXPECT_EQ(LeaderboardMetadataCodec::EncodeLeaderboardBossCardCompact(none, Mode::Compact), "") << "a card without stats is dropped";
     none.isArtifactCard = true;
-    EXPECT_EQ(LB::EncodeLeaderboardBossCardCompact(none, Mode::Compact), "4,C,1,0,0,") << "an artifact stays";
+    EXPECT_EQ(LeaderboardMetadataCodec::EncodeLeaderboardBossCardCompact(none, Mode::Compact), "4,C,1,0,0,") << "an artifact stays";
 
     LeaderboardBossCardMetadataEntry spell;
     spell.type = "Spell";
     spell.soulPower = "0";
     spell.spellDamageGlobalPrimary = 0.0000001f;
     spell.singleSpellName = "Fire;ball:x";
-    EXPECT_EQ(LB::EncodeLeaderboardBossCardCompact(spell, Mode::Compact), "2,C,1,0,0,15:0|28:Fire ball x");
+    EXPECT_EQ(LeaderboardMetadataCodec::EncodeLeaderboardBossCardCompact(spell, Mode::Compact), "2,C,1,0,0,15:0|28:Fire ball x");
 
     LeaderboardBossCardMetadata s;
     s.equippedPets = std::vector<LeaderboardEquippedPetMetadata>{{1, "Sly;Fox:", 4, 0, 2, "Epic"}, {5, "Gone", 1, 1, 0, "Rare"}};
-    EXPECT_EQ(LB::EncodeLeaderboardEquippedPets(s), "1,Sly Fox ,4,1,2,E");
+    EXPECT_EQ(LeaderboardMetadataCodec::EncodeLeaderboardEquippedPets(s), "1,Sly Fox ,4,1,2,E");
     s.legendaryOrbs = std::vector<LeaderboardLegendaryOrbMetadata>{{0, "ArrowHaste", 12.345f}, {7, "Odd Orb", 1}};
-    EXPECT_EQ(LB::EncodeLeaderboardLegendaryOrbs(s), "0,7,12.35;2,Odd Orb,1");
+    EXPECT_EQ(LeaderboardMetadataCodec::EncodeLeaderboardLegendaryOrbs(s), "0,7,12.35;2,Odd Orb,1");
 }
 
 class MetadataStagesTest : public savetest::SaveTest {
@@ -97,18 +97,18 @@ protected:
             e.mythicGoldMinutes = 30;
             s.bossCards.push_back(e);
         }
-        s.bossCardsJson = LB::SerializeBossCardEntries(s.bossCards);
+        s.bossCardsJson = LeaderboardMetadataCodec::SerializeBossCardEntries(s.bossCards);
         s.equippedPets = std::vector<LeaderboardEquippedPetMetadata>{{0, std::string(petNameLength, 'p'), 1, 1, 0, "Rare"}};
         s.petSlotCount = 3;
         s.petSlotUnlockMask = 7;
         s.orbSlotCount = 3;
         s.orbSlotUnlockMask = 7;
-        MyGame::PPAdapter::SetString("lb.lastBossCardMetadata_Normal", LB::SerializeBossCardMetadataSnapshot(s));
+        MyGame::PPAdapter::SetString("lb.lastBossCardMetadata_Normal", LeaderboardMetadataCodec::SerializeBossCardMetadataSnapshot(s));
         lb_->HandleLeaderboardSaveSlotChanged(SaveSlot::Normal);  // reads it again
     }
     LeaderboardMetadataMap Write() {
         LeaderboardMetadataMap m = {{"windowId", "20261229-TUE"}, {"slot", "Tuesday"}, {"startUtc", "a"}, {"endUtc", "b"}};
-        lb_->AddBossCardMetadata(m, 9);
+        lb_->bossBuild().AddBossCardMetadata(m, 9, lb_->MetadataBuildNote());
         return m;
     }
     std::string Stage() const {
@@ -143,7 +143,7 @@ TEST_F(MetadataStagesTest, AnOversizedBuildStepsDownAndKeepsTheWindowKeys) {
         EXPECT_EQ(m.contains("bc"), c.cards_kept);
         EXPECT_EQ(m.contains("ep"), c.pets_kept);
         // Whatever step it took, it reads back as a build of world 9.
-        auto read = LB::ParseLeaderboardBossCardMetadata(m.dump());
+        auto read = LeaderboardMetadataCodec::ParseLeaderboardBossCardMetadata(m.dump());
         ASSERT_TRUE(read);
         EXPECT_EQ(read->bossWorldNumber, 9);
         EXPECT_EQ(!read->bossCards.empty(), c.cards_kept);

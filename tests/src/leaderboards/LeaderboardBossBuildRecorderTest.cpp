@@ -29,10 +29,10 @@ protected:
     void SetUp() override {
         SaveTest::SetUp();
         lb_ = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManagerBody>();
-        lb_->equippedCardsSource = [this] { return std::span<const std::shared_ptr<Item>>(worn_); };
+        lb_->bossBuild().equippedCardsSource = [this] { return std::span<const std::shared_ptr<Item>>(worn_); };
     }
     // Seconds of fight, as one frame, with whatever is worn.
-    void Fight(float seconds) { lb_->AccumulateEquippedCards(seconds); }
+    void Fight(float seconds) { lb_->bossBuild().AccumulateEquippedCards(seconds); }
     LeaderboardManagerBody* lb_ = nullptr;
     std::array<std::shared_ptr<Item>, 2> worn_;
 };
@@ -51,7 +51,7 @@ TEST_F(BossCardSnapshotTest, ACardEntersOnlyWhenWornForMoreThanHalfTheFight) {
         worn_ = {Card("other", CardType::Bow, 12), Card("armor", CardType::Armor, 0)};
         Fight(60.0f - c.worn);
         lb_->HandleLeaderboardBossDefeated(4);
-        const auto& s = lb_->lastBossCardMetadata();
+        const auto& s = lb_->bossBuild().lastBossCardMetadata();
         ASSERT_TRUE(s);
         EXPECT_FLOAT_EQ(s->bossCardSampleSeconds, 60.0f);
         bool found = false;
@@ -77,14 +77,14 @@ TEST_F(BossCardSnapshotTest, FightTimeRoundsHalfToEvenAndARicherCardReplacesItsE
         lb_->HandleLeaderboardBossSpawned(3);
         auto bow = Card("bow", CardType::Bow, 10);
         worn_ = {bow, nullptr};
-        lb_->AccumulateEquippedCards(c.seconds / 2);
+        lb_->bossBuild().AccumulateEquippedCards(c.seconds / 2);
         bow->critChance = 0.2f;  // grew in the fight
-        lb_->AccumulateEquippedCards(c.seconds / 2);
+        lb_->bossBuild().AccumulateEquippedCards(c.seconds / 2);
         lb_->HandleLeaderboardBossDefeated(3);
-        ASSERT_TRUE(lb_->lastBossCardMetadata());
-        EXPECT_FLOAT_EQ(lb_->lastBossCardMetadata()->bossCardSampleSeconds, c.stored) << c.seconds;
-        ASSERT_EQ(lb_->lastBossCardMetadata()->bossCards.size(), 1u);
-        EXPECT_FLOAT_EQ(lb_->lastBossCardMetadata()->bossCards[0].critChance, 0.2f);
+        ASSERT_TRUE(lb_->bossBuild().lastBossCardMetadata());
+        EXPECT_FLOAT_EQ(lb_->bossBuild().lastBossCardMetadata()->bossCardSampleSeconds, c.stored) << c.seconds;
+        ASSERT_EQ(lb_->bossBuild().lastBossCardMetadata()->bossCards.size(), 1u);
+        EXPECT_FLOAT_EQ(lb_->bossBuild().lastBossCardMetadata()->bossCards[0].critChance, 0.2f);
     }
 }
 
@@ -99,34 +99,34 @@ TEST_F(BossCardSnapshotTest, ALostFightKeepsTheLastBuildAndTheEternalSlotKeepsIt
     lb_->HandleLeaderboardBossSpawned(6);
     Fight(5);
     lb_->HandleLeaderboardBossFightAborted();
-    EXPECT_EQ(lb_->lastBossCardMetadata()->bossWorldNumber, 5);
+    EXPECT_EQ(lb_->bossBuild().lastBossCardMetadata()->bossWorldNumber, 5);
 
     SaveSlotManager::UseSlot(SaveSlot::Eternal);
-    EXPECT_FALSE(lb_->lastBossCardMetadata()) << "the eternal slot has none yet";
+    EXPECT_FALSE(lb_->bossBuild().lastBossCardMetadata()) << "the eternal slot has none yet";
     lb_->HandleLeaderboardBossSpawned(9);
     Fight(5);
     lb_->HandleLeaderboardBossDefeated(9);
     EXPECT_FALSE(PPAdapter::GetString("lb.lastBossCardMetadata_Eternal").empty());
     SaveSlotManager::UseSlot(SaveSlot::Normal);
     EXPECT_EQ(PPAdapter::GetString("lb.lastBossCardMetadata_Normal"), normal);
-    EXPECT_EQ(lb_->lastBossCardMetadata()->bossWorldNumber, 5);
+    EXPECT_EQ(lb_->bossBuild().lastBossCardMetadata()->bossWorldNumber, 5);
 }
 
 TEST_F(BossCardSnapshotTest, AStoredBuildOfAnotherSlotIsRejectedAndOneWithoutASlotIsAdopted) {
     PPAdapter::SetString("lb.lastBossCardMetadata_Normal", R"({"cardMetaVersion":1,"bossWorldNumber":3,"saveSlot":"Eternal"})");
-    EXPECT_FALSE(lb_->LoadLastBossCardMetadata());
+    EXPECT_FALSE(lb_->bossBuild().LoadLastBossCardMetadata());
     PPAdapter::SetString("lb.lastBossCardMetadata_Normal", R"({"cardMetaVersion":1,"bossWorldNumber":3})");
-    auto s = lb_->LoadLastBossCardMetadata();
+    auto s = lb_->bossBuild().LoadLastBossCardMetadata();
     ASSERT_TRUE(s);
     EXPECT_EQ(s->saveSlot, "Normal");
     // The older unscoped key is still read in the normal slot.
     PPAdapter::DeleteKey("lb.lastBossCardMetadata_Normal");
     PPAdapter::SetString("lb.lastBossCardMetadata", R"({"cardMetaVersion":1,"bossWorldNumber":8})");
-    ASSERT_TRUE(lb_->LoadLastBossCardMetadata());
-    EXPECT_EQ(lb_->LoadLastBossCardMetadata()->bossWorldNumber, 8);
+    ASSERT_TRUE(lb_->bossBuild().LoadLastBossCardMetadata());
+    EXPECT_EQ(lb_->bossBuild().LoadLastBossCardMetadata()->bossWorldNumber, 8);
     // One that does not read is deleted, so it does not fail again.
     PPAdapter::SetString("lb.lastBossCardMetadata_Normal", "{not json");
-    EXPECT_FALSE(lb_->LoadLastBossCardMetadata());
+    EXPECT_FALSE(lb_->bossBuild().LoadLastBossCardMetadata());
     EXPECT_FALSE(PPAdapter::HasKey("lb.lastBossCardMetadata_Normal"));
 }
 
@@ -135,11 +135,11 @@ TEST_F(BossCardSnapshotTest, ASubmissionTakesTheBuildOfItsWorldOnly) {
     lb_->HandleLeaderboardBossSpawned(5);
     Fight(5);
     lb_->HandleLeaderboardBossDefeated(5);
-    EXPECT_TRUE(lb_->ResolveBossCardMetadataForSubmit(5));
-    EXPECT_FALSE(lb_->ResolveBossCardMetadataForSubmit(6));
+    EXPECT_TRUE(lb_->bossBuild().ResolveBossCardMetadataForSubmit(5, lb_->MetadataBuildNote()));
+    EXPECT_FALSE(lb_->bossBuild().ResolveBossCardMetadataForSubmit(6, lb_->MetadataBuildNote()));
     EXPECT_EQ(lb_->status().metadataBuild.substr(21), "snapshot-world-mismatch score=6 snapshotWorld=5");
     lb_->HandleLeaderboardBossSpawned(6);
-    EXPECT_FALSE(lb_->ResolveBossCardMetadataForSubmit(6));
+    EXPECT_FALSE(lb_->bossBuild().ResolveBossCardMetadataForSubmit(6, lb_->MetadataBuildNote()));
     EXPECT_EQ(lb_->status().metadataBuild.substr(21), "tracking-active score=6");
 }
 

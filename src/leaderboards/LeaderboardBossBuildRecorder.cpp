@@ -15,12 +15,13 @@
 #include "engine/core/Log.h"
 #include "eternal/PrestigeManager.h"
 #include "flask/LegendaryOrbManager.h"
-#include "leaderboards/LeaderboardCardRebuild.h"
-#include "leaderboards/LeaderboardManagerBody.h"
+#include "leaderboards/LeaderboardBossBuildRecorder.h"
 #include "pets/PetManager.h"
 #include "spells/SpellManager.h"
 
 namespace {
+
+using namespace LeaderboardMetadataCodec;
 
 using MyGame::text::EqualsIgnoreCase;
 using MyGame::text::IsBlank;
@@ -52,52 +53,41 @@ std::string_view PetRarityText(PetRarity r) {
 
 std::string TrackingId(const Item& card) {
     if (!IsBlank(card.itemId)) return card.itemId;
-    return fmt::format("{}:{}:{}:{}", LeaderboardManagerBody::FormatCardType(card.IsArtifact() ? CardType::Artifact : card.cardType),
+    return fmt::format("{}:{}:{}:{}", LeaderboardMetadataCodec::FormatCardType(card.IsArtifact() ? CardType::Artifact : card.cardType),
                        RarityName(card.rarity), card.cLvl, card.name);
 }
 
 }  // namespace
 
-// ---- events ----
-
-void LeaderboardManagerBody::HandleLeaderboardBossSpawned(int worldNumber) { StartBossCardTracking(worldNumber); }
-
-void LeaderboardManagerBody::HandleLeaderboardBossDefeated(int worldNumber) {
-    if (SaveSlotManager::CurrentSlot() == SaveSlot::Eternal) RecordEternalWaveBossCompleted(worldNumber);
-    StopBossCardTracking(true, worldNumber);
-}
-
-void LeaderboardManagerBody::HandleLeaderboardBossFightAborted() { StopBossCardTracking(false, 0); }
-
-void LeaderboardManagerBody::HandleLeaderboardSaveSlotChanged(SaveSlot) {
-    StopBossCardTracking(false, 0);
-    lastBossCardMetadata_ = LoadLastBossCardMetadata();
-    bossCardMetadataBackfillAttempts_.clear();
-    HideBuild();
-}
-
 // ---- tracking ----
 
-void LeaderboardManagerBody::StartBossCardTracking(int worldNumber) {
-    StopBossCardTracking(false, 0);
+void LeaderboardBossBuildRecorder::ReloadForCurrentSlot() {
+    StopBossCardTracking(false, 0, 0);
+    lastBossCardMetadata_ = LoadLastBossCardMetadata();
+    bossCardMetadataBackfillAttempts_.clear();
+}
+
+void LeaderboardBossBuildRecorder::StartBossCardTracking(int worldNumber) {
+    StopBossCardTracking(false, 0, 0);
     bossCardTrackedSeconds_ = 0;
     trackedBossWorldNumber_ = std::max(1, worldNumber);
     bossCardDurations_.clear();
     bossCardTrackingActive_ = true;
 }
 
-void LeaderboardManagerBody::StopBossCardTracking(bool saveSnapshot, int completedWorldNumber) {
+void LeaderboardBossBuildRecorder::StopBossCardTracking(bool saveSnapshot, int completedWorldNumber,
+                                                        float majorityThreshold) {
     const bool wasRunning = bossCardTrackingActive_;
     bossCardTrackingActive_ = false;
     if (!wasRunning || !saveSnapshot || bossCardTrackedSeconds_ <= 0) return;
     const int world = completedWorldNumber >= 1 ? completedWorldNumber : trackedBossWorldNumber_;
-    if (auto snapshot = BuildBossCardMetadataSnapshot(world)) {
+    if (auto snapshot = BuildBossCardMetadataSnapshot(world, majorityThreshold)) {
         lastBossCardMetadata_ = *snapshot;
         SaveLastBossCardMetadata(std::move(*snapshot));
     }
 }
 
-void LeaderboardManagerBody::AccumulateEquippedCards(float dt) {
+void LeaderboardBossBuildRecorder::AccumulateEquippedCards(float dt) {
     if (!bossCardTrackingActive_ || !(dt > 0)) return;
     bossCardTrackedSeconds_ += dt;
     std::span<const std::shared_ptr<Item>> cards;
@@ -138,7 +128,7 @@ void LeaderboardManagerBody::AccumulateEquippedCards(float dt) {
     }
 }
 
-int LeaderboardManagerBody::BossCardSnapshotWeight(const Item& c) {
+int LeaderboardBossBuildRecorder::BossCardSnapshotWeight(const Item& c) {
     int w = 0;
     auto ten = [&w](bool on) { w += on ? 10 : 0; };
     const engine::BigDouble zero = engine::BigDouble::Zero;
@@ -187,12 +177,7 @@ int LeaderboardManagerBody::BossCardSnapshotWeight(const Item& c) {
 
 // ---- the snapshot ----
 
-// The viewer's own test: a stat, and a line for it once rebuilt (soul power alone draws none).
-bool LeaderboardManagerBody::IsRenderableBossCardEntry(const LeaderboardBossCardMetadataEntry& e) {
-    return LeaderboardCardRebuild::HasRenderableLeaderboardCardSnapshot(e);
-}
-
-void LeaderboardManagerBody::CaptureBuild(LeaderboardBossCardMetadata& s) const {
+void LeaderboardBossBuildRecorder::CaptureBuild(LeaderboardBossCardMetadata& s) {
     // Orbs.
     if (LegendaryOrbManager* orbs = LegendaryOrbManager::Instance; orbs && orbs->IsAlive()) {
         const int count = std::clamp(orbs->SlotCount(), 0, LeaderboardOrbSlotCount);
@@ -212,7 +197,7 @@ void LeaderboardManagerBody::CaptureBuild(LeaderboardBossCardMetadata& s) const 
                 // A slot is open unless its own feature asks for a world not reached yet.
                 bool open = true;
                 if (prestige && prestige->IsAlive())
-                    for (const UnlockableFeature& f : prestige->unlockableFeatures)
+                    for (const UnlockableFeature& f : prestige->UnlockableFeatures())
                         if (f.orbSlotIndex == i && best < f.requiredMaxWorld) open = false;
                 if (open) mask |= 1 << i;
             }
@@ -222,15 +207,11 @@ void LeaderboardManagerBody::CaptureBuild(LeaderboardBossCardMetadata& s) const 
     // Spells.
     if (SpellManager* spells = SpellManager::Instance; spells && spells->IsAlive()) {
         std::vector<LeaderboardEquippedSpellMetadata> list;
-        const int slots = std::min<int>(static_cast<int>(spells->equippedSpells.size()), LeaderboardSpellSlotCount);
-        for (int i = 0; i < slots; ++i) {
-            const SpellInstanceRef& inst = spells->equippedSpells[static_cast<size_t>(i)];
-            if (!inst || !inst->spell || IsBlank(inst->spell->spellName)) continue;
-            int index = -1;
-            for (size_t k = 0; k < spells->spells.size(); ++k)
-                if (spells->spells[k] == inst->spell) index = static_cast<int>(k);
-            list.push_back({i, Trimmed(inst->spell->spellName), index, std::max(0, inst->level),
-                            std::string(SpellRarityName(inst->spell->rarity))});
+        for (const SpellManager::EquippedSpellRecord& slot : spells->EquippedSpellRecords()) {
+            if (slot.slot >= LeaderboardSpellSlotCount) break;
+            if (!slot.spell || IsBlank(slot.spell->spellName)) continue;
+            list.push_back({slot.slot, Trimmed(slot.spell->spellName), slot.catalogIndex, std::max(0, slot.level),
+                            std::string(SpellRarityName(slot.spell->rarity))});
         }
         if (!list.empty()) s.equippedSpells = std::move(list);
         s.spellSlotCount = std::clamp(spells->GetSpellSlotCountForDisplay(), 0, LeaderboardSpellSlotCount);
@@ -268,7 +249,8 @@ void LeaderboardManagerBody::CaptureBuild(LeaderboardBossCardMetadata& s) const 
     }
 }
 
-std::optional<LeaderboardBossCardMetadata> LeaderboardManagerBody::BuildBossCardMetadataSnapshot(int worldNumber) const {
+std::optional<LeaderboardBossCardMetadata> LeaderboardBossBuildRecorder::BuildBossCardMetadataSnapshot(int worldNumber,
+                                                                                               float majorityThreshold) const {
     if (bossCardTrackedSeconds_ <= 0) return std::nullopt;
     LeaderboardBossCardMetadata s;
     s.cardMetaVersion = BossCardMetadataVersion;
@@ -277,7 +259,7 @@ std::optional<LeaderboardBossCardMetadata> LeaderboardManagerBody::BuildBossCard
     s.saveSlot = std::string(SaveSlotName(SaveSlotManager::CurrentSlot()));
     CaptureBuild(s);
 
-    const float threshold = std::clamp(bossCardMajorityThreshold, 0.0f, 1.0f);
+    const float threshold = std::clamp(majorityThreshold, 0.0f, 1.0f);
     std::vector<const BossCardTrackingEntry*> entries;
     for (const auto& [id, e] : bossCardDurations_) entries.push_back(&e);
     std::stable_sort(entries.begin(), entries.end(), [](const BossCardTrackingEntry* a, const BossCardTrackingEntry* b) {
@@ -307,18 +289,18 @@ std::optional<LeaderboardBossCardMetadata> LeaderboardManagerBody::BuildBossCard
 
 // ---- kept per slot ----
 
-std::string LeaderboardManagerBody::GetLastBossCardMetadataKey(SaveSlot slot) {
+std::string LeaderboardBossBuildRecorder::GetLastBossCardMetadataKey(SaveSlot slot) {
     return fmt::format("{}_{}", LastBossCardMetadataKey, SaveSlotName(slot));
 }
 
-void LeaderboardManagerBody::SaveLastBossCardMetadata(LeaderboardBossCardMetadata snapshot) {
+void LeaderboardBossBuildRecorder::SaveLastBossCardMetadata(LeaderboardBossCardMetadata snapshot) {
     if (IsBlank(snapshot.saveSlot)) snapshot.saveSlot = std::string(SaveSlotName(SaveSlotManager::CurrentSlot()));
     PPAdapter::SetString(GetLastBossCardMetadataKey(SaveSlotManager::CurrentSlot()),
                          SerializeBossCardMetadataSnapshot(snapshot));
     PPAdapter::Save();
 }
 
-std::optional<LeaderboardBossCardMetadata> LeaderboardManagerBody::LoadLastBossCardMetadata() {
+std::optional<LeaderboardBossCardMetadata> LeaderboardBossBuildRecorder::LoadLastBossCardMetadata() {
     const SaveSlot slot = SaveSlotManager::CurrentSlot();
     const std::string key = GetLastBossCardMetadataKey(slot);
     std::string text = PPAdapter::GetString(key);
@@ -335,41 +317,41 @@ std::optional<LeaderboardBossCardMetadata> LeaderboardManagerBody::LoadLastBossC
     return read;
 }
 
-bool LeaderboardManagerBody::IsBossCardMetadataForSaveSlot(const LeaderboardBossCardMetadata& s, SaveSlot slot,
+bool LeaderboardBossBuildRecorder::IsBossCardMetadataForSaveSlot(const LeaderboardBossCardMetadata& s, SaveSlot slot,
                                                        bool acceptMissingSaveSlot) {
     if (IsBlank(s.saveSlot)) return acceptMissingSaveSlot;
     return EqualsIgnoreCase(Trimmed(s.saveSlot), SaveSlotName(slot));
 }
 
-bool LeaderboardManagerBody::IsBossCardMetadataForCurrentSaveSlot(const LeaderboardBossCardMetadata& s,
+bool LeaderboardBossBuildRecorder::IsBossCardMetadataForCurrentSaveSlot(const LeaderboardBossCardMetadata& s,
                                                               bool acceptMissingSaveSlot) const {
     return IsBossCardMetadataForSaveSlot(s, SaveSlotManager::CurrentSlot(), acceptMissingSaveSlot);
 }
 
-std::optional<LeaderboardBossCardMetadata> LeaderboardManagerBody::ResolveBossCardMetadataForSubmit(int linear) {
+std::optional<LeaderboardBossCardMetadata> LeaderboardBossBuildRecorder::ResolveBossCardMetadataForSubmit(int linear, const Note& note) {
     if (!lastBossCardMetadata_) lastBossCardMetadata_ = LoadLastBossCardMetadata();
     if (lastBossCardMetadata_ && !IsBossCardMetadataForCurrentSaveSlot(*lastBossCardMetadata_, false))
         lastBossCardMetadata_.reset();
     if (lastBossCardMetadata_ && (linear < 1 || linear == lastBossCardMetadata_->bossWorldNumber))
         return lastBossCardMetadata_;
     if (bossCardTrackingActive_) {
-        RecordMetadataBuildDiagnostic(fmt::format("tracking-active score={}", linear));
+        note(fmt::format("tracking-active score={}", linear));
         engine::Log::Warning(
             fmt::format("[LB Cards] Boss-card tracking is active; skipping metadata attach for score {}.", linear));
     } else if (lastBossCardMetadata_) {
-        RecordMetadataBuildDiagnostic(fmt::format("snapshot-world-mismatch score={} snapshotWorld={}", linear,
+        note(fmt::format("snapshot-world-mismatch score={} snapshotWorld={}", linear,
                                                   lastBossCardMetadata_->bossWorldNumber));
         engine::Log::Warning(fmt::format("[LB Cards] Boss-card snapshot world {} did not match submitted score {}.",
                                          lastBossCardMetadata_->bossWorldNumber, linear));
     } else {
         // No fight was ever tracked in this slot (the install's first score): nothing is amiss.
-        RecordMetadataBuildDiagnostic(fmt::format("no-saved-snapshot score={}", linear));
+        note(fmt::format("no-saved-snapshot score={}", linear));
         engine::Log::Info(fmt::format("[LB Cards] No matching boss-card tracking snapshot for submitted score {}.", linear));
     }
     return std::nullopt;
 }
 
-std::optional<LeaderboardBossCardMetadata> LeaderboardManagerBody::GetSavedBossCardMetadataForWorld(int linear) {
+std::optional<LeaderboardBossCardMetadata> LeaderboardBossBuildRecorder::GetSavedBossCardMetadataForWorld(int linear) {
     if (!lastBossCardMetadata_) lastBossCardMetadata_ = LoadLastBossCardMetadata();
     if (!lastBossCardMetadata_ || lastBossCardMetadata_->cardMetaVersion < 1) return std::nullopt;
     if (!IsBossCardMetadataForCurrentSaveSlot(*lastBossCardMetadata_, false)) return std::nullopt;
@@ -377,39 +359,63 @@ std::optional<LeaderboardBossCardMetadata> LeaderboardManagerBody::GetSavedBossC
     return lastBossCardMetadata_;
 }
 
-// ---- what a build holds ----
+// ---- as metadata ----
 
-bool LeaderboardManagerBody::HasAnyBossCardStatSnapshot(const LeaderboardBossCardMetadata& s) {
-    if (s.cardMetaVersion < 1) return false;
-    return std::any_of(s.bossCards.begin(), s.bossCards.end(), IsRenderableBossCardEntry);
+void LeaderboardBossBuildRecorder::AddBossCardMetadata(LeaderboardMetadataMap& metadata, int linear, const Note& note) {
+    const std::optional<LeaderboardBossCardMetadata> snapshot = ResolveBossCardMetadataForSubmit(linear, note);
+    if (!snapshot) {
+        note(fmt::format("snapshot-missing score={}", linear));
+        engine::Log::Info(fmt::format("[LB Cards] No boss-card snapshot available for score {}.", linear));
+        return;
+    }
+    if (!HasAnyLeaderboardBuildSnapshot(*snapshot)) {
+        note(
+            fmt::format("empty-build-data score={} snapshotWorld={}", linear, snapshot->bossWorldNumber));
+        engine::Log::Warning(fmt::format("[LB Cards] Build snapshot for score {} has no equipped build data.", linear));
+        return;
+    }
+    auto attached = [&](int bytes, std::string_view stage) {
+        note(fmt::format("attached score={} snapshotWorld={} metadataBytes={} payload={}", linear,
+                                                  snapshot->bossWorldNumber, bytes, stage));
+        const size_t chars = snapshot->bossCardsJson ? snapshot->bossCardsJson->size() : 0;
+        engine::Log::Info(fmt::format("[LB Cards] Attaching {} boss-card entries to score {} as {} ({} card chars{}).",
+                                      snapshot->bossCards.size(), linear, stage, chars,
+                                      bytes >= 0 ? fmt::format(", {} metadata bytes", bytes) : std::string()));
+    };
+    AddBossCardMetadataPayload(metadata, *snapshot, LeaderboardBossCardPayloadMode::FullJson);
+    const int full = GetLeaderboardMetadataByteCount(metadata);
+    if (IsLeaderboardMetadataWithinLimit(full)) return attached(full, "full-json");
+    AddBossCardMetadataPayload(metadata, *snapshot, LeaderboardBossCardPayloadMode::Compact);
+    const int compact = GetLeaderboardMetadataByteCount(metadata);
+    if (IsLeaderboardMetadataWithinLimit(compact)) return attached(compact, "compact");
+    const int compactPruned = PruneOptionalLeaderboardBuildMetadata(metadata, true);
+    if (IsLeaderboardMetadataWithinLimit(compactPruned)) return attached(compactPruned, "compact-pruned");
+    AddBossCardMetadataPayload(metadata, *snapshot, LeaderboardBossCardPayloadMode::Minimal);
+    const int minimal = GetLeaderboardMetadataByteCount(metadata);
+    if (IsLeaderboardMetadataWithinLimit(minimal)) return attached(minimal, "minimal");
+    const int minimalPruned = PruneOptionalLeaderboardBuildMetadata(metadata, true);
+    if (IsLeaderboardMetadataWithinLimit(minimalPruned)) return attached(minimalPruned, "minimal-pruned");
+    AddBossCardMetadataPayload(metadata, *snapshot, LeaderboardBossCardPayloadMode::None);
+    int final = GetLeaderboardMetadataByteCount(metadata);
+    if (!IsLeaderboardMetadataWithinLimit(final)) final = PruneOptionalLeaderboardBuildMetadata(metadata, false);
+    note(fmt::format(
+        "metadata-shrunk-cards-dropped score={} snapshotWorld={} fullBytes={} compactBytes={} compactPrunedBytes={} "
+        "minimalBytes={} minimalPrunedBytes={} finalBytes={} limit={}",
+        linear, snapshot->bossWorldNumber, full, compact, compactPruned, minimal, minimalPruned, final,
+        LeaderboardMetadataMaxBytes));
+    engine::Log::Warning(fmt::format(
+        "[LB Cards] Boss-card metadata for score {} exceeded {} bytes even after compaction and non-card pruning "
+        "(full={}, compact={}, compactPruned={}, minimal={}, minimalPruned={}). Preserved smaller build metadata where "
+        "possible; final metadata bytes={}.",
+        linear, LeaderboardMetadataMaxBytes, full, compact, compactPruned, minimal, minimalPruned, final));
 }
 
-bool LeaderboardManagerBody::HasLeaderboardLegendaryOrbMetadata(const LeaderboardBossCardMetadata& s) {
-    return s.legendaryOrbs && std::any_of(s.legendaryOrbs->begin(), s.legendaryOrbs->end(),
-                                          [](const auto& o) { return !IsBlank(o.prefix); });
-}
-
-bool LeaderboardManagerBody::HasLeaderboardEquippedSpellMetadata(const LeaderboardBossCardMetadata& s) {
-    return s.equippedSpells && std::any_of(s.equippedSpells->begin(), s.equippedSpells->end(),
-                                           [](const auto& o) { return !IsBlank(o.name); });
-}
-
-bool LeaderboardManagerBody::HasLeaderboardEquippedPetMetadata(const LeaderboardBossCardMetadata& s) {
-    return s.equippedPets && std::any_of(s.equippedPets->begin(), s.equippedPets->end(),
-                                         [](const auto& o) { return !IsBlank(o.name); });
-}
-
-bool LeaderboardManagerBody::HasAnyLeaderboardBuildSnapshot(const LeaderboardBossCardMetadata& s) {
-    return HasAnyBossCardStatSnapshot(s) || HasLeaderboardLegendaryOrbMetadata(s) ||
-           HasLeaderboardEquippedSpellMetadata(s) || HasLeaderboardEquippedPetMetadata(s);
-}
-
-bool LeaderboardManagerBody::ShouldBackfillOwnBuildMetadata(const std::optional<LeaderboardBossCardMetadata>& existing,
-                                                        const LeaderboardBossCardMetadata& snapshot) {
-    if (!HasAnyLeaderboardBuildSnapshot(snapshot)) return false;
-    if (!existing || !HasAnyLeaderboardBuildSnapshot(*existing)) return true;
-    return (HasAnyBossCardStatSnapshot(snapshot) && !HasAnyBossCardStatSnapshot(*existing)) ||
-           (HasLeaderboardLegendaryOrbMetadata(snapshot) && !HasLeaderboardLegendaryOrbMetadata(*existing)) ||
-           (HasLeaderboardEquippedSpellMetadata(snapshot) && !HasLeaderboardEquippedSpellMetadata(*existing)) ||
-           (HasLeaderboardEquippedPetMetadata(snapshot) && !HasLeaderboardEquippedPetMetadata(*existing));
+std::string LeaderboardBossBuildRecorder::BuildScoreMetadataForWorld(int linear, const Note& note) {
+    LeaderboardMetadataMap metadata = LeaderboardMetadataMap::object();
+    AddBossCardMetadata(metadata, linear, note);
+    if (metadata.empty()) {
+        note(fmt::format("no-metadata-options score={}", linear));
+        return {};
+    }
+    return DumpLeaderboardMetadata(metadata);
 }
