@@ -188,6 +188,19 @@ std::string LeaderboardManagerBody::EternalWaveTimerText(const EternalWaveWindow
 
 LeaderboardUI* LeaderboardManagerBody::panel() const { return ui_.get(); }
 
+// ---- what the speedrun brackets use ----
+
+LeaderboardUI* LeaderboardManagerBody::BracketPanel() const { return panel(); }
+std::vector<SpeedrunLeaderboardDefinition>& LeaderboardManagerBody::BracketDefinitions() { return speedrunLeaderboards; }
+bool LeaderboardManagerBody::EternalViewShown() const { return boardView_ == LeaderboardView::EternalWave; }
+void LeaderboardManagerBody::ShowEternalHeaderAndTimer() { UpdateEternalWaveHeaderAndTimer(); }
+void LeaderboardManagerBody::ShowEternalView() { SetView(LeaderboardView::EternalWave, false); }
+void LeaderboardManagerBody::RefreshShownBoard() { RefreshNow(); }
+ServicesClient* LeaderboardManagerBody::BracketBoardReader() const {
+    return initialised_ && IsOnline() ? LeaderboardApi() : nullptr;
+}
+void LeaderboardManagerBody::StartBracketRoutine(engine::Routine routine) { StartRoutine(std::move(routine)); }
+
 void LeaderboardManagerBody::BindPanel(LeaderboardUI* ui) {
     panelSubs_.Clear();
     spawnedRows_.clear();
@@ -228,10 +241,8 @@ void LeaderboardManagerBody::BindPanel(LeaderboardUI* ui) {
     KeepVisibleInBothViews(*ui);
     if (engine::InputField* field = ui->nameInputField.get()) field->characterLimit = static_cast<int>(MAX_PLAYER_NAME_LEN) + 8;
     SetRenameInputVisible(false, true);
-    speedrunDropdownSub_ = {};
-    if (engine::Dropdown* dropdown = ui->speedrunBracketDropdown.get())
-        speedrunDropdownSub_ = dropdown->onValueChanged.Subscribe([this](int i) { OnSpeedrunDropdownChanged(i); });
-    InitializeSpeedrunConfig(ui);
+    brackets_.BindDropdown(*this, ui);
+    brackets_.InitializeSpeedrunConfig(*this, ui);
     navigateToPlayerOnRefresh_ = true;
     scrollToPlayerAfterRedraw_ = true;
     SetView(boardView_, false);
@@ -264,11 +275,11 @@ void LeaderboardManagerBody::SetView(LeaderboardView view, bool refresh) {
     }
     SyncViewToggleState();
     shownHeaderSecond_ = -1;
-    shownSpeedrunSecond_ = -2;
+    brackets_.ForgetShownClock();
     UpdateEternalWaveHeaderAndTimer();
     if (view == LeaderboardView::Standard) {
-        ReadChosenSpeedrunBoard();
-        UpdateSpeedrunTimerUI();
+        brackets_.ReadChosenSpeedrunBoard(*this);
+        brackets_.UpdateSpeedrunTimerUI(*this);
     }
     ViewChanged.Raise(view);
     if (refresh) RefreshNow();

@@ -340,7 +340,7 @@ void LeaderboardManagerBody::OnDisable() {
 void LeaderboardManagerBody::Update() {
     if (duplicate_) return;
     if (bossBuild_.bossCardTrackingActive()) bossBuild_.AccumulateEquippedCards(engine::Time::deltaTime());
-    if (ui_) UpdateSpeedrunTimerUI();
+    if (ui_) brackets_.UpdateSpeedrunTimerUI(*this);
     if (renameCooldownRemaining_ > 0) {
         renameCooldownRemaining_ = std::max(0.0f, renameCooldownRemaining_ - engine::Time::deltaTime());
         if (renameCooldownRemaining_ <= 0 && ui_)

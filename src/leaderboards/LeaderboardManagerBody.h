@@ -6,11 +6,12 @@
 //   LeaderboardManager.cpp            start-up, sign-in gate, submission block, status lines
 //   LeaderboardSubmission.cpp         scores, the retry without metadata, probes, catch-up
 //   LeaderboardEternalRewards.cpp, LeaderboardEternalResolution.cpp  the eternal boards' rewards
-//   LeaderboardBoards.cpp, LeaderboardSpeedrunBrackets.cpp, LeaderboardDiagnostics.cpp  the panel
+//   LeaderboardBoards.cpp, LeaderboardDiagnostics.cpp  the panel
 //
 // Its parts own their state and are handed what they need by call:
 //   LeaderboardBossBuildRecorder.h    the boss fight's card tracking and the build snapshot
 //   LeaderboardMetadataCodec.h        the build as score metadata and back (plain functions)
+//   LeaderboardSpeedrunBrackets.h     the panel's speedrun brackets, their dropdown, header and clock
 //
 // Everything runs on the main thread as routines on this component; a score that cannot be
 // sent waits in the services client's queue (src/services) and goes later.
@@ -38,6 +39,7 @@
 #include "leaderboards/LeaderboardBossBuildRecorder.h"
 #include "leaderboards/LeaderboardBossCardMetadata.h"
 #include "leaderboards/LeaderboardMetadataCodec.h"
+#include "leaderboards/LeaderboardSpeedrunBrackets.h"
 #include "leaderboards/LeaderboardManager.h"
 #include "services/ServicesRecords.h"
 
@@ -50,7 +52,8 @@ class ScrollView;
 }  // namespace engine
 class ServicesClient;
 
-class LeaderboardManagerBody final : public engine::Cloneable<LeaderboardManagerBody, LeaderboardManager> {
+class LeaderboardManagerBody final : public engine::Cloneable<LeaderboardManagerBody, LeaderboardManager>,
+                                     public LeaderboardSpeedrunBrackets::Host {
 public:
     // Every board client is a LeaderboardManagerBody: the face has no other implementation.
     static LeaderboardManagerBody* Of(LeaderboardManager* manager) { return static_cast<LeaderboardManagerBody*>(manager); }
@@ -88,7 +91,7 @@ public:
     // ---- constants ----
     static constexpr int INITIAL_SCORE = 1;
     static constexpr size_t MAX_PLAYER_NAME_LEN = 12;
-    static constexpr int64_t SPEEDRUN_SCORE_BASE_MS = 604800000;
+    static constexpr int64_t SPEEDRUN_SCORE_BASE_MS = LeaderboardSpeedrunBrackets::SPEEDRUN_SCORE_BASE_MS;
     // Which board the rank screen's board panel shows.
     enum class LeaderboardView { Standard, EternalWave };
 
@@ -145,7 +148,6 @@ public:
     // A board score as a world: rounded half to even, never negative.
     static int RoundBoardScore(double score);
     static double SpeedrunScoreForElapsed(int64_t elapsedMs);
-    int GetSpeedrunBracketIndexForWorld(int world) const;
     // The own entry as a board read it: its build goes again when the board lacks it (once a
     // slot visit per board, player and world).
     void BackfillOwnBuildMetadata(const std::string& leaderboardId, const BoardEntry& entry);
@@ -285,24 +287,9 @@ public:
     static std::string EternalWaveHeaderText(const EternalWaveWindow* window, bool active);
     static std::string EternalWaveTimerText(const EternalWaveWindow* window, bool active, engine::DateTime now);
 
-    // ---- speedrun brackets (LeaderboardSpeedrunBrackets.cpp) ----
-    // The definitions sorted, the dropdown filled, the preferred bracket chosen.
-    void InitializeSpeedrunConfig(LeaderboardUI* ui);
-    void ApplySpeedrunBracket(int index, bool refreshView, bool updateDropdown);
-    void ShowSpeedrunBracketByIndex(int index);
-    void ShowSpeedrunBracketByWorld(int world);
-    void OnSpeedrunDropdownChanged(int index);
-    // "World 3 Speedrun", or "Prestige Speedrun" with "--:--:--"; the eternal view's own header there.
-    void UpdateSpeedrunHeader();
-    // Every frame: the chosen bracket's clock (the eternal view's header and timer there).
-    void UpdateSpeedrunTimerUI();
-    // Reads the player's own entry on the chosen bracket's board for the standard view's header
-    // ("Best 00:12:34", "No time yet"); an answer for a bracket no longer chosen is dropped.
-    void ReadChosenSpeedrunBoard();
-    // The best time a speedrun score stands for: 604800000 minus the score, in ms.
-    static std::string SpeedrunBestText(double score);
-    int currentSpeedrunIndex() const { return currentSpeedrunIndex_; }
-    static std::string FormatSpeedrunTimerForLabel(int64_t milliseconds);
+    // ---- speedrun brackets (the part; the body is its host) ----
+    LeaderboardSpeedrunBrackets& brackets() { return brackets_; }
+    const LeaderboardSpeedrunBrackets& brackets() const { return brackets_; }
 
     // ---- the diagnostics report (LeaderboardDiagnostics.cpp) ----
     // Its button exists only with both switches on (ShouldShowLeaderboardDiagnostics).
@@ -356,6 +343,16 @@ public:
     void OnDestroy() override;
 
 private:
+    // ---- LeaderboardSpeedrunBrackets::Host ----
+    LeaderboardUI* BracketPanel() const override;
+    std::vector<SpeedrunLeaderboardDefinition>& BracketDefinitions() override;
+    bool EternalViewShown() const override;
+    void ShowEternalHeaderAndTimer() override;
+    void ShowEternalView() override;
+    void RefreshShownBoard() override;
+    ServicesClient* BracketBoardReader() const override;
+    void StartBracketRoutine(engine::Routine routine) override;
+
     // What one add of a score came to.
     struct SubmitOutcome {
         bool ok = false;
@@ -493,14 +490,8 @@ private:
     bool renameInputVisible_ = false;
     bool renameSubmitRequested_ = false;
     float renameCooldownRemaining_ = 0;
-    int currentSpeedrunIndex_ = -1;
-    bool suppressSpeedrunDropdownCallback_ = false;
     bool suppressViewToggleCallback_ = false;
-    int64_t shownSpeedrunSecond_ = -2;
-    std::string speedrunBestText_;
-    int speedrunBoardReads_ = 0;
-    engine::Routine ReadSpeedrunBoard(std::string board, int read);
-    engine::Subscription speedrunDropdownSub_;
+    LeaderboardSpeedrunBrackets brackets_;
     engine::Ref<engine::GameObject> diagnosticsButtonRoot_;
     engine::Ref<engine::Label> diagnosticsButtonLabel_;
     engine::RoutineHandle diagnosticsButtonLabelRoutine_;

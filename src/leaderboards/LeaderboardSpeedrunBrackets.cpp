@@ -1,8 +1,4 @@
-// The speedrun brackets of the board panel: the definitions sorted by their first world, the
-// bracket dropdown ("World 1", "World 3", ...) starting at the player's preferred bracket,
-// and the header and clock of the chosen bracket, shown beside the dropdown with the
-// player's best on that bracket's board. The eternal view hides the dropdown and shows its
-// own header instead.
+// The speedrun brackets of the board panel (LeaderboardSpeedrunBrackets.h).
 #include <algorithm>
 #include <cmath>
 
@@ -10,10 +6,11 @@
 
 #include "app/data/TextTrim.h"
 #include "engine/core/GameObject.h"
+#include "engine/data/DateTime.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Label.h"
 #include "eternal/PrestigeSpeedrunTracker.h"
-#include "leaderboards/LeaderboardManagerBody.h"
+#include "leaderboards/LeaderboardSpeedrunBrackets.h"
 #include "leaderboards/LeaderboardUI.h"
 #include "services/ServicesClient.h"
 
@@ -27,11 +24,30 @@ void SetText(engine::Label* label, const std::string& text) {
 
 }  // namespace
 
-std::string LeaderboardManagerBody::FormatSpeedrunTimerForLabel(int64_t milliseconds) {
-    return FormatDuration(engine::TimeSpan(std::max<int64_t>(0, milliseconds) * engine::TimeSpan::TicksPerMillisecond));
+std::string LeaderboardSpeedrunBrackets::FormatSpeedrunTimerForLabel(int64_t milliseconds) {
+    const int64_t seconds = std::max<int64_t>(0, milliseconds) / 1000;
+    return fmt::format("{:02}:{:02}:{:02}", seconds / 3600, seconds / 60 % 60, seconds % 60);
 }
 
-void LeaderboardManagerBody::InitializeSpeedrunConfig(LeaderboardUI* ui) {
+int LeaderboardSpeedrunBrackets::GetSpeedrunBracketIndexForWorld(const std::vector<SpeedrunLeaderboardDefinition>& brackets,
+                                                                 int world) {
+    if (brackets.empty()) return -1;
+    if (world < 1) return 0;
+    int index = 0;
+    for (size_t i = 0; i < brackets.size(); ++i)
+        if (brackets[i].bracketWorld <= world) index = static_cast<int>(i);
+    return index;
+}
+
+void LeaderboardSpeedrunBrackets::BindDropdown(Host& host, LeaderboardUI* ui) {
+    speedrunDropdownSub_ = {};
+    if (engine::Dropdown* dropdown = ui ? ui->speedrunBracketDropdown.get() : nullptr)
+        speedrunDropdownSub_ =
+            dropdown->onValueChanged.Subscribe([this, &host](int i) { OnSpeedrunDropdownChanged(host, i); });
+}
+
+void LeaderboardSpeedrunBrackets::InitializeSpeedrunConfig(Host& host, LeaderboardUI* ui) {
+    std::vector<SpeedrunLeaderboardDefinition>& speedrunLeaderboards = host.BracketDefinitions();
     // The scene's own definitions win; without any, the designer data's stay.
     if (ui && !ui->speedrunLeaderboards.empty()) speedrunLeaderboards = ui->speedrunLeaderboards;
     std::stable_sort(speedrunLeaderboards.begin(), speedrunLeaderboards.end(),
@@ -48,58 +64,64 @@ void LeaderboardManagerBody::InitializeSpeedrunConfig(LeaderboardUI* ui) {
     if (speedrunLeaderboards.empty()) {
         currentSpeedrunIndex_ = -1;
         suppressSpeedrunDropdownCallback_ = false;
-        UpdateSpeedrunHeader();
-        UpdateSpeedrunTimerUI();
+        UpdateSpeedrunHeader(host);
+        UpdateSpeedrunTimerUI(host);
         return;
     }
-    currentSpeedrunIndex_ = std::clamp(GetSpeedrunBracketIndexForWorld(PrestigeSpeedrunTracker::GetPreferredBracket()), 0,
+    currentSpeedrunIndex_ = std::clamp(GetSpeedrunBracketIndexForWorld(speedrunLeaderboards, PrestigeSpeedrunTracker::GetPreferredBracket()), 0,
                                        static_cast<int>(speedrunLeaderboards.size()) - 1);
     if (dropdown) dropdown->SetValueWithoutNotify(currentSpeedrunIndex_);
     suppressSpeedrunDropdownCallback_ = false;
-    UpdateSpeedrunHeader();
+    UpdateSpeedrunHeader(host);
 }
 
-void LeaderboardManagerBody::ApplySpeedrunBracket(int index, bool refreshView, bool updateDropdown) {
+void LeaderboardSpeedrunBrackets::ApplySpeedrunBracket(Host& host, int index, bool refreshView, bool updateDropdown) {
+    const std::vector<SpeedrunLeaderboardDefinition>& speedrunLeaderboards = host.BracketDefinitions();
     if (speedrunLeaderboards.empty()) {
         currentSpeedrunIndex_ = -1;
-        UpdateSpeedrunHeader();
-        UpdateSpeedrunTimerUI();
+        UpdateSpeedrunHeader(host);
+        UpdateSpeedrunTimerUI(host);
         return;
     }
     currentSpeedrunIndex_ = std::clamp(index, 0, static_cast<int>(speedrunLeaderboards.size()) - 1);
-    ReadChosenSpeedrunBoard();
-    UpdateSpeedrunTimerUI();
+    ReadChosenSpeedrunBoard(host);
+    UpdateSpeedrunTimerUI(host);
     if (updateDropdown)
-        if (engine::Dropdown* dropdown = ui_ ? ui_->speedrunBracketDropdown.get() : nullptr) {
+        if (engine::Dropdown* dropdown = host.BracketPanel() ? host.BracketPanel()->speedrunBracketDropdown.get() : nullptr) {
             suppressSpeedrunDropdownCallback_ = true;
             dropdown->SetValueWithoutNotify(currentSpeedrunIndex_);
             suppressSpeedrunDropdownCallback_ = false;
         }
-    if (refreshView && boardView_ == LeaderboardView::EternalWave) RefreshNow();
+    if (refreshView && host.EternalViewShown()) host.RefreshShownBoard();
 }
 
-void LeaderboardManagerBody::ShowSpeedrunBracketByIndex(int index) {
-    SetView(LeaderboardView::EternalWave, false);
-    ApplySpeedrunBracket(index, true, true);
+void LeaderboardSpeedrunBrackets::ShowSpeedrunBracketByIndex(Host& host, int index) {
+    const std::vector<SpeedrunLeaderboardDefinition>& speedrunLeaderboards = host.BracketDefinitions();
+    host.ShowEternalView();
+    ApplySpeedrunBracket(host, index, true, true);
     if (index >= 0 && index < static_cast<int>(speedrunLeaderboards.size()))
         PrestigeSpeedrunTracker::SetPreferredBracket(speedrunLeaderboards[static_cast<size_t>(index)].bracketWorld);
 }
 
-void LeaderboardManagerBody::ShowSpeedrunBracketByWorld(int world) { ShowSpeedrunBracketByIndex(GetSpeedrunBracketIndexForWorld(world)); }
+void LeaderboardSpeedrunBrackets::ShowSpeedrunBracketByWorld(Host& host, int world) {
+    ShowSpeedrunBracketByIndex(host, GetSpeedrunBracketIndexForWorld(host.BracketDefinitions(), world));
+}
 
-void LeaderboardManagerBody::OnSpeedrunDropdownChanged(int index) {
+void LeaderboardSpeedrunBrackets::OnSpeedrunDropdownChanged(Host& host, int index) {
+    const std::vector<SpeedrunLeaderboardDefinition>& speedrunLeaderboards = host.BracketDefinitions();
     if (suppressSpeedrunDropdownCallback_) return;
-    ApplySpeedrunBracket(index, true, false);
+    ApplySpeedrunBracket(host, index, true, false);
     if (index >= 0 && index < static_cast<int>(speedrunLeaderboards.size()))
         PrestigeSpeedrunTracker::SetPreferredBracket(speedrunLeaderboards[static_cast<size_t>(index)].bracketWorld);
 }
 
-void LeaderboardManagerBody::UpdateSpeedrunHeader() {
-    if (boardView_ == LeaderboardView::EternalWave) {
-        UpdateEternalWaveHeaderAndTimer();
+void LeaderboardSpeedrunBrackets::UpdateSpeedrunHeader(Host& host) {
+    const std::vector<SpeedrunLeaderboardDefinition>& speedrunLeaderboards = host.BracketDefinitions();
+    if (host.EternalViewShown()) {
+        host.ShowEternalHeaderAndTimer();
         return;
     }
-    LeaderboardUI* ui = panel();
+    LeaderboardUI* ui = host.BracketPanel();
     if (!ui) return;
     engine::Label* label = ui->speedrunBracketLabel.get();
     engine::Label* shown = ui->standardSpeedrunHeader.get();
@@ -116,25 +138,26 @@ void LeaderboardManagerBody::UpdateSpeedrunHeader() {
     SetText(ui->standardSpeedrunTimer.get(), "--:--:--");
 }
 
-std::string LeaderboardManagerBody::SpeedrunBestText(double score) {
+std::string LeaderboardSpeedrunBrackets::SpeedrunBestText(double score) {
     const int64_t kept = std::clamp<int64_t>(std::llround(score), 0, SPEEDRUN_SCORE_BASE_MS);
     return "Best " + FormatSpeedrunTimerForLabel(SPEEDRUN_SCORE_BASE_MS - kept);
 }
 
-void LeaderboardManagerBody::ReadChosenSpeedrunBoard() {
+void LeaderboardSpeedrunBrackets::ReadChosenSpeedrunBoard(Host& host) {
+    const std::vector<SpeedrunLeaderboardDefinition>& speedrunLeaderboards = host.BracketDefinitions();
     const int read = ++speedrunBoardReads_;
     speedrunBestText_.clear();
     const bool chosen = currentSpeedrunIndex_ >= 0 && currentSpeedrunIndex_ < static_cast<int>(speedrunLeaderboards.size());
     const std::string board = chosen ? speedrunLeaderboards[static_cast<size_t>(currentSpeedrunIndex_)].leaderboardId : std::string();
-    if (boardView_ == LeaderboardView::Standard && !IsBlank(board) && initialised_ && IsOnline() && LeaderboardApi()) {
+    if (!host.EternalViewShown() && !IsBlank(board) && host.BracketBoardReader()) {
         speedrunBestText_ = "Best \xE2\x80\xA6";
-        StartRoutine(ReadSpeedrunBoard(board, read));
+        host.StartBracketRoutine(ReadSpeedrunBoard(host, board, read));
     }
-    UpdateSpeedrunHeader();
+    UpdateSpeedrunHeader(host);
 }
 
-engine::Routine LeaderboardManagerBody::ReadSpeedrunBoard(std::string board, int read) {
-    ServicesClient* client = LeaderboardApi();
+engine::Routine LeaderboardSpeedrunBrackets::ReadSpeedrunBoard(Host& host, std::string board, int read) {
+    ServicesClient* client = host.BracketBoardReader();
     if (!client) co_return;
     engine::Task<ServiceResult<BoardEntry>> asked = client->OwnEntry(board);
     ServiceResult<BoardEntry> own = co_await asked;
@@ -142,15 +165,15 @@ engine::Routine LeaderboardManagerBody::ReadSpeedrunBoard(std::string board, int
     if (own.Succeeded()) speedrunBestText_ = SpeedrunBestText(own.value->score);
     else if (own.failure.MissingEntry()) speedrunBestText_ = "No time yet";
     else speedrunBestText_ = "Best -";
-    UpdateSpeedrunHeader();
+    UpdateSpeedrunHeader(host);
 }
 
-void LeaderboardManagerBody::UpdateSpeedrunTimerUI() {
-    if (boardView_ == LeaderboardView::EternalWave) {
-        UpdateEternalWaveHeaderAndTimer();
+void LeaderboardSpeedrunBrackets::UpdateSpeedrunTimerUI(Host& host) {
+    if (host.EternalViewShown()) {
+        host.ShowEternalHeaderAndTimer();
         return;
     }
-    LeaderboardUI* ui = panel();
+    LeaderboardUI* ui = host.BracketPanel();
     engine::Label* timer = ui ? ui->speedrunTimerText.get() : nullptr;
     engine::Label* shown = ui ? ui->standardSpeedrunTimer.get() : nullptr;
     if (!timer && !shown) return;

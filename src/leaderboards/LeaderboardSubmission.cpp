@@ -92,15 +92,6 @@ void LeaderboardManagerBody::UpdateLastSubmittedLinear(int linear, std::string_v
 
 int LeaderboardManagerBody::GetLegacyLastSubmittedLinear() { return std::max(0, LastSubmittedLinearKey.Get()); }
 
-int LeaderboardManagerBody::GetSpeedrunBracketIndexForWorld(int world) const {
-    if (speedrunLeaderboards.empty()) return -1;
-    if (world < 1) return 0;
-    int index = 0;
-    for (size_t i = 0; i < speedrunLeaderboards.size(); ++i)
-        if (speedrunLeaderboards[i].bracketWorld <= world) index = static_cast<int>(i);
-    return index;
-}
-
 std::string LeaderboardManagerBody::EternalWaveLeaderboardIdFor(const EternalWaveWindow& window) const {
     const int type = static_cast<int>(window.Type);
     if (type < 1 || type > 7) return {};
@@ -399,7 +390,7 @@ std::shared_ptr<bool> LeaderboardManagerBody::SubmitSpeedrunIfNeeded(int world) 
         return nullptr;
     const int bracketWorld = (world - 1) / 10 + 1;
     if (bracketWorld < speedrunLeaderboards.front().bracketWorld) return nullptr;
-    const int index = GetSpeedrunBracketIndexForWorld(bracketWorld);
+    const int index = LeaderboardSpeedrunBrackets::GetSpeedrunBracketIndexForWorld(speedrunLeaderboards, bracketWorld);
     if (index < 0 || index >= static_cast<int>(speedrunLeaderboards.size())) return nullptr;
     const SpeedrunLeaderboardDefinition& bracket = speedrunLeaderboards[static_cast<size_t>(index)];
     if (IsBlank(bracket.leaderboardId)) return nullptr;

@@ -539,7 +539,7 @@ TEST_F(BoardPanelScene, TheSpeedrunBracketDropdownStartsAtThePreferredBracketAnd
     Shot("board-speedrun-bracket-open");
     ASSERT_TRUE(UiTestDriver::Click(bracket->listRoot->transform().GetChild(3)->gameObject()));
     Frames(1);
-    EXPECT_EQ(lb->currentSpeedrunIndex(), 3);
+    EXPECT_EQ(lb->brackets().currentSpeedrunIndex(), 3);
     EXPECT_EQ(PrestigeSpeedrunTracker::GetPreferredBracket(), 10);
     EXPECT_EQ(lb->panel()->speedrunBracketLabel->text(), "World 10 Speedrun");
     EXPECT_EQ(lb->boardView(), LeaderboardManagerBody::LeaderboardView::Standard) << "choosing stays in the standard view";

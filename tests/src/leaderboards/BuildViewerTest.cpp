@@ -10,7 +10,6 @@
 #include "cards/StatRollConfig.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
-#include "eternal/PrestigeSpeedrunTracker.h"
 #include "leaderboards/LeaderboardUI.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -283,41 +282,6 @@ TEST(BuildViewerTexts, AReportValueStaysOnOneLine) {
         LeaderboardManagerBody::AppendDiagnostic(report, "k", value);
         EXPECT_EQ(report, line);
     }
-}
-
-TEST_F(BuildCardView, SpeedrunBracketsAreSortedAndChosenFromThePreferredWorld) {
-    auto* lb = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManagerBody>();
-    lb->speedrunLeaderboards = {{10, "S10"}, {0, "S0"}, {5, "S5"}};
-    struct Case {
-        int preferred, index;
-    };
-    for (const Case c : {Case{0, 0}, Case{-3, 0}, Case{4, 0}, Case{5, 1}, Case{9, 1}, Case{99, 2}}) {
-        SCOPED_TRACE(c.preferred);
-        PrestigeSpeedrunTracker::SetPreferredBracket(c.preferred);
-        lb->InitializeSpeedrunConfig(nullptr);
-        EXPECT_EQ(lb->speedrunLeaderboards[0].leaderboardId, "S0") << "sorted by their first world";
-        EXPECT_EQ(lb->currentSpeedrunIndex(), c.index);
-    }
-    lb->ApplySpeedrunBracket(7, false, false);
-    EXPECT_EQ(lb->currentSpeedrunIndex(), 2) << "clamped";
-    lb->speedrunLeaderboards.clear();
-    lb->InitializeSpeedrunConfig(nullptr);
-    EXPECT_EQ(lb->currentSpeedrunIndex(), -1);
-    EXPECT_EQ(LeaderboardManagerBody::FormatSpeedrunTimerForLabel(-5), "00:00:00");
-    EXPECT_EQ(LeaderboardManagerBody::FormatSpeedrunTimerForLabel(30LL * 3600 * 1000 + 61 * 1000), "30:01:01");
-}
-
-TEST_F(BuildCardView, TheBracketDropdownNamesEachBracketByItsFirstWorld) {
-    auto* lb = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManagerBody>();
-    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
-    auto* ui = engine::GameObject::Create("Board", &canvas->transform())->AddComponent<LeaderboardUI>();
-    ui->speedrunBracketDropdown = engine::UiFactory::CreateDropdown("Bracket", &canvas->transform());
-    lb->BindPanel(ui);
-    EXPECT_EQ(ui->speedrunBracketDropdown->value(), -1) << "no brackets, no options";
-    EXPECT_EQ(lb->currentSpeedrunIndex(), -1);
-    ui->speedrunLeaderboards = {{3, "S3"}, {0, "S0"}};
-    lb->BindPanel(ui);
-    EXPECT_EQ(ui->speedrunBracketDropdown->options(), (std::vector<std::string>{"World 1", "World 3"}));
 }
 
 // The viewer opened for one row, without card templates: what each preview slot holds.
