@@ -207,11 +207,11 @@ void LeaderboardManagerBody::BindPanel(LeaderboardUI* ui) {
     speedrunRows_.clear();
     ui_ = ui;
     if (!ui) {
-        DestroyLeaderboardDiagnosticsButton();
+        diagnostics_.DestroyLeaderboardDiagnosticsButton(*this);
         engine::Log::Warning("LeaderboardManager: no LeaderboardUI found in scene.");
         return;
     }
-    EnsureLeaderboardDiagnosticsButton(ui);
+    diagnostics_.EnsureLeaderboardDiagnosticsButton(*this, ui);
     const bool online = IsOnline();
     auto hook = [this, online](engine::Button* button, void (LeaderboardManagerBody::*handler)()) {
         if (!button) return;

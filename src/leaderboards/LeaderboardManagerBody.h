@@ -6,12 +6,14 @@
 //   LeaderboardManager.cpp            start-up, sign-in gate, submission block, status lines
 //   LeaderboardSubmission.cpp         scores, the retry without metadata, probes, catch-up
 //   LeaderboardEternalRewards.cpp, LeaderboardEternalResolution.cpp  the eternal boards' rewards
-//   LeaderboardBoards.cpp, LeaderboardDiagnostics.cpp  the panel
+//   LeaderboardBoards.cpp             the panel
+//   LeaderboardDiagnostics.cpp        the diagnostics report's lines about the client
 //
 // Its parts own their state and are handed what they need by call:
 //   LeaderboardBossBuildRecorder.h    the boss fight's card tracking and the build snapshot
 //   LeaderboardMetadataCodec.h        the build as score metadata and back (plain functions)
 //   LeaderboardSpeedrunBrackets.h     the panel's speedrun brackets, their dropdown, header and clock
+//   LeaderboardDiagnosticsReport.h    the "Copy Debug Info" button, the copying, the report's line format
 //
 // Everything runs on the main thread as routines on this component; a score that cannot be
 // sent waits in the services client's queue (src/services) and goes later.
@@ -38,6 +40,7 @@
 #include "cards/SoulCardTypes.h"
 #include "leaderboards/LeaderboardBossBuildRecorder.h"
 #include "leaderboards/LeaderboardBossCardMetadata.h"
+#include "leaderboards/LeaderboardDiagnosticsReport.h"
 #include "leaderboards/LeaderboardMetadataCodec.h"
 #include "leaderboards/LeaderboardSpeedrunBrackets.h"
 #include "leaderboards/LeaderboardManager.h"
@@ -53,7 +56,8 @@ class ScrollView;
 class ServicesClient;
 
 class LeaderboardManagerBody final : public engine::Cloneable<LeaderboardManagerBody, LeaderboardManager>,
-                                     public LeaderboardSpeedrunBrackets::Host {
+                                     public LeaderboardSpeedrunBrackets::Host,
+                                     public LeaderboardDiagnosticsReport::Host {
 public:
     // Every board client is a LeaderboardManagerBody: the face has no other implementation.
     static LeaderboardManagerBody* Of(LeaderboardManager* manager) { return static_cast<LeaderboardManagerBody*>(manager); }
@@ -291,19 +295,8 @@ public:
     LeaderboardSpeedrunBrackets& brackets() { return brackets_; }
     const LeaderboardSpeedrunBrackets& brackets() const { return brackets_; }
 
-    // ---- the diagnostics report (LeaderboardDiagnostics.cpp) ----
-    // Its button exists only with both switches on (ShouldShowLeaderboardDiagnostics).
-    void EnsureLeaderboardDiagnosticsButton(LeaderboardUI* ui);
-    void DestroyLeaderboardDiagnosticsButton();
-    // The button's action: the report to the clipboard and the log.
-    void CopyLeaderboardDiagnosticsToClipboard();
-    // The label, back to "Copy Debug Info" after that many seconds of real time (0: never).
-    void SetDiagnosticsButtonLabel(const std::string& text, float restoreAfterSeconds);
-    engine::GameObject* diagnosticsButtonRoot() const;
-    engine::Label* diagnosticsButtonLabel() const;
-    // "key: value" with the value on one line ("null" for none).
-    static void AppendDiagnostic(std::string& report, std::string_view key, const std::optional<std::string>& value);
-    static std::string RoundTripUtc(engine::DateTime utc);
+    // ---- the diagnostics report (the button is the part's; the body writes the lines) ----
+    LeaderboardDiagnosticsReport& diagnostics() { return diagnostics_; }
     // The window a score would go to now and its board; never an ended one.
     bool TryGetEternalWaveSubmissionContext(EternalWaveWindow& window, std::string& leaderboardId) const;
     void AppendAuthenticationDiagnostics(std::string& report) const;
@@ -352,6 +345,12 @@ private:
     void RefreshShownBoard() override;
     ServicesClient* BracketBoardReader() const override;
     void StartBracketRoutine(engine::Routine routine) override;
+    // ---- LeaderboardDiagnosticsReport::Host ----
+    bool DiagnosticsShown() const override;
+    engine::Routine WriteDiagnosticsReport(std::shared_ptr<std::string> out) override;
+    void NoteDiagnosticsCopy(std::string outcome) override;
+    engine::RoutineHandle StartDiagnosticsRoutine(engine::Routine routine) override;
+    void StopDiagnosticsRoutine(engine::RoutineHandle& handle) override;
 
     // What one add of a score came to.
     struct SubmitOutcome {
@@ -492,12 +491,7 @@ private:
     float renameCooldownRemaining_ = 0;
     bool suppressViewToggleCallback_ = false;
     LeaderboardSpeedrunBrackets brackets_;
-    engine::Ref<engine::GameObject> diagnosticsButtonRoot_;
-    engine::Ref<engine::Label> diagnosticsButtonLabel_;
-    engine::RoutineHandle diagnosticsButtonLabelRoutine_;
-    engine::Subscription diagnosticsClick_;
-    engine::Routine CopyLeaderboardDiagnosticsRoutine();
-    engine::Routine RestoreDiagnosticsButtonLabelAfterDelay(float seconds);
+    LeaderboardDiagnosticsReport diagnostics_;
     engine::Routine AppendStandardRemoteDiagnostics(std::shared_ptr<std::string> report);
     engine::Routine AppendEternalWaveRemoteDiagnostics(std::shared_ptr<std::string> report);
     engine::SubscriptionSet panelSubs_;

@@ -429,14 +429,14 @@ TEST_F(BoardPanelScene, TheDebugButtonCopiesTheReportLineForLineOnlyWithBothSwit
     LoadGame();
     LeaderboardManagerBody* lb = LeaderboardManagerBody::Running();
     ASSERT_NE(lb, nullptr);
-    EXPECT_EQ(lb->diagnosticsButtonRoot(), nullptr) << "off in the shipped data";
-    lb->CopyLeaderboardDiagnosticsToClipboard();
+    EXPECT_EQ(lb->diagnostics().diagnosticsButtonRoot(), nullptr) << "off in the shipped data";
+    lb->diagnostics().CopyLeaderboardDiagnosticsToClipboard(*lb);
     Frames(5);
     EXPECT_EQ(engine::Clipboard::GetText(), "") << "hidden, the copy does nothing";
 
     lb->showLeaderboardDiagnosticsInRelease = true;
     lb->BindPanel(lb->panel());
-    ASSERT_NE(lb->diagnosticsButtonRoot(), nullptr);
+    ASSERT_NE(lb->diagnostics().diagnosticsButtonRoot(), nullptr);
     ASSERT_NO_FATAL_FAILURE(OpenRankTab("BoardTab", 20));
     Shot("board-diagnostics-button");
 
@@ -446,10 +446,10 @@ TEST_F(BoardPanelScene, TheDebugButtonCopiesTheReportLineForLineOnlyWithBothSwit
     });
     // A board nobody is on yet (set after the tab's fetch, which would catch the player up).
     lb->standardLeaderboardId = "NobodyYet";
-    ASSERT_TRUE(UiTestDriver::Click(lb->diagnosticsButtonRoot()));
-    for (int i = 0; i < 40 && lb->diagnosticsButtonLabel()->text() == "Copying..."; ++i) Frames(1, 0.01f);
+    ASSERT_TRUE(UiTestDriver::Click(lb->diagnostics().diagnosticsButtonRoot()));
+    for (int i = 0; i < 40 && lb->diagnostics().diagnosticsButtonLabel()->text() == "Copying..."; ++i) Frames(1, 0.01f);
     engine::Log::RemoveListener(listener);
-    ASSERT_EQ(lb->diagnosticsButtonLabel()->text(), "Copied");
+    ASSERT_EQ(lb->diagnostics().diagnosticsButtonLabel()->text(), "Copied");
     const std::string report = engine::Clipboard::GetText();
     EXPECT_EQ(logged, "[LB Diagnostics]\n" + report);
 
@@ -498,14 +498,14 @@ TEST_F(BoardPanelScene, TheDebugButtonCopiesTheReportLineForLineOnlyWithBothSwit
     // Back at rest 2.5 s of real time later, whatever the game's speed.
     engine::Time::SetTimeScale(0);
     Frames(20, 0.1f);
-    EXPECT_EQ(lb->diagnosticsButtonLabel()->text(), "Copied");
+    EXPECT_EQ(lb->diagnostics().diagnosticsButtonLabel()->text(), "Copied");
     Frames(6, 0.1f);
-    EXPECT_EQ(lb->diagnosticsButtonLabel()->text(), "Copy Debug Info");
+    EXPECT_EQ(lb->diagnostics().diagnosticsButtonLabel()->text(), "Copy Debug Info");
     engine::Time::SetTimeScale(1);
 
     lb->showLeaderboardDiagnosticsInRelease = false;
     lb->BindPanel(lb->panel());
-    EXPECT_EQ(lb->diagnosticsButtonRoot(), nullptr);
+    EXPECT_EQ(lb->diagnostics().diagnosticsButtonRoot(), nullptr);
 }
 
 TEST_F(BoardPanelScene, TheSpeedrunBracketDropdownStartsAtThePreferredBracketAndHidesInTheEternalView) {

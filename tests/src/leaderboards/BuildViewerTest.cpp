@@ -274,16 +274,6 @@ TEST(BuildViewerSlots, SlotTexts) {
 }
 
 
-TEST(BuildViewerTexts, AReportValueStaysOnOneLine) {
-    const std::pair<std::optional<std::string>, const char*> cases[] = {
-        {std::nullopt, "k: null\n"}, {"", "k: \n"}, {"   ", "k: \n"}, {" a\r\nb\n", "k: a  b\n"}, {"True", "k: True\n"}};
-    for (const auto& [value, line] : cases) {
-        std::string report;
-        LeaderboardManagerBody::AppendDiagnostic(report, "k", value);
-        EXPECT_EQ(report, line);
-    }
-}
-
 // The viewer opened for one row, without card templates: what each preview slot holds.
 class BuildViewerPanel : public vtest::EngineTest {
 protected:
