@@ -16,6 +16,7 @@
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiDraw.h"
 #include "engine/ui/UiLayout.h"
 
 namespace engine {
@@ -106,20 +107,6 @@ bool InsideMasks(GameObject* g, Vector2 canvasPoint) {
         if (m && m->enabled() && !InsideCached(*rt, canvasPoint)) return false;
     }
     return true;
-}
-
-// Widgets of a canvas in draw order, leaving out canvases that sort on their own.
-void DrawOrder(GameObject* g, bool isBatchRoot, std::vector<Graphic*>& out) {
-    auto* rt = RectTransform::Of(g);
-    if (!rt) return;
-    if (!isBatchRoot)
-        if (auto* c = rt->parts().canvas; c && c->enabled() && c->overrideSorting) return;
-    if (Graphic* gr = rt->parts().graphic) out.push_back(gr);
-    const Transform& t = g->transform();
-    for (int i = 0; i < t.childCount(); ++i) {
-        GameObject* child = t.GetChild(i)->gameObject();
-        if (child->activeSelf()) DrawOrder(child, false, out);
-    }
 }
 
 // Canvases that take the pointer first come first. Kept between queries (they
@@ -282,7 +269,7 @@ PointerHit EventSystem::RaycastUI(Vector2 screen) {
         }
         static std::vector<Graphic*> graphics;
         graphics.clear();
-        DrawOrder(c->gameObject(), true, graphics);
+        UiDraw::CollectGraphics(*c, graphics);
         for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
             Graphic* g = *it;
             if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;
@@ -369,8 +356,10 @@ void EventSystem::Process() {
         mouseEvents = mouseEvents || mouse;
         pointerEvents = pointerEvents || mouse || e.type == InputEvent::Type::Touch;
     }
-    // Hit tests read the layout: bring it up to date with this frame's tree.
-    if (pointerEvents) UiLayout::Run();
+    // Hit tests read the layout: bring it up to date with this frame's tree. Marked
+    // subtrees are enough (the frame's own pass lays out no more): a mouse moving over
+    // the window would otherwise lay out every tree and walk every canvas each frame.
+    if (pointerEvents) UiLayout::RunChanged();
 
     for (const auto& e : events) {
         switch (e.type) {

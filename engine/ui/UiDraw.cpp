@@ -1,6 +1,7 @@
 #include "engine/ui/UiDraw.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -41,22 +42,35 @@ struct Candidate {
     UiDrawItem item;           // placement; colour and clipping filled in per collection
     Ref<Graphic> graphic;      // checked: a graphic can go between two passes
     Ref<ParticleSystem> particles;
+    Ref<Canvas> inlineCanvas;  // a nested canvas drawn here from its own kept list
     bool insideMask = false;   // below an enabled rect mask
     bool clipHides = false;    // a clipped graphic would not show at all
 };
 
-// A canvas's candidates, kept while nothing in its tree was laid out again.
+// How a canvas met inside a list was drawn when the list was walked.
+enum class NestedAs { Walked, Inline, Apart };  // switched off: walked as plain widgets
+
+NestedAs HowNested(const Canvas& c) {
+    if (!c.enabled()) return NestedAs::Walked;
+    return c.overrideSorting ? NestedAs::Apart : NestedAs::Inline;
+}
+
+// A canvas's candidates, kept while nothing of its own list was laid out again.
+// An enabled canvas nested inline keeps a list of its own, drawn in its place: the
+// damage numbers moving on their layer leave the rest of the HUD's list as it is.
 struct Kept {
     int canvasId = 0;
+    int batchId = 0;
     const RectTransform* top = nullptr;
     uint64_t version = 0;
     uint64_t lastUse = 0;
     std::vector<Candidate> candidates;
-    std::vector<std::pair<Ref<Canvas>, bool>> nested;  // canvases met inside, and whether they drew apart
+    std::vector<std::pair<Ref<Canvas>, NestedAs>> nested;  // canvases met inside, and how they drew
 };
 
-std::vector<Kept>& KeptLists() {
-    static std::vector<Kept> kept;
+// Boxed: collecting a list collects the lists nested in it, which may add lists.
+std::vector<std::unique_ptr<Kept>>& KeptLists() {
+    static std::vector<std::unique_ptr<Kept>> kept;
     return kept;
 }
 uint64_t collections = 0;
@@ -70,8 +84,15 @@ void Walk(GameObject* g, bool isBatchRoot, const Canvas& batch, bool world, bool
     const UiParts& parts = rt->parts();
     if (!isBatchRoot)
         if (auto* c = parts.canvas) {
-            out.nested.emplace_back(c, c->enabled() && c->overrideSorting);
-            if (c->enabled() && c->overrideSorting) return;
+            const NestedAs how = HowNested(*c);
+            out.nested.emplace_back(c, how);
+            if (how == NestedAs::Apart) return;
+            if (how == NestedAs::Inline) {
+                Candidate k;
+                k.inlineCanvas = c;
+                out.candidates.push_back(k);
+                return;
+            }
         }
     if (Graphic* gr = parts.graphic) {
         Candidate k;
@@ -145,44 +166,40 @@ void SortKeepingOrder(std::vector<const Canvas*>& v, Less less) {
 Kept& KeptFor(const Canvas& canvas) {
     auto& lists = KeptLists();
     const int id = canvas.GetInstanceID();
-    for (Kept& k : lists)
-        if (k.canvasId == id) return k;
+    for (auto& k : lists)
+        if (k->canvasId == id) return *k;
     // Lists of canvases that are gone are reused once they outnumber the live ones.
     if (lists.size() >= 2 * Canvas::All().size() + 16) {
         auto oldest = std::min_element(lists.begin(), lists.end(),
-                                       [](const Kept& a, const Kept& b) { return a.lastUse < b.lastUse; });
-        oldest->canvasId = id;
-        oldest->top = nullptr;
-        return *oldest;
+                                       [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
+        (*oldest)->canvasId = id;
+        (*oldest)->top = nullptr;
+        return **oldest;
     }
-    lists.emplace_back();
-    lists.back().canvasId = id;
-    return lists.back();
+    lists.push_back(std::make_unique<Kept>());
+    lists.back()->canvasId = id;
+    return *lists.back();
 }
 
-bool StillHolds(const Kept& k, const RectTransform* top) {
-    if (k.top != top || k.version != top->treeLayoutVersion()) return false;
-    for (const auto& [c, apart] : k.nested) {
+bool StillHolds(const Kept& k, const RectTransform* top, const Canvas& canvas, const Canvas& batch) {
+    if (k.top != top || k.batchId != batch.GetInstanceID() || k.version != UiLayout::DrawListVersion(canvas))
+        return false;
+    for (const auto& [c, how] : k.nested) {
         const Canvas* live = c.get();
-        if (!live || (live->enabled() && live->overrideSorting) != apart) return false;
+        if (!live || HowNested(*live) != how) return false;
     }
     return true;
 }
 
-}  // namespace
-
-void UiDraw::CollectCanvas(const Canvas& canvas, std::vector<UiDrawItem>& out) {
-    if (!canvas.isActiveAndEnabled()) return;
-    RectTransform::TrustedScope trust;
-    const RectTransform* own = RectTransform::Of(canvas.gameObject());
-    if (!own) return;
-    const RectTransform* top = own->TopRect();
+// A canvas's kept list as part of batch's, walked afresh when it no longer holds.
+Kept& Fresh(const Canvas& canvas, const Canvas& batch, const RectTransform& own) {
+    const RectTransform* top = own.TopRect();
     Kept& kept = KeptFor(canvas);
     kept.lastUse = ++collections;
-    // Marks in this tree not laid out yet may mean anything (a widget gone, one
-    // switched on): walk it afresh then. Marks in other trees (health bars and
-    // damage numbers on the field) leave its list as it is.
-    if (UiLayout::HasPendingMarksIn(top) || !StillHolds(kept, top)) {
+    // Marks for this list not laid out yet may mean anything (a widget gone, one
+    // switched on): walk it afresh then. Marks elsewhere (health bars, and damage
+    // numbers on a layer that is a canvas of its own) leave it as it is.
+    if (UiLayout::HasPendingMarksFor(canvas) || !StillHolds(kept, top, canvas, batch)) {
         ++walks;
         kept.candidates.clear();
         kept.nested.clear();
@@ -190,11 +207,40 @@ void UiDraw::CollectCanvas(const Canvas& canvas, std::vector<UiDrawItem>& out) {
         bool clipped = false;
         Rect clip;
         ClipAbove(canvas.transform().parent(), clipped, clip);
-        Walk(canvas.gameObject(), true, canvas, world, clipped, clip, kept);
+        Walk(canvas.gameObject(), true, batch, world, clipped, clip, kept);
         kept.top = top;
-        kept.version = top->treeLayoutVersion();
+        kept.batchId = batch.GetInstanceID();
+        kept.version = UiLayout::DrawListVersion(canvas);
     }
+    return kept;
+}
+
+// Every graphic of the list, shown or not, with those of the canvases nested inline.
+void Graphics(const Canvas& canvas, const Canvas& batch, std::vector<Graphic*>& out) {
+    const RectTransform* own = RectTransform::Of(canvas.gameObject());
+    if (!own) return;
+    for (const Candidate& k : Fresh(canvas, batch, *own).candidates) {
+        if (k.inlineCanvas) {
+            if (const Canvas* nested = k.inlineCanvas.get(); nested && nested->isActiveAndEnabled())
+                Graphics(*nested, batch, out);
+        } else if (Graphic* gr = k.graphic.get()) {
+            out.push_back(gr);
+        }
+    }
+}
+
+// A canvas's items into out as part of batch's: its own list, and in their places
+// those of the canvases nested inline in it.
+void Collect(const Canvas& canvas, const Canvas& batch, std::vector<UiDrawItem>& out) {
+    const RectTransform* own = RectTransform::Of(canvas.gameObject());
+    if (!own) return;
+    const Kept& kept = Fresh(canvas, batch, *own);
     for (const Candidate& k : kept.candidates) {
+        if (k.inlineCanvas) {
+            if (const Canvas* nested = k.inlineCanvas.get(); nested && nested->isActiveAndEnabled())
+                Collect(*nested, batch, out);
+            continue;
+        }
         if (const Graphic* gr = k.graphic.get()) {
             if (!gr->isActiveAndEnabled()) continue;
             UiDrawItem item = k.item;
@@ -208,6 +254,20 @@ void UiDraw::CollectCanvas(const Canvas& canvas, std::vector<UiDrawItem>& out) {
             if (item.color.a > 0 && !(k.insideMask && k.clipHides)) out.push_back(item);
         }
     }
+}
+
+}  // namespace
+
+void UiDraw::CollectCanvas(const Canvas& canvas, std::vector<UiDrawItem>& out) {
+    if (!canvas.isActiveAndEnabled()) return;
+    RectTransform::TrustedScope trust;
+    Collect(canvas, canvas, out);
+}
+
+void UiDraw::CollectGraphics(const Canvas& canvas, std::vector<Graphic*>& out) {
+    if (!canvas.isActiveAndEnabled()) return;
+    RectTransform::TrustedScope trust;
+    Graphics(canvas, canvas, out);
 }
 
 uint64_t UiDraw::walkCount() { return walks; }

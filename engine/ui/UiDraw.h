@@ -34,7 +34,8 @@ struct UiDrawItem {
 };
 
 // Each canvas keeps what it found in its tree (graphics and widget particle
-// systems with their places) until a layout pass lays out any part of that tree
+// systems with their places; a canvas nested inline keeps its own, drawn in its
+// place) until a layout pass lays out any part of that list, or of one above it,
 // again; a collection then only decides, per kept graphic, whether it shows and
 // in what colour. Nothing is allocated once the lists have grown.
 class UiDraw {
@@ -43,6 +44,9 @@ public:
     // Valid until the next call.
     static const std::vector<const Canvas*>& WorldCanvases();
     static void CollectCanvas(const Canvas& canvas, std::vector<UiDrawItem>& out);
+    // Every graphic of a canvas's batch in draw order, shown or not (a clear panel still
+    // takes the pointer), from the same kept lists: the hover test of every frame.
+    static void CollectGraphics(const Canvas& canvas, std::vector<Graphic*>& out);
     // Canvas trees walked afresh so far (diagnostics, tests).
     static uint64_t walkCount();
 };

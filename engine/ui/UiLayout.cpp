@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -78,9 +79,31 @@ std::vector<TreeState>& States() {
     return states;
 }
 
+// Per canvas (by instance id): passes that laid out part of its own draw list.
+std::unordered_map<int, uint64_t>& ListVersions() {
+    static std::unordered_map<int, uint64_t> versions;
+    return versions;
+}
+
+// The canvases whose lists the pending marks may touch, found again only when a
+// mark came or a pass took them.
+struct MarkOwners {
+    uint64_t marksSeen = ~uint64_t{0};
+    bool anywhere = false;
+    std::vector<const Canvas*> owners;
+};
+uint64_t markEpoch = 0;
+MarkOwners& Owners() {
+    static MarkOwners o;
+    return o;
+}
+
 ResetHook resetMarks("UiLayout.Marks", [] {
     M() = Marks{};
     States().clear();
+    ListVersions().clear();
+    Owners() = MarkOwners{};
+    ++markEpoch;
 });
 
 bool SameMatrix(const UiAffine& a, const UiAffine& b) { return std::memcmp(&a, &b, sizeof(UiAffine)) == 0; }
@@ -101,7 +124,67 @@ RectTransform* LayoutRoot(RectTransform* rt) {
     return r;
 }
 
+Canvas* EnabledCanvasOn(const RectTransform* rt) {
+    Canvas* c = rt->parts().canvas;
+    return c && c->enabled() ? c : nullptr;
+}
+
+// The canvas whose own draw list holds what a pass over rt's subtree moves: the
+// nearest enabled canvas above it. A canvas's own box belongs to the list above,
+// which holds its place (a top canvas is its own).
+const Canvas* ListOwner(const RectTransform* rt) {
+    if (Canvas* self = EnabledCanvasOn(rt)) {
+        rt = rt->parentRect();
+        if (!rt) return self;
+    }
+    for (; rt; rt = rt->parentRect())
+        if (Canvas* c = EnabledCanvasOn(rt)) return c;
+    return nullptr;
+}
+
 }  // namespace
+
+uint64_t UiLayout::DrawListVersion(const Canvas& canvas) {
+    const auto& versions = ListVersions();
+    auto versionOf = [&](const Canvas* c) {
+        auto it = versions.find(c->GetInstanceID());
+        return it == versions.end() ? uint64_t{0} : it->second;
+    };
+    uint64_t sum = versionOf(&canvas);
+    const RectTransform* own = canvas.rectTransform();
+    for (const RectTransform* rt = own ? own->parentRect() : nullptr; rt; rt = rt->parentRect())
+        if (const Canvas* c = EnabledCanvasOn(rt)) sum += versionOf(c);
+    return sum;
+}
+
+bool UiLayout::HasPendingMarksFor(const Canvas& canvas) {
+    const Marks& marks = M();
+    if (marks.lost) return true;
+    if (marks.pending.empty()) return false;
+    MarkOwners& o = Owners();
+    if (o.marksSeen != markEpoch) {
+        o.marksSeen = markEpoch;
+        o.anywhere = false;
+        o.owners.clear();
+        RectTransform::TrustedScope trust;
+        for (const auto& ref : marks.pending) {
+            const RectTransform* rt = ref.get();
+            if (!rt) {
+                o.anywhere = true;
+                break;
+            }
+            const Canvas* owner = ListOwner(LayoutRoot(const_cast<RectTransform*>(rt)));
+            if (owner && std::find(o.owners.begin(), o.owners.end(), owner) == o.owners.end()) o.owners.push_back(owner);
+        }
+    }
+    if (o.anywhere) return true;
+    // A mark in this list or in one above it, which places and clips this one.
+    for (const RectTransform* rt = canvas.rectTransform(); rt; rt = rt->parentRect()) {
+        const Canvas* c = rt->parts().canvas;
+        if (c && std::find(o.owners.begin(), o.owners.end(), c) != o.owners.end()) return true;
+    }
+    return false;
+}
 
 void detail::LayoutInputChanged(const Component* owner) {
     if (!owner || !owner->gameObject()) return;  // still being built: its enabling marks it
@@ -123,6 +206,7 @@ void UiLayout::MarkChanged(RectTransform* rt) {
     }
     rt->layoutMarked_ = true;
     M().pending.emplace_back(rt);
+    ++markEpoch;
 }
 
 void UiLayout::MarkChanged(const GameObject* g) {
@@ -175,6 +259,7 @@ void UiLayout::RunAll(bool onlyChanged) {
     Marks& marks = M();
     std::swap(marks.pending, marks.taken);
     marks.pending.clear();
+    ++markEpoch;
     const bool everything = !onlyChanged || marks.lost;
     marks.lost = false;
     for (const auto& ref : marks.taken)
@@ -325,6 +410,7 @@ void UiLayout::RunNodes(RectTransform* root) {
     }
     writingLayout = false;
     ++const_cast<RectTransform*>(root->TopRect())->treeVersion_;
+    if (const Canvas* owner = ListOwner(root)) ++ListVersions()[owner->GetInstanceID()];
 }
 
 }  // namespace engine

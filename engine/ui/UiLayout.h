@@ -19,6 +19,7 @@
 
 namespace engine {
 
+class Canvas;
 class GameObject;
 class RectTransform;
 
@@ -42,6 +43,15 @@ public:
     // Of those, any that may touch the tree under top: one on a widget of that tree,
     // one whose widget is gone (it may have been anywhere), or marks lost.
     static bool HasPendingMarksIn(const RectTransform* top);
+    // Kept draw lists, per canvas: a canvas's own list holds its widgets up to the
+    // enabled canvases nested in it, which keep lists of their own. The version moves
+    // when a pass lays out anything of that list (a nested canvas's own box counts for
+    // the list above it, its place among its siblings is there), and adds the versions
+    // of the canvases above, whose boxes and masks place and clip it.
+    static uint64_t DrawListVersion(const Canvas& canvas);
+    // Marks not taken yet that may touch that list by the same rule, one whose widget
+    // is gone (it may have been anywhere), or marks lost.
+    static bool HasPendingMarksFor(const Canvas& canvas);
     // The widget's transform reports its changes from now on.
     static void WatchTransformOf(RectTransform* rt);
 

@@ -12,6 +12,7 @@
 #include "economy/GoldManager.h"
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -222,6 +223,9 @@ engine::GameObject* EnemyBody::ResolveDamageTextParent() {
         made->transform().SetLocalScale({1, 1, 1});
         found = &made->transform();
     }
+    // A canvas of its own, drawn in its place: the numbers drifting every frame leave
+    // the rest of the HUD's kept draw list alone.
+    if (!found->gameObject()->GetComponent<engine::Canvas>()) found->gameObject()->AddComponent<engine::Canvas>();
     // First child: every other element of the canvas draws over the numbers.
     found->SetAsFirstSibling();
     s_damageTextParent = found->gameObject();

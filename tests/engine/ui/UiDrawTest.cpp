@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "UiFixture.h"
 #include "engine/render/DrawList.h"
@@ -215,6 +216,65 @@ TEST_F(UiDrawTest, AMarkWaitingInOneTreeLeavesTheOtherTreesListsKept) {
     UiDraw::CollectOverlay(items);
     EXPECT_EQ(UiDraw::walkCount(), walks + 2) << "a mark on a widget gone: every tree";
     EXPECT_EQ(Names(items), (std::vector<std::string>{"A", "Moving"}));
+}
+
+// A canvas nested inline (the damage numbers' layer in the HUD) keeps a list of its
+// own, drawn in its place, under the masks above it: what moves inside it leaves the
+// list above kept; what moves above it, or the layer itself, walks both; switched
+// off, its widgets are walked as the parent's again.
+TEST_F(UiDrawTest, ACanvasNestedInlineKeepsItsOwnListAndDrawsInItsPlace) {
+    Canvas* hud = PixelCanvas("Hud");
+    Image* before = UiFactory::CreateImage("Before", &hud->transform());
+    RectTransform* view = Node("View", &hud->transform(), {100, 100}, {0, 0});
+    view->gameObject()->AddComponent<RectMask>();
+    RectTransform* layerBox = Node("Layer", &view->transform(), {100, 100});
+    Canvas* layer = layerBox->gameObject()->AddComponent<Canvas>();
+    Image* number = UiFactory::CreateImage("Number", &layerBox->transform());
+    number->rectTransform()->sizeDelta = {10, 10};
+    UiFactory::CreateImage("After", &hud->transform());
+    UiLayout::Run();
+    std::vector<UiDrawItem> items;
+    auto collect = [&] {
+        items.clear();
+        UiDraw::CollectOverlay(items);
+        return Names(items);
+    };
+    const std::vector<std::string> order{"Before", "Number", "After"};
+    ASSERT_EQ(collect(), order);
+    EXPECT_TRUE(items[1].clipped) << "the mask above the nested canvas clips it";
+    EXPECT_EQ(items[1].canvas, hud) << "drawn in the batch of the canvas above";
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        uint64_t walks;
+    };
+    const Step steps[] = {
+        {"a number drifting inside the layer", [&] { number->rectTransform()->anchoredPosition = {20, 0}; }, 1},
+        {"a widget of the HUD moving", [&] { before->rectTransform()->anchoredPosition = {0, 5}; }, 2},
+        {"the layer itself moving", [&] { layerBox->anchoredPosition = {5, 0}; }, 2},
+        {"nothing", [] {}, 0},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        const uint64_t walks = UiDraw::walkCount();
+        ASSERT_TRUE(UiLayout::HasPendingMarks() || step.walks == 0) << step.what;
+        EXPECT_EQ(collect(), order) << step.what << ", marked and not laid out yet";
+        UiLayout::RunChanged();
+        EXPECT_EQ(collect(), order) << step.what;
+        EXPECT_EQ(UiDraw::walkCount(), walks + 2 * step.walks) << step.what << ": marked, then laid out";
+    }
+    EXPECT_EQ(items[1].toCanvas.Apply({0, 0}), number->rectTransform()->canvasMatrix().Apply({0, 0}));
+    EXPECT_EQ(items[1].toCanvas.Apply({0, 0}), (Vector2{425, 300}));
+
+    layer->SetEnabled(false);
+    UiLayout::RunChanged();
+    EXPECT_EQ(collect(), order) << "switched off: walked as the HUD's own widgets";
+    EXPECT_TRUE(items[1].clipped);
+    layer->SetEnabled(true);
+    DestroyImmediate(number->gameObject());
+    UiLayout::RunChanged();
+    EXPECT_EQ(collect(), (std::vector<std::string>{"Before", "After"}));
 }
 
 // A kept graphic can go without a mark (destroyed while switched off): it is left out.
