@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -66,6 +67,7 @@ struct SdlDraw::Impl {
     bool ttfReady = false;
     bool fontWarned = false;
     std::vector<SDL_Vertex> scratch;
+    std::string keyScratch;
     std::vector<uint8_t> upload;
 
     ~Impl() {
@@ -159,9 +161,13 @@ struct SdlDraw::Impl {
     TextEntry* Text(std::string_view utf8, const TextStyle& style) {
         if (utf8.empty()) return nullptr;
         int px = static_cast<int>(std::lround(style.pixelSize));
-        std::string key;
-        key.reserve(utf8.size() + 8);
-        key.append(style.bold ? "b" : "r").append(style.italic ? "i" : "n").append(std::to_string(px)).append("|").append(utf8);
+        // The key's buffer is kept: every text run of every frame looks itself up here.
+        std::string& key = keyScratch;
+        key.clear();
+        key.append(style.bold ? "b" : "r").append(style.italic ? "i" : "n");
+        char digits[16];
+        auto [end, ec] = std::to_chars(digits, digits + sizeof digits, px);
+        key.append(digits, ec == std::errc() ? end : digits).append("|").append(utf8);
         auto it = texts.find(key);
         if (it != texts.end()) {
             it->second.lastUsed = frame;
@@ -180,7 +186,7 @@ struct SdlDraw::Impl {
         SDL_FreeSurface(surf);
         if (!e.texture) return nullptr;
         SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
-        return &texts.emplace(std::move(key), e).first->second;
+        return &texts.emplace(key, e).first->second;
     }
 };
 

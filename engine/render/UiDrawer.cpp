@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "engine/core/Camera.h"
@@ -46,12 +47,28 @@ ToPixels ThroughCamera(const SdlDraw& draw, const Camera& camera) {
     return map;
 }
 
+// Buffers every drawer shares: drawers run one after another, and a frame draws
+// a health bar's canvas per enemy, so none allocates once these have grown.
+struct Scratch {
+    DrawList list;
+    std::vector<const GraphicEffect*> effects;
+    std::vector<Vector2> unit, local, uv, halo;
+};
+
+Scratch& Shared() {
+    static Scratch s;
+    return s;
+}
+
 class ItemDrawer {
 public:
-    ItemDrawer(SdlDraw& draw, ToPixels map) : draw_(draw), map_(map) {}
+    ItemDrawer(SdlDraw& draw, ToPixels map) : draw_(draw), map_(map), scratch_(Shared()), list_(scratch_.list), effects_(scratch_.effects),
+          unit_(scratch_.unit), local_(scratch_.local), uv_(scratch_.uv), halo_(scratch_.halo) {
+        list_.Clear();
+    }
     ~ItemDrawer() {
         Flush();
-        draw_.ClearClip();
+        if (clipped_) draw_.ClearClip();  // each health bar is a drawer: no clip, no state change
     }
 
     void Draw(const UiDrawItem& item) {
@@ -61,14 +78,15 @@ public:
             item.particles->EmitPlaced(list_, [&](Vector3 p) { return map_(m.Apply({p.x, p.y})); }, item.color);
             return;
         }
-        std::vector<const GraphicEffect*> effects;
-        if (auto* g = item.graphic->gameObject())
+        // Scratch kept across items and frames: most graphics have no effect at all.
+        effects_.clear();
+        if (auto* g = item.graphic->gameObject(); g && g->GetComponent<GraphicEffect>())
             for (auto* e : g->GetComponents<GraphicEffect>())
-                if (e->enabled()) effects.push_back(e);
+                if (e->enabled()) effects_.push_back(e);
         if (auto* img = dynamic_cast<const Image*>(item.graphic))
-            DrawImage(*img, item, effects);
+            DrawImage(*img, item, effects_);
         else if (auto* label = dynamic_cast<const Label*>(item.graphic))
-            DrawLabel(*label, item, effects);
+            DrawLabel(*label, item, effects_);
     }
 
 private:
@@ -101,7 +119,7 @@ private:
     }
 
     // Local points through the widget's matrix, as a fan about the first.
-    void AddPolygon(const std::vector<Vector2>& local, const std::vector<Vector2>& uv, const UiAffine& m,
+    void AddPolygon(std::span<const Vector2> local, std::span<const Vector2> uv, const UiAffine& m,
                     const std::shared_ptr<Texture>& tex, Color color, Vector2 offset) {
         if (local.size() < 3 || color.a <= 0) return;
         auto& b = list_.Batch(tex, BlendMode::Alpha, nullptr);
@@ -117,14 +135,17 @@ private:
         if (sprite && sprite->size().y > 0) aspect = sprite->size().x / sprite->size().y;
         Rect box = img.DrawRect(aspect);
         Rect uvr = sprite ? sprite->uvRect() : Rect(0, 0, 1, 1);
-        std::vector<Vector2> unit;
+        std::vector<Vector2>& unit = unit_;
         if (img.type == Image::Type::Filled) {
             unit = img.FillPolygon();
             if (unit.empty()) return;
         } else {
-            unit = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            unit.assign({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
         }
-        std::vector<Vector2> local(unit.size()), uv(unit.size());
+        std::vector<Vector2>& local = local_;
+        std::vector<Vector2>& uv = uv_;
+        local.resize(unit.size());
+        uv.resize(unit.size());
         for (size_t i = 0; i < unit.size(); ++i) {
             local[i] = {box.x + unit[i].x * box.width, box.y + unit[i].y * box.height};
             uv[i] = {uvr.x + unit[i].x * uvr.width, uvr.y + unit[i].y * uvr.height};
@@ -136,7 +157,8 @@ private:
                 // A halo: the shape a little larger around its centre, behind the image.
                 const Vector2 c = box.center();
                 const float grow = 0.035f * std::max(box.width, box.height);
-                std::vector<Vector2> halo(local.size());
+                std::vector<Vector2>& halo = halo_;
+                halo.resize(local.size());
                 for (size_t i = 0; i < local.size(); ++i) {
                     Vector2 d = local[i] - c;
                     halo[i] = {c.x + d.x + (d.x >= 0 ? grow : -grow), c.y + d.y + (d.y >= 0 ? grow : -grow)};
@@ -163,9 +185,9 @@ private:
                         if (!sprite) continue;
                         Rect uvr = sprite->uvRect();
                         Rect b = run.box;
-                        std::vector<Vector2> local = {b.min(), {b.xMax(), b.yMin()}, b.max(), {b.xMin(), b.yMax()}};
-                        std::vector<Vector2> uv = {uvr.min(), {uvr.xMax(), uvr.yMin()}, uvr.max(),
-                                                   {uvr.xMin(), uvr.yMax()}};
+                        const Vector2 local[4] = {b.min(), {b.xMax(), b.yMin()}, b.max(), {b.xMin(), b.yMax()}};
+                        const Vector2 uv[4] = {uvr.min(), {uvr.xMax(), uvr.yMin()}, uvr.max(),
+                                               {uvr.xMin(), uvr.yMax()}};
                         Color c = effectColor ? *effectColor : Color(base.r, base.g, base.b, base.a * run.color.a);
                         AddPolygon(local, uv, m, sprite->texture(), c, offset);
                         continue;
@@ -184,8 +206,8 @@ private:
                         if (at < 0) continue;
                         float thick = std::max(1.5f, run.fontSize * 0.07f);
                         Rect b{run.box.xMin(), run.box.yMin() + run.box.height * at, run.box.width, thick};
-                        std::vector<Vector2> local = {b.min(), {b.xMax(), b.yMin()}, b.max(), {b.xMin(), b.yMax()}};
-                        std::vector<Vector2> uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                        const Vector2 local[4] = {b.min(), {b.xMax(), b.yMin()}, b.max(), {b.xMin(), b.yMax()}};
+                        const Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
                         AddPolygon(local, uv, m, nullptr, c, offset);
                     }
                 }
@@ -200,7 +222,10 @@ private:
 
     SdlDraw& draw_;
     ToPixels map_;
-    DrawList list_;
+    Scratch& scratch_;
+    DrawList& list_;
+    std::vector<const GraphicEffect*>& effects_;
+    std::vector<Vector2>&unit_, &local_, &uv_, &halo_;
     bool clipped_ = false;
     Rect clip_;
 };
@@ -216,7 +241,8 @@ void DrawOverlayCanvases(SdlDraw& draw, const Camera*) {
 }
 
 void DrawWorldCanvas(SdlDraw& draw, const Canvas& canvas, const Camera& camera) {
-    std::vector<UiDrawItem> items;
+    static std::vector<UiDrawItem> items;  // reused: every enemy's health bar is one
+    items.clear();
     UiDraw::CollectCanvas(canvas, items);
     ItemDrawer drawer(draw, ThroughCamera(draw, camera));
     for (const auto& item : items) drawer.Draw(item);
