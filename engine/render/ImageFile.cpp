@@ -1,37 +1,51 @@
 #include "engine/render/ImageFile.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <algorithm>
+#include <png.h>
 
 namespace engine {
 
 std::shared_ptr<Texture> LoadPngTexture(const std::string& path, std::string* error) {
-    SDL_Surface* raw = IMG_Load(path.c_str());
-    if (!raw) {
-        if (error) *error = IMG_GetError();
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        if (error) *error = image.message[0] ? std::string(image.message) : "cannot read " + path;
+        png_image_free(&image);
         return nullptr;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-    if (!rgba) {
-        if (error) *error = SDL_GetError();
+    image.format = PNG_FORMAT_RGBA;
+    if (image.width == 0 || image.height == 0 || image.width > 1u << 15 || image.height > 1u << 15) {
+        if (error) *error = "unsupported image size in " + path;
+        png_image_free(&image);
         return nullptr;
     }
-    auto tex = Texture::Create(rgba->w, rgba->h);
-    const size_t row = static_cast<size_t>(rgba->w) * 4;
-    SDL_LockSurface(rgba);
-    const auto* px = static_cast<const uint8_t*>(rgba->pixels);
-    // Files run top-down, textures bottom-up.
-    for (int y = 0; y < rgba->h; ++y)
-        std::copy_n(px + static_cast<size_t>(y) * rgba->pitch, row,
-                    tex->data().begin() + static_cast<long>(row * static_cast<size_t>(rgba->h - 1 - y)));
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    auto tex = Texture::Create(static_cast<int>(image.width), static_cast<int>(image.height));
+    // A negative stride: the file's rows run top-down, a texture's bottom-up.
+    const auto row = static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
+    if (tex->data().size() != PNG_IMAGE_SIZE(image) ||
+        !png_image_finish_read(&image, nullptr, tex->data().data(), -row, nullptr)) {
+        if (error) *error = image.message[0] ? std::string(image.message) : "cannot read " + path;
+        png_image_free(&image);
+        return nullptr;
+    }
     tex->name = path;
     tex->Apply();
     return tex;
+}
+
+bool SavePngRgba(const std::string& path, const uint8_t* pixels, int width, int height, int pitch, std::string* error) {
+    if (!pixels || width <= 0 || height <= 0) {
+        if (error) *error = "no pixels to write";
+        return false;
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    const bool ok = png_image_write_to_file(&image, path.c_str(), 0, pixels, pitch, nullptr) != 0;
+    if (!ok && error) *error = image.message[0] ? std::string(image.message) : "cannot write " + path;
+    png_image_free(&image);
+    return ok;
 }
 
 }  // namespace engine

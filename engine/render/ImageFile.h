@@ -1,5 +1,6 @@
 #pragma once
-// PNG files as textures (SDL2_image): art once it exists, and screenshots in tests.
+// PNG files (libpng): art once it exists, screenshots, and tests reading them back.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -9,5 +10,10 @@ namespace engine {
 
 // nullptr, with the reason in *error, when the file cannot be read.
 std::shared_ptr<Texture> LoadPngTexture(const std::string& path, std::string* error = nullptr);
+
+// Writes RGBA pixels, rows top-down `pitch` bytes apart, as a PNG file; false, with
+// the reason in *error, when it cannot be written.
+bool SavePngRgba(const std::string& path, const uint8_t* pixels, int width, int height, int pitch,
+                 std::string* error = nullptr);
 
 }  // namespace engine

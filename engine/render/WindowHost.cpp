@@ -1,7 +1,6 @@
 #include "engine/render/WindowHost.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/FrameDrawer.h"
+#include "engine/render/ImageFile.h"
 #include "engine/render/SdlDraw.h"
 #include "engine/render/TtfFontMetrics.h"
 #include "engine/ui/FontMetrics.h"
@@ -36,9 +36,9 @@ bool WritePng(SDL_Renderer* renderer, const std::string& path, std::string* erro
         if (error) *error = SDL_GetError();
         return false;
     }
-    bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, surf->pixels, surf->pitch) == 0 &&
-              IMG_SavePNG(surf, path.c_str()) == 0;
+    bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, surf->pixels, surf->pitch) == 0;
     if (!ok && error) *error = SDL_GetError();
+    if (ok) ok = SavePngRgba(path, static_cast<const uint8_t*>(surf->pixels), surf->w, surf->h, surf->pitch, error);
     SDL_FreeSurface(surf);
     return ok;
 }
@@ -314,8 +314,7 @@ bool SaveScreenshotHeadless(const std::string& path, int width, int height, std:
         SdlDraw draw(r);
         DrawFrame(draw);
         SDL_RenderFlush(r);
-        ok = IMG_SavePNG(surf, path.c_str()) == 0;
-        if (!ok && error) *error = IMG_GetError();
+        ok = SavePngRgba(path, static_cast<const uint8_t*>(surf->pixels), surf->w, surf->h, surf->pitch, error);
     }
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(surf);
