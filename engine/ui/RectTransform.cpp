@@ -74,12 +74,17 @@ RectTransform::RectTransform(const RectTransform& o)
 void RectTransform::Awake() { UiLayout::WatchTransformOf(this); }
 
 // Switched on, the widget needs a pass; switched off (or destroyed), only a
-// group above it that was placing it does.
-void RectTransform::OnEnable() { UiLayout::MarkChanged(this); }
+// group above it that was placing it does. Either way the draw list holding it
+// changes, whether or not a pass moves anything.
+void RectTransform::OnEnable() {
+    UiLayout::MarkChanged(this);
+    UiLayout::DrawListMembershipChanged(this);
+}
 
 void RectTransform::OnDisable() {
     if (RectTransform* p = parentRect())
         if (auto* g = p->parts().group; g && g->enabled()) UiLayout::MarkChanged(p);
+    UiLayout::DrawListMembershipChanged(this);
 }
 
 RectTransform* RectTransform::Of(const GameObject* g) {

@@ -13,6 +13,7 @@
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/FontMetrics.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -30,13 +31,31 @@ struct Node {
     int parent;
     LayoutGroup* group;
     ContentSizeFitter* fitter;
+    Rect rect;        // the box and matrix the last pass left, to tell whether this one moved it
+    UiAffine matrix;
 };
+
+uint64_t Mix(uint64_t h, uint64_t v) { return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); }
+uint64_t Mix(uint64_t h, const void* p) { return Mix(h, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))); }
+
+// What of a widget a kept draw list holds besides its place: which widget it is, where
+// it hangs, and the parts the list reads (a canvas or mask counts with its switch).
+uint64_t ListShape(uint64_t h, const RectTransform* rt, int parent) {
+    const UiParts& parts = rt->parts();
+    h = Mix(Mix(Mix(Mix(h, rt), static_cast<uint64_t>(parent + 1)), parts.graphic), parts.particles);
+    h = Mix(h, parts.canvas);
+    if (parts.canvas) h = Mix(h, uint64_t{parts.canvas->enabled()} | uint64_t{parts.canvas->overrideSorting} << 1);
+    h = Mix(h, parts.mask);
+    if (parts.mask) h = Mix(h, uint64_t{parts.mask->enabled()});
+    return h;
+}
 
 void Collect(RectTransform* rt, int parent, std::vector<Node>& out) {
     GameObject* g = rt->gameObject();
     auto* group = rt->parts().group;
     auto* fitter = rt->parts().fitter;
-    out.push_back({rt, parent, group && group->enabled() ? group : nullptr, fitter && fitter->enabled() ? fitter : nullptr});
+    out.push_back({rt, parent, group && group->enabled() ? group : nullptr, fitter && fitter->enabled() ? fitter : nullptr,
+                   rt->computedRect(), rt->canvasMatrix()});
     int self = static_cast<int>(out.size()) - 1;
     const Transform& t = g->transform();
     for (int i = 0; i < t.childCount(); ++i) {
@@ -79,10 +98,23 @@ std::vector<TreeState>& States() {
     return states;
 }
 
-// Per canvas (by instance id): passes that laid out part of its own draw list.
+// Per canvas (by instance id): passes that changed part of its own draw list.
 std::unordered_map<int, uint64_t>& ListVersions() {
     static std::unordered_map<int, uint64_t> versions;
     return versions;
+}
+
+// Per subtree root (by instance id): the shape its last pass left and the list holding
+// it. A pass that moves nothing and finds the same shape leaves the list kept: a label
+// ticking over inside its box (a gold count, a cooldown, the frame rate) re-walks no
+// canvas. Widgets switched on or off move their list's version themselves.
+struct PassRecord {
+    uint64_t shape = 0;
+    int owner = 0;
+};
+std::unordered_map<int, PassRecord>& PassRecords() {
+    static std::unordered_map<int, PassRecord> records;
+    return records;
 }
 
 // The canvases whose lists the pending marks may touch, found again only when a
@@ -102,6 +134,7 @@ ResetHook resetMarks("UiLayout.Marks", [] {
     M() = Marks{};
     States().clear();
     ListVersions().clear();
+    PassRecords().clear();
     Owners() = MarkOwners{};
     ++markEpoch;
 });
@@ -143,6 +176,11 @@ const Canvas* ListOwner(const RectTransform* rt) {
 }
 
 }  // namespace
+
+void UiLayout::DrawListMembershipChanged(const RectTransform* rt) {
+    if (Engine::headlessStep() || !rt) return;  // nothing is drawn; the next pass lays out everything
+    if (const Canvas* owner = ListOwner(rt)) ++ListVersions()[owner->GetInstanceID()];
+}
 
 uint64_t UiLayout::DrawListVersion(const Canvas& canvas) {
     const auto& versions = ListVersions();
@@ -410,7 +448,21 @@ void UiLayout::RunNodes(RectTransform* root) {
     }
     writingLayout = false;
     ++const_cast<RectTransform*>(root->TopRect())->treeVersion_;
-    if (const Canvas* owner = ListOwner(root)) ++ListVersions()[owner->GetInstanceID()];
+    if (const Canvas* owner = ListOwner(root)) {
+        uint64_t shape = 0;
+        bool moved = false;
+        for (const Node& n : nodes) {
+            shape = ListShape(shape, n.rt, n.parent);
+            moved = moved || std::memcmp(&n.rect, &n.rt->computedRect_, sizeof(Rect)) != 0 ||
+                    !SameMatrix(n.matrix, n.rt->matrix_);
+        }
+        auto& records = PassRecords();
+        if (records.size() > 16384) records.clear();  // widgets come and go: a missing record only costs a walk
+        PassRecord& record = records[root->GetInstanceID()];
+        const int ownerId = owner->GetInstanceID();
+        if (moved || record.shape != shape || record.owner != ownerId) ++ListVersions()[ownerId];
+        record = {shape, ownerId};
+    }
 }
 
 }  // namespace engine

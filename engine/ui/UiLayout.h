@@ -49,6 +49,10 @@ public:
     // the list above it, its place among its siblings is there), and adds the versions
     // of the canvases above, whose boxes and masks place and clip it.
     static uint64_t DrawListVersion(const Canvas& canvas);
+    // A pass that moves nothing of a subtree and finds the same widgets and parts there
+    // leaves the version alone. A widget switched on or off (which a pass may never see:
+    // one switched off is not laid out) moves its list's version at once.
+    static void DrawListMembershipChanged(const RectTransform* rt);
     // Marks not taken yet that may touch that list by the same rule, one whose widget
     // is gone (it may have been anywhere), or marks lost.
     static bool HasPendingMarksFor(const Canvas& canvas);

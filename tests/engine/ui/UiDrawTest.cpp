@@ -11,6 +11,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer2D.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/EventSystem.h"
@@ -275,6 +276,54 @@ TEST_F(UiDrawTest, ACanvasNestedInlineKeepsItsOwnListAndDrawsInItsPlace) {
     DestroyImmediate(number->gameObject());
     UiLayout::RunChanged();
     EXPECT_EQ(collect(), (std::vector<std::string>{"Before", "After"}));
+}
+
+// A pass that moves nothing keeps the lists: a label ticking over inside its box walks
+// no canvas. A widget switched off is laid out by no pass, and one switched on again may
+// be laid out with nothing moved: switching moves the list itself, so a list walked
+// while the widget was off takes it back.
+TEST_F(UiDrawTest, APassThatMovesNothingKeepsTheListsAndASwitchedOffWidgetComesBack) {
+    Canvas* hud = PixelCanvas("Hud");
+    Label* gold = UiFactory::CreateLabel("Gold", &hud->transform(), "1", 20);
+    gold->rectTransform()->sizeDelta = {200, 40};
+    Image* icon = UiFactory::CreateImage("Icon", &hud->transform());
+    UiLayout::Run();
+    std::vector<UiDrawItem> items;
+    auto collect = [&] {
+        items.clear();
+        UiDraw::CollectOverlay(items);
+        return Names(items);
+    };
+    ASSERT_EQ(collect(), (std::vector<std::string>{"Gold", "Icon"}));
+
+    gold->SetText("2");  // the label's first pass of its own: nothing on record for it yet
+    UiLayout::RunChanged();
+    collect();
+    uint64_t walks = UiDraw::walkCount();
+    gold->SetText("3");
+    UiLayout::RunChanged();
+    EXPECT_EQ(collect(), (std::vector<std::string>{"Gold", "Icon"}));
+    EXPECT_EQ(UiDraw::walkCount(), walks) << "the label's box did not move";
+
+    gold->rectTransform()->sizeDelta = {240, 40};
+    UiLayout::RunChanged();
+    collect();
+    EXPECT_EQ(UiDraw::walkCount(), walks + 1) << "the box moved";
+    EXPECT_EQ(items[0].rect.width, 240);
+
+    icon->rectTransform()->anchoredPosition = {0, -50};  // the icon's own pass, on record
+    UiLayout::RunChanged();
+    collect();
+    EXPECT_EQ(UiDraw::walkCount(), walks + 2);
+
+    icon->gameObject()->SetActive(false);
+    gold->SetText("4");  // waiting when the list is collected: walked without the icon
+    EXPECT_EQ(collect(), (std::vector<std::string>{"Gold"}));
+    UiLayout::RunChanged();
+    collect();
+    icon->gameObject()->SetActive(true);
+    UiLayout::RunChanged();
+    EXPECT_EQ(collect(), (std::vector<std::string>{"Gold", "Icon"})) << "switched on again after a walk without it";
 }
 
 // A kept graphic can go without a mark (destroyed while switched off): it is left out.
