@@ -130,7 +130,7 @@ TEST_F(WallPets, TheRightAnchorLinesUpRightwardsAndWithoutAnchorsTheWallsContain
 }
 
 TEST_F(WallPets, AFigureIsReplacedWhenItsPetsTemplateArrivesAndTheFiguresGoWithTheSlots) {
-    engine::GameObject* sprite = Equip(0, "Ember Kit");
+    engine::Ref<engine::GameObject> sprite = Equip(0, "Ember Kit");
     ASSERT_NE(sprite, nullptr);
     auto* templ = engine::GameObject::CreateTemplate("KitFigure");
     templ->AddComponent<engine::SpriteRenderer>();
@@ -140,8 +140,8 @@ TEST_F(WallPets, AFigureIsReplacedWhenItsPetsTemplateArrivesAndTheFiguresGoWithT
     Frame();
     engine::GameObject* copy = manager->GetWorldInstanceForSlot(0);
     ASSERT_NE(copy, nullptr);
-    EXPECT_NE(copy, sprite);
-    EXPECT_FALSE(sprite->IsAlive()) << "the sprite figure went";
+    EXPECT_NE(copy, sprite.get());
+    EXPECT_EQ(sprite, nullptr) << "the sprite figure went (and was freed)";
     EXPECT_EQ(copy->transform().localPosition(), (engine::Vector3{1, 2, 0}));
     EXPECT_EQ(manager->GetWorldInstanceForSlot(9), nullptr);
     manager->SetWorldInstanceIdleSuppressed(9, true);  // out of range: nothing
