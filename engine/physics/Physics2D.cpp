@@ -265,11 +265,20 @@ struct PhysicsWorld {
         *this = PhysicsWorld{};
     }
 
+    // Room for n before an assign, which would size the list exactly: grown by doubling,
+    // a field that keeps reaching new highs one body at a time pays a few allocations in
+    // all instead of one at each new high.
+    template <class T>
+    static void Room(std::vector<T>& v, size_t n) {
+        if (v.capacity() < n) v.reserve(std::max(n, v.capacity() * 2));
+    }
+
     // Counting sort of the contacts on their higher side's place.
     void RebuildByHigh() {
         const size_t n = proxies.size();
         highIds.resize(n);
         for (size_t r = 0; r < n; ++r) highIds[r] = static_cast<uint32_t>(proxies[r].id);
+        Room(highStart, n + 1);
         highStart.assign(n + 1, 0);
         for (const Contact& ct : contacts) ++highStart[ct.hiRank + 1];
         for (size_t r = 0; r < n; ++r) highStart[r + 1] += highStart[r];
@@ -884,6 +893,7 @@ struct PhysicsWorld {
     }
 
     void Integrate(float dt) {
+        Room(bodyScratch, bodies.size());
         bodyScratch.assign(bodies.begin(), bodies.end());
         for (auto* b : bodyScratch) {
             if (!b || !b->registered_) continue;
