@@ -7,5 +7,9 @@
 namespace vbench {
 
 uint64_t AllocationCount();
+// While on, and the program runs with VBENCH_TRACE_ALLOCATIONS=1 in its environment,
+// every allocation prints its call stack to stderr: which call allocates in a step that
+// should not.
+void TraceAllocations(bool on);
 
 }  // namespace vbench

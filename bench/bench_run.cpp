@@ -258,8 +258,10 @@ void BM_RunStressField(benchmark::State& state) {
         const uint64_t before = vbench::AllocationCount();
         const double cpu0 = ThreadCpuSeconds();
         const auto t0 = std::chrono::steady_clock::now();
+        vbench::TraceAllocations(true);
         turnover();
         engine::Engine::Step(kFrame);
+        vbench::TraceAllocations(false);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         cpuSteps.push_back(ThreadCpuSeconds() - cpu0);
         allocs += static_cast<double>(vbench::AllocationCount() - before);
