@@ -11,7 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/PanelGroup.h"
-#include "leaderboards/LeaderboardManagerBody.h"
+#include "leaderboards/LeaderboardManager.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ std::string EternalWaveRewardPanelView::GetRewardFormat() const {
 }
 
 void EternalWaveRewardPanelView::Bind() {
-    LeaderboardManagerBody* now = LeaderboardManagerBody::Instance && LeaderboardManagerBody::Instance->IsAlive() ? LeaderboardManagerBody::Running() : nullptr;
+    LeaderboardManager* now = LeaderboardManager::Instance && LeaderboardManager::Instance->IsAlive() ? LeaderboardManager::Instance : nullptr;
     if (now == source_) return;
     sourceSub_ = {};
     source_ = now;
@@ -64,7 +64,7 @@ void EternalWaveRewardPanelView::Refresh() {
         ApplyState(State::OfflineOrResolving);
         return;
     }
-    LeaderboardManagerBody::PendingEternalWaveReward reward;
+    LeaderboardManager::PendingEternalWaveReward reward;
     if (source_->TryGetPendingEternalWaveReward(reward)) {
         ApplyState(State::Pending);
         if (engine::Label* p = placementText.get()) p->SetText(Fill(placementFormat, std::to_string(reward.Rank), std::to_string(reward.TotalPlayers)));
@@ -133,7 +133,7 @@ void EternalWaveRewardPanelView::PlayClaimFeedback() {
 
 void EternalWaveRewardPanelView::Update() {
     if (state_ != State::Pending) {
-        if (!source_ && LeaderboardManagerBody::Instance) Refresh();  // the client came up
+        if (!source_ && LeaderboardManager::Instance) Refresh();  // the client came up
         return;
     }
     engine::Label* a = rewardAmountText.get();

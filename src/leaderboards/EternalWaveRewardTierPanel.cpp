@@ -3,7 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "leaderboards/LeaderboardManagerBody.h"
+#include "leaderboards/LeaderboardEternalRewards.h"
+#include "leaderboards/LeaderboardManager.h"
 
 namespace {
 
@@ -46,11 +47,11 @@ void EternalWaveRewardTierPanel::ClearRows() {
 void EternalWaveRewardTierPanel::Populate() {
     if (engine::Label* title = titleText.get()) title->SetText(titleLabel);
     ClearRows();
-    LeaderboardManagerBody* source = LeaderboardManagerBody::Running();
+    LeaderboardManager* source = LeaderboardManager::Instance;
     engine::GameObject* container = rowContainer.get();
     EternalWaveRewardTierRow* templ = rowTemplate.get();
     if (!source || !source->IsAlive() || !container || !templ) return;
-    for (const auto& tier : source->GetEternalWaveRewardTiers()) {
+    for (const auto& tier : LeaderboardEternalRewards::GetEternalWaveRewardTiers(source->Tuning())) {
         EternalWaveRewardTierRow* row = engine::Instantiate(templ, &container->transform());
         row->Configure(tier.Label, tier.BondingStones, bondingStoneIcon);
         row->gameObject()->SetActive(true);

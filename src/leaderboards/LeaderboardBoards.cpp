@@ -726,7 +726,7 @@ engine::Routine LeaderboardManagerBody::FetchActiveEternalWave(EternalWaveWindow
 engine::Routine LeaderboardManagerBody::FetchArchivedEternalWave(EternalWaveWindow window, std::string board) {
     ServicesClient* client = LeaderboardApi();
     if (!client || board.empty()) co_return;
-    engine::Task<ServiceResult<std::vector<BoardVersion>>> asked = client->Versions(board, EternalWaveVersionsLimit);
+    engine::Task<ServiceResult<std::vector<BoardVersion>>> asked = client->Versions(board, LeaderboardEternalRewards::EternalWaveVersionsLimit);
     ServiceResult<std::vector<BoardVersion>> versions = co_await asked;
     LeaderboardUI* ui = panel();
     if (!ui) co_return;
@@ -741,7 +741,7 @@ engine::Routine LeaderboardManagerBody::FetchArchivedEternalWave(EternalWaveWind
     std::string versionId;
     if (versions.Succeeded())
         for (const BoardVersion& v : *versions.value)
-            if (!v.id.empty() && DoesVersionBelongToWindow(v, window)) {
+            if (!v.id.empty() && LeaderboardEternalRewards::DoesVersionBelongToWindow(v, window)) {
                 versionId = v.id;
                 break;
             }

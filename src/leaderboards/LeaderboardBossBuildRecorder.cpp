@@ -16,6 +16,7 @@
 #include "eternal/PrestigeManager.h"
 #include "flask/LegendaryOrbManager.h"
 #include "leaderboards/LeaderboardBossBuildRecorder.h"
+#include "pets/PetCatalog.h"
 #include "pets/PetManager.h"
 #include "spells/SpellManager.h"
 
@@ -37,18 +38,6 @@ int CardOrder(const Item& card) {
         case CardType::Spell: return 2;
         default: return 99;
     }
-}
-
-std::string_view PetRarityText(PetRarity r) {
-    switch (r) {
-        case PetRarity::Common: return "Common";
-        case PetRarity::Uncommon: return "Uncommon";
-        case PetRarity::Rare: return "Rare";
-        case PetRarity::Epic: return "Epic";
-        case PetRarity::Legendary: return "Legendary";
-        case PetRarity::Mythic: return "Mythic";
-    }
-    return "Common";
 }
 
 std::string TrackingId(const Item& card) {
@@ -241,7 +230,7 @@ void LeaderboardBossBuildRecorder::CaptureBuild(LeaderboardBossCardMetadata& s) 
             pet.level = owned ? std::max(0, owned->level) : 0;
             pet.starLevel = owned ? std::max(1, owned->starLevel) : 1;
             pet.bondLevel = owned ? std::max(0, owned->bondLevel) : 0;
-            pet.rarity = std::string(PetRarityText(slot.equippedPet->rarity));
+            pet.rarity = std::string(PetCatalog::RarityName(slot.equippedPet->rarity));
             list.push_back(std::move(pet));
         }
         s.petSlotUnlockMask = mask;

@@ -77,7 +77,7 @@ void LB::AppendEternalWaveLocalDiagnostics(std::string& r) const {
     Report::AppendDiagnostic(r, "ewSubmittedLinear", I(EwSubmittedLinearKey.Get()));
     Report::AppendDiagnostic(r, "ewSubmittedLeaderboard", S(std::string(EwSubmittedLeaderboardKey.Get())));
     Report::AppendDiagnostic(r, "ewCatchUpInProgress", B(eternalWaveCatchUpInProgress_));
-    Report::AppendDiagnostic(r, "ewResolveInProgress", B(eternalWaveResolveInProgress_));
+    Report::AppendDiagnostic(r, "ewResolveInProgress", B(eternalRewards_.eternalWaveResolveInProgress()));
     EternalWaveWindow shown;
     bool active = false;
     engine::DateTime now;

@@ -20,7 +20,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "eternal/EternalWaveSchedule.h"
-#include "leaderboards/LeaderboardManagerBody.h"
+#include "leaderboards/LeaderboardEternalRewards.h"
 #include "services/ServicesClient.h"
 
 namespace {
@@ -34,13 +34,13 @@ bool IsUnset(engine::DateTime t) { return t.Ticks() == 0; }
 
 }  // namespace
 
-bool LeaderboardManagerBody::HasAnyEternalWaveLeaderboardConfigured() const {
-    return std::any_of(eternalWaveLeaderboardIds.begin(), eternalWaveLeaderboardIds.end(), [](const std::string& id) {
+bool LeaderboardEternalRewards::HasAnyEternalWaveLeaderboardConfigured(const LeaderboardTuning& tuning) {
+    return std::any_of(tuning.eternalWaveLeaderboardIds.begin(), tuning.eternalWaveLeaderboardIds.end(), [](const std::string& id) {
         return std::any_of(id.begin(), id.end(), [](unsigned char c) { return !std::isspace(c); });
     });
 }
 
-std::string LeaderboardManagerBody::EscapeForMetadataSearch(std::string_view value) {
+std::string LeaderboardEternalRewards::EscapeForMetadataSearch(std::string_view value) {
     std::string out;
     for (char c : value) {
         if (c == '\\') out += "\\\\";
@@ -50,22 +50,22 @@ std::string LeaderboardManagerBody::EscapeForMetadataSearch(std::string_view val
     return out;
 }
 
-bool LeaderboardManagerBody::DoesVersionBelongToWindow(const BoardVersion& version, const EternalWaveWindow& window) {
+bool LeaderboardEternalRewards::DoesVersionBelongToWindow(const BoardVersion& version, const EternalWaveWindow& window) {
     if (IsUnset(version.start) || IsUnset(version.end)) return false;
     return version.start < window.EndUtc && version.end > window.StartUtc;
 }
 
-bool LeaderboardManagerBody::DoesMetadataBelongToWindow(std::string_view metadata, const EternalWaveWindow& window) {
+bool LeaderboardEternalRewards::DoesMetadataBelongToWindow(std::string_view metadata, const EternalWaveWindow& window) {
     if (metadata.empty() || window.Id.empty()) return false;
     return ContainsIgnoringCase(metadata, "\"windowId\":\"" + EscapeForMetadataSearch(window.Id) + "\"");
 }
 
-bool LeaderboardManagerBody::DoesEntryBelongToWindow(const BoardEntry& entry, const EternalWaveWindow& window) {
+bool LeaderboardEternalRewards::DoesEntryBelongToWindow(const BoardEntry& entry, const EternalWaveWindow& window) {
     if (DoesMetadataBelongToWindow(entry.metadata, window)) return true;
     return !IsUnset(entry.updated) && entry.updated >= window.StartUtc && entry.updated < window.EndUtc;
 }
 
-LeaderboardManagerBody::EternalWaveServerRewardGrant LeaderboardManagerBody::ReadEternalWaveGrantPayload(
+LeaderboardEternalRewards::EternalWaveServerRewardGrant LeaderboardEternalRewards::ReadEternalWaveGrantPayload(
     std::string_view text, std::string_view board, std::string_view versionId) {
     const bool blank = std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
     if (blank) return EternalWaveServerRewardGrant::NoGrant();
@@ -117,16 +117,22 @@ LeaderboardManagerBody::EternalWaveServerRewardGrant LeaderboardManagerBody::Rea
     return found;
 }
 
-void LeaderboardManagerBody::ResolveEternalWaveRewards() {
-    if (duplicate_ || eternalWaveResolveInProgress_ || !initialised_ || !IsOnline()) return;
-    StartRoutine(ResolveEternalWaveRewardsRoutine());
+void LeaderboardEternalRewards::ResolveEternalWaveRewards(Host& host) {
+    if (eternalWaveResolveInProgress_ || !host.RewardsMayAsk()) return;
+    host.StartRewardsRoutine(ResolveEternalWaveRewardsRoutine(host));
 }
 
-engine::Routine LeaderboardManagerBody::ResolveEternalWaveRewardsRoutine() {
-    if (eternalWaveResolveInProgress_ || !initialised_ || !IsOnline()) co_return;
+void LeaderboardEternalRewards::RetryIfDue(Host& host, double now) {
+    if (resolveRetryAt_ <= 0 || now < resolveRetryAt_) return;
+    resolveRetryAt_ = 0;
+    ResolveEternalWaveRewards(host);
+}
+
+engine::Routine LeaderboardEternalRewards::ResolveEternalWaveRewardsRoutine(Host& host) {
+    if (eternalWaveResolveInProgress_ || !host.RewardsMayAsk()) co_return;
     auto ready = std::make_shared<bool>(false);
-    co_await EnsureLeaderboardServicesReady(ready);
-    if (!*ready || !HasAnyEternalWaveLeaderboardConfigured()) co_return;
+    co_await host.EnsureRewardServicesReady(ready);
+    if (!*ready || !HasAnyEternalWaveLeaderboardConfigured(host.RewardTuning())) co_return;
     engine::DateTime now;
     if (!TrustedTime::TryGetSecureUtc(now, warnedMissingSecureTime_, "LeaderboardManager", false)) co_return;
     if (eternalWaveResolveInProgress_) co_return;
@@ -140,14 +146,14 @@ engine::Routine LeaderboardManagerBody::ResolveEternalWaveRewardsRoutine() {
         if (!EternalWaveSchedule::TryGetMostRecentlyEndedWindow(cursor, window) || window.Id.empty()) break;
         if (!IsEwWindowResolved(window.Id)) {
             auto outcome = std::make_shared<WindowResolution>(WindowResolution::Wait);
-            co_await TryResolveEternalWaveWindow(window, now, outcome);
+            co_await TryResolveEternalWaveWindow(host, window, now, outcome);
             if (*outcome == WindowResolution::Wait) break;
             if (*outcome == WindowResolution::Stored) changed = true;
             else unanswered = true;  // left for the retry; older windows still get their turn
-        } else if (useServerEternalWaveRewardGrants && IsEwWindowPendingUnclaimed(window.Id)) {
+        } else if (host.RewardTuning().useServerEternalWaveRewardGrants && IsEwWindowPendingUnclaimed(window.Id)) {
             // Still to claim here: another install of the player may have claimed it since.
             auto claimed = std::make_shared<bool>(false);
-            co_await RecheckEternalWaveGrantClaim(window, claimed);
+            co_await RecheckEternalWaveGrantClaim(host, window, claimed);
             if (*claimed) changed = true;
         }
         cursor = window.StartUtc;
@@ -162,18 +168,18 @@ engine::Routine LeaderboardManagerBody::ResolveEternalWaveRewardsRoutine() {
         resolveRetryDelay_ = 0;
         resolveRetryAt_ = 0;
     }
-    if (changed) OnEternalWaveRewardStateChanged.Raise();
+    if (changed) host.RewardsChanged();
 }
 
-engine::Routine LeaderboardManagerBody::TryResolveEternalWaveWindow(EternalWaveWindow window, engine::DateTime now,
+engine::Routine LeaderboardEternalRewards::TryResolveEternalWaveWindow(Host& host, EternalWaveWindow window, engine::DateTime now,
                                                                 std::shared_ptr<WindowResolution> out) {
     *out = WindowResolution::Wait;
-    const std::string board = EternalWaveLeaderboardIdFor(window);
+    const std::string board = host.RewardBoardFor(window);
     if (std::all_of(board.begin(), board.end(), [](unsigned char c) { return std::isspace(c); })) co_return;
     const bool pastGrace = now >= window.EndUtc + EternalWaveServerGrantGracePeriod;
-    if (useServerEternalWaveRewardGrants) {
+    if (host.RewardTuning().useServerEternalWaveRewardGrants) {
         auto version = std::make_shared<VersionAnswer>();
-        co_await TryFindArchivedEternalWaveVersionId(window, board, version);
+        co_await TryFindArchivedEternalWaveVersionId(host, window, board, version);
         if (!version->answered) {
             *out = WindowResolution::Unanswered;
             co_return;
@@ -181,7 +187,7 @@ engine::Routine LeaderboardManagerBody::TryResolveEternalWaveWindow(EternalWaveW
         auto grant = std::make_shared<EternalWaveServerRewardGrant>(EternalWaveServerRewardGrant::NoGrant());
         if (!version->id.empty()) {
             auto failed = std::make_shared<bool>(false);
-            co_await TryFindProtectedEternalWaveRewardGrant(board, version->id, grant, failed);
+            co_await TryFindProtectedEternalWaveRewardGrant(host, board, version->id, grant, failed);
             if (*failed) {
                 *out = WindowResolution::Unanswered;
                 co_return;
@@ -203,7 +209,7 @@ engine::Routine LeaderboardManagerBody::TryResolveEternalWaveWindow(EternalWaveW
             *out = WindowResolution::Stored;
             co_return;
         }
-        if (!allowClientEternalWaveRewardFallback) {
+        if (!host.RewardTuning().allowClientEternalWaveRewardFallback) {
             // The services may still be archiving or granting just after the end.
             if (!pastGrace) co_return;
             MyGame::SaveChange change;
@@ -214,14 +220,14 @@ engine::Routine LeaderboardManagerBody::TryResolveEternalWaveWindow(EternalWaveW
         }
     }
     auto entry = std::make_shared<EternalWaveResolvedEntry>();
-    co_await TryFindEternalWaveEntry(window, board, entry);
+    co_await TryFindEternalWaveEntry(host, window, board, entry);
     if (!entry->Completed) {
         *out = WindowResolution::Unanswered;
         co_return;
     }
     MyGame::SaveChange change;
     if (entry->HasEntry) {
-        const int amount = CalculateEternalWaveReward(entry->Rank, entry->TotalPlayers);
+        const int amount = CalculateEternalWaveReward(host.RewardTuning(), entry->Rank, entry->TotalPlayers);
         if (amount < 1) ClearEwPendingWindow(window.Id);
         else SetEwPendingReward(window.Id, board, entry->Rank, entry->TotalPlayers, amount);
     } else {
@@ -231,14 +237,14 @@ engine::Routine LeaderboardManagerBody::TryResolveEternalWaveWindow(EternalWaveW
     *out = WindowResolution::Stored;
 }
 
-engine::Routine LeaderboardManagerBody::RecheckEternalWaveGrantClaim(EternalWaveWindow window, std::shared_ptr<bool> claimed) {
+engine::Routine LeaderboardEternalRewards::RecheckEternalWaveGrantClaim(Host& host, EternalWaveWindow window, std::shared_ptr<bool> claimed) {
     *claimed = false;
-    const std::string board = EternalWaveLeaderboardIdFor(window);
+    const std::string board = host.RewardBoardFor(window);
     const std::string version = GetEwPendingVersionId(window.Id);
     if (board.empty() || version.empty()) co_return;  // a reward of the device's own count
     auto grant = std::make_shared<EternalWaveServerRewardGrant>(EternalWaveServerRewardGrant::NoGrant());
     auto failed = std::make_shared<bool>(false);
-    co_await TryFindProtectedEternalWaveRewardGrant(board, version, grant, failed);
+    co_await TryFindProtectedEternalWaveRewardGrant(host, board, version, grant, failed);
     // Unanswered: the reward stays to claim, and the claim's confirmation tells the services.
     if (*failed || !grant->HasGrant || grant->ClaimedAt.empty()) co_return;
     if (!IsEwWindowPendingUnclaimed(window.Id)) co_return;  // claimed here meanwhile
@@ -248,10 +254,10 @@ engine::Routine LeaderboardManagerBody::RecheckEternalWaveGrantClaim(EternalWave
     *claimed = true;
 }
 
-engine::Routine LeaderboardManagerBody::FetchPassVersions(std::string board) {
+engine::Routine LeaderboardEternalRewards::FetchPassVersions(Host& host, std::string board) {
     if (passVersions_.count(board)) co_return;
     PassVersions got;
-    ServicesClient* client = LeaderboardApi();
+    ServicesClient* client = host.RewardsApi();
     if (client && !board.empty()) {
         engine::Task<ServiceResult<std::vector<BoardVersion>>> asked = client->Versions(board, EternalWaveVersionsLimit);
         ServiceResult<std::vector<BoardVersion>> versions = co_await asked;
@@ -267,10 +273,10 @@ engine::Routine LeaderboardManagerBody::FetchPassVersions(std::string board) {
     passVersions_[board] = std::move(got);
 }
 
-engine::Routine LeaderboardManagerBody::TryFindArchivedEternalWaveVersionId(EternalWaveWindow window, std::string board,
+engine::Routine LeaderboardEternalRewards::TryFindArchivedEternalWaveVersionId(Host& host, EternalWaveWindow window, std::string board,
                                                                         std::shared_ptr<VersionAnswer> out) {
     *out = {};
-    co_await FetchPassVersions(board);
+    co_await FetchPassVersions(host, board);
     const PassVersions& versions = passVersions_[board];
     out->answered = versions.answered;
     for (const BoardVersion& v : versions.list) {
@@ -280,11 +286,11 @@ engine::Routine LeaderboardManagerBody::TryFindArchivedEternalWaveVersionId(Eter
     }
 }
 
-engine::Routine LeaderboardManagerBody::TryFindProtectedEternalWaveRewardGrant(
-    std::string board, std::string versionId, std::shared_ptr<EternalWaveServerRewardGrant> out,
+engine::Routine LeaderboardEternalRewards::TryFindProtectedEternalWaveRewardGrant(
+    Host& host, std::string board, std::string versionId, std::shared_ptr<EternalWaveServerRewardGrant> out,
     std::shared_ptr<bool> unanswered) {
     *out = EternalWaveServerRewardGrant::NoGrant();
-    ServicesClient* client = IsOnline() ? LeaderboardApi() : nullptr;
+    ServicesClient* client = host.RewardsMayAsk() ? host.RewardsApi() : nullptr;
     if (!client) co_return;
     engine::Task<CloudResult<CloudItem>> asked = client->LoadProtectedItem(std::string(EwProtectedGrantPrefix) + versionId);
     CloudResult<CloudItem> item = co_await asked;
@@ -299,10 +305,10 @@ engine::Routine LeaderboardManagerBody::TryFindProtectedEternalWaveRewardGrant(
     *out = ReadEternalWaveGrantPayload(item.value->value, board, versionId);
 }
 
-engine::Routine LeaderboardManagerBody::TryFindEternalWaveEntry(EternalWaveWindow window, std::string board,
+engine::Routine LeaderboardEternalRewards::TryFindEternalWaveEntry(Host& host, EternalWaveWindow window, std::string board,
                                                             std::shared_ptr<EternalWaveResolvedEntry> out) {
     *out = EternalWaveResolvedEntry::RetryLater();
-    ServicesClient* client = LeaderboardApi();
+    ServicesClient* client = host.RewardsApi();
     if (!client) co_return;
     bool answered = false;
     engine::Task<ServiceResult<BoardEntry>> asked = client->OwnEntry(board);
@@ -312,7 +318,7 @@ engine::Routine LeaderboardManagerBody::TryFindEternalWaveEntry(EternalWaveWindo
         if (DoesEntryBelongToWindow(*own.value, window)) {
             const int rank = static_cast<int>(std::clamp<int64_t>(own.value->rank + 1, 1, INT32_MAX));
             auto total = std::make_shared<int>(rank);
-            co_await TryFetchLeaderboardTotal(board, {}, rank, total);
+            co_await TryFetchLeaderboardTotal(host, board, {}, rank, total);
             *out = EternalWaveResolvedEntry::Found(rank, *total);
             co_return;
         }
@@ -322,23 +328,23 @@ engine::Routine LeaderboardManagerBody::TryFindEternalWaveEntry(EternalWaveWindo
         engine::Log::Warning("[LB] Eternal Wave current self fetch failed (" + board + "): " + own.failure.message);
     }
     auto archived = std::make_shared<EternalWaveResolvedEntry>();
-    co_await TryFindArchivedEternalWaveEntry(window, board, archived);
+    co_await TryFindArchivedEternalWaveEntry(host, window, board, archived);
     if (!archived->Completed) co_return;
     if (archived->HasEntry) *out = *archived;
     else if (answered) *out = EternalWaveResolvedEntry::NoEntry();
 }
 
-engine::Routine LeaderboardManagerBody::TryFindArchivedEternalWaveEntry(EternalWaveWindow window, std::string board,
+engine::Routine LeaderboardEternalRewards::TryFindArchivedEternalWaveEntry(Host& host, EternalWaveWindow window, std::string board,
                                                                     std::shared_ptr<EternalWaveResolvedEntry> out) {
     *out = EternalWaveResolvedEntry::RetryLater();
-    ServicesClient* client = LeaderboardApi();
+    ServicesClient* client = host.RewardsApi();
     if (!client) co_return;
-    co_await FetchPassVersions(board);
+    co_await FetchPassVersions(host, board);
     if (!passVersions_[board].answered) co_return;
     const std::vector<BoardVersion> versions = passVersions_[board].list;
     for (const BoardVersion& v : versions) {
         if (v.id.empty()) continue;
-        client = LeaderboardApi();
+        client = host.RewardsApi();
         if (!client) co_return;
         engine::Task<ServiceResult<BoardEntry>> ownAsk = client->VersionOwnEntry(board, v.id);
         ServiceResult<BoardEntry> own = co_await ownAsk;
@@ -351,17 +357,17 @@ engine::Routine LeaderboardManagerBody::TryFindArchivedEternalWaveEntry(EternalW
         if (!DoesMetadataBelongToWindow(own.value->metadata, window) && !DoesVersionBelongToWindow(v, window)) continue;
         const int rank = static_cast<int>(std::clamp<int64_t>(own.value->rank + 1, 1, INT32_MAX));
         auto total = std::make_shared<int>(rank);
-        co_await TryFetchLeaderboardTotal(board, v.id, rank, total);
+        co_await TryFetchLeaderboardTotal(host, board, v.id, rank, total);
         *out = EternalWaveResolvedEntry::Found(rank, *total);
         co_return;
     }
     *out = EternalWaveResolvedEntry::NoEntry();
 }
 
-engine::Routine LeaderboardManagerBody::TryFetchLeaderboardTotal(std::string board, std::string versionId, int minimum,
+engine::Routine LeaderboardEternalRewards::TryFetchLeaderboardTotal(Host& host, std::string board, std::string versionId, int minimum,
                                                              std::shared_ptr<int> out) {
     *out = std::max(1, minimum);
-    ServicesClient* client = LeaderboardApi();
+    ServicesClient* client = host.RewardsApi();
     if (!client) co_return;
     engine::Task<ServiceResult<BoardPage>> asked =
         versionId.empty() ? client->Page(board, 0, 1) : client->VersionPage(board, versionId, 0, 1);
@@ -374,5 +380,6 @@ engine::Routine LeaderboardManagerBody::TryFetchLeaderboardTotal(std::string boa
                                  "): " + page.failure.message);
         co_return;
     }
-    if (const std::optional<int> total = TryGetGlobalTotalFromPage(*page.value); total && *total > 0) *out = std::max(*out, *total);
+    if (page.value->total && *page.value->total > 0)
+        *out = std::max<int64_t>(*out, std::min<int64_t>(*page.value->total, INT32_MAX));
 }

@@ -1,6 +1,5 @@
-// The weekday eternal-wave boards: an eternal win goes to the running window's board with
-// the window's identity in its metadata; placements of ended windows become bonding-stone
-// rewards that wait under global keys until the player claims them.
+// What the eternal-wave windows' placements pay and how a reward waits: under global keys,
+// per window, until the player claims it.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -11,13 +10,9 @@
 #include "app/data/TextTrim.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveChange.h"
-#include "app/save/SaveSlotManager.h"
-#include "app/time/TrustedTime.h"
 #include "engine/core/Log.h"
 #include "eternal/EternalWaveSchedule.h"
-#include "eternal/EternalWaveSession.h"
-#include "leaderboards/LeaderboardCatchUpGate.h"
-#include "leaderboards/LeaderboardManagerBody.h"
+#include "leaderboards/LeaderboardEternalRewards.h"
 #include "pets/PetManager.h"
 #include "services/ServicesClient.h"
 
@@ -81,25 +76,26 @@ std::vector<std::string> SplitIds(const std::string& text) {
 
 }  // namespace
 
-int LeaderboardManagerBody::CalculateEternalWaveReward(int rank, int totalPlayers) const {
+int LeaderboardEternalRewards::CalculateEternalWaveReward(const LeaderboardTuning& tuning, int rank, int totalPlayers) {
     auto pay = [](int v) { return std::max(0, v); };
-    if (rank <= 1) return pay(rank1BondingStones);
-    if (rank == 2) return pay(rank2BondingStones);
-    if (rank == 3) return pay(rank3BondingStones);
+    if (rank <= 1) return pay(tuning.rank1BondingStones);
+    if (rank == 2) return pay(tuning.rank2BondingStones);
+    if (rank == 3) return pay(tuning.rank3BondingStones);
     const int board = std::max(totalPlayers, rank);
     // Single precision, as the cut-off has always been computed.
     const int cutoff = std::max(1, static_cast<int>(std::ceil(static_cast<float>(board) * 0.1f)));
-    return rank <= cutoff ? pay(top10PercentBondingStones) : 0;
+    return rank <= cutoff ? pay(tuning.top10PercentBondingStones) : 0;
 }
 
-std::vector<LeaderboardManagerBody::EternalWaveRewardTier> LeaderboardManagerBody::GetEternalWaveRewardTiers() const {
-    return {{"#1", std::max(0, rank1BondingStones)},
-            {"#2", std::max(0, rank2BondingStones)},
-            {"#3", std::max(0, rank3BondingStones)},
-            {"Top 10%", std::max(0, top10PercentBondingStones)}};
+std::vector<LeaderboardEternalRewards::EternalWaveRewardTier> LeaderboardEternalRewards::GetEternalWaveRewardTiers(
+    const LeaderboardTuning& tuning) {
+    return {{"#1", std::max(0, tuning.rank1BondingStones)},
+            {"#2", std::max(0, tuning.rank2BondingStones)},
+            {"#3", std::max(0, tuning.rank3BondingStones)},
+            {"Top 10%", std::max(0, tuning.top10PercentBondingStones)}};
 }
 
-std::vector<std::string> LeaderboardManagerBody::LoadEwPendingWindowIds() {
+std::vector<std::string> LeaderboardEternalRewards::LoadEwPendingWindowIds() {
     std::vector<std::string> ids = SplitIds(PPAdapter::GetString(kList));
     for (std::string& id : SplitIds(PPAdapter::GetString(kListBefore))) ids.push_back(std::move(id));
     std::sort(ids.begin(), ids.end());
@@ -107,7 +103,7 @@ std::vector<std::string> LeaderboardManagerBody::LoadEwPendingWindowIds() {
     return ids;
 }
 
-void LeaderboardManagerBody::SaveEwPendingWindowIds(std::vector<std::string> ids) {
+void LeaderboardEternalRewards::SaveEwPendingWindowIds(std::vector<std::string> ids) {
     std::sort(ids.begin(), ids.end());
     if (ids.empty()) {
         PPAdapter::DeleteKey(kList);
@@ -120,7 +116,7 @@ void LeaderboardManagerBody::SaveEwPendingWindowIds(std::vector<std::string> ids
     PPAdapter::DeleteKey(kListBefore);
 }
 
-void LeaderboardManagerBody::SetEwPendingReward(const std::string& windowId, const std::string& board, int rank, int total,
+void LeaderboardEternalRewards::SetEwPendingReward(const std::string& windowId, const std::string& board, int rank, int total,
                                             int amount, const std::string& versionId) {
     if (amount <= 0 || IsBlank(windowId)) return;
     rank = std::max(1, rank);
@@ -146,31 +142,31 @@ void DropPendingWindow(const std::string& windowId) {
         PPAdapter::DeleteKey(Key(k->before, windowId));
     }
     PPAdapter::DeleteKey(Key(kVersion, windowId));
-    std::vector<std::string> ids = LeaderboardManagerBody::LoadEwPendingWindowIds();
+    std::vector<std::string> ids = LeaderboardEternalRewards::LoadEwPendingWindowIds();
     const size_t before = ids.size();
     ids.erase(std::remove(ids.begin(), ids.end(), windowId), ids.end());
-    if (ids.size() != before) LeaderboardManagerBody::SaveEwPendingWindowIds(std::move(ids));
+    if (ids.size() != before) LeaderboardEternalRewards::SaveEwPendingWindowIds(std::move(ids));
 }
 
 }  // namespace
 
-void LeaderboardManagerBody::ClearEwPendingWindow(const std::string& windowId) {
+void LeaderboardEternalRewards::ClearEwPendingWindow(const std::string& windowId) {
     DropPendingWindow(windowId);
     PPAdapter::Save();
 }
 
-bool LeaderboardManagerBody::IsEwWindowResolved(const std::string& windowId) { return IsSet(kResolved, windowId); }
-bool LeaderboardManagerBody::IsEwWindowClaimed(const std::string& windowId) { return IsSet(kClaimed, windowId); }
-void LeaderboardManagerBody::MarkEwWindowResolved(const std::string& windowId) {
+bool LeaderboardEternalRewards::IsEwWindowResolved(const std::string& windowId) { return IsSet(kResolved, windowId); }
+bool LeaderboardEternalRewards::IsEwWindowClaimed(const std::string& windowId) { return IsSet(kClaimed, windowId); }
+void LeaderboardEternalRewards::MarkEwWindowResolved(const std::string& windowId) {
     Mark(kResolved, windowId);
     PPAdapter::Save();
 }
-void LeaderboardManagerBody::MarkEwWindowClaimed(const std::string& windowId) {
+void LeaderboardEternalRewards::MarkEwWindowClaimed(const std::string& windowId) {
     Mark(kClaimed, windowId);
     PPAdapter::Save();
 }
 
-bool LeaderboardManagerBody::TryGetPendingEternalWaveReward(PendingEternalWaveReward& reward) {
+bool LeaderboardEternalRewards::TryGetPendingEternalWaveReward(PendingEternalWaveReward& reward) {
     const std::vector<std::string> ids = LoadEwPendingWindowIds();
     std::vector<std::string> keep;
     std::optional<PendingEternalWaveReward> first;
@@ -200,7 +196,7 @@ bool LeaderboardManagerBody::TryGetPendingEternalWaveReward(PendingEternalWaveRe
     return false;
 }
 
-bool LeaderboardManagerBody::ClaimPendingEternalWaveReward() {
+bool LeaderboardEternalRewards::ClaimPendingEternalWaveReward() {
     // Paid from the stored keys alone, so a claim works offline. The claimed mark, the
     // confirmation still to send and the stones go into one commit: a game closed at any
     // point has paid the window once or not at all.
@@ -219,106 +215,20 @@ bool LeaderboardManagerBody::ClaimPendingEternalWaveReward() {
             paid = true;
         }
     }
-    if (paid) OnEternalWaveRewardStateChanged.Raise();
     return paid;
 }
 
-void LeaderboardManagerBody::SettleEwWindowClaimedElsewhere(const std::string& windowId) {
+void LeaderboardEternalRewards::SettleEwWindowClaimedElsewhere(const std::string& windowId) {
     MyGame::SaveChange change;
     MarkEwWindowResolved(windowId);
     MarkEwWindowClaimed(windowId);
     ClearEwPendingWindow(windowId);
 }
 
-std::string LeaderboardManagerBody::GetEwPendingVersionId(const std::string& windowId) {
+std::string LeaderboardEternalRewards::GetEwPendingVersionId(const std::string& windowId) {
     return PPAdapter::GetString(Key(kVersion, windowId));
 }
 
-bool LeaderboardManagerBody::IsEwWindowPendingUnclaimed(const std::string& windowId) {
+bool LeaderboardEternalRewards::IsEwWindowPendingUnclaimed(const std::string& windowId) {
     return !IsEwWindowClaimed(windowId) && GetInt(kAmount, windowId) > 0;
-}
-
-// ---- the eternal submission ----
-
-LeaderboardMetadataMap LeaderboardManagerBody::BuildEternalWaveMetadata(const EternalWaveWindow& window) {
-    LeaderboardMetadataMap m = LeaderboardMetadataMap::object();
-    m["windowId"] = window.Id;
-    m["slot"] = FormatEternalWaveWindowType(static_cast<int>(window.Type));
-    m["startUtc"] = window.StartUtc.SpecifyKind(engine::DateTimeKind::Utc).ToRoundTripString();
-    m["endUtc"] = window.EndUtc.SpecifyKind(engine::DateTimeKind::Utc).ToRoundTripString();
-    return m;
-}
-
-engine::Routine LeaderboardManagerBody::SubmitEternalWaveScore(int linear, std::shared_ptr<bool> done) {
-    EternalWaveWindow window;
-    engine::DateTime now;
-    if (!TrustedTime::TryGetUtcNow(now, false)) now = TrustedTime::UtcNow();
-    const bool active = linear > 0 && EternalWaveSchedule::TryGetActiveWindow(now, window);
-    const std::string board = active ? EternalWaveLeaderboardIdFor(window) : std::string();
-    if (linear > 0 && board.empty()) {
-        engine::Log::Warning("[LB] Could not resolve Eternal Wave leaderboard context for score submit.");
-    } else if (linear > 0) {
-        LeaderboardMetadataMap metadata = BuildEternalWaveMetadata(window);
-        bossBuild_.AddBossCardMetadata(metadata, linear, MetadataBuildNote());
-        auto added = std::make_shared<SubmitOutcome>();
-        co_await AddPlayerScoreWithOptionalMetadataRetry(board, linear, metadata.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-                                                         "Eternal Wave submit", true, added);
-        if (added->ok || added->queued) {
-            RememberEternalWaveCompletedProgress(window, board, linear);
-            if (added->ok) {
-                RememberEternalWaveSubmittedProgress(window, board, linear);
-                engine::Log::Info(fmt::format("[LB] Eternal Wave submit succeeded: score={}, leaderboard={}, window={}.",
-                                              linear, board, window.Id));
-            }
-        } else {
-            LogLeaderboardSubmitException("Eternal Wave submit", board, linear, added->failure, {});
-        }
-    }
-    *done = true;
-}
-
-// ---- the running window's board catches up with the eternal run ----
-
-int LeaderboardManagerBody::GetEternalWaveCatchUpScore(const EternalWaveWindow& window) {
-    int score = GetSavedEternalWaveCompletedLinear(window);
-    if (SaveSlotManager::CurrentSlot() == SaveSlot::Eternal && EternalWaveSession::HasActiveSession())
-        score = std::max(score, std::max(0, GetLocalLinearWorld() - 1));
-    return score;
-}
-
-engine::Routine LeaderboardManagerBody::TryCatchUpActiveEternalWave(EternalWaveWindow window, std::string board) {
-    if (eternalWaveCatchUpInProgress_ || !initialised_ || !IsOnline() || ShouldBlockScoreSubmission() || board.empty())
-        co_return;
-    const int local = GetEternalWaveCatchUpScore(window);
-    if (local < 1) co_return;
-    auto ready = std::make_shared<bool>(false);
-    co_await EnsureLeaderboardServicesReady(ready);
-    ServicesClient* client = LeaderboardApi();
-    if (!*ready || !client || eternalWaveCatchUpInProgress_) co_return;
-    CatchUpGate gate(eternalWaveCatchUpInProgress_);
-    gate.Hold();
-    engine::Task<ServiceResult<BoardEntry>> asked = client->OwnEntry(board);
-    ServiceResult<BoardEntry> own = co_await asked;
-    if (own.Succeeded()) {
-        const int remote = std::max(1, RoundBoardScore(own.value->score));
-        if (remote >= local) {
-            RememberEternalWaveSubmittedProgress(window, board, remote);
-            co_return;
-        }
-    } else if (!own.failure.MissingEntry()) {
-        engine::Log::Warning("[LB] Eternal Wave catch-up self fetch failed (" + board + "): " + own.failure.message);
-        co_return;
-    }
-    LeaderboardMetadataMap metadata = BuildEternalWaveMetadata(window);
-    bossBuild_.AddBossCardMetadata(metadata, local, MetadataBuildNote());
-    auto added = std::make_shared<SubmitOutcome>();
-    co_await AddPlayerScoreWithOptionalMetadataRetry(board, local, metadata.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-                                                     "Eternal Wave catch-up", true, added);
-    if (added->ok || added->queued) {
-        if (added->ok) RememberEternalWaveSubmittedProgress(window, board, local);
-        engine::Log::Info(fmt::format("[LB] Eternal Wave catch-up submitted: score={}, leaderboard={}, window={}.", local,
-                                      board, window.Id));
-    } else {
-        LogLeaderboardSubmitException("Eternal Wave catch-up", board, local, added->failure, {});
-    }
 }

@@ -348,10 +348,7 @@ void LeaderboardManagerBody::Update() {
         UpdateRenameButtonLabel();
     }
     // A pass that met an unanswered request asks again, backing off.
-    if (resolveRetryAt_ > 0 && engine::Time::timeAsDouble() >= resolveRetryAt_) {
-        resolveRetryAt_ = 0;
-        ResolveEternalWaveRewards();
-    }
+    eternalRewards_.RetryIfDue(*this, engine::Time::timeAsDouble());
     // The services client signs in by itself; the boards follow it in.
     if (initialised_) {
         const bool online = IsOnline();
@@ -379,4 +376,20 @@ void LeaderboardManagerBody::OnSignInChanged() {
 void LeaderboardManagerBody::OnDestroy() {
     if (duplicate_) return;
     ReleaseInstance();
+}
+
+// ---- the eternal rewards' host ----
+
+bool LeaderboardManagerBody::RewardsMayAsk() const { return !duplicate_ && initialised_ && IsOnline(); }
+
+void LeaderboardManagerBody::StartRewardsRoutine(engine::Routine routine) { StartRoutine(std::move(routine)); }
+
+bool LeaderboardManagerBody::TryGetPendingEternalWaveReward(PendingEternalWaveReward& reward) {
+    return LeaderboardEternalRewards::TryGetPendingEternalWaveReward(reward);
+}
+
+bool LeaderboardManagerBody::ClaimPendingEternalWaveReward() {
+    const bool paid = LeaderboardEternalRewards::ClaimPendingEternalWaveReward();
+    if (paid) OnEternalWaveRewardStateChanged.Raise();
+    return paid;
 }

@@ -5,7 +5,6 @@
 // The class is split by concern over several sources:
 //   LeaderboardManager.cpp            start-up, sign-in gate, submission block, status lines
 //   LeaderboardSubmission.cpp         scores, the retry without metadata, probes, catch-up
-//   LeaderboardEternalRewards.cpp, LeaderboardEternalResolution.cpp  the eternal boards' rewards
 //   LeaderboardBoards.cpp             the panel
 //   LeaderboardDiagnostics.cpp        the diagnostics report's lines about the client
 //
@@ -14,6 +13,7 @@
 //   LeaderboardMetadataCodec.h        the build as score metadata and back (plain functions)
 //   LeaderboardSpeedrunBrackets.h     the panel's speedrun brackets, their dropdown, header and clock
 //   LeaderboardDiagnosticsReport.h    the "Copy Debug Info" button, the copying, the report's line format
+//   LeaderboardEternalRewards.h       the eternal windows' rewards: the pending store, the claim, the resolving passes
 //
 // Everything runs on the main thread as routines on this component; a score that cannot be
 // sent waits in the services client's queue (src/services) and goes later.
@@ -41,6 +41,7 @@
 #include "leaderboards/LeaderboardBossBuildRecorder.h"
 #include "leaderboards/LeaderboardBossCardMetadata.h"
 #include "leaderboards/LeaderboardDiagnosticsReport.h"
+#include "leaderboards/LeaderboardEternalRewards.h"
 #include "leaderboards/LeaderboardMetadataCodec.h"
 #include "leaderboards/LeaderboardSpeedrunBrackets.h"
 #include "leaderboards/LeaderboardManager.h"
@@ -57,7 +58,8 @@ class ServicesClient;
 
 class LeaderboardManagerBody final : public engine::Cloneable<LeaderboardManagerBody, LeaderboardManager>,
                                      public LeaderboardSpeedrunBrackets::Host,
-                                     public LeaderboardDiagnosticsReport::Host {
+                                     public LeaderboardDiagnosticsReport::Host,
+                                     public LeaderboardEternalRewards::Host {
 public:
     // Every board client is a LeaderboardManagerBody: the face has no other implementation.
     static LeaderboardManagerBody* Of(LeaderboardManager* manager) { return static_cast<LeaderboardManagerBody*>(manager); }
@@ -169,78 +171,16 @@ public:
     // The weekday board of a window type; empty for none.
     std::string EternalWaveLeaderboardIdFor(const EternalWaveWindow& window) const;
 
-    // ---- eternal-wave boards and rewards (LeaderboardEternalRewards.cpp) ----
-    struct EternalWaveRewardTier {
-        std::string Label;
-        int BondingStones = 0;
-    };
-    int CalculateEternalWaveReward(int rank, int totalPlayers) const;
-    std::vector<EternalWaveRewardTier> GetEternalWaveRewardTiers() const;
-    bool TryGetPendingEternalWaveReward(PendingEternalWaveReward& reward) override;
-    bool ClaimPendingEternalWaveReward() override;
-    // versionId: the board version whose grant it is (empty for a reward ranked on the device);
-    // its claim is confirmed to the services.
-    static void SetEwPendingReward(const std::string& windowId, const std::string& board, int rank, int total, int amount,
-                                   const std::string& versionId = {});
-    static void ClearEwPendingWindow(const std::string& windowId);
-    static bool IsEwWindowResolved(const std::string& windowId);
-    static bool IsEwWindowClaimed(const std::string& windowId);
-    static void MarkEwWindowResolved(const std::string& windowId);
-    static void MarkEwWindowClaimed(const std::string& windowId);
-    // A window whose grant the services already hold as claimed (another install paid it):
-    // resolved and claimed, nothing pending, in one commit.
-    static void SettleEwWindowClaimedElsewhere(const std::string& windowId);
-    static std::string GetEwPendingVersionId(const std::string& windowId);
-    static bool IsEwWindowPendingUnclaimed(const std::string& windowId);
-    static std::vector<std::string> LoadEwPendingWindowIds();
-    static void SaveEwPendingWindowIds(std::vector<std::string> ids);
     // "windowId", "slot", "startUtc", "endUtc" of a window.
     static LeaderboardMetadataMap BuildEternalWaveMetadata(const EternalWaveWindow& window);
 
-    // ---- resolving ended windows (LeaderboardEternalResolution.cpp) ----
-    static constexpr int EternalWaveResolveLookbackWindows = 24;
-    static constexpr engine::TimeSpan EternalWaveServerGrantGracePeriod{15 * 60 * engine::TimeSpan::TicksPerSecond};
-    static constexpr std::string_view EwProtectedGrantPrefix = "ew_reward_grant_";
-    static constexpr std::string_view EwEconomyCurrencyId = "BONDING_STONES";
-    static constexpr int EternalWaveVersionsLimit = 24;
-    struct EternalWaveServerRewardGrant {
-        bool Completed = false;  // false: ask again later
-        bool HasGrant = false;
-        int Rank = 1;
-        int TotalPlayers = 1;
-        int RewardAmount = 0;
-        // The services' "claimedAt": the player's first claim of the grant, from any install.
-        std::string ClaimedAt;
-        static EternalWaveServerRewardGrant RetryLater() { return {}; }
-        static EternalWaveServerRewardGrant NoGrant() { return {true, false, 1, 1, 0, {}}; }
-        static EternalWaveServerRewardGrant Found(int rank, int total, int amount) {
-            rank = std::max(1, rank);
-            return {true, true, rank, std::max(total, rank), std::max(0, amount), {}};
-        }
-    };
-    struct EternalWaveResolvedEntry {
-        bool Completed = false;
-        bool HasEntry = false;
-        int Rank = 1;
-        int TotalPlayers = 1;
-        static EternalWaveResolvedEntry RetryLater() { return {}; }
-        static EternalWaveResolvedEntry NoEntry() { return {true, false, 1, 1}; }
-        static EternalWaveResolvedEntry Found(int rank, int total) {
-            rank = std::max(1, rank);
-            return {true, true, rank, std::max(total, rank)};
-        }
-    };
-    // Starts a pass over the ended windows (at most one runs); called on every board refresh.
-    void ResolveEternalWaveRewards();
-    bool eternalWaveResolveInProgress() const { return eternalWaveResolveInProgress_; }
-    // The grant text read for a window's board and version; logs what it ignores.
-    static EternalWaveServerRewardGrant ReadEternalWaveGrantPayload(std::string_view text, std::string_view board,
-                                                                    std::string_view versionId);
-    static bool DoesVersionBelongToWindow(const BoardVersion& version, const EternalWaveWindow& window);
-    static bool DoesMetadataBelongToWindow(std::string_view metadata, const EternalWaveWindow& window);
-    static bool DoesEntryBelongToWindow(const BoardEntry& entry, const EternalWaveWindow& window);
-    static std::string EscapeForMetadataSearch(std::string_view value);
-    bool HasAnyEternalWaveLeaderboardConfigured() const;
+    // ---- eternal-wave rewards (the part; the body is its host) ----
+    bool TryGetPendingEternalWaveReward(PendingEternalWaveReward& reward) override;
+    bool ClaimPendingEternalWaveReward() override;
+    LeaderboardEternalRewards& eternalRewards() { return eternalRewards_; }
+    const LeaderboardEternalRewards& eternalRewards() const { return eternalRewards_; }
+    // A pass over the ended windows (at most one runs); on every board refresh.
+    void ResolveEternalWaveRewards() { eternalRewards_.ResolveEternalWaveRewards(*this); }
 
     // ---- the board panel (LeaderboardBoards.cpp) ----
     static constexpr int BUCKET_SIZE = 100;
@@ -351,6 +291,16 @@ private:
     void NoteDiagnosticsCopy(std::string outcome) override;
     engine::RoutineHandle StartDiagnosticsRoutine(engine::Routine routine) override;
     void StopDiagnosticsRoutine(engine::RoutineHandle& handle) override;
+    // ---- LeaderboardEternalRewards::Host ----
+    const LeaderboardTuning& RewardTuning() const override { return Tuning(); }
+    bool RewardsMayAsk() const override;
+    engine::Routine EnsureRewardServicesReady(std::shared_ptr<bool> ready) override {
+        return EnsureLeaderboardServicesReady(std::move(ready));
+    }
+    ServicesClient* RewardsApi() const override { return LeaderboardApi(); }
+    std::string RewardBoardFor(const EternalWaveWindow& window) const override { return EternalWaveLeaderboardIdFor(window); }
+    void StartRewardsRoutine(engine::Routine routine) override;
+    void RewardsChanged() override { OnEternalWaveRewardStateChanged.Raise(); }
 
     // What one add of a score came to.
     struct SubmitOutcome {
@@ -365,32 +315,6 @@ private:
     engine::Routine SubmitScoreRoutine(int linear, bool refreshAfter);
     engine::Routine SubmitEternalWaveScore(int linear, std::shared_ptr<bool> done);
     engine::Routine TryCatchUpActiveEternalWave(EternalWaveWindow window, std::string board);
-    // How one window's question came out in a pass.
-    enum class WindowResolution { Stored, Wait, Unanswered };
-    // A window's archived version: its id, none listed, or no answer from the services.
-    struct VersionAnswer {
-        std::string id;
-        bool answered = false;
-    };
-    engine::Routine ResolveEternalWaveRewardsRoutine();
-    engine::Routine TryResolveEternalWaveWindow(EternalWaveWindow window, engine::DateTime now,
-                                                std::shared_ptr<WindowResolution> out);
-    engine::Routine TryFindArchivedEternalWaveVersionId(EternalWaveWindow window, std::string board,
-                                                        std::shared_ptr<VersionAnswer> out);
-    // The board's versions for this pass (asked once): fills passVersions_[board].
-    engine::Routine FetchPassVersions(std::string board);
-    // A pending reward's grant read again: claimed by another install, it pays nothing here.
-    engine::Routine RecheckEternalWaveGrantClaim(EternalWaveWindow window, std::shared_ptr<bool> claimed);
-    engine::Routine TryFindProtectedEternalWaveRewardGrant(std::string board, std::string versionId,
-                                                           std::shared_ptr<EternalWaveServerRewardGrant> out,
-                                                           std::shared_ptr<bool> unanswered);
-    engine::Routine TryFindEternalWaveEntry(EternalWaveWindow window, std::string board,
-                                            std::shared_ptr<EternalWaveResolvedEntry> out);
-    engine::Routine TryFindArchivedEternalWaveEntry(EternalWaveWindow window, std::string board,
-                                                    std::shared_ptr<EternalWaveResolvedEntry> out);
-    // max(1, minimum), or the board's (or version's) total when it is larger.
-    engine::Routine TryFetchLeaderboardTotal(std::string board, std::string versionId, int minimum,
-                                             std::shared_ptr<int> out);
     static int GetEternalWaveCatchUpScore(const EternalWaveWindow& window);
     engine::Routine AddPlayerScoreWithMetadata(std::string leaderboardId, double score, int linearWorldNumber,
                                                bool retryWithoutMetadata, std::string context,
@@ -459,17 +383,6 @@ private:
     bool permanentSubmissionBlockWarningLogged_ = false;
     bool catchUpInProgress_ = false;
     bool eternalWaveCatchUpInProgress_ = false;
-    bool eternalWaveResolveInProgress_ = false;
-    bool warnedMissingSecureTime_ = false;
-    // A pass that met an unanswered request is tried again after this (game time; 0: none).
-    double resolveRetryAt_ = 0;
-    double resolveRetryDelay_ = 0;
-    // A pass asks each board for its versions once: none, listed, or unanswered.
-    struct PassVersions {
-        bool answered = false;
-        std::vector<BoardVersion> list;
-    };
-    std::map<std::string, PassVersions, std::less<>> passVersions_;
     bool wasOnline_ = false;
     StatusLines status_;
 
@@ -492,6 +405,7 @@ private:
     bool suppressViewToggleCallback_ = false;
     LeaderboardSpeedrunBrackets brackets_;
     LeaderboardDiagnosticsReport diagnostics_;
+    LeaderboardEternalRewards eternalRewards_;
     engine::Routine AppendStandardRemoteDiagnostics(std::shared_ptr<std::string> report);
     engine::Routine AppendEternalWaveRemoteDiagnostics(std::shared_ptr<std::string> report);
     engine::SubscriptionSet panelSubs_;

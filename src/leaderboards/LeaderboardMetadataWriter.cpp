@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cards/Item.h"
+#include "engine/math/Mathf.h"
 #include "leaderboards/LeaderboardCardRebuild.h"
 #include "leaderboards/LeaderboardMetadataCodec.h"
 #include "leaderboards/LeaderboardMetadataFields.h"
@@ -194,7 +195,7 @@ float LeaderboardMetadataCodec::RoundHalfEven(float value, int decimals) {
     const double scale = std::pow(10.0, decimals);
     // Through the float's shortest text: 12.25f is exactly 12.25, 30.1f/60 is not a tie.
     const double v = std::strtod(fmt::format("{}", value).c_str(), nullptr);
-    return static_cast<float>(std::nearbyint(v * scale) / scale);
+    return static_cast<float>(engine::Mathf::RoundHalfToEven(v * scale) / scale);
 }
 
 std::string LeaderboardMetadataCodec::FormatCardType(CardType type) {

@@ -496,3 +496,88 @@ void LeaderboardManagerBody::LogLeaderboardSubmitException(std::string_view cont
         engine::Log::Warning(head + ": " + failure.message + bytes);
     }
 }
+
+// ---- the eternal submission ----
+
+LeaderboardMetadataMap LeaderboardManagerBody::BuildEternalWaveMetadata(const EternalWaveWindow& window) {
+    LeaderboardMetadataMap m = LeaderboardMetadataMap::object();
+    m["windowId"] = window.Id;
+    m["slot"] = FormatEternalWaveWindowType(static_cast<int>(window.Type));
+    m["startUtc"] = window.StartUtc.SpecifyKind(engine::DateTimeKind::Utc).ToRoundTripString();
+    m["endUtc"] = window.EndUtc.SpecifyKind(engine::DateTimeKind::Utc).ToRoundTripString();
+    return m;
+}
+
+engine::Routine LeaderboardManagerBody::SubmitEternalWaveScore(int linear, std::shared_ptr<bool> done) {
+    EternalWaveWindow window;
+    engine::DateTime now;
+    if (!TrustedTime::TryGetUtcNow(now, false)) now = TrustedTime::UtcNow();
+    const bool active = linear > 0 && EternalWaveSchedule::TryGetActiveWindow(now, window);
+    const std::string board = active ? EternalWaveLeaderboardIdFor(window) : std::string();
+    if (linear > 0 && board.empty()) {
+        engine::Log::Warning("[LB] Could not resolve Eternal Wave leaderboard context for score submit.");
+    } else if (linear > 0) {
+        LeaderboardMetadataMap metadata = BuildEternalWaveMetadata(window);
+        bossBuild_.AddBossCardMetadata(metadata, linear, MetadataBuildNote());
+        auto added = std::make_shared<SubmitOutcome>();
+        co_await AddPlayerScoreWithOptionalMetadataRetry(board, linear, metadata.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                                                         "Eternal Wave submit", true, added);
+        if (added->ok || added->queued) {
+            RememberEternalWaveCompletedProgress(window, board, linear);
+            if (added->ok) {
+                RememberEternalWaveSubmittedProgress(window, board, linear);
+                engine::Log::Info(fmt::format("[LB] Eternal Wave submit succeeded: score={}, leaderboard={}, window={}.",
+                                              linear, board, window.Id));
+            }
+        } else {
+            LogLeaderboardSubmitException("Eternal Wave submit", board, linear, added->failure, {});
+        }
+    }
+    *done = true;
+}
+
+// ---- the running window's board catches up with the eternal run ----
+
+int LeaderboardManagerBody::GetEternalWaveCatchUpScore(const EternalWaveWindow& window) {
+    int score = GetSavedEternalWaveCompletedLinear(window);
+    if (SaveSlotManager::CurrentSlot() == SaveSlot::Eternal && EternalWaveSession::HasActiveSession())
+        score = std::max(score, std::max(0, GetLocalLinearWorld() - 1));
+    return score;
+}
+
+engine::Routine LeaderboardManagerBody::TryCatchUpActiveEternalWave(EternalWaveWindow window, std::string board) {
+    if (eternalWaveCatchUpInProgress_ || !initialised_ || !IsOnline() || ShouldBlockScoreSubmission() || board.empty())
+        co_return;
+    const int local = GetEternalWaveCatchUpScore(window);
+    if (local < 1) co_return;
+    auto ready = std::make_shared<bool>(false);
+    co_await EnsureLeaderboardServicesReady(ready);
+    ServicesClient* client = LeaderboardApi();
+    if (!*ready || !client || eternalWaveCatchUpInProgress_) co_return;
+    CatchUpGate gate(eternalWaveCatchUpInProgress_);
+    gate.Hold();
+    engine::Task<ServiceResult<BoardEntry>> asked = client->OwnEntry(board);
+    ServiceResult<BoardEntry> own = co_await asked;
+    if (own.Succeeded()) {
+        const int remote = std::max(1, RoundBoardScore(own.value->score));
+        if (remote >= local) {
+            RememberEternalWaveSubmittedProgress(window, board, remote);
+            co_return;
+        }
+    } else if (!own.failure.MissingEntry()) {
+        engine::Log::Warning("[LB] Eternal Wave catch-up self fetch failed (" + board + "): " + own.failure.message);
+        co_return;
+    }
+    LeaderboardMetadataMap metadata = BuildEternalWaveMetadata(window);
+    bossBuild_.AddBossCardMetadata(metadata, local, MetadataBuildNote());
+    auto added = std::make_shared<SubmitOutcome>();
+    co_await AddPlayerScoreWithOptionalMetadataRetry(board, local, metadata.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                                                     "Eternal Wave catch-up", true, added);
+    if (added->ok || added->queued) {
+        if (added->ok) RememberEternalWaveSubmittedProgress(window, board, local);
+        engine::Log::Info(fmt::format("[LB] Eternal Wave catch-up submitted: score={}, leaderboard={}, window={}.", local,
+                                      board, window.Id));
+    } else {
+        LogLeaderboardSubmitException("Eternal Wave catch-up", board, local, added->failure, {});
+    }
+}

@@ -23,18 +23,6 @@ using MyGame::text::IsBlank;
 using MyGame::text::Lowered;
 using MyGame::text::Trimmed;
 
-std::string_view RarityName(PetRarity r) {
-    switch (r) {
-        case PetRarity::Common: return "Common";
-        case PetRarity::Uncommon: return "Uncommon";
-        case PetRarity::Rare: return "Rare";
-        case PetRarity::Epic: return "Epic";
-        case PetRarity::Legendary: return "Legendary";
-        case PetRarity::Mythic: return "Mythic";
-    }
-    return "Common";
-}
-
 // The slot objects of a parsed list; entries that are no slot object are skipped.
 std::vector<PetSlotStateData> ReadSlotStates(const json::Json& list) {
     std::vector<PetSlotStateData> out;

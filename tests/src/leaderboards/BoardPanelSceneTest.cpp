@@ -560,8 +560,8 @@ TEST_F(BoardPanelScene, TheSpeedrunBracketDropdownStartsAtThePreferredBracketAnd
 TEST_F(BoardPanelScene, TheEternalTabShowsAPendingRewardThatAClaimPaysAsBondingStones) {
     LoadGame();
     // As a resolution leaves it: resolved, with the reward pending.
-    LeaderboardManagerBody::SetEwPendingReward("20261226-SAT", "EW_SAT", 3, 120, 100);
-    LeaderboardManagerBody::MarkEwWindowResolved("20261226-SAT");
+    LeaderboardEternalRewards::SetEwPendingReward("20261226-SAT", "EW_SAT", 3, 120, 100);
+    LeaderboardEternalRewards::MarkEwWindowResolved("20261226-SAT");
     ASSERT_TRUE(LeaderboardManagerBody::Running()->HasPendingEternalWaveReward());
     PetManager* pets = PetManager::Instance;
     ASSERT_NE(pets, nullptr);
@@ -679,10 +679,10 @@ TEST_F(BoardPanelScene, TheEventPanelsRewardBoxHoldsTheRewardViewThatClaimsOnce)
     engine::GameObject* box = prestige->eternalWaveRewardPanel.get();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(prestige->eternalWaveRewardClaimButton.get(), nullptr) << "the view's claim is the only one";
-    LeaderboardManagerBody::SetEwPendingReward("20261229-TUE", "EW_TUE", 3, 120, 100);
-    LeaderboardManagerBody::MarkEwWindowResolved("20261229-TUE");
-    LeaderboardManagerBody::SetEwPendingReward("20261231-THU", "EW_THU", 1, 40, 300);
-    LeaderboardManagerBody::MarkEwWindowResolved("20261231-THU");
+    LeaderboardEternalRewards::SetEwPendingReward("20261229-TUE", "EW_TUE", 3, 120, 100);
+    LeaderboardEternalRewards::MarkEwWindowResolved("20261229-TUE");
+    LeaderboardEternalRewards::SetEwPendingReward("20261231-THU", "EW_THU", 1, 40, 300);
+    LeaderboardEternalRewards::MarkEwWindowResolved("20261231-THU");
     prestige->prestigePanel->SetActive(true);
     Frames(2);
     ASSERT_TRUE(box->activeInHierarchy()) << "the box stays shown with a view in it";

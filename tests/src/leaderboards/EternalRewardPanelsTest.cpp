@@ -51,8 +51,8 @@ protected:
         return view;
     }
     static void Pend(const char* window, int rank, int total, int amount) {
-        LeaderboardManagerBody::SetEwPendingReward(window, "EW_TUE", rank, total, amount);
-        LeaderboardManagerBody::MarkEwWindowResolved(window);
+        LeaderboardEternalRewards::SetEwPendingReward(window, "EW_TUE", rank, total, amount);
+        LeaderboardEternalRewards::MarkEwWindowResolved(window);
     }
     engine::Canvas* canvas_ = nullptr;
 };
@@ -117,7 +117,7 @@ TEST_F(EternalRewardPanels, AClaimThatFindsNothingLeavesTheViewPending) {
     Pend("20261229-TUE", 4, 35, 50);
     EternalWaveRewardPanelView* view = View();
     view->gameObject()->SetActive(true);
-    LeaderboardManagerBody::ClearEwPendingWindow("20261229-TUE");  // paid elsewhere meanwhile
+    LeaderboardEternalRewards::ClearEwPendingWindow("20261229-TUE");  // paid elsewhere meanwhile
     view->claimButton->Press();
     EXPECT_EQ(view->state(), State::Pending);
 }

@@ -24,7 +24,7 @@ std::shared_ptr<Item> Card(std::string id, CardType type, int attack) {
     return c;
 }
 
-class BossCardSnapshotTest : public savetest::SaveTest {
+class LeaderboardBossBuildRecorderTest : public savetest::SaveTest {
 protected:
     void SetUp() override {
         SaveTest::SetUp();
@@ -37,7 +37,7 @@ protected:
     std::array<std::shared_ptr<Item>, 2> worn_;
 };
 
-TEST_F(BossCardSnapshotTest, ACardEntersOnlyWhenWornForMoreThanHalfTheFight) {
+TEST_F(LeaderboardBossBuildRecorderTest, ACardEntersOnlyWhenWornForMoreThanHalfTheFight) {
     const struct {
         float worn;
         bool kept;
@@ -68,7 +68,7 @@ TEST_F(BossCardSnapshotTest, ACardEntersOnlyWhenWornForMoreThanHalfTheFight) {
     }
 }
 
-TEST_F(BossCardSnapshotTest, FightTimeRoundsHalfToEvenAndARicherCardReplacesItsEntry) {
+TEST_F(LeaderboardBossBuildRecorderTest, FightTimeRoundsHalfToEvenAndARicherCardReplacesItsEntry) {
     const struct {
         float seconds;
         float stored;
@@ -88,7 +88,7 @@ TEST_F(BossCardSnapshotTest, FightTimeRoundsHalfToEvenAndARicherCardReplacesItsE
     }
 }
 
-TEST_F(BossCardSnapshotTest, ALostFightKeepsTheLastBuildAndTheEternalSlotKeepsItsOwn) {
+TEST_F(LeaderboardBossBuildRecorderTest, ALostFightKeepsTheLastBuildAndTheEternalSlotKeepsItsOwn) {
     worn_ = {Card("bow", CardType::Bow, 10), nullptr};
     lb_->HandleLeaderboardBossSpawned(5);
     Fight(5);
@@ -112,7 +112,7 @@ TEST_F(BossCardSnapshotTest, ALostFightKeepsTheLastBuildAndTheEternalSlotKeepsIt
     EXPECT_EQ(lb_->bossBuild().lastBossCardMetadata()->bossWorldNumber, 5);
 }
 
-TEST_F(BossCardSnapshotTest, AStoredBuildOfAnotherSlotIsRejectedAndOneWithoutASlotIsAdopted) {
+TEST_F(LeaderboardBossBuildRecorderTest, AStoredBuildOfAnotherSlotIsRejectedAndOneWithoutASlotIsAdopted) {
     PPAdapter::SetString("lb.lastBossCardMetadata_Normal", R"({"cardMetaVersion":1,"bossWorldNumber":3,"saveSlot":"Eternal"})");
     EXPECT_FALSE(lb_->bossBuild().LoadLastBossCardMetadata());
     PPAdapter::SetString("lb.lastBossCardMetadata_Normal", R"({"cardMetaVersion":1,"bossWorldNumber":3})");
@@ -130,7 +130,7 @@ TEST_F(BossCardSnapshotTest, AStoredBuildOfAnotherSlotIsRejectedAndOneWithoutASl
     EXPECT_FALSE(PPAdapter::HasKey("lb.lastBossCardMetadata_Normal"));
 }
 
-TEST_F(BossCardSnapshotTest, ASubmissionTakesTheBuildOfItsWorldOnly) {
+TEST_F(LeaderboardBossBuildRecorderTest, ASubmissionTakesTheBuildOfItsWorldOnly) {
     worn_ = {Card("bow", CardType::Bow, 10), nullptr};
     lb_->HandleLeaderboardBossSpawned(5);
     Fight(5);

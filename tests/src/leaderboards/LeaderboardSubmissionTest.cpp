@@ -360,62 +360,6 @@ TEST_F(BoardServicesTest, AnEternalWinGoesToTheRunningWindowsBoardWithTheWindowI
     EXPECT_NE(lb->status().eternalSubmit.find("ok context=Eternal Wave submit leaderboard=EW_TUE score=7"), std::string::npos);
 }
 
-class EternalRewardsTest : public savetest::SaveTest {
-protected:
-    void SetUp() override {
-        SaveTest::SetUp();
-        lb_ = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManagerBody>();
-    }
-    LeaderboardManagerBody* lb_ = nullptr;
-};
-
-TEST_F(EternalRewardsTest, PlacementsPayByRankAndTheTopTenPercent) {
-    const struct {
-        int rank, total, stones;
-    } cases[] = {{1, 45, 300}, {2, 45, 200}, {3, 45, 100}, {4, 45, 50}, {5, 45, 50}, {6, 45, 0}, {3, 3, 100},
-                 {4, 30, 0},   {4, 35, 50},  {4, 31, 50},  {4, 3, 0},   {0, 0, 300}};
-    for (const auto& c : cases) EXPECT_EQ(lb_->CalculateEternalWaveReward(c.rank, c.total), c.stones) << c.rank << "/" << c.total;
-    const auto tiers = lb_->GetEternalWaveRewardTiers();
-    ASSERT_EQ(tiers.size(), 4u);
-    EXPECT_EQ(tiers[3].Label, "Top 10%");
-    EXPECT_EQ(tiers[3].BondingStones, 50);
-}
-
-TEST_F(EternalRewardsTest, PendingWindowsAreOfferedOldestFirstAndEachClaimPaysOnce) {
-    LeaderboardManagerBody::SetEwPendingReward("20261231-THU", "EW_THU", 3, 120, 100);
-    LeaderboardManagerBody::SetEwPendingReward("20261229-TUE", "EW_TUE", 1, 40, 300);
-    LeaderboardManagerBody::PendingEternalWaveReward r;
-    ASSERT_TRUE(lb_->TryGetPendingEternalWaveReward(r));
-    EXPECT_EQ(r.WindowId, "20261229-TUE");
-    int raised = 0;
-    auto sub = lb_->OnEternalWaveRewardStateChanged.Subscribe([&] { ++raised; });
-    ASSERT_TRUE(lb_->ClaimPendingEternalWaveReward());
-    EXPECT_TRUE(LeaderboardManagerBody::IsEwWindowClaimed("20261229-TUE"));
-    ASSERT_TRUE(lb_->TryGetPendingEternalWaveReward(r));
-    EXPECT_EQ(r.WindowId, "20261231-THU");
-    EXPECT_EQ(r.Rank, 3);
-    EXPECT_EQ(r.TotalPlayers, 120);
-    ASSERT_TRUE(lb_->ClaimPendingEternalWaveReward());
-    EXPECT_FALSE(lb_->ClaimPendingEternalWaveReward()) << "each window pays once";
-    EXPECT_EQ(raised, 2);
-    EXPECT_FALSE(PPAdapter::HasKey("ew_reward_pending_windows"));
-}
-
-TEST_F(EternalRewardsTest, ARewardKeptUnderTheOlderKeysIsStillPaidAndItsOldKeysGo) {
-    PPAdapter::SetString("ew.reward.pending.windows", "20261226-SAT");
-    PPAdapter::SetInt("ew.reward.pending.amount.20261226-SAT", 50);
-    PPAdapter::SetInt("ew.reward.pending.rank.20261226-SAT", 4);
-    LeaderboardManagerBody::PendingEternalWaveReward r;
-    ASSERT_TRUE(lb_->TryGetPendingEternalWaveReward(r));
-    EXPECT_EQ(r.RewardAmount, 50);
-    EXPECT_EQ(r.TotalPlayers, 4) << "at least the rank";
-    ASSERT_TRUE(lb_->ClaimPendingEternalWaveReward());
-    EXPECT_FALSE(PPAdapter::HasKey("ew.reward.pending.amount.20261226-SAT"));
-    EXPECT_FALSE(PPAdapter::HasKey("ew.reward.pending.windows"));
-    EXPECT_TRUE(LeaderboardManagerBody::IsEwWindowClaimed("20261226-SAT"));
-    EXPECT_FALSE(lb_->HasPendingEternalWaveReward());
-}
-
 }  // namespace
 
 namespace {

@@ -310,8 +310,8 @@ TEST_F(EternalRunScene, ADeepLinkOpensThePanelAndTheRewardBoxShowsTheBoardsRewar
 
     LeaderboardManagerBody* boards = LeaderboardManagerBody::Running();
     ASSERT_TRUE(boards);
-    LeaderboardManagerBody::SetEwPendingReward("20250111-SAT", "EW_SAT", 3, 120, 40);
-    LeaderboardManagerBody::MarkEwWindowResolved("20250111-SAT");
+    LeaderboardEternalRewards::SetEwPendingReward("20250111-SAT", "EW_SAT", 3, 120, 40);
+    LeaderboardEternalRewards::MarkEwWindowResolved("20250111-SAT");
     boards->OnEternalWaveRewardStateChanged.Raise();
     Frame();
     ASSERT_TRUE(m->eternalWaveRewardPanel->activeInHierarchy());

@@ -65,8 +65,8 @@ protected:
         ASSERT_TRUE(UpgradeManager::Instance->UpgradeAttribute(UpgradeType::Attack, true, 1));
         Step(4);
         const std::string window = "202601" + std::to_string(10 + turn) + "-TUE";
-        LeaderboardManagerBody::SetEwPendingReward(window, "EW_TUE", 1, 50, 10 + turn, "V" + std::to_string(turn));
-        LeaderboardManagerBody::MarkEwWindowResolved(window);
+        LeaderboardEternalRewards::SetEwPendingReward(window, "EW_TUE", 1, 50, 10 + turn, "V" + std::to_string(turn));
+        LeaderboardEternalRewards::MarkEwWindowResolved(window);
         LeaderboardManagerBody::Running()->ClaimPendingEternalWaveReward();
         Step(0.5);
     }

@@ -125,8 +125,8 @@ void SeedRewards() {
     auto& store = engine::PrefStore::Default();
     if (store.GetInt(kSeededKey, 0) == 1) return;
     for (int i = 0; i < kWindows; ++i) {
-        LeaderboardManagerBody::SetEwPendingReward(WindowId(i), "EW_TUE", 1 + i % 7, 50, RewardOf(i), "V" + std::to_string(i));
-        LeaderboardManagerBody::MarkEwWindowResolved(WindowId(i));
+        LeaderboardEternalRewards::SetEwPendingReward(WindowId(i), "EW_TUE", 1 + i % 7, 50, RewardOf(i), "V" + std::to_string(i));
+        LeaderboardEternalRewards::MarkEwWindowResolved(WindowId(i));
     }
     RunSaves::PrestigeSystemUnlocked.Set(true);  // summoning open
     store.SetInt(kSeededKey, 1);

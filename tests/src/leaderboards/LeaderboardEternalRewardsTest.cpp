@@ -1,5 +1,6 @@
-// Ended eternal windows settled into rewards against the real routes in process, on a
-// wall clock the test sets.
+// The eternal windows' rewards: what a placement pays, the pending store and its claim, and
+// ended windows settled into rewards against the real routes in process, on a wall clock
+// the test sets.
 #include <gtest/gtest.h>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -13,16 +14,18 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiFactory.h"
+#include "leaderboards/LeaderboardEternalRewards.h"
 #include "leaderboards/LeaderboardPanelBuilder.h"
 #include "leaderboards/LeaderboardUI.h"
 #include "server/BoardArchive.h"
+#include "src/app/save/SaveTestSupport.h"
 
 #include <filesystem>
 
 namespace {
 
 using boardtest::BoardServicesTest;
-using Grant = LeaderboardManagerBody::EternalWaveServerRewardGrant;
+using Grant = LeaderboardEternalRewards::EternalWaveServerRewardGrant;
 using MyGame::PPAdapter;
 
 engine::DateTime Utc(int y, int mo, int d, int h, int mi) {
@@ -56,7 +59,7 @@ TEST(EternalRewardGrants, TheGrantTextIsReadByItsExactFields) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Grant g = LeaderboardManagerBody::ReadEternalWaveGrantPayload(c.text, "EW_TUE", "V1");
+        const Grant g = LeaderboardEternalRewards::ReadEternalWaveGrantPayload(c.text, "EW_TUE", "V1");
         EXPECT_EQ(g.Completed, c.completed);
         EXPECT_EQ(g.HasGrant, c.has);
         EXPECT_EQ(g.Rank, c.rank);
@@ -65,7 +68,7 @@ TEST(EternalRewardGrants, TheGrantTextIsReadByItsExactFields) {
         EXPECT_EQ(g.ClaimedAt, "");
     }
     // The services' mark of the player's first claim, from whichever install made it.
-    const Grant claimed = LeaderboardManagerBody::ReadEternalWaveGrantPayload(
+    const Grant claimed = LeaderboardEternalRewards::ReadEternalWaveGrantPayload(
         R"({"rank":3,"totalScores":45,"reward":100,"economyPaid":true,"claimedAt":"2026-12-30T08:05:00.000Z"})", "EW_TUE", "V1");
     EXPECT_TRUE(claimed.HasGrant);
     EXPECT_EQ(claimed.ClaimedAt, "2026-12-30T08:05:00.000Z");
@@ -85,17 +88,17 @@ TEST(EternalRewardGrants, VersionsAndEntriesBelongToTheWindowTheyOverlap) {
     };
     for (const auto& v : versions) {
         BoardVersion version{"V", "EW_TUE", v.start, v.end, {}, 1};
-        EXPECT_EQ(LeaderboardManagerBody::DoesVersionBelongToWindow(version, w), v.belongs) << v.start.ToRoundTripString();
+        EXPECT_EQ(LeaderboardEternalRewards::DoesVersionBelongToWindow(version, w), v.belongs) << v.start.ToRoundTripString();
     }
-    EXPECT_TRUE(LeaderboardManagerBody::DoesMetadataBelongToWindow(R"({"WINDOWID":"20261229-tue","bw":4})", w));
-    EXPECT_FALSE(LeaderboardManagerBody::DoesMetadataBelongToWindow(R"({"windowId":"20261231-THU"})", w));
-    EXPECT_EQ(LeaderboardManagerBody::EscapeForMetadataSearch("a\"b\\c"), "a\\\"b\\\\c");
+    EXPECT_TRUE(LeaderboardEternalRewards::DoesMetadataBelongToWindow(R"({"WINDOWID":"20261229-tue","bw":4})", w));
+    EXPECT_FALSE(LeaderboardEternalRewards::DoesMetadataBelongToWindow(R"({"windowId":"20261231-THU"})", w));
+    EXPECT_EQ(LeaderboardEternalRewards::EscapeForMetadataSearch("a\"b\\c"), "a\\\"b\\\\c");
     BoardEntry inside;
     inside.updated = Utc(2026, 12, 29, 20, 0);
     BoardEntry after;
     after.updated = Utc(2026, 12, 30, 8, 0);
-    EXPECT_TRUE(LeaderboardManagerBody::DoesEntryBelongToWindow(inside, w));
-    EXPECT_FALSE(LeaderboardManagerBody::DoesEntryBelongToWindow(after, w));
+    EXPECT_TRUE(LeaderboardEternalRewards::DoesEntryBelongToWindow(inside, w));
+    EXPECT_FALSE(LeaderboardEternalRewards::DoesEntryBelongToWindow(after, w));
 }
 
 // A player who played Tuesday's window among others, asked about it after the window.
@@ -136,8 +139,8 @@ protected:
     void Pass() {
         board_->ResolveEternalWaveRewards();
         Frame(0.05f);
-        for (int i = 0; i < 1200 && board_->eternalWaveResolveInProgress(); ++i) Frame(0.05f);
-        ASSERT_FALSE(board_->eternalWaveResolveInProgress());
+        for (int i = 0; i < 1200 && board_->eternalRewards().eternalWaveResolveInProgress(); ++i) Frame(0.05f);
+        ASSERT_FALSE(board_->eternalRewards().eternalWaveResolveInProgress());
     }
     static int64_t UnixMs(engine::DateTime t) {
         return (t.Ticks() - engine::DateTime::UnixEpochTicks) / engine::TimeSpan::TicksPerMillisecond;
@@ -150,17 +153,17 @@ TEST_F(EternalResolutionTest, NoGrantTenMinutesAfterTheEndWaitsAndSixteenGivesNo
     At(Utc(2026, 12, 30, 8, 10));
     Pass();
     ASSERT_TRUE(TrustedTime::HasSecureTime());
-    EXPECT_FALSE(LeaderboardManagerBody::IsEwWindowResolved("20261229-TUE")) << "the services may still be granting";
-    EXPECT_FALSE(LeaderboardManagerBody::IsEwWindowResolved("20261226-SAT")) << "the walk stops at the window that waits";
+    EXPECT_FALSE(LeaderboardEternalRewards::IsEwWindowResolved("20261229-TUE")) << "the services may still be granting";
+    EXPECT_FALSE(LeaderboardEternalRewards::IsEwWindowResolved("20261226-SAT")) << "the walk stops at the window that waits";
 
     int raised = 0;
     auto sub = board_->OnEternalWaveRewardStateChanged.Subscribe([&] { ++raised; });
     At(Utc(2026, 12, 30, 8, 16));
     Pass();
-    EXPECT_TRUE(LeaderboardManagerBody::IsEwWindowResolved("20261229-TUE"));
+    EXPECT_TRUE(LeaderboardEternalRewards::IsEwWindowResolved("20261229-TUE"));
     EXPECT_FALSE(board_->HasPendingEternalWaveReward());
-    EXPECT_TRUE(LeaderboardManagerBody::IsEwWindowResolved("20261226-SAT")) << "no version listed: no placement, and on";
-    EXPECT_TRUE(LeaderboardManagerBody::IsEwWindowResolved("20261124-TUE"));
+    EXPECT_TRUE(LeaderboardEternalRewards::IsEwWindowResolved("20261226-SAT")) << "no version listed: no placement, and on";
+    EXPECT_TRUE(LeaderboardEternalRewards::IsEwWindowResolved("20261124-TUE"));
     EXPECT_EQ(raised, 1) << "one pass, one announcement";
 }
 
@@ -169,7 +172,7 @@ TEST_F(EternalResolutionTest, TheDeviceFallbackRanksThePlayerInTheArchivedVersio
     lb->useServerEternalWaveRewardGrants = false;
     At(Utc(2026, 12, 30, 8, 5));
     Pass();
-    LeaderboardManagerBody::PendingEternalWaveReward r;
+    LeaderboardManager::PendingEternalWaveReward r;
     ASSERT_TRUE(lb->TryGetPendingEternalWaveReward(r));
     EXPECT_EQ(r.WindowId, "20261229-TUE");
     EXPECT_EQ(r.Rank, 3);
@@ -182,13 +185,13 @@ TEST_F(EternalResolutionTest, TheServicesGrantBecomesAPendingRewardThatAClaimPay
     LeaderboardManagerBody* lb = PlayTuesday(985, 44);  // third of 45
     At(Utc(2026, 12, 30, 8, 5));  // inside the grace: a grant needs no waiting
     Pass();
-    LeaderboardManagerBody::PendingEternalWaveReward r;
+    LeaderboardManager::PendingEternalWaveReward r;
     ASSERT_TRUE(lb->TryGetPendingEternalWaveReward(r));
     EXPECT_EQ(r.WindowId, "20261229-TUE");
     EXPECT_EQ(r.Rank, 3);
     EXPECT_EQ(r.TotalPlayers, 45);
     EXPECT_EQ(r.RewardAmount, 100);
-    EXPECT_TRUE(LeaderboardManagerBody::IsEwWindowResolved("20261229-TUE"));
+    EXPECT_TRUE(LeaderboardEternalRewards::IsEwWindowResolved("20261229-TUE"));
 
     gate_->down = true;  // the claim needs no services
     const int before = PetSaves::BondingStones.Get();
@@ -299,15 +302,15 @@ TEST_F(EternalRewardFolders, AnEndedWindowResolvedInTwoFoldersOfOnePlayerPaysOnc
     EXPECT_TRUE(log.Contains("[LB] Eternal Wave reward of window '20261229-TUE' was already claimed at"));
     EXPECT_FALSE(board_->HasPendingEternalWaveReward());
     EXPECT_FALSE(board_->ClaimPendingEternalWaveReward());
-    EXPECT_TRUE(LeaderboardManagerBody::IsEwWindowClaimed("20261229-TUE"));
+    EXPECT_TRUE(LeaderboardEternalRewards::IsEwWindowClaimed("20261229-TUE"));
     EXPECT_EQ(PetSaves::BondingStones.Get(), 0);
 
     // A fresh folder of the player settles the window as claimed straight away.
     OpenFolder(c, a);
     Start();
     Pass();
-    EXPECT_TRUE(LeaderboardManagerBody::IsEwWindowResolved("20261229-TUE"));
-    EXPECT_TRUE(LeaderboardManagerBody::IsEwWindowClaimed("20261229-TUE"));
+    EXPECT_TRUE(LeaderboardEternalRewards::IsEwWindowResolved("20261229-TUE"));
+    EXPECT_TRUE(LeaderboardEternalRewards::IsEwWindowClaimed("20261229-TUE"));
     EXPECT_FALSE(board_->ClaimPendingEternalWaveReward());
     EXPECT_EQ(PetSaves::BondingStones.Get(), 0);
     EXPECT_EQ(ServicesClient::PendingRewardClaimCount(), 0u) << "nothing of its own to confirm";
@@ -327,7 +330,7 @@ TEST_F(EternalResolutionTest, AGrantWhosePayoutIsPendingIsAskedAgainOnEveryPass)
     Pass();
     Pass();
     EXPECT_EQ(log.Count("but Economy payout is still pending."), 2);
-    EXPECT_FALSE(LeaderboardManagerBody::IsEwWindowResolved("20261229-TUE"));
+    EXPECT_FALSE(LeaderboardEternalRewards::IsEwWindowResolved("20261229-TUE"));
     ASSERT_TRUE(live_->store().PutProtectedItem(me, key, R"({"rank":3,"totalScores":45,"reward":100,"economyPaid":true})", 0));
     Pass();
     EXPECT_TRUE(board_->HasPendingEternalWaveReward());
@@ -344,13 +347,13 @@ TEST_F(EternalResolutionTest, AnUnansweredVersionsRequestStallsNothingBehindItAn
     engine::LogCapture log;
     Pass();
     EXPECT_TRUE(log.Contains("[LB] Eternal Wave versions fetch failed (EW_TUE)"));
-    EXPECT_FALSE(LeaderboardManagerBody::IsEwWindowResolved("20261229-TUE"));
-    EXPECT_FALSE(LeaderboardManagerBody::IsEwWindowResolved("20261226-SAT")) << "no answer for Saturday either";
+    EXPECT_FALSE(LeaderboardEternalRewards::IsEwWindowResolved("20261229-TUE"));
+    EXPECT_FALSE(LeaderboardEternalRewards::IsEwWindowResolved("20261226-SAT")) << "no answer for Saturday either";
 
     live_->router().ClearFaults();
     Run(3);  // the retry, 2 s after the pass, without a refresh
-    EXPECT_TRUE(LeaderboardManagerBody::IsEwWindowResolved("20261229-TUE"));
-    EXPECT_TRUE(LeaderboardManagerBody::IsEwWindowResolved("20261226-SAT"));
+    EXPECT_TRUE(LeaderboardEternalRewards::IsEwWindowResolved("20261229-TUE"));
+    EXPECT_TRUE(LeaderboardEternalRewards::IsEwWindowResolved("20261226-SAT"));
 }
 
 TEST_F(EternalResolutionTest, WithEveryBoardBlankResolutionAsksNothing) {
@@ -358,7 +361,7 @@ TEST_F(EternalResolutionTest, WithEveryBoardBlankResolutionAsksNothing) {
     for (std::string& id : lb->eternalWaveLeaderboardIds) id = " ";
     At(Utc(2027, 1, 5, 9, 0));
     Pass();
-    EXPECT_FALSE(LeaderboardManagerBody::IsEwWindowResolved("20261229-TUE"));
+    EXPECT_FALSE(LeaderboardEternalRewards::IsEwWindowResolved("20261229-TUE"));
 }
 
 TEST_F(EternalResolutionTest, AnEndedWindowShowsItsArchivedBoardAndAWindowWithoutOneTheEmptyList) {
@@ -382,6 +385,62 @@ TEST_F(EternalResolutionTest, AnEndedWindowShowsItsArchivedBoardAndAWindowWithou
     EXPECT_NE(lb->status().eternalFetch.find("missing-archive-version leaderboard=EW_THU window=20261231-THU"), std::string::npos);
     EXPECT_TRUE(lb->eternalRows().empty());
     EXPECT_EQ(lb->panel()->speedrunOwnRankContainer->transform().childCount(), 0);
+}
+
+class EternalRewardsTest : public savetest::SaveTest {
+protected:
+    void SetUp() override {
+        SaveTest::SetUp();
+        lb_ = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManagerBody>();
+    }
+    LeaderboardManagerBody* lb_ = nullptr;
+};
+
+TEST_F(EternalRewardsTest, PlacementsPayByRankAndTheTopTenPercent) {
+    const struct {
+        int rank, total, stones;
+    } cases[] = {{1, 45, 300}, {2, 45, 200}, {3, 45, 100}, {4, 45, 50}, {5, 45, 50}, {6, 45, 0}, {3, 3, 100},
+                 {4, 30, 0},   {4, 35, 50},  {4, 31, 50},  {4, 3, 0},   {0, 0, 300}};
+    for (const auto& c : cases) EXPECT_EQ(LeaderboardEternalRewards::CalculateEternalWaveReward(lb_->Tuning(), c.rank, c.total), c.stones) << c.rank << "/" << c.total;
+    const auto tiers = LeaderboardEternalRewards::GetEternalWaveRewardTiers(lb_->Tuning());
+    ASSERT_EQ(tiers.size(), 4u);
+    EXPECT_EQ(tiers[3].Label, "Top 10%");
+    EXPECT_EQ(tiers[3].BondingStones, 50);
+}
+
+TEST_F(EternalRewardsTest, PendingWindowsAreOfferedOldestFirstAndEachClaimPaysOnce) {
+    LeaderboardEternalRewards::SetEwPendingReward("20261231-THU", "EW_THU", 3, 120, 100);
+    LeaderboardEternalRewards::SetEwPendingReward("20261229-TUE", "EW_TUE", 1, 40, 300);
+    LeaderboardManager::PendingEternalWaveReward r;
+    ASSERT_TRUE(lb_->TryGetPendingEternalWaveReward(r));
+    EXPECT_EQ(r.WindowId, "20261229-TUE");
+    int raised = 0;
+    auto sub = lb_->OnEternalWaveRewardStateChanged.Subscribe([&] { ++raised; });
+    ASSERT_TRUE(lb_->ClaimPendingEternalWaveReward());
+    EXPECT_TRUE(LeaderboardEternalRewards::IsEwWindowClaimed("20261229-TUE"));
+    ASSERT_TRUE(lb_->TryGetPendingEternalWaveReward(r));
+    EXPECT_EQ(r.WindowId, "20261231-THU");
+    EXPECT_EQ(r.Rank, 3);
+    EXPECT_EQ(r.TotalPlayers, 120);
+    ASSERT_TRUE(lb_->ClaimPendingEternalWaveReward());
+    EXPECT_FALSE(lb_->ClaimPendingEternalWaveReward()) << "each window pays once";
+    EXPECT_EQ(raised, 2);
+    EXPECT_FALSE(PPAdapter::HasKey("ew_reward_pending_windows"));
+}
+
+TEST_F(EternalRewardsTest, ARewardKeptUnderTheOlderKeysIsStillPaidAndItsOldKeysGo) {
+    PPAdapter::SetString("ew.reward.pending.windows", "20261226-SAT");
+    PPAdapter::SetInt("ew.reward.pending.amount.20261226-SAT", 50);
+    PPAdapter::SetInt("ew.reward.pending.rank.20261226-SAT", 4);
+    LeaderboardManager::PendingEternalWaveReward r;
+    ASSERT_TRUE(lb_->TryGetPendingEternalWaveReward(r));
+    EXPECT_EQ(r.RewardAmount, 50);
+    EXPECT_EQ(r.TotalPlayers, 4) << "at least the rank";
+    ASSERT_TRUE(lb_->ClaimPendingEternalWaveReward());
+    EXPECT_FALSE(PPAdapter::HasKey("ew.reward.pending.amount.20261226-SAT"));
+    EXPECT_FALSE(PPAdapter::HasKey("ew.reward.pending.windows"));
+    EXPECT_TRUE(LeaderboardEternalRewards::IsEwWindowClaimed("20261226-SAT"));
+    EXPECT_FALSE(lb_->HasPendingEternalWaveReward());
 }
 
 }  // namespace
