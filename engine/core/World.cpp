@@ -127,6 +127,19 @@ void World::MoveRootToScene(GameObject* root, Scene* scene) {
 
 // --- lifecycle -------------------------------------------------------------------
 
+namespace {
+// The bound form of World::Call.
+inline __attribute__((always_inline)) void CallBound(void (*bound)(Component*), Component* c, const char* what) {
+    try {
+        bound(c);
+    } catch (const std::exception& ex) {
+        Log::Error(std::string("Exception in ") + c->TypeName() + "." + what + ": " + ex.what());
+    } catch (...) {
+        Log::Error(std::string("Exception in ") + c->TypeName() + "." + what);
+    }
+}
+}  // namespace
+
 void World::Call(Component* c, void (Component::*method)(), const char* what) {
     try {
         (c->*method)();
@@ -269,7 +282,13 @@ void (*Bind(Component*, void (Component::*)()))(Component*) { return nullptr; }
 }  // namespace
 
 void World::Join(UpdateList& list, Component* c, bool shownOnly, void (Component::*method)()) {
-    UpdateEntry e{c->order_, shownOnly, c->started_, c->enableSeq_, c, Bind(c, method)};
+    UpdateEntry e;
+    e.method = Bind(c, method);
+    e.ready = c->started_ && e.method ? c : nullptr;
+    e.c = c;
+    e.seq = c->enableSeq_;
+    e.order = c->order_;
+    e.shownOnly = shownOnly;
     if (list.walking > 0) {
         list.waiting.push_back(e);
         return;
@@ -290,7 +309,7 @@ bool World::LeaveLane(Lane& lane, Component* c, bool walking) {
         return e.order != k->order_ ? e.order < k->order_ : e.seq < k->enableSeq_;
     });
     if (at == lane.items.end() || at->c != c) return false;
-    at->c = nullptr;
+    at->c = at->ready = nullptr;
     ++lane.holeCount;
     if (!walking && lane.holeCount > 64 && lane.holeCount * 4 > lane.items.size()) Compact(lane);
     return true;
@@ -440,37 +459,29 @@ void World::Broadcast(Fn&& fn) {
 // hole; a member once seen started is called straight through its bound method
 // without a visit to read its flags (members are never destroyed: they leave first).
 // The lanes' sizes are read again after every call: a call may clear the world.
+void World::VisitSlow(UpdateEntry& e, void (Component::*method)(), const char* what) {
+    Component* c = e.c;
+    if (!c || !c->started_ || c->destroyed_) return;
+    if (!e.method) {
+        Call(c, method, what);
+        return;
+    }
+    e.ready = c;
+    CallBound(e.method, c, what);
+}
+
 void World::RunList(UpdateList& list, void (Component::*method)(), const char* what, bool skipShownOnly) {
     ++list.walking;
     const auto visit = [&](UpdateEntry& e) __attribute__((always_inline)) {
-        Component* c = e.c;
-        if (!c) return;
-        if (!e.started) {
-            if (!c->started_ || c->destroyed_) return;
-            e.started = true;
-        }
-        const BoundMethod bound = e.method;
-        if (!bound) {
-            Call(c, method, what);
-            return;
-        }
-        try {
-            bound(c);
-        } catch (const std::exception& ex) {
-            Log::Error(std::string("Exception in ") + c->TypeName() + "." + what + ": " + ex.what());
-        } catch (...) {
-            Log::Error(std::string("Exception in ") + c->TypeName() + "." + what);
-        }
+        if (Component* c = e.ready) CallBound(e.method, c, what);
+        else VisitSlow(e, method, what);
     };
     std::vector<UpdateEntry>& called = list.called.items;
     std::vector<UpdateEntry>& shown = list.shown.items;
     const size_t n = called.size();
     const size_t m = skipShownOnly ? 0 : shown.size();
     if (m == 0) {
-        for (size_t i = 0; i < n && i < called.size(); ++i) {
-            if (i + 2 < n) __builtin_prefetch(called[i + 2].c);
-            visit(called[i]);
-        }
+        for (size_t i = 0; i < n && i < called.size(); ++i) visit(called[i]);
     } else {
         size_t i = 0, j = 0;
         for (;;) {

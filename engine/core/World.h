@@ -72,14 +72,16 @@ private:
     // they wait beside it and leavers leave a hole, so a walk never shifts.
     using BoundMethod = void (*)(Component*);
     struct UpdateEntry {
-        int order;
-        bool shownOnly = false;  // a headless step skips it
-        bool started = false;    // seen started: the walk need not look at the member for it
-        uint64_t seq;
-        Component* c;
+        // The member once seen started with its override bound: the walk calls
+        // method(ready) and looks at nothing else. Null before that, and for a hole.
+        Component* ready = nullptr;
         // The member's own override of the list's phase, found once when it joins: the
         // walk then calls it without reading the member's virtual table.
         BoundMethod method = nullptr;
+        Component* c = nullptr;  // null: a hole left by a leaver
+        uint64_t seq = 0;
+        int order = 0;
+        bool shownOnly = false;  // a headless step skips it
     };
     // Members of one kind in call order; a leaver leaves a hole.
     struct Lane {
@@ -113,6 +115,9 @@ private:
     void Broadcast(Fn&& fn);
     void Call(Component* c, void (Component::*method)(), const char* what);
     void RunList(UpdateList& list, void (Component::*method)(), const char* what, bool skipShownOnly);
+    // An entry not ready yet: calls it when its member has started since (readying it
+    // when its override is bound), passes a hole by.
+    void VisitSlow(UpdateEntry& e, void (Component::*method)(), const char* what);
     void DestroyTree(GameObject* g);
     void FreeObject(GameObject* g);
     void CompactObjects();
