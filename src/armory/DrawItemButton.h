@@ -44,6 +44,9 @@ public:
     DrawItemButton(const DrawItemButton& other);
 
 private:
+    // Its Update only brings the cost label and the button's look round when the guide's
+    // free draw comes or goes; the click asks for the cost afresh.
+    unsigned ShownOnlyPhases() const override { return engine::Component::kUpdatePhase; }
     engine::Routine WaitForCurrencyHolder();
     bool lastIntroFreeState_ = false;
     engine::Subscription clickSub_, shardsSub_;

@@ -13,6 +13,7 @@
 #include "economy/CurrencyManager.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -701,7 +702,10 @@ void RewardedAdsButton::Start() {
 void RewardedAdsButton::Update() {
     if (Instance != this || !hasStarted_) return;
     RefreshPrefsGateState(false);
-    if (!prefsReady_) return;
+    // The rest of the frame only keeps the labels, the countdowns, the buttons' looks and
+    // the pings current, which a screen alone reads: the rules run from the gate above,
+    // the reset watcher and the clicks.
+    if (!prefsReady_ || engine::Engine::headlessStep()) return;
     DateTime now;
     bool secure = false;
     if (!TryGetCurrentUtc(false, now, secure)) return;

@@ -117,6 +117,8 @@ public:
     static void ResetStatics();
 
 private:
+    // The switch is only seen, and nothing reads it back without a tap.
+    unsigned ShownOnlyPhases() const override { return kUpdatePhase; }
     engine::Toggle* EnsureToggle(engine::Ref<engine::Toggle>& toggle, const char* childName, const std::string& label);
     void Bind(engine::Toggle* toggle, void (OptionsManager::*handler)(bool), engine::Subscription& slot);
     void SetUpQuality();

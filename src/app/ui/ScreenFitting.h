@@ -20,6 +20,8 @@ public:
     void Update() override;
 
 private:
+    // Enabling fits the box; its Update only follows a screen that changes size.
+    unsigned ShownOnlyPhases() const override { return kUpdatePhase; }
     bool remembered_ = false;
     engine::Rect lastSafeArea_{};
     int lastWidth_ = 0, lastHeight_ = 0;

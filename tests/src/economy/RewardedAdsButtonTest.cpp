@@ -9,6 +9,7 @@
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "engine/core/Application.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
 #include "engine/data/PrefStore.h"
@@ -342,6 +343,34 @@ TEST_F(RewardButtons, NothingIsReadOrWrittenWhileTheStoreIsFrozen) {
     PP::FreezeWrites(false);
     Frame();
     EXPECT_EQ(Label(0), "x5");
+    EXPECT_TRUE(Usable(0));
+}
+
+// A headless frame passes the labels, the buttons' looks and the pings by, which no one
+// sees; the rules still run: a store back from a freeze is read again at once and a
+// period that ended meanwhile starts afresh.
+TEST_F(RewardButtons, HeadlessFramesKeepTheRulesButLeaveTheLabels) {
+    AdsManager::EnsureInstance();
+    Make();
+    Press(0);
+    ASSERT_EQ(PPAdapter::GetInt("AdsBowReward"), 1);
+    Press(1);
+    ASSERT_EQ(Label(1), "60:00");
+
+    engine::Engine::SetHeadlessStep(true);
+    Pass(TimeSpan::FromMinutes(10));
+    EXPECT_EQ(Label(1), "60:00") << "the countdown is only seen";
+    PP::FreezeWrites(true);
+    Frame();
+    now_ = Utc(2024, 3, 6, 8, 0);  // the day ends while the store is away
+    PP::FreezeWrites(false);
+    Frame();
+    EXPECT_EQ(PPAdapter::GetInt("AdsBowReward"), 0) << "the limits were read again on the thaw";
+    EXPECT_EQ(PPAdapter::GetInt("AdsSpellReward"), 0);
+
+    engine::Engine::SetHeadlessStep(false);
+    Pass(TimeSpan::FromSeconds(1));
+    EXPECT_EQ(Label(1), "Summon x5\n(3/3)");
     EXPECT_TRUE(Usable(0));
 }
 
