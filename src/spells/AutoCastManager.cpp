@@ -92,11 +92,16 @@ bool AutoCastManager::AutoCastSpell() {
     if (!m) return false;
     int candidates[SpellManagerBody::ExpectedSlots];
     int count = 0;
+    // The locks first, as the slots' checks would (they may clear a slot): the first slot
+    // open by progression brings them current for all, later ones would find them so.
+    for (int i = 0; i < SpellManagerBody::ExpectedSlots && i < static_cast<int>(slotUIs.size()); ++i)
+        if (const SpellUIManager* slot = slotUIs[static_cast<size_t>(i)].get(); slot && !slot->IsSlotLockedByProgression()) {
+            slot->KeepSlotLocksCurrent();
+            break;
+        }
     for (int i = 0; i < SpellManagerBody::ExpectedSlots; ++i) {
         const SpellUIManager* slot = i < static_cast<int>(slotUIs.size()) ? slotUIs[static_cast<size_t>(i)].get() : nullptr;
-        // The locks first, as the slot's check would (they may clear the slot); the
-        // whole check only for a slot that could cast.
-        if (slot) slot->KeepSlotLocksCurrent();
+        // The whole check only for a slot that could cast.
         const SpellInstance* e = m->equippedSpells[static_cast<size_t>(i)].get();
         if (!e || e->currentCharges <= 0) continue;
         if (slot && !slot->IsSlotUnlocked()) continue;
