@@ -344,12 +344,18 @@ void SendUpload(services::Router& router, std::vector<services::Request>& reques
 // The measured uploads' route calls and nothing else, so callgrind can count them alone
 // (the set-up's upload goes through SendUpload directly).
 // Wall and CPU seconds spent in it, so the client's own work (bodies, answers) stays out.
-double handleWall = 0, handleCpu = 0;
+// The commit (the last request) is timed on its own too: nearly all of it is the writer's.
+double handleWall = 0, handleCpu = 0, commitWall = 0;
 [[gnu::noinline]] void HandleUpload(services::Router& router, std::vector<services::Request>& requests,
                                     std::vector<services::Response>& answers) {
     const auto began = Clock::now();
     const double cpu = ThreadCpuSeconds();
-    SendUpload(router, requests, answers);
+    answers.clear();
+    for (size_t i = 0; i < requests.size(); ++i) {
+        const auto sent = Clock::now();
+        answers.push_back(router.Handle(std::move(requests[i])));
+        if (i + 1 == requests.size()) commitWall += std::chrono::duration<double>(Clock::now() - sent).count();
+    }
     handleCpu += ThreadCpuSeconds() - cpu;
     handleWall += std::chrono::duration<double>(Clock::now() - began).count();
 }
@@ -421,6 +427,7 @@ void BM_CloudFullUploadOf2000KeysThroughTheRouter(benchmark::State& state) {
     }
     bool failed = false;
     handleCpu = 0;
+    commitWall = 0;
     for (auto _ : state) {
         const double wallBefore = handleWall;
         const bool uploaded = UploadThroughRouter(live->router(), u, 0, HandleUpload);
@@ -431,6 +438,7 @@ void BM_CloudFullUploadOf2000KeysThroughTheRouter(benchmark::State& state) {
         }
     }
     state.counters["cpu_ms_per_upload"] = handleCpu * 1e3 / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["commit_ms"] = commitWall * 1e3 / static_cast<double>(std::max<int64_t>(1, state.iterations()));
     state.counters["requests_per_upload"] = (kUploadKeys + 1 + kUploadBatchItems - 1) / kUploadBatchItems;
     live.reset();
     std::filesystem::remove_all(folder);
@@ -484,7 +492,7 @@ void BM_CloudFullUpload50PlayersHttp(benchmark::State& state) {
     }
     for (auto _ : state) {
         std::mutex mutex;
-        std::vector<double> uploadMs;
+        std::vector<double> uploadMs, commitMs;
         std::atomic<int> failures{0}, ready{0}, inFlight{0}, maxInFlight{0};
         std::atomic<bool> go{false};
         std::vector<std::thread> threads;
@@ -498,7 +506,7 @@ void BM_CloudFullUpload50PlayersHttp(benchmark::State& state) {
                 c.set_read_timeout(60, 0);
                 c.set_default_headers({{"Authorization", "Bearer " + u.token}});
                 if (auto warm = c.Get("/generate_204"); !warm || warm->status != 204) failures.fetch_add(1);
-                std::vector<double> local;
+                std::vector<double> local, localCommits;
                 std::vector<std::string> bodies = UploadBodies(u, p);
                 ready.fetch_add(1);
                 while (!go.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -511,8 +519,11 @@ void BM_CloudFullUpload50PlayersHttp(benchmark::State& state) {
                         const int now = inFlight.fetch_add(1) + 1;
                         for (int seen = maxInFlight.load(); now > seen && !maxInFlight.compare_exchange_weak(seen, now);) {
                         }
+                        const auto sent = Clock::now();
                         auto res = c.Post("/v1/cloud/items", body, "application/json");
                         inFlight.fetch_sub(1);
+                        if (&body == &bodies.back())
+                            localCommits.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
                         const int taken = res ? TakeLocks(u, res->status, res->body) : -1;
                         if (taken < 0) {
                             ok = false;
@@ -525,6 +536,7 @@ void BM_CloudFullUpload50PlayersHttp(benchmark::State& state) {
                 }
                 std::lock_guard lock(mutex);
                 uploadMs.insert(uploadMs.end(), local.begin(), local.end());
+                commitMs.insert(commitMs.end(), localCommits.begin(), localCommits.end());
             });
         }
         while (ready.load() < kUploadPlayers) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -540,6 +552,12 @@ void BM_CloudFullUpload50PlayersHttp(benchmark::State& state) {
             state.counters["upload_p50_ms"] = uploadMs[n / 2];
             state.counters["upload_p99_ms"] = uploadMs[std::min(n - 1, n * 99 / 100)];
             state.counters["upload_max_ms"] = uploadMs.back();
+        }
+        // The commits alone, each from its send to its answer: the writer's time and the wait for it.
+        std::sort(commitMs.begin(), commitMs.end());
+        if (!commitMs.empty()) {
+            state.counters["commit_p50_ms"] = commitMs[commitMs.size() / 2];
+            state.counters["commit_p99_ms"] = commitMs[std::min(commitMs.size() - 1, commitMs.size() * 99 / 100)];
         }
         state.counters["uploads"] = static_cast<double>(n);
         state.counters["server_cpu_ms_per_upload"] = n ? serverCpuMs / static_cast<double>(n) : 0;

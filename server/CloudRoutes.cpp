@@ -96,15 +96,16 @@ void CloudRoutes::Register(Router& router, const ServiceEnv& env, size_t maxBody
         CloudSaveBody save;
         if (auto bad = ReadCloudSave(request, maxBodyBytes, save)) return *bad;
         CloudSaveResult result;
+        const size_t staged = save.items.size();  // the items move into the store
         const CloudSaveOutcome outcome =
             save.commit ? env.store->SaveCloudItems(player.id, save.items, save.forced, save.requestId, env.nowMs(), result,
                                                     {save.uploadId, save.uploadId.empty() ? 0 : save.batch - 1,
                                                      std::move(save.deletes)})
-                        : env.store->StageCloudItems(player.id, save.uploadId, save.batch, save.items, env.nowMs(), result);
+                        : env.store->StageCloudItems(player.id, save.uploadId, save.batch, std::move(save.items),
+                                                     env.nowMs(), result);
         switch (outcome) {
             case CloudSaveOutcome::Saved: {
-                if (!save.commit)
-                    return Json(200, fmt::format("{{\"staged\":{},\"batch\":{}}}", save.items.size(), save.batch));
+                if (!save.commit) return Json(200, fmt::format("{{\"staged\":{},\"batch\":{}}}", staged, save.batch));
                 std::string out;
                 out.reserve(64 + result.locks.size() * 48);
                 out += "{\"results\":[";
@@ -130,6 +131,8 @@ void CloudRoutes::Register(Router& router, const ServiceEnv& env, size_t maxBody
                                                      : "the player's cloud items would pass their size cap");
             case CloudSaveOutcome::UploadMissing:
                 return ServiceError(404, Reason::NotFound, "a staged batch of the upload is not held; send it whole again");
+            case CloudSaveOutcome::Busy:
+                return ServiceError(503, Reason::ServerError, "too many staged uploads at once; try again later");
             default: return ServiceError(500, Reason::ServerError, "storage failed");
         }
     });

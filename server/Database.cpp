@@ -39,6 +39,12 @@ Statement& Statement::Bind(int index, std::string_view text) {
     return *this;
 }
 
+Statement& Statement::BindInPlace(int index, std::string_view text) {
+    if (stmt_ && sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC) != SQLITE_OK)
+        failed_ = true;
+    return *this;
+}
+
 Statement& Statement::Bind(int index, double value) {
     if (stmt_ && sqlite3_bind_double(stmt_, index, value) != SQLITE_OK) failed_ = true;
     return *this;
@@ -95,6 +101,13 @@ std::string Statement::Text(int column) const {
     const unsigned char* p = sqlite3_column_text(stmt_, column);
     int n = sqlite3_column_bytes(stmt_, column);
     return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+}
+
+std::string_view Statement::TextView(int column) const {
+    if (!stmt_) return {};
+    const unsigned char* p = sqlite3_column_text(stmt_, column);
+    const int n = sqlite3_column_bytes(stmt_, column);
+    return p ? std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string_view();
 }
 
 const std::vector<Database::Migration>& Database::Migrations() {

@@ -34,6 +34,9 @@ public:
     bool Valid() const { return stmt_ != nullptr; }
     Statement& Bind(int index, int64_t value);
     Statement& Bind(int index, std::string_view text);
+    // Text SQLite reads in place, without a copy: it must stay as it is until the statement
+    // has run (or is bound anew).
+    Statement& BindInPlace(int index, std::string_view text);
     Statement& Bind(int index, double value);
     Statement& BindNull(int index);
     // Ready to run again with new values (the compiled statement is kept).
@@ -43,6 +46,8 @@ public:
     bool Failed() const { return failed_; }
     int64_t Int(int column) const;
     std::string Text(int column) const;
+    // The column's text in place: valid until the next Step or Reset.
+    std::string_view TextView(int column) const;
     double Real(int column) const;
     bool IsNull(int column) const;
 

@@ -9,7 +9,7 @@
 // truth: every write goes to it first, and a restart reads the boards back.
 //
 // One connection writes; reads run side by side on connections of their own
-// (SQLite's WAL lets them). Scores and cloud batches queue to the writer, which
+// (SQLite's WAL lets them). Scores and cloud saves queue to the writer, which
 // takes up to kMaxWriteGroup of them into one transaction, each under a savepoint
 // of its own (a write that fails is rolled back alone), commits once, then moves
 // the boards' orders in the group's order while still the writer, so orders
@@ -20,6 +20,8 @@
 // the rare case its row is a commit ahead of the order; a page copies its keys
 // and their rows from memory under the order held shared, so it is always one
 // consistent state.
+// An upload's staged batches are kept in memory, not in the file (a restart loses
+// them; the commit then answers UploadMissing), so staging never waits for the writer.
 // Locks are always taken writer first, then orders.
 //
 // Durability: WAL with synchronous=NORMAL. A commit is in the log before its
@@ -66,7 +68,7 @@ public:
                                     std::string_view requestId, int64_t nowMs, CloudSaveResult& out,
                                     const CloudCommit& commit = {}) override;
     CloudSaveOutcome StageCloudItems(std::string_view playerId, std::string_view uploadId, int batch,
-                                     const std::vector<CloudWrite>& items, int64_t nowMs, CloudSaveResult& out) override;
+                                     std::vector<CloudWrite> items, int64_t nowMs, CloudSaveResult& out) override;
     bool LoadCloudItems(std::string_view playerId, const std::vector<std::string>& keys, std::string_view after,
                         size_t maxBytes, CloudPage& out) override;
     Lookup DeleteCloudItem(std::string_view playerId, std::string_view key) override;
@@ -106,6 +108,11 @@ public:
     // Queued writes (scores, cloud batches) committed in one transaction at most.
     static constexpr size_t kMaxWriteGroup = 64;
     static constexpr int64_t kMaxCloudBytesPerPlayer = 32 * 1024 * 1024;
+    // Staged batches are held in memory, at most this much of it for all players together
+    // (their keys, values and bookkeeping); past it a batch is answered Busy.
+    static constexpr int64_t kMaxStagedMemoryBytes = 256LL * 1024 * 1024;
+    // A lower bound on staged memory than kMaxStagedMemoryBytes (tests).
+    void LimitStagedMemory(int64_t bytes);
 
     Lookup ArchiveBoard(std::string_view boardId, int64_t beforeMs, int64_t startMs, int64_t endMs, int64_t nowMs,
                         VersionRecord& out) override;
@@ -196,6 +203,9 @@ private:
     std::shared_ptr<DataReader> TakeDataReader();
     void GiveBackDataReader(std::shared_ptr<DataReader> reader);
     std::shared_ptr<DataStatements> data_;
+    // Uploads' staged batches, in memory and off the writer: only the commit writes.
+    struct Staging;
+    std::shared_ptr<Staging> staging_;
     // Accounts (SqliteStoreAccounts.cpp), on the writer: sign-ins are rare.
     struct AccountStatements;
     bool PrepareAccounts();

@@ -3,6 +3,8 @@
 // protected = 0, so no cloud write or delete can reach a protected item.
 #include <algorithm>
 #include <charconv>
+#include <map>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -34,22 +36,10 @@ int64_t ItemBytes(std::string_view key, std::string_view value) {
     return static_cast<int64_t>(key.size() + value.size());
 }
 
-// Staged rows and items go in multi-row statements of at most this many rows (a save holds at
-// most 100 items).
+// Items go in multi-row upserts of at most this many rows (a save holds at most 100 items).
 constexpr size_t kRowsPerStatement = 100;
-// The batch number a commit's own items are staged under: past any a client may send.
-constexpr int64_t kOwnBatch = 1'000'000;
-
-std::string StagedInsertSql(size_t rows) {
-    // ?1 player, ?2 upload, ?3 batch, ?4 time; then five values a row.
-    std::string sql =
-        "INSERT INTO cloud_staged_items (player_no, upload_id, batch, seq, key, value, lock, bytes, created_ms) VALUES ";
-    for (size_t i = 0; i < rows; ++i) {
-        const size_t p = 5 + 5 * i;
-        sql += fmt::format("{}(?1, ?2, ?3, ?{}, ?{}, ?{}, ?{}, ?{}, ?4)", i ? ", " : "", p, p + 1, p + 2, p + 3, p + 4);
-    }
-    return sql + ";";
-}
+// What a staged item weighs in memory besides its key and value.
+constexpr int64_t kStagedItemOverhead = static_cast<int64_t>(sizeof(CloudWrite)) + 64;
 
 std::string ItemsUpsertSql(size_t rows) {
     // ?1 player, ?2 time; then key, lock, bytes and value a row.
@@ -81,27 +71,6 @@ int64_t WriterPlayerNo(Steps& s, std::string_view playerId) {
     return playerNo;
 }
 
-// `items` as batch `batch` of the upload, in their order (seq 0, 1, ...).
-template <class Steps>
-bool AddStagedRows(Database& db, Steps& s, int64_t playerNo, std::string_view uploadId, int64_t batch,
-                   const std::vector<CloudWrite>& items, int64_t nowMs) {
-    for (size_t from = 0; from < items.size(); from += kRowsPerStatement) {
-        const size_t rows = std::min(kRowsPerStatement, items.size() - from);
-        Statement* statement = RowsStatement(db, s.stagedAdd, rows, StagedInsertSql);
-        if (!statement) return false;
-        Statement& add = *statement;
-        Fresh(add).Bind(1, playerNo).Bind(2, uploadId).Bind(3, batch).Bind(4, nowMs);
-        for (size_t i = 0; i < rows; ++i) {
-            const CloudWrite& item = items[from + i];
-            const int p = static_cast<int>(5 + 5 * i);
-            add.Bind(p, static_cast<int64_t>(from + i)).Bind(p + 1, std::string_view(item.key)).Bind(p + 2, std::string_view(item.value));
-            item.lock ? add.Bind(p + 3, *item.lock) : add.BindNull(p + 3);
-            add.Bind(p + 4, ItemBytes(item.key, item.value));
-        }
-        if (!Ran(add)) return false;
-    }
-    return true;
-}
 
 // A key as a JSON string: keys are plain ASCII; anything else takes the JSON writer.
 void AppendJsonText(std::string& out, std::string_view text) {
@@ -168,20 +137,52 @@ bool WriteProtectedRow(Steps& s, int64_t playerNo, std::string_view key, std::st
 
 struct SqliteStore::DataStatements {
     Statement begin, commit, rollback, playerNo, usageRead, usageWrite, itemRead, itemUpsert, itemDelete, itemsDeleteAll,
-        requestRead, requestAdd, requestsPrune, protectedValue, stagedPruneRows, stagedPruneUploads, stagedBatchUsage,
-        stagedDropBatch, stagedDropUpload, stagedUsageRead, stagedUploadAdd, stagedUploadDrop, uploadRows,
-        uploadDeletable, itemsDeleteListed;
-    // Multi-row inserts of staged rows and upserts of items, by row count (1 .. kRowsPerStatement),
-    // made on first use.
-    std::vector<Statement> stagedAdd, itemsUpsert;
+        requestRead, requestAdd, requestsPrune, protectedValue, cloudItemsOfPlayer, uploadDeletable, itemsDeleteListed;
+    // Multi-row upserts of items, by row count (1 .. kRowsPerStatement), made on first use.
+    std::vector<Statement> itemsUpsert;
     bool Valid() const {
         for (const Statement* s : {&begin, &commit, &rollback, &playerNo, &usageRead, &usageWrite, &itemRead, &itemUpsert,
                                    &itemDelete, &itemsDeleteAll, &requestRead, &requestAdd, &requestsPrune, &protectedValue,
-                                   &stagedPruneRows, &stagedPruneUploads, &stagedBatchUsage, &stagedDropBatch,
-                                   &stagedDropUpload, &stagedUsageRead, &stagedUploadAdd, &stagedUploadDrop, &uploadRows,
-                                   &uploadDeletable, &itemsDeleteListed})
+                                   &cloudItemsOfPlayer, &uploadDeletable, &itemsDeleteListed})
             if (!s->Valid()) return false;
         return true;
+    }
+};
+
+// Uploads' staged batches in memory, by player and upload id. Nothing staged is current, so
+// nothing of it needs the file: a restart loses it, and the upload's commit then answers
+// UploadMissing (the game sends the upload again). Staging never waits for the writer.
+struct SqliteStore::Staging {
+    using Key = std::pair<std::string, std::string>;  // player id, upload id
+    struct Batch {
+        std::shared_ptr<const std::vector<CloudWrite>> items;  // shared with a commit reading it
+        int64_t bytes = 0;                                     // key and value bytes, as the caps count
+    };
+    struct Upload {
+        std::map<int, Batch> batches;
+        int64_t items = 0, bytes = 0, memory = 0;
+        uint64_t generation = 0;  // moves with every batch staged
+        std::multimap<int64_t, const Key*>::iterator age;
+    };
+    std::mutex mutex;
+    std::map<Key, Upload> uploads;
+    std::multimap<int64_t, const Key*> byAge;  // by the time of each upload's first batch
+    int64_t memory = 0;
+    int64_t memoryCap = SqliteStore::kMaxStagedMemoryBytes;
+    uint64_t generations = 0;
+
+    static int64_t Weight(int64_t items, int64_t bytes) { return bytes + items * kStagedItemOverhead; }
+    // Batches (and the last owner of their items) are freed by the caller, outside the lock.
+    void Drop(std::map<Key, Upload>::iterator at, std::vector<Batch>& freed) {
+        memory -= at->second.memory;
+        byAge.erase(at->second.age);
+        for (auto& [number, batch] : at->second.batches) freed.push_back(std::move(batch));
+        uploads.erase(at);
+    }
+    // Uploads (of any player) whose first batch came over kStagedUploadKeptMs ago.
+    void DropOld(int64_t nowMs, std::vector<Batch>& freed) {
+        while (!byAge.empty() && byAge.begin()->first < nowMs - Store::kStagedUploadKeptMs)
+            Drop(uploads.find(*byAge.begin()->second), freed);
     }
 };
 
@@ -219,37 +220,22 @@ bool SqliteStore::PrepareData() {
         d.Prepare("INSERT INTO cloud_requests (player_no, request_id, answer, created_ms) VALUES (?, ?, ?, ?);");
     s->requestsPrune = d.Prepare("DELETE FROM cloud_requests WHERE player_no = ? AND created_ms < ?;");
     s->protectedValue = d.Prepare("SELECT value FROM player_items WHERE player_no = ? AND protected = 1 AND key = ?;");
-    // Uploads begun over an hour ago go whole: their rows, then their counts.
-    s->stagedPruneRows = d.Prepare(
-        "DELETE FROM cloud_staged_items WHERE (player_no, upload_id) IN"
-        " (SELECT player_no, upload_id FROM cloud_staged_uploads WHERE created_ms < ?1);");
-    s->stagedPruneUploads = d.Prepare("DELETE FROM cloud_staged_uploads WHERE created_ms < ?;");
-    s->stagedBatchUsage = d.Prepare(
-        "SELECT COUNT(*), COALESCE(SUM(bytes), 0) FROM cloud_staged_items WHERE player_no = ? AND upload_id = ?"
-        " AND batch = ?;");
-    s->stagedDropBatch = d.Prepare("DELETE FROM cloud_staged_items WHERE player_no = ? AND upload_id = ? AND batch = ?;");
-    s->stagedDropUpload = d.Prepare("DELETE FROM cloud_staged_items WHERE player_no = ? AND upload_id = ?;");
-    s->stagedUsageRead = d.Prepare(
-        "SELECT COALESCE(SUM(items), 0), COALESCE(SUM(bytes), 0) FROM cloud_staged_uploads WHERE player_no = ?;");
-    s->stagedUploadAdd = d.Prepare(
-        "INSERT INTO cloud_staged_uploads (player_no, upload_id, created_ms, items, bytes) VALUES (?1, ?2, ?3, ?4, ?5)"
-        " ON CONFLICT(player_no, upload_id) DO UPDATE SET items = items + ?4, bytes = bytes + ?5;");
-    s->stagedUploadDrop = d.Prepare("DELETE FROM cloud_staged_uploads WHERE player_no = ? AND upload_id = ?;");
-    // Every row of the upload in its order, with the item it writes over (if any): one read for
-    // the locks, the caps and the answer.
-    s->uploadRows = d.Prepare(
-        "SELECT s.batch, s.key, s.lock, s.bytes, p.version, p.bytes, s.value FROM cloud_staged_items s"
-        " LEFT JOIN player_items p ON p.player_no = s.player_no AND p.protected = 0 AND p.key = s.key"
-        " WHERE s.player_no = ?1 AND s.upload_id = ?2 ORDER BY s.batch, s.seq;");
+    // Every cloud item of the player, for a commit that writes over most of them.
+    s->cloudItemsOfPlayer = d.Prepare("SELECT key, version, bytes FROM player_items WHERE player_no = ? AND protected = 0;");
     s->uploadDeletable = d.Prepare(
         "SELECT d.value, p.bytes FROM json_each(?2) AS d JOIN player_items p"
         " ON p.player_no = ?1 AND p.protected = 0 AND p.key = d.value ORDER BY d.key;");
     s->itemsDeleteListed = d.Prepare(
         "DELETE FROM player_items WHERE player_no = ?1 AND protected = 0 AND key IN (SELECT value FROM json_each(?2));");
     if (!s->Valid()) return false;
+    // Batches staged in the file by an older server: staging lives in memory now, so their
+    // commits answer UploadMissing and the game sends those uploads again.
+    if (!d.Run("DELETE FROM cloud_staged_items;") || !d.Run("DELETE FROM cloud_staged_uploads;")) return false;
     data_ = std::move(s);
+    staging_ = std::make_shared<Staging>();
     return true;
 }
+
 
 std::shared_ptr<SqliteStore::DataReader> SqliteStore::TakeDataReader() {
     {
@@ -280,64 +266,121 @@ void SqliteStore::GiveBackDataReader(std::shared_ptr<DataReader> reader) {
     idleDataReaders_.push_back(std::move(reader));
 }
 
+void SqliteStore::LimitStagedMemory(int64_t bytes) {
+    std::lock_guard lock(staging_->mutex);
+    staging_->memoryCap = std::min(bytes, kMaxStagedMemoryBytes);
+}
+
 CloudSaveOutcome SqliteStore::StageCloudItems(std::string_view playerId, std::string_view uploadId, int batch,
-                                              const std::vector<CloudWrite>& items, int64_t nowMs, CloudSaveResult& out) {
+                                              std::vector<CloudWrite> items, int64_t nowMs, CloudSaveResult& out) {
     out = {};
-    DataStatements& s = *data_;
-    CloudSaveOutcome outcome = CloudSaveOutcome::Failed;
-    const std::function<bool()> write = [&] {
-        const int64_t playerNo = WriterPlayerNo(s, playerId);
-        if (playerNo <= 0) return false;
-        // Uploads that never finished (of any player) go first, so they never hold room.
-        if (!Ran(Fresh(s.stagedPruneRows).Bind(1, nowMs - kStagedUploadKeptMs)) ||
-            !Ran(Fresh(s.stagedPruneUploads).Bind(1, nowMs - kStagedUploadKeptMs)))
-            return false;
-        // A batch sent again replaces the one staged before.
-        Statement& replaced = Fresh(s.stagedBatchUsage).Bind(1, playerNo).Bind(2, uploadId).Bind(3, int64_t{batch});
-        if (!replaced.Step()) return false;
-        const int64_t replacedCount = replaced.Int(0), replacedBytes = replaced.Int(1);
-        Fresh(replaced);
-        if (replacedCount > 0 && !Ran(Fresh(s.stagedDropBatch).Bind(1, playerNo).Bind(2, uploadId).Bind(3, int64_t{batch})))
-            return false;
-        Statement& usage = Fresh(s.stagedUsageRead).Bind(1, playerNo);
-        if (!usage.Step()) return false;
-        const int64_t heldCount = usage.Int(0), heldBytes = usage.Int(1);
-        Fresh(usage);
-        const int64_t addedCount = static_cast<int64_t>(items.size()) - replacedCount;
-        int64_t addedBytes = -replacedBytes;
-        for (const CloudWrite& item : items) addedBytes += ItemBytes(item.key, item.value);
-        // Staged items may at most fill what a player may keep.
-        if (heldCount + addedCount > kMaxCloudItemsPerPlayer || heldBytes + addedBytes > kMaxCloudBytesPerPlayer) {
-            out.capField = heldCount + addedCount > kMaxCloudItemsPerPlayer ? "items" : "bytes";
-            outcome = CloudSaveOutcome::OverCap;
-            return false;
-        }
-        if (!AddStagedRows(*db_, s, playerNo, uploadId, batch, items, nowMs) ||
-            !Ran(Fresh(s.stagedUploadAdd)
-                     .Bind(1, playerNo)
-                     .Bind(2, uploadId)
-                     .Bind(3, nowMs)
-                     .Bind(4, addedCount)
-                     .Bind(5, addedBytes)))
-            return false;
-        outcome = CloudSaveOutcome::Saved;
-        return true;
-    };
-    if (!WriteInGroup(write)) {
-        out = {};
-        return CloudSaveOutcome::Failed;
+    Staging::Batch added;
+    for (const CloudWrite& item : items) added.bytes += ItemBytes(item.key, item.value);
+    const int64_t count = static_cast<int64_t>(items.size());
+    added.items = std::make_shared<const std::vector<CloudWrite>>(std::move(items));
+    std::vector<Staging::Batch> freed;  // outlives the lock: freed after it
+    Staging& st = *staging_;
+    std::lock_guard lock(st.mutex);
+    st.DropOld(nowMs, freed);
+    Staging::Key key{std::string(playerId), std::string(uploadId)};
+    // What the player holds staged, the batch this one replaces (a retry) left out.
+    int64_t heldCount = 0, heldBytes = 0;
+    for (auto at = st.uploads.lower_bound(Staging::Key{key.first, {}}); at != st.uploads.end() && at->first.first == key.first;
+         ++at) {
+        heldCount += at->second.items;
+        heldBytes += at->second.bytes;
     }
-    return outcome;
+    auto upload = st.uploads.find(key);
+    int64_t replacedCount = 0, replacedBytes = 0;
+    if (upload != st.uploads.end())
+        if (auto held = upload->second.batches.find(batch); held != upload->second.batches.end()) {
+            replacedCount = static_cast<int64_t>(held->second.items->size());
+            replacedBytes = held->second.bytes;
+        }
+    heldCount -= replacedCount;
+    heldBytes -= replacedBytes;
+    // Staged items may at most fill what a player may keep.
+    if (heldCount + count > kMaxCloudItemsPerPlayer || heldBytes + added.bytes > kMaxCloudBytesPerPlayer) {
+        out.capField = heldCount + count > kMaxCloudItemsPerPlayer ? "items" : "bytes";
+        return CloudSaveOutcome::OverCap;
+    }
+    const int64_t memory = Staging::Weight(count, added.bytes) - Staging::Weight(replacedCount, replacedBytes);
+    if (st.memory + memory > st.memoryCap) return CloudSaveOutcome::Busy;
+    if (upload == st.uploads.end()) {
+        upload = st.uploads.emplace(std::move(key), Staging::Upload{}).first;
+        upload->second.age = st.byAge.emplace(nowMs, &upload->first);
+    }
+    Staging::Upload& u = upload->second;
+    u.items += count - replacedCount;
+    u.bytes += added.bytes - replacedBytes;
+    u.memory += memory;
+    u.generation = ++st.generations;
+    st.memory += memory;
+    Staging::Batch& slot = u.batches[batch];
+    freed.push_back(std::move(slot));
+    slot = std::move(added);
+    return CloudSaveOutcome::Saved;
 }
 
 CloudSaveOutcome SqliteStore::SaveCloudItems(std::string_view playerId, const std::vector<CloudWrite>& sent,
                                              bool forced, std::string_view requestId, int64_t nowMs,
                                              CloudSaveResult& out, const CloudCommit& commit) {
     out = {};
+    // Everything that does not read the file is done before the writer is asked: the upload's
+    // staged batches gathered, its rows put in order, each key's first and last row found.
+    std::vector<Staging::Batch> parts;
+    bool whole = commit.stagedBatches == 0;
+    uint64_t generation = 0;
+    if (!commit.uploadId.empty()) {
+        std::vector<Staging::Batch> freed;
+        Staging& st = *staging_;
+        std::lock_guard lock(st.mutex);
+        st.DropOld(nowMs, freed);
+        if (auto upload = st.uploads.find(Staging::Key{std::string(playerId), commit.uploadId});
+            upload != st.uploads.end()) {
+            // Batches 1 .. stagedBatches, none missing and none past them.
+            const auto& batches = upload->second.batches;
+            whole = static_cast<int>(batches.size()) == commit.stagedBatches &&
+                    (batches.empty() || (batches.begin()->first == 1 && batches.rbegin()->first == commit.stagedBatches));
+            if (whole)
+                for (const auto& [number, batch] : batches) parts.push_back(batch);
+            generation = upload->second.generation;
+        }
+    }
+    // Every row of the write in order: the staged batches, then the save's own items.
+    std::vector<const CloudWrite*> rows;
+    if (whole) {
+        size_t total = sent.size();
+        for (const Staging::Batch& part : parts) total += part.items->size();
+        rows.reserve(total);
+        for (const Staging::Batch& part : parts)
+            for (const CloudWrite& item : *part.items) rows.push_back(&item);
+        for (const CloudWrite& item : sent) rows.push_back(&item);
+    }
+    // Each key once, in the order of its first row; a key sent twice is written once with its
+    // last value and the lock of its last row, its lock checked on its first.
+    std::unordered_map<std::string_view, size_t> written;  // key -> its place among the keys
+    written.reserve(rows.size());
+    std::vector<size_t> firstRow, lastRow;
+    firstRow.reserve(rows.size());
+    lastRow.reserve(rows.size());
+    for (size_t n = 0; n < rows.size(); ++n) {
+        auto [at, first] = written.try_emplace(rows[n]->key, firstRow.size());
+        if (first) {
+            firstRow.push_back(n);
+            lastRow.push_back(n);
+        } else {
+            lastRow[at->second] = n;
+        }
+    }
+    std::vector<std::pair<std::string, int64_t>> locks;
+    locks.reserve(firstRow.size());
+    for (size_t k = 0; k < firstRow.size(); ++k) locks.emplace_back(rows[firstRow[k]]->key, 0);
+
     DataStatements& s = *data_;
     CloudSaveOutcome outcome = CloudSaveOutcome::Failed;
+    bool answeredBefore = false;
     const std::function<bool()> write = [&] {
-        out = {};
         const int64_t playerNo = WriterPlayerNo(s, playerId);
         if (playerNo <= 0) return false;
         if (!requestId.empty()) {
@@ -350,103 +393,81 @@ CloudSaveOutcome SqliteStore::SaveCloudItems(std::string_view playerId, const st
                         if (pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_number_integer())
                             out.locks.emplace_back(pair[0].get<std::string>(), pair[1].get<int64_t>());
                 outcome = CloudSaveOutcome::Saved;  // written the first time; nothing new now
+                answeredBefore = true;
                 return true;
             }
             if (again.Failed()) return false;
         }
-
-        // The save's own items join the upload's staged rows as its last batch (kOwnBatch, past
-        // any batch a client may send), so the set-based statements below see the whole write
-        // in its order. A save of its own items alone stages them under the empty upload id,
-        // which no client's id can be.
-        const std::string_view upload = commit.uploadId;
-        if (upload.empty() && commit.stagedBatches > 0) {
+        // A batch dropped as too old, lost with a restart or never sent fails the upload whole.
+        if (!whole) {
             outcome = CloudSaveOutcome::UploadMissing;
             return false;
         }
-        if (!AddStagedRows(*db_, s, playerNo, upload, kOwnBatch, sent, nowMs)) return false;
 
         int64_t clock = 0, count = 0, bytes = 0;
         if (!ReadUsage(s, playerNo, clock, count, bytes)) return false;
 
-        // Every row of the write in order, with the item it would write over.
-        struct Row {
-            std::string key;
-            std::optional<int64_t> lock;
-            int64_t bytes;
-            std::optional<int64_t> version;  // of the stored item, when there is one
-            int64_t oldBytes;
-            std::string value;
-        };
-        std::vector<Row> rows;
-        rows.reserve(sent.size() + 64);
-        int64_t lastBatch = 0;
-        bool whole = true;
-        Statement& read = Fresh(s.uploadRows).Bind(1, playerNo).Bind(2, upload);
-        while (read.Step()) {
-            // Staged batches 1 .. stagedBatches, none missing: a batch dropped as too old
-            // fails the upload whole.
-            if (const int64_t batch = read.Int(0); batch != kOwnBatch) {
-                if (batch == lastBatch + 1)
-                    lastBatch = batch;
-                else if (batch != lastBatch)
-                    whole = false;
+        // The stored version and bytes of every key written: from one walk over the player's
+        // items when the write covers many of them (a full upload), else a read a key.
+        std::vector<std::optional<int64_t>> version(firstRow.size());
+        std::vector<int64_t> oldBytes(firstRow.size(), 0);
+        if (firstRow.size() * 4 >= static_cast<size_t>(std::max<int64_t>(count, 0))) {
+            Statement& all = Fresh(s.cloudItemsOfPlayer).Bind(1, playerNo);
+            while (all.Step()) {
+                if (auto at = written.find(all.TextView(0)); at != written.end()) {
+                    version[at->second] = all.Int(1);
+                    oldBytes[at->second] = all.Int(2);
+                }
             }
-            rows.push_back({read.Text(1), read.IsNull(2) ? std::nullopt : std::optional<int64_t>(read.Int(2)), read.Int(3),
-                            read.IsNull(4) ? std::nullopt : std::optional<int64_t>(read.Int(4)), read.Int(5), read.Text(6)});
-        }
-        if (read.Failed()) return false;
-        Fresh(read);
-        if (!whole || lastBatch != commit.stagedBatches) {
-            outcome = CloudSaveOutcome::UploadMissing;
-            return false;
+            if (all.Failed()) return false;
+            Fresh(all);
+        } else {
+            for (size_t k = 0; k < firstRow.size(); ++k) {
+                Statement& read = Fresh(s.itemRead).Bind(1, playerNo).Bind(2, int64_t{0}).BindInPlace(3, rows[firstRow[k]]->key);
+                if (read.Step()) {
+                    version[k] = read.Int(0);
+                    oldBytes[k] = read.Int(1);
+                }
+                if (read.Failed()) return false;
+            }
+            Fresh(s.itemRead);
         }
 
-        // Every lock is checked before anything is written. A key sent twice is written once,
-        // the last value winning; its lock is checked on the first.
-        std::unordered_map<std::string_view, size_t> written;  // key -> its place in out.locks
-        written.reserve(rows.size());
-        std::vector<size_t> lastRow;                           // each written key's last row
-        for (size_t n = 0; n < rows.size(); ++n) {
-            const Row& row = rows[n];
-            const int64_t lock = clock + static_cast<int64_t>(n) + 1;
-            auto [at, first] = written.try_emplace(row.key, out.locks.size());
-            if (!first) {
-                bytes += row.bytes - rows[lastRow[at->second]].bytes;
-                lastRow[at->second] = n;
-                out.locks[at->second].second = lock;
-                continue;
-            }
-            const bool exists = row.version.has_value();
-            if (!forced && !(row.lock ? exists && *row.lock == *row.version : !exists)) {
+        // Every lock is checked before anything is written; the n-th row is handed the
+        // player's lock counter plus n.
+        for (size_t k = 0; k < firstRow.size(); ++k) {
+            const CloudWrite& first = *rows[firstRow[k]];
+            const bool exists = version[k].has_value();
+            if (!forced && !(first.lock ? exists && *first.lock == *version[k] : !exists)) {
                 out = {};
-                out.conflictKey = row.key;
+                out.conflictKey = first.key;
                 outcome = CloudSaveOutcome::Conflict;
                 return false;  // rolled back: nothing of the write stays
             }
+            const CloudWrite& last = *rows[lastRow[k]];
             count += exists ? 0 : 1;
-            bytes += row.bytes - (exists ? row.oldBytes : 0);
-            out.locks.emplace_back(row.key, lock);
-            lastRow.push_back(n);
+            bytes += ItemBytes(last.key, last.value) - oldBytes[k];
+            locks[k].second = clock + static_cast<int64_t>(lastRow[k]) + 1;
         }
-        // Each key written once, with its last value and the lock of its last row.
-        for (size_t from = 0; from < out.locks.size(); from += kRowsPerStatement) {
-            const size_t n = std::min(kRowsPerStatement, out.locks.size() - from);
+        for (size_t from = 0; from < firstRow.size(); from += kRowsPerStatement) {
+            const size_t n = std::min(kRowsPerStatement, firstRow.size() - from);
             Statement* upsert = RowsStatement(*db_, s.itemsUpsert, n, ItemsUpsertSql);
             if (!upsert) return false;
             Fresh(*upsert).Bind(1, playerNo).Bind(2, nowMs);
             for (size_t i = 0; i < n; ++i) {
-                const Row& row = rows[lastRow[from + i]];
+                const CloudWrite& last = *rows[lastRow[from + i]];
                 const int p = static_cast<int>(3 + 4 * i);
-                upsert->Bind(p, std::string_view(row.key))
-                    .Bind(p + 1, out.locks[from + i].second)
-                    .Bind(p + 2, row.bytes)
-                    .Bind(p + 3, std::string_view(row.value));
+                // The rows stay put until the statement has run: no copy of keys and values.
+                upsert->BindInPlace(p, last.key)
+                    .Bind(p + 1, locks[from + i].second)
+                    .Bind(p + 2, ItemBytes(last.key, last.value))
+                    .BindInPlace(p + 3, last.value);
             }
             if (!Ran(*upsert)) return false;
         }
         clock += static_cast<int64_t>(rows.size());
 
+        std::vector<std::string> deleted;
         if (!commit.deletes.empty()) {
             const std::string listed = nlohmann::json(commit.deletes).dump();
             Statement& found = Fresh(s.uploadDeletable).Bind(1, playerNo).Bind(2, std::string_view(listed));
@@ -456,12 +477,12 @@ CloudSaveOutcome SqliteStore::SaveCloudItems(std::string_view playerId, const st
                 if (written.count(key) || !gone.insert(key).second) continue;
                 --count;
                 bytes -= found.Int(1);
-                out.deleted.push_back(std::move(key));
+                deleted.push_back(std::move(key));
             }
             if (found.Failed()) return false;
             Fresh(found);
-            if (!out.deleted.empty() &&
-                !Ran(Fresh(s.itemsDeleteListed).Bind(1, playerNo).Bind(2, std::string_view(nlohmann::json(out.deleted).dump()))))
+            if (!deleted.empty() &&
+                !Ran(Fresh(s.itemsDeleteListed).Bind(1, playerNo).Bind(2, std::string_view(nlohmann::json(deleted).dump()))))
                 return false;
         }
         if (count > kMaxCloudItemsPerPlayer || bytes > kMaxCloudBytesPerPlayer) {
@@ -470,22 +491,31 @@ CloudSaveOutcome SqliteStore::SaveCloudItems(std::string_view playerId, const st
             outcome = CloudSaveOutcome::OverCap;
             return false;
         }
-        if (!Ran(Fresh(s.usageWrite).Bind(1, playerNo).Bind(2, clock).Bind(3, count).Bind(4, bytes)) ||
-            !Ran(Fresh(s.stagedDropUpload).Bind(1, playerNo).Bind(2, upload)) ||
-            !Ran(Fresh(s.stagedUploadDrop).Bind(1, playerNo).Bind(2, upload)))
-            return false;
+        if (!Ran(Fresh(s.usageWrite).Bind(1, playerNo).Bind(2, clock).Bind(3, count).Bind(4, bytes))) return false;
         if (!requestId.empty()) {
-            const std::string answer = LocksJson(out.locks);
+            const std::string answer = LocksJson(locks);
             if (!Ran(Fresh(s.requestsPrune).Bind(1, playerNo).Bind(2, nowMs - kRequestKeptMs)) ||
                 !Ran(Fresh(s.requestAdd).Bind(1, playerNo).Bind(2, requestId).Bind(3, std::string_view(answer)).Bind(4, nowMs)))
                 return false;
         }
+        out.locks = std::move(locks);
+        out.deleted = std::move(deleted);
         outcome = CloudSaveOutcome::Saved;
         return true;
     };
     if (!WriteInGroup(write)) {
         out = {};
         return CloudSaveOutcome::Failed;
+    }
+    // Committed: the staged batches are current now and go, unless a batch was staged again
+    // since they were gathered (that upload is the game's to commit).
+    if (outcome == CloudSaveOutcome::Saved && !answeredBefore && !commit.uploadId.empty()) {
+        std::vector<Staging::Batch> freed;
+        Staging& st = *staging_;
+        std::lock_guard lock(st.mutex);
+        if (auto upload = st.uploads.find(Staging::Key{std::string(playerId), commit.uploadId});
+            upload != st.uploads.end() && upload->second.generation == generation)
+            st.Drop(upload, freed);
     }
     return outcome;
 }

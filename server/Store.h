@@ -106,6 +106,7 @@ enum class CloudSaveOutcome {
     Conflict,       // nothing written
     OverCap,        // nothing written: the player's items or bytes would pass their cap
     UploadMissing,  // nothing written: a staged batch of the upload is not (or no longer) held
+    Busy,           // nothing staged: the server holds as many staged batches as it may; try again later
     Failed,         // storage failed; nothing written
 };
 
@@ -221,12 +222,13 @@ public:
                                             CloudSaveResult& out, const CloudCommit& commit = {}) = 0;
     // One batch of an upload kept aside under (player, uploadId, batch), replacing a batch
     // of that number staged before (a retry); nothing of it is current until the upload's
-    // commit. Staged batches older than kStagedUploadKeptMs are dropped. Saved or
-    // OverCap (the player's staged items would pass the cloud caps) or Failed.
+    // commit. Staged batches older than kStagedUploadKeptMs are dropped. A store may keep
+    // them where a restart loses them: the commit then answers UploadMissing and the game
+    // sends the whole upload again. Saved, OverCap (the player's staged items would pass
+    // the cloud caps), Busy or Failed.
     static constexpr int64_t kStagedUploadKeptMs = 60LL * 60 * 1000;
     virtual CloudSaveOutcome StageCloudItems(std::string_view playerId, std::string_view uploadId, int batch,
-                                             const std::vector<CloudWrite>& items, int64_t nowMs,
-                                             CloudSaveResult& out) = 0;
+                                             std::vector<CloudWrite> items, int64_t nowMs, CloudSaveResult& out) = 0;
     // Items in key order after `after`, all or only `keys` (empty: all), until the next
     // would take the page past maxBytes (a page holds at least one); false when storage failed.
     virtual bool LoadCloudItems(std::string_view playerId, const std::vector<std::string>& keys, std::string_view after,

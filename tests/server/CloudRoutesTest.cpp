@@ -23,6 +23,12 @@ constexpr int64_t kStartMs = 1798358400000;  // 2026-12-27 08:00:00 UTC
 class CloudRoutesTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        OpenServices();
+        token_ = SignIn(playerId_);
+    }
+    // (Re)opens the services on the same folder: a restart of the server.
+    void OpenServices() {
+        live_.reset();
         services::ServiceEnv env;
         env.nowMs = [this] { return nowMs_; };
         env.randomBytes = [this](unsigned char* out, size_t count) {
@@ -31,7 +37,6 @@ protected:
         std::string error;
         live_ = services::Services::Open(dir_.Path() + "/services", env, error);
         ASSERT_TRUE(live_) << error;
-        token_ = SignIn(playerId_);
     }
 
     Response Send(std::string method, std::string path, std::string body = {}, const std::string* token = nullptr,
@@ -418,6 +423,78 @@ TEST_F(CloudUploadTest, StagedRoomIsCountedOnceAndGivenBackByTheCommitAndTheHour
     nowMs_ += services::Store::kStagedUploadKeptMs + 1;
     EXPECT_EQ(stage("u3", 1, 100), 200) << "the hourly drop gave u2's room back";
     EXPECT_EQ(Part(batch("u3x", 1), "u3", 101, false, nullptr, "forced").status, 413);
+}
+
+// Staged batches live in memory: a restart loses them, the commit answers 404 as for any
+// batch not held (the game then sends the whole upload again, under a new id), and what was
+// current stays as it was.
+TEST_F(CloudUploadTest, BatchesStagedBeforeARestartAreGoneAndTheUploadSentAgainCommits) {
+    ASSERT_EQ(Save(json::array({{{"key", "save_a"}, {"value", "0"}}})).status, 200);
+    const std::string lock = Locks(Load()).at("save_a");
+    auto upload = [&](const std::string& id, bool commit) {
+        Response r = Part(json::array({{{"key", "save_a"}, {"value", "1"}, {"writeLock", lock}}}), id, 1, false);
+        if (r.status != 200) return r;
+        r = Part(json::array({{{"key", "save_b"}, {"value", "2"}}}), id, 2, false);
+        if (r.status != 200 || !commit) return r;
+        return Part(json::array({{{"key", "manifest"}, {"value", "m"}}}), id, 3, true, json::array({"save_old"}));
+    };
+    ASSERT_EQ(upload("u1", false).status, 200);
+    OpenServices();
+    Response lost = Part(json::array({{{"key", "manifest"}, {"value", "m"}}}), "u1", 3, true, json::array({"save_old"}));
+    EXPECT_EQ(lost.status, 404) << lost.body;
+    EXPECT_EQ(json::parse(lost.body)["reason"], "not found");
+    EXPECT_EQ(All(), (std::map<std::string, std::string>{{"save_a", "0"}}));
+
+    Response again = upload("u2", true);
+    ASSERT_EQ(again.status, 200) << again.body;
+    EXPECT_EQ(json::parse(again.body)["results"].size(), 3u);
+    EXPECT_EQ(All(), (std::map<std::string, std::string>{{"manifest", "m"}, {"save_a", "1"}, {"save_b", "2"}}));
+}
+
+// A commit's answer lost on the way: the game sends the commit again with its request id and
+// is answered as the first time, though its staged batches went with the first commit.
+TEST_F(CloudUploadTest, ACommitSentAgainWithItsRequestIdAnswersItsFirstLocks) {
+    ASSERT_EQ(Part(json::array({{{"key", "save_a"}, {"value", "1"}}}), "u1", 1, false, nullptr, "guarded", "r1").status, 200);
+    Response first = Part(json::array({{{"key", "save_m"}, {"value", "m"}}}), "u1", 2, true, nullptr, "guarded", "r2");
+    ASSERT_EQ(first.status, 200) << first.body;
+    Response again = Part(json::array({{{"key", "save_m"}, {"value", "m"}}}), "u1", 2, true, nullptr, "guarded", "r2");
+    ASSERT_EQ(again.status, 200) << again.body;
+    EXPECT_EQ(json::parse(again.body)["results"], json::parse(first.body)["results"]);
+}
+
+// The memory all players' staged batches take is bounded: past it a batch is answered 503
+// (the game tries again later), and a commit, a batch sent again and the hourly drop each
+// give their room back.
+TEST_F(CloudUploadTest, StagedMemoryIsBoundedAndGivenBackByTheCommitARetryAndTheHourlyDrop) {
+    auto batch = [](const std::string& prefix) {
+        json items = json::array();
+        for (int i = 0; i < 10; ++i) items.push_back({{"key", fmt::format("{}_{}", prefix, i)}, {"value", std::string(10000, 'v')}});
+        return items;
+    };
+    std::string otherId;
+    const std::string other = SignIn(otherId);
+    auto stageAs = [&](const std::string* token, const std::string& upload, int number) {
+        json body{{"mode", "forced"}, {"items", batch(fmt::format("{}b{}", upload, number))}, {"uploadId", upload},
+                  {"batch", number}, {"commit", false}};
+        return Send("POST", "/v1/cloud/items", body.dump(), token).status;
+    };
+    // Room for three such batches in all (about 100 kB each with what the server keeps beside
+    // them), whoever stages them.
+    live_->sqlite().LimitStagedMemory(350'000);
+    ASSERT_EQ(stageAs(nullptr, "u1", 1), 200);
+    ASSERT_EQ(stageAs(&other, "o1", 1), 200);
+    ASSERT_EQ(stageAs(nullptr, "u1", 2), 200);
+    Response busy = Part(batch("u1b3"), "u1", 3, false, nullptr, "forced");
+    EXPECT_EQ(busy.status, 503) << busy.body;
+    EXPECT_EQ(stageAs(&other, "o1", 2), 503) << "the bound is the server's, not a player's";
+    EXPECT_EQ(stageAs(nullptr, "u1", 2), 200) << "a batch sent again takes only its own room";
+
+    ASSERT_EQ(Part(json::array({{{"key", "save_m"}, {"value", "m"}}}), "u1", 3, true, nullptr, "forced").status, 200);
+    EXPECT_EQ(stageAs(&other, "o1", 2), 200) << "the commit gave its batches' room back";
+    EXPECT_EQ(stageAs(&other, "o1", 3), 200);
+    EXPECT_EQ(stageAs(nullptr, "u2", 1), 503);
+    nowMs_ += services::Store::kStagedUploadKeptMs + 1;
+    EXPECT_EQ(stageAs(nullptr, "u2", 1), 200) << "the hourly drop gave o1's room back";
 }
 
 TEST_F(CloudUploadTest, UploadFieldsAreChecked) {
