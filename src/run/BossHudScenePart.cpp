@@ -12,19 +12,19 @@
 
 namespace {
 
-engine::Label* Line(engine::Transform* parent, const char* name, float y) {
+engine::Label* Line(engine::Transform* parent, const char* name, float y, float height) {
     auto* go = engine::GameObject::Create(name, parent);
     auto* rect = go->AddComponent<engine::RectTransform>();
     rect->anchorMin = {0, 0.5f};
     rect->anchorMax = {1, 0.5f};
     rect->pivot = {0.5f, 0.5f};
-    rect->sizeDelta = {-28, 44};
+    rect->sizeDelta = {-28, height};
     rect->anchoredPosition = {0, y};
     auto* label = go->AddComponent<engine::Label>();
-    label->fontSize = 32;
+    label->fontSize = 28;
     label->autoSize = true;
-    label->fontSizeMin = 18;
-    label->fontSizeMax = 32;
+    label->fontSizeMin = 15;
+    label->fontSizeMax = 28;
     label->bold = true;
     label->wordWrap = false;
     label->alignment = engine::TextAnchor::MiddleLeft;
@@ -42,13 +42,16 @@ MyGame::ScenePart bossHud("TD", 212, "BossHUD", [](engine::Scene&) {
     auto* panel = engine::GameObject::Create("BossHudPanel", &canvas->transform());
     auto* rect = panel->AddComponent<engine::RectTransform>();
     rect->anchorMin = rect->anchorMax = rect->pivot = {0, 1};
-    rect->anchoredPosition = {data.Get("panel.x", 16.0f, -2000.0f, 2000.0f), data.Get("panel.y", -275.0f, -2000.0f, 2000.0f)};
-    rect->sizeDelta = {data.Get("panel.width", 500.0f, 100.0f, 1080.0f), 104};
+    // Small enough to sit in the corner between the castle's bar, the flask and the boss
+    // timer, so it covers none of them nor the boost title beside the timer.
+    rect->anchoredPosition = {data.Get("panel.x", 12.0f, -2000.0f, 2000.0f), data.Get("panel.y", -262.0f, -2000.0f, 2000.0f)};
+    const float height = data.Get("panel.height", 76.0f, 40.0f, 400.0f);
+    rect->sizeDelta = {data.Get("panel.width", 350.0f, 100.0f, 1080.0f), height};
     auto* back = panel->AddComponent<engine::Image>();
     back->color = engine::Color{0.12f, 0.04f, 0.06f, 0.78f};
     back->raycastTarget = false;
-    engine::Label* dmg = Line(&panel->transform(), "BossDmgText", 24);
-    engine::Label* hp = Line(&panel->transform(), "BossHpText", -24);
+    engine::Label* dmg = Line(&panel->transform(), "BossDmgText", height * 0.25f, height * 0.45f);
+    engine::Label* hp = Line(&panel->transform(), "BossHpText", -height * 0.25f, height * 0.45f);
 
     auto* go = engine::GameObject::Create("BossHUD");
     go->SetActive(false);

@@ -89,7 +89,11 @@ MyGame::ScenePart runEternal("TD", 201, "RunEternal", [](engine::Scene&) {
     if (!canvas) return;
     engine::Transform* root = &canvas->transform();
     // The boost effect: a glowing title over the field while the eternal run is live.
-    engine::Label* glow = runui::MakeLabel(root, "PrestigeBoostEffect", "ETERNAL WAVE", 46, {0, 650}, {600, 70});
+    // It hangs from the top edge between the castle's bar and the boss timer, as they do, so
+    // on no screen's shape does it slide under the boss display or the timer.
+    engine::Label* glow = runui::MakeLabel(root, "PrestigeBoostEffect", "ETERNAL WAVE", 46, {0, -310}, {600, 70});
+    auto* glowRect = engine::RectTransform::Of(glow->gameObject());
+    glowRect->anchorMin = glowRect->anchorMax = {0.5f, 1.0f};
     glow->color = kEternal;
     spawner->prestigeBoostEffect = glow->gameObject();
     glow->gameObject()->SetActive(spawner->isPrestigeBoost);

@@ -24,6 +24,7 @@
 #include "engine/net/Http.h"
 #include "engine/net/InProcessNetwork.h"
 #include "engine/net/NetSettings.h"
+#include "engine/net/FakeHttpClient.h"
 #include "leaderboards/LeaderboardBuildViewer.h"
 #include "leaderboards/LeaderboardManagerBody.h"
 #include "leaderboards/LeaderboardRowUI.h"
@@ -34,9 +35,11 @@
 #include "engine/ui/Image.h"
 #include "app/save/SaveSlotManager.h"
 #include "app/ui/CharacterDialoguePanel.h"
+#include "app/ui/OptionsManager.h"
 #include "engine/net/Reachability.h"
 #include "eternal/EternalPathSelectionController.h"
 #include "eternal/EternalRunModifierId.h"
+#include "eternal/EternalRunModifierService.h"
 #include "eternal/EternalWaveSession.h"
 #include "run/PrestigeRevivePanel.h"
 #include "app/ui/TooltipSystem.h"
@@ -519,6 +522,8 @@ const Longest kLongestTexts[] = {
     {"BossTimerText", "59.9"},
     {"EternalWaveTimer", "23:59:59"},
     {"EternalWaveRunStatus", "99999 earned \u2022 23:59:59 left"},
+    {"BossDmgText", "Boss DMG: 999.99Dd"},
+    {"BossHpText", "Boss HP: 999.99Dd  W999 (Special)"},
 };
 
 std::vector<std::string> LongestTextsThatDoNotFit() {
@@ -852,19 +857,32 @@ class EternalLayout : public LateGameLayout {
 protected:
     void BeforeLoad() override {
         LateGameLayout::BeforeLoad();
-        // Offline, no clock or window ends the session.
-        engine::Reachability::SetSource([] { return false; });
+        // Online on a Tuesday inside the event's window, on a clock the test sets: offline the
+        // session goes home as soon as its path is chosen.
+        engine::WallClock::SetSource([this] { return now_; });
+        engine::Reachability::SetSource([] { return true; });
+        engine::NetSettings settings;
+        settings.timeUrl = kTimeUrl;
+        engine::NetSettings::SetCurrent(settings);
+        auto http = std::make_shared<engine::FakeHttpClient>();
+        http->Respond(kTimeUrl, engine::HttpResponse::FromStatus(200, {{"Date", "Tue, 29 Dec 2026 10:00:00 GMT"}}));
+        engine::Http::SetClient(http);
         SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
         EternalWaveSession::StartNewSession();
         RunSaves::IsPrestigeBoostActive.Set(true);
+        RunSaves::AutoContinueAfterBoss.Set(true);
         RunSaves::EternalWaveDummyIntroPending.Set(1);
     }
     void TearDown() override {
+        OptionsManager::ApplyBossHudSetting(false);
         EternalWaveSession::ClearSession();
         SaveSlotManager::UseSlot(SaveSlot::Normal, false);
         engine::Reachability::ResetSource();
+        engine::WallClock::ResetSource();
         LateGameLayout::TearDown();
     }
+    static constexpr const char* kTimeUrl = "https://time.example.test/";
+    engine::DateTime now_ = *engine::DateTime::FromParts(2026, 12, 29, 10, 0, 0, 0, engine::DateTimeKind::Utc);
     // The archer's lines the run shows on its own: each closed with a tap, as a player would.
     void DismissLines() {
         for (int i = 0; i < 6 && CharacterDialoguePanel::IsOpen(); ++i) {
@@ -878,50 +896,86 @@ protected:
         engine::GameObject* g = UiTestDriver::FindAny(name);
         return g ? engine::RectTransform::Of(g)->ScreenRect() : engine::Rect{};
     }
+    // The shown controls and the other texts that a box draws over.
+    static std::vector<std::string> UnderBox(const engine::GameObject* box) {
+        std::vector<std::string> out;
+        if (!ShownOnScreen(box)) return out;
+        engine::UiLayout::Run();
+        const engine::Rect r = engine::RectTransform::Of(box)->ScreenRect();
+        for (engine::Selectable* s : engine::FindObjectsOfType<engine::Selectable>())
+            if (s->isActiveAndEnabled() && ShownOnScreen(s->gameObject()) &&
+                engine::RectTransform::Of(s->gameObject())->ScreenRect().Overlaps(r))
+                out.push_back(PathOf(s->gameObject()));
+        for (engine::Label* label : engine::FindObjectsOfType<engine::Label>()) {
+            if (!label->isActiveAndEnabled() || !ShownOnScreen(label->gameObject()) || label->plainText().empty()) continue;
+            if (label->EffectiveColor().a <= 0.01f || IsSelfOrBelow(label->gameObject(), box)) continue;
+            const engine::Rect ink = Clipped(label->gameObject(), Ink(*label));
+            if (ink.width > 0 && ink.height > 0 && ink.Overlaps(r))
+                out.push_back(PathOf(label->gameObject()) + " \"" + label->plainText() + "\"");
+        }
+        return out;
+    }
 };
 
-TEST_P(EternalLayout, ThePreparationTheBossTheReviveThePathAndTheEternalPanel) {
+TEST_P(EternalLayout, ThePathThePreparationTheBossTheReviveAndTheEternalPanel) {
     EnemySpawnerBody* run = EnemySpawnerBody::Running();
     ASSERT_NE(run, nullptr);
     for (int i = 0; i < 600 && !run->startupWarmupComplete; ++i) UiTestDriver::Step();
     ASSERT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Eternal);
-    EternalPathSelectionController::HideIfOpen();
-    if (!run->eternalIntroActive) ASSERT_TRUE(run->BeginEternalDummyIntro());
-    Frames(30);
-    ASSERT_TRUE(run->isPrestigeBoost) << "not in the eternal run";
-    DismissLines();
-    Check("eternal preparation");
+    ASSERT_TRUE(EternalRunModifierService::IsSelectionPending()) << "a new session starts with its path to choose";
+    // The boss display switched on, so its panel is placed too.
+    OptionsManager::ApplyBossHudSetting(true);
 
-    // The archer's line at the session's start stays off the field's Return Home.
-    engine::GameObject* home = UiTestDriver::FindAny("ReturnToNormalButton");
-    ASSERT_TRUE(home && home->activeInHierarchy()) << "no Return Home in the session";
-    ASSERT_TRUE(CharacterDialoguePanel::ShowArcherLine("Choose your path.", [] {}));
+    // The loading screen starts the run: the archer asks for a path first, clear of Return Home.
+    run->StartGame();
+    for (int i = 0; i < 60 && !CharacterDialoguePanel::IsOpen(); ++i) Frames(1);
+    ASSERT_TRUE(CharacterDialoguePanel::IsOpen()) << "no archer's line before the path";
     Frames(30);
     CharacterDialoguePanel* line = CharacterDialoguePanel::EnsureInstance();
-    ASSERT_TRUE(line && line->panelRect);
+    ASSERT_TRUE(line && line->panelRect && line->dialogueText && line->dismissButton);
+    EXPECT_EQ(line->dialogueText->plainText(), CharacterDialoguePanel::ArcherEternalPathLine);
+    engine::GameObject* home = UiTestDriver::FindAny("ReturnToNormalButton");
+    ASSERT_TRUE(home && home->activeInHierarchy()) << "no Return Home in the session";
     EXPECT_FALSE(line->panelRect->ScreenRect().Overlaps(engine::RectTransform::Of(home)->ScreenRect()))
         << Size() << ": the archer's line covers Return Home";
     Keep("eternal archer line");
-    DismissLines();
 
-    // FIGHT BOSS opens the path overlay with its three offers; a pick starts the boss wave.
-    ASSERT_TRUE(run->IsBossButtonVisible());
+    // Its tap opens the path overlay; a card tapped once is chosen, tapped again taken.
     const Shown field = ShownObjects();
-    ASSERT_TRUE(UiTestDriver::Click(run->spawnBossButton->gameObject())) << Size() << ": FIGHT BOSS covered";
-    Frames(60);
-    DismissLines();
-    if (!EternalPathSelectionController::IsOpen()) {
-        ASSERT_TRUE(EternalPathSelectionController::ShowSelection([](EternalRunModifierId) {}));
-        Frames(30);
-    }
+    ASSERT_TRUE(UiTestDriver::Click(line->dismissButton->gameObject()));
+    Frames(40);
+    ASSERT_TRUE(EternalPathSelectionController::IsOpen()) << "the line closed without the path overlay";
     Check("eternal path overlay", &field);
     EternalPathSelectionController* path = EternalPathSelectionController::Instance();
     ASSERT_TRUE(path && !path->cardViews().empty() && path->cardViews().front().Button);
-    ASSERT_TRUE(UiTestDriver::Click(path->cardViews().front().Button->gameObject())) << Size() << ": the first path covered";
-    Frames(120);
-    EternalPathSelectionController::HideIfOpen();
-    Frames(120);
+    engine::GameObject* card = path->cardViews().front().Button->gameObject();
+    ASSERT_TRUE(UiTestDriver::Click(card)) << Size() << ": the first path covered";
+    Frames(30);
+    Check("eternal path chosen", &field);
+    ASSERT_TRUE(UiTestDriver::Click(card)) << Size() << ": the chosen path covered";
+    Frames(60);
+    ASSERT_FALSE(EternalRunModifierService::IsSelectionPending());
+    ASSERT_FALSE(EternalPathSelectionController::IsOpen());
+
+    // The path taken, the run is in its preparation phase: dummies and Start Wave.
+    ASSERT_TRUE(run->eternalIntroActive) << "the path did not lead to the preparation phase";
     DismissLines();
+    Check("eternal preparation");
+
+    // Start Wave (once its tap guard has passed) brings the world's boss.
+    Frames(90);
+    ASSERT_TRUE(run->IsBossButtonVisible());
+    ASSERT_TRUE(UiTestDriver::Click(run->spawnBossButton->gameObject())) << Size() << ": Start Wave covered";
+    for (int i = 0; i < 600 && !run->currentBoss; ++i) Frames(1);
+    ASSERT_TRUE(run->currentBoss) << "no boss came after Start Wave";
+    EXPECT_FALSE(run->eternalIntroActive);
+    Frames(60);
+    DismissLines();
+    for (const char* shown : {"BossTimerText", "BossHudPanel", "WorldStageText", "ReturnToNormalButton"})
+        EXPECT_TRUE(ShownOnScreen(UiTestDriver::FindAny(shown))) << Size() << ": no " << shown << " in the boss wave";
+    // The boss display sits over no control and no other text.
+    engine::GameObject* display = UiTestDriver::FindAny("BossHudPanel");
+    for (const std::string& line : UnderBox(display)) ADD_FAILURE() << Size() << ", eternal boss wave: the boss display covers " << line;
     Check("eternal boss wave");
 
     // The revive panel.
