@@ -82,14 +82,14 @@ void BM_ScoreMetadataWithFallback(benchmark::State& state) {
     s.orbSlotUnlockMask = 7;
     MyGame::PPAdapter::SetString("lb.lastBossCardMetadata_Normal", LeaderboardMetadataCodec::SerializeBossCardMetadataSnapshot(s));
     lb->HandleLeaderboardSaveSlotChanged(SaveSlot::Normal);
-    const std::string first = lb->bossBuild().BuildScoreMetadataForWorld(40, lb->MetadataBuildNote());
+    const std::string first = lb->bossBuild().BuildScoreMetadataForWorld(40, lb->submitter().MetadataBuildNote());
     if (first.empty() || first.size() > 1024 || !LeaderboardMetadataCodec::ParseLeaderboardBossCardMetadata(first)) {
         state.SkipWithError("no metadata within 1024 bytes");
         return;
     }
-    state.SetLabel(lb->status().metadataBuild.substr(lb->status().metadataBuild.find("payload=")));
+    state.SetLabel(lb->submitter().status().metadataBuild.substr(lb->submitter().status().metadataBuild.find("payload=")));
     const uint64_t before = vbench::AllocationCount();
-    for (auto _ : state) benchmark::DoNotOptimize(lb->bossBuild().BuildScoreMetadataForWorld(40, lb->MetadataBuildNote()));
+    for (auto _ : state) benchmark::DoNotOptimize(lb->bossBuild().BuildScoreMetadataForWorld(40, lb->submitter().MetadataBuildNote()));
     state.counters["allocs/build"] =
         static_cast<double>(vbench::AllocationCount() - before) / static_cast<double>(state.iterations());
 }

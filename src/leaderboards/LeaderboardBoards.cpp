@@ -48,7 +48,7 @@ std::string BoardScoreText(double score) {
 }
 
 std::string SelfFetchLine(const char* what, const std::string& board, const BoardEntry& own) {
-    return fmt::format("{} {} leaderboard={} score={} rank={}", LeaderboardManagerBody::DiagnosticsUtcNow(), what, board,
+    return fmt::format("{} {} leaderboard={} score={} rank={}", LeaderboardScoreSubmitter::DiagnosticsUtcNow(), what, board,
                        BoardScoreText(own.score), own.rank + 1);
 }
 
@@ -134,11 +134,6 @@ std::string LeaderboardManagerBody::FormatShortUtc(engine::DateTime t) {
     return fmt::format("{} {} {:02}:{:02} UTC", kMonths[std::clamp(t.Month(), 1, 12) - 1], t.Day(), t.Hour(), t.Minute());
 }
 
-std::string LeaderboardManagerBody::FormatEternalWaveWindowType(int type) {
-    static constexpr const char* kDays[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
-    return type >= 1 && type <= 7 ? kDays[type - 1] : "Unknown";
-}
-
 std::string LeaderboardManagerBody::PlayersCountText(std::optional<int> count, bool online) {
     if (!online) return "Leaderboard: Sign in required";
     if (!count) return "- players competing";
@@ -169,7 +164,7 @@ bool LeaderboardManagerBody::TryResolveEternalWaveWindowForDisplay(EternalWaveWi
 
 std::string LeaderboardManagerBody::EternalWaveHeaderText(const EternalWaveWindow* window, bool active) {
     if (!window) return "Eternal Wave";
-    return "Eternal Wave - " + FormatEternalWaveWindowType(static_cast<int>(window->Type)) + " (" +
+    return "Eternal Wave - " + LeaderboardScoreSubmitter::FormatEternalWaveWindowType(static_cast<int>(window->Type)) + " (" +
            (active ? "Active" : "Archived") + ")";
 }
 
@@ -180,7 +175,7 @@ std::string LeaderboardManagerBody::EternalWaveTimerText(const EternalWaveWindow
     engine::DateTime next;
     EternalWaveWindowType nextType = EternalWaveWindowType::None;
     if (EternalWaveSchedule::TryGetNextWindowStart(now, next, nextType))
-        text += " | Next " + FormatEternalWaveWindowType(static_cast<int>(nextType)) + " in " + FormatDuration(next - now);
+        text += " | Next " + LeaderboardScoreSubmitter::FormatEternalWaveWindowType(static_cast<int>(nextType)) + " in " + FormatDuration(next - now);
     return text;
 }
 
@@ -548,9 +543,9 @@ engine::Routine LeaderboardManagerBody::FetchAndRedraw() {
         co_return;
     }
     if (SaveSlotManager::CurrentSlot() != SaveSlot::Eternal) {
-        while (catchUpInProgress_) co_await engine::NextFrame{};
+        while (submitter_.catchUpInProgress()) co_await engine::NextFrame{};
         auto submitted = std::make_shared<bool>(false);
-        co_await TryCatchUpStandard(submitted);
+        co_await submitter_.TryCatchUpStandard(*this, submitted);
     }
     co_await FetchStandard();
 }
@@ -570,17 +565,17 @@ engine::Routine LeaderboardManagerBody::FetchStandard() {
     }
     ServicesClient* client = LeaderboardApi();
     if (!client) co_return;
-    status_.standardSelfFetch = DiagnosticsUtcNow() + " pending leaderboard=" + board;
-    status_.standardPageFetch = fmt::format("{} pending leaderboard={} page={}", DiagnosticsUtcNow(), board, currentStandardPageIndex_);
+    submitter_.statusLines().standardSelfFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " pending leaderboard=" + board;
+    submitter_.statusLines().standardPageFetch = fmt::format("{} pending leaderboard={} page={}", LeaderboardScoreSubmitter::DiagnosticsUtcNow(), board, currentStandardPageIndex_);
     engine::Task<ServiceResult<BoardEntry>> ownAsk = client->OwnEntry(board);
     ServiceResult<BoardEntry> ownRes = co_await ownAsk;
     std::optional<BoardEntry> own;
     if (ownRes.Succeeded()) {
         own = *ownRes.value;
-        status_.standardSelfFetch = SelfFetchLine("ok", board, *own);
+        submitter_.statusLines().standardSelfFetch = SelfFetchLine("ok", board, *own);
         // The board's entry gets its build back first, so the row drawn is the one sent.
         auto backfilled = std::make_shared<bool>(false);
-        co_await TryBackfillOwnBossCardMetadata(board, *own, backfilled);
+        co_await submitter_.TryBackfillOwnBossCardMetadata(*this, board, *own, backfilled);
         if (*backfilled) {
             client = LeaderboardApi();
             if (!client) co_return;
@@ -588,14 +583,14 @@ engine::Routine LeaderboardManagerBody::FetchStandard() {
             ServiceResult<BoardEntry> againRes = co_await again;
             if (againRes.Succeeded()) {
                 own = *againRes.value;
-                status_.standardSelfFetch = SelfFetchLine("ok-after-backfill", board, *own);
+                submitter_.statusLines().standardSelfFetch = SelfFetchLine("ok-after-backfill", board, *own);
             }
         }
     } else {
         if (ownRes.failure.MissingEntry()) {
-            status_.standardSelfFetch = DiagnosticsUtcNow() + " missing leaderboard=" + board;
+            submitter_.statusLines().standardSelfFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " missing leaderboard=" + board;
         } else {
-            status_.standardSelfFetch = DiagnosticsUtcNow() + " failed leaderboard=" + board + " error=" + ownRes.failure.message;
+            submitter_.statusLines().standardSelfFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " failed leaderboard=" + board + " error=" + ownRes.failure.message;
             engine::Log::Warning("LB-Error (Self): " + ownRes.failure.message);
         }
         latestStandardRank.reset();
@@ -614,7 +609,7 @@ engine::Routine LeaderboardManagerBody::FetchStandard() {
     ui = panel();
     if (!ui) co_return;
     if (!pageRes.Succeeded()) {
-        status_.standardPageFetch = fmt::format("{} failed leaderboard={} page={} error={}", DiagnosticsUtcNow(), board,
+        submitter_.statusLines().standardPageFetch = fmt::format("{} failed leaderboard={} page={} error={}", LeaderboardScoreSubmitter::DiagnosticsUtcNow(), board,
                                                 currentStandardPageIndex_, pageRes.failure.message);
         engine::Log::Warning("LB-Error (Page): " + pageRes.failure.message);
         NotePageFetch(pageRes.failure.Transient());
@@ -628,7 +623,7 @@ engine::Routine LeaderboardManagerBody::FetchStandard() {
     const std::optional<int> total = TryGetGlobalTotalFromPage(page);
     SetPlayersCountLabel(total);
     if (total) lastKnownStandardTotalPlayers = total;
-    status_.standardPageFetch = fmt::format("{} ok leaderboard={} page={} offset={} results={} total={}", DiagnosticsUtcNow(),
+    submitter_.statusLines().standardPageFetch = fmt::format("{} ok leaderboard={} page={} offset={} results={} total={}", LeaderboardScoreSubmitter::DiagnosticsUtcNow(),
                                             board, currentStandardPageIndex_, offset, page.entries.size(), TotalText(total));
     if (own) latestStandardRank = static_cast<int>(std::min<int64_t>(own->rank + 1, kNoLastPage));
     else latestStandardRank.reset();
@@ -654,7 +649,7 @@ engine::Routine LeaderboardManagerBody::FetchStandard() {
 engine::Routine LeaderboardManagerBody::FetchEternalWave() {
     LeaderboardUI* ui = panel();
     if (!ui || !ui->speedrunScrollView || !ui->speedrunOwnRankContainer) co_return;
-    status_.eternalFetch = DiagnosticsUtcNow() + " pending context";
+    submitter_.statusLines().eternalFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " pending context";
     shownHeaderSecond_ = -1;
     UpdateEternalWaveHeaderAndTimer();
     EternalWaveWindow window;
@@ -663,7 +658,7 @@ engine::Routine LeaderboardManagerBody::FetchEternalWave() {
     const bool found = TryResolveEternalWaveWindowForDisplay(window, active, now);
     const std::string board = found ? EternalWaveLeaderboardIdFor(window) : std::string();
     if (!found || MyGame::text::IsBlank(board) || window.Type == EternalWaveWindowType::None) {
-        status_.eternalFetch = DiagnosticsUtcNow() + " invalid-context";
+        submitter_.statusLines().eternalFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " invalid-context";
         Redraw({}, 0, std::nullopt, ui->speedrunScrollView.get(), ui->speedrunOwnRankContainer.get(), speedrunRows_, true);
         SetPlayersCountLabel(std::nullopt);
         co_return;
@@ -674,9 +669,9 @@ engine::Routine LeaderboardManagerBody::FetchEternalWave() {
 }
 
 engine::Routine LeaderboardManagerBody::FetchActiveEternalWave(EternalWaveWindow window, std::string board) {
-    status_.eternalFetch = DiagnosticsUtcNow() + " pending-active leaderboard=" + board + " window=" + window.Id;
+    submitter_.statusLines().eternalFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " pending-active leaderboard=" + board + " window=" + window.Id;
     // The run's progress reaches this window's board before it is shown.
-    co_await TryCatchUpActiveEternalWave(window, board);
+    co_await submitter_.TryCatchUpActiveEternalWave(*this, window, board);
     ServicesClient* client = LeaderboardApi();
     if (!client) co_return;
     const int limit = std::clamp(eternalWaveMaxEntries, 1, ServicesClient::kMaxPageLimit);
@@ -686,7 +681,7 @@ engine::Routine LeaderboardManagerBody::FetchActiveEternalWave(EternalWaveWindow
     ServiceResult<BoardPage> pageRes = co_await pageAsk;
     if (!pageRes.Succeeded()) {
         engine::Log::Warning("[LB] Eternal Wave page fetch failed (" + board + "): " + pageRes.failure.message);
-        status_.eternalFetch = DiagnosticsUtcNow() + " failed-page leaderboard=" + board + " window=" + window.Id +
+        submitter_.statusLines().eternalFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " failed-page leaderboard=" + board + " window=" + window.Id +
                                " error=" + pageRes.failure.message;
         NotePageFetch(pageRes.failure.Transient());
         SetPlayersCountLabel(std::nullopt);
@@ -698,7 +693,7 @@ engine::Routine LeaderboardManagerBody::FetchActiveEternalWave(EternalWaveWindow
         engine::Log::Warning("[LB] Eternal Wave self fetch failed (" + board + "): " + ownRes.failure.message);
     if (own) {
         auto backfilled = std::make_shared<bool>(false);
-        co_await TryBackfillOwnEternalWaveBossCardMetadata(window, board, *own, backfilled);
+        co_await submitter_.TryBackfillOwnEternalWaveBossCardMetadata(*this, window, board, *own, backfilled);
         client = LeaderboardApi();
         if (*backfilled && client) {
             engine::Task<ServiceResult<BoardEntry>> ownAgain = client->OwnEntry(board);
@@ -714,7 +709,7 @@ engine::Routine LeaderboardManagerBody::FetchActiveEternalWave(EternalWaveWindow
     NotePageFetch(false);
     const BoardPage& page = *pageRes.value;
     const std::optional<int> total = TryGetGlobalTotalFromPage(page);
-    status_.eternalFetch = fmt::format("{} ok-active leaderboard={} window={} self={} results={} total={}", DiagnosticsUtcNow(),
+    submitter_.statusLines().eternalFetch = fmt::format("{} ok-active leaderboard={} window={} self={} results={} total={}", LeaderboardScoreSubmitter::DiagnosticsUtcNow(),
                                        board, window.Id, own ? BoardScoreText(own->score) : "missing", page.entries.size(),
                                        TotalText(total));
     engine::Log::Info(fmt::format("[LB] Eternal Wave fetch: leaderboard={}, window={}, results={}, total={}.", board, window.Id,
@@ -733,7 +728,7 @@ engine::Routine LeaderboardManagerBody::FetchArchivedEternalWave(EternalWaveWind
     if (!versions.Succeeded() && !versions.failure.MissingEntry()) {
         // Unanswered is not "none": the list stays and the view asks again soon.
         engine::Log::Warning("[LB] Eternal Wave versions fetch failed (" + board + "): " + versions.failure.message);
-        status_.eternalFetch = DiagnosticsUtcNow() + " failed-context error=" + versions.failure.message;
+        submitter_.statusLines().eternalFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " failed-context error=" + versions.failure.message;
         NotePageFetch(versions.failure.Transient());
         SetPlayersCountLabel(std::nullopt);
         co_return;
@@ -745,13 +740,13 @@ engine::Routine LeaderboardManagerBody::FetchArchivedEternalWave(EternalWaveWind
                 versionId = v.id;
                 break;
             }
-    status_.eternalFetch = DiagnosticsUtcNow() + " pending-archived leaderboard=" + board + " window=" + window.Id +
+    submitter_.statusLines().eternalFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " pending-archived leaderboard=" + board + " window=" + window.Id +
                            " version=" + versionId;
     if (versionId.empty()) {
         // Not archived (yet): the empty list, never a wait.
         NotePageFetch(false);
         engine::Log::Warning("[LB] No archived Eternal Wave version found for " + window.Id + " (" + board + ").");
-        status_.eternalFetch = DiagnosticsUtcNow() + " missing-archive-version leaderboard=" + board + " window=" + window.Id;
+        submitter_.statusLines().eternalFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " missing-archive-version leaderboard=" + board + " window=" + window.Id;
         Redraw({}, 0, std::nullopt, ui->speedrunScrollView.get(), ui->speedrunOwnRankContainer.get(), speedrunRows_, true);
         SetPlayersCountLabel(std::nullopt);
         co_return;
@@ -766,7 +761,7 @@ engine::Routine LeaderboardManagerBody::FetchArchivedEternalWave(EternalWaveWind
     if (!pageRes.Succeeded()) {
         engine::Log::Warning("[LB] Eternal Wave archived page fetch failed (" + board + ", version " + versionId + "): " +
                              pageRes.failure.message);
-        status_.eternalFetch = DiagnosticsUtcNow() + " failed-archived-page leaderboard=" + board + " window=" + window.Id +
+        submitter_.statusLines().eternalFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " failed-archived-page leaderboard=" + board + " window=" + window.Id +
                                " version=" + versionId + " error=" + pageRes.failure.message;
         NotePageFetch(pageRes.failure.Transient());
         SetPlayersCountLabel(std::nullopt);
@@ -779,8 +774,8 @@ engine::Routine LeaderboardManagerBody::FetchArchivedEternalWave(EternalWaveWind
                              ownRes.failure.message);
     NotePageFetch(false);
     const std::optional<int> total = TryGetGlobalTotalFromPage(*pageRes.value);
-    status_.eternalFetch = fmt::format("{} ok-archived leaderboard={} window={} version={} self={} results={} total={}",
-                                       DiagnosticsUtcNow(), board, window.Id, versionId,
+    submitter_.statusLines().eternalFetch = fmt::format("{} ok-archived leaderboard={} window={} version={} self={} results={} total={}",
+                                       LeaderboardScoreSubmitter::DiagnosticsUtcNow(), board, window.Id, versionId,
                                        own ? BoardScoreText(own->score) : "missing", pageRes.value->entries.size(),
                                        TotalText(total));
     SetPlayersCountLabel(total);

@@ -77,7 +77,7 @@ std::string FirstMilestoneIcon(bool pets) {
         for (const auto& s : prestige->unlockablePetSlots)
             if (!s.milestoneIcon.empty()) return s.milestoneIcon;
     } else {
-        for (const auto& f : prestige->unlockableFeatures)
+        for (const auto& f : prestige->UnlockableFeatures())
             if (!f.milestoneIcon.empty()) return f.milestoneIcon;
     }
     return {};
@@ -93,7 +93,7 @@ int V::ResolveLeaderboardOrbSlotCount(const LeaderboardBossCardMetadata* b) {
     if (b)
         if (auto n = RecordedCount(b->legendaryOrbs, b->orbSlotCount, LeaderboardOrbSlotCount, false)) return *n;
     LegendaryOrbManager* orbs = LegendaryOrbManager::Instance;
-    return orbs && orbs->IsAlive() ? std::clamp(orbs->numberOfOrbSlots, 1, 3) : 3;
+    return orbs && orbs->IsAlive() ? std::clamp(orbs->SlotCount(), 1, 3) : 3;
 }
 
 int V::ResolveLeaderboardPetSlotCount(const LeaderboardBossCardMetadata* b) {

@@ -385,8 +385,8 @@ void W::LogLeaderboardCardRenderDiagnostics(const Card* view, const Item* item, 
 
 std::string W::ResolveLeaderboardSpellNameByIndex(int spellIndex) {
     SpellManager* spells = SpellManager::Instance;
-    if (!spells || !spells->IsAlive() || spellIndex < 0 || spellIndex >= static_cast<int>(spells->spells.size())) return {};
-    const auto& spell = spells->spells[static_cast<size_t>(spellIndex)];
+    if (!spells || !spells->IsAlive()) return {};
+    const SpellRef spell = spells->SpellAtCatalogIndex(spellIndex);
     return spell ? spell->spellName : std::string();
 }
 

@@ -45,20 +45,6 @@ const char* RankTierName(RankTier t) {
 
 // ---- the report ----
 
-bool LB::TryGetEternalWaveSubmissionContext(EternalWaveWindow& window, std::string& leaderboardId) const {
-    window = {};
-    leaderboardId.clear();
-    engine::DateTime now;
-    if (!TrustedTime::TryGetUtcNow(now, false)) now = TrustedTime::UtcNow();
-    EternalWaveWindow active;
-    if (!EternalWaveSchedule::TryGetActiveWindow(now, active)) return false;
-    std::string board = EternalWaveLeaderboardIdFor(active);
-    if (board.empty()) return false;
-    window = active;
-    leaderboardId = std::move(board);
-    return true;
-}
-
 void LB::AppendAuthenticationDiagnostics(std::string& r) const {
     ServicesClient* client = LeaderboardApi();
     Report::AppendDiagnostic(r, "servicesState", S(client ? "Initialized" : "Uninitialized"));
@@ -70,20 +56,20 @@ void LB::AppendAuthenticationDiagnostics(std::string& r) const {
 void LB::AppendEternalWaveLocalDiagnostics(std::string& r) const {
     using MyGame::PPAdapter;
     Report::AppendDiagnostic(r, "isEternalWaveSlot", B(SaveSlotManager::CurrentSlot() == SaveSlot::Eternal));
-    Report::AppendDiagnostic(r, "ewCompletedWindow", S(std::string(EwCompletedWindowKey.Get())));
-    Report::AppendDiagnostic(r, "ewCompletedLinear", I(EwCompletedLinearKey.Get()));
-    Report::AppendDiagnostic(r, "ewCompletedLeaderboard", S(std::string(EwCompletedLeaderboardKey.Get())));
-    Report::AppendDiagnostic(r, "ewSubmittedWindow", S(std::string(EwSubmittedWindowKey.Get())));
-    Report::AppendDiagnostic(r, "ewSubmittedLinear", I(EwSubmittedLinearKey.Get()));
-    Report::AppendDiagnostic(r, "ewSubmittedLeaderboard", S(std::string(EwSubmittedLeaderboardKey.Get())));
-    Report::AppendDiagnostic(r, "ewCatchUpInProgress", B(eternalWaveCatchUpInProgress_));
+    Report::AppendDiagnostic(r, "ewCompletedWindow", S(std::string(LeaderboardScoreSubmitter::EwCompletedWindowKey.Get())));
+    Report::AppendDiagnostic(r, "ewCompletedLinear", I(LeaderboardScoreSubmitter::EwCompletedLinearKey.Get()));
+    Report::AppendDiagnostic(r, "ewCompletedLeaderboard", S(std::string(LeaderboardScoreSubmitter::EwCompletedLeaderboardKey.Get())));
+    Report::AppendDiagnostic(r, "ewSubmittedWindow", S(std::string(LeaderboardScoreSubmitter::EwSubmittedWindowKey.Get())));
+    Report::AppendDiagnostic(r, "ewSubmittedLinear", I(LeaderboardScoreSubmitter::EwSubmittedLinearKey.Get()));
+    Report::AppendDiagnostic(r, "ewSubmittedLeaderboard", S(std::string(LeaderboardScoreSubmitter::EwSubmittedLeaderboardKey.Get())));
+    Report::AppendDiagnostic(r, "ewCatchUpInProgress", B(submitter_.eternalWaveCatchUpInProgress()));
     Report::AppendDiagnostic(r, "ewResolveInProgress", B(eternalRewards_.eternalWaveResolveInProgress()));
     EternalWaveWindow shown;
     bool active = false;
     engine::DateTime now;
     if (TryResolveEternalWaveWindowForDisplay(shown, active, now)) {
         Report::AppendDiagnostic(r, "ewDisplayWindow", S(shown.Id));
-        Report::AppendDiagnostic(r, "ewDisplaySlot", S(FormatEternalWaveWindowType(static_cast<int>(shown.Type))));
+        Report::AppendDiagnostic(r, "ewDisplaySlot", S(LeaderboardScoreSubmitter::FormatEternalWaveWindowType(static_cast<int>(shown.Type))));
         Report::AppendDiagnostic(r, "ewDisplayActive", B(active));
         Report::AppendDiagnostic(r, "ewDisplayNowUtc", S(Report::RoundTripUtc(now)));
         Report::AppendDiagnostic(r, "ewDisplayStartUtc", S(Report::RoundTripUtc(shown.StartUtc)));
@@ -93,7 +79,7 @@ void LB::AppendEternalWaveLocalDiagnostics(std::string& r) const {
     }
     EternalWaveWindow submit;
     std::string board;
-    if (TryGetEternalWaveSubmissionContext(submit, board)) {
+    if (LeaderboardScoreSubmitter::TryGetEternalWaveSubmissionContext(Tuning(), submit, board)) {
         Report::AppendDiagnostic(r, "ewActiveSubmitWindow", S(submit.Id));
         Report::AppendDiagnostic(r, "ewActiveSubmitLeaderboard", S(board));
     } else {
@@ -142,47 +128,47 @@ engine::Routine LB::BuildLeaderboardDiagnosticsReport(std::shared_ptr<std::strin
     r += '\n';
 
     bool markerFile = false;
-    if (auto path = engine::DataFolder::Path(PermanentSubmissionBlockFileName)) {
+    if (auto path = engine::DataFolder::Path(LeaderboardScoreSubmitter::PermanentSubmissionBlockFileName)) {
         std::error_code ec;
         markerFile = std::filesystem::exists(*path, ec) && !ec;
     }
-    Report::AppendDiagnostic(r, "submissionBlockedEffective", B(IsScoreSubmissionBlockedForDiagnostics()));
+    Report::AppendDiagnostic(r, "submissionBlockedEffective", B(LeaderboardScoreSubmitter::IsScoreSubmissionBlockedForDiagnostics(Tuning())));
     Report::AppendDiagnostic(r, "blockLeaderboardSubmissions", B(blockLeaderboardSubmissions));
     Report::AppendDiagnostic(r, "allowReleaseLeaderboardSubmissionBlock", B(allowReleaseLeaderboardSubmissionBlock));
-    Report::AppendDiagnostic(r, "permanentSubmissionBlock", B(HasPermanentSubmissionBlock()));
+    Report::AppendDiagnostic(r, "permanentSubmissionBlock", B(LeaderboardScoreSubmitter::HasPermanentSubmissionBlock()));
     Report::AppendDiagnostic(r, "permanentBlockSource",
-                     S(PPAdapter::HasKey(PermanentSubmissionBlockSourceKey) ? PPAdapter::GetString(PermanentSubmissionBlockSourceKey)
+                     S(PPAdapter::HasKey(LeaderboardScoreSubmitter::PermanentSubmissionBlockSourceKey) ? PPAdapter::GetString(LeaderboardScoreSubmitter::PermanentSubmissionBlockSourceKey)
                                                                            : std::string()));
     Report::AppendDiagnostic(r, "permanentBlockMarkerFile", B(markerFile));
     r += '\n';
 
     Report::AppendDiagnostic(r, "standardLeaderboardId", S(standardLeaderboardId));
-    Report::AppendDiagnostic(r, "standardLocalWorld", I(GetLocalLinearWorld()));
-    Report::AppendDiagnostic(r, "standardLocalCompletedWorld", I(GetLocalCompletedLinearWorld()));
-    Report::AppendDiagnostic(r, "standardBestCompletedPrefs", I(StandardBestCompletedLinearKey.Get()));
-    Report::AppendDiagnostic(r, "standardLastSubmittedKey", S(BuildLastSubmittedLinearKey(standardLeaderboardId)));
-    Report::AppendDiagnostic(r, "standardLastSubmittedPrefs", I(GetLastSubmittedLinear(standardLeaderboardId)));
-    Report::AppendDiagnostic(r, "standardLegacyLastSubmittedPrefs", I(GetLegacyLastSubmittedLinear()));
-    Report::AppendDiagnostic(r, "standardInitialScoreMarker", I(InitialScoreKey.Get()));
+    Report::AppendDiagnostic(r, "standardLocalWorld", I(LeaderboardScoreSubmitter::GetLocalLinearWorld()));
+    Report::AppendDiagnostic(r, "standardLocalCompletedWorld", I(LeaderboardScoreSubmitter::GetLocalCompletedLinearWorld()));
+    Report::AppendDiagnostic(r, "standardBestCompletedPrefs", I(LeaderboardScoreSubmitter::StandardBestCompletedLinearKey.Get()));
+    Report::AppendDiagnostic(r, "standardLastSubmittedKey", S(LeaderboardScoreSubmitter::BuildLastSubmittedLinearKey(standardLeaderboardId)));
+    Report::AppendDiagnostic(r, "standardLastSubmittedPrefs", I(LeaderboardScoreSubmitter::GetLastSubmittedLinear(standardLeaderboardId)));
+    Report::AppendDiagnostic(r, "standardLegacyLastSubmittedPrefs", I(LeaderboardScoreSubmitter::GetLegacyLastSubmittedLinear()));
+    Report::AppendDiagnostic(r, "standardInitialScoreMarker", I(LeaderboardScoreSubmitter::InitialScoreKey.Get()));
     Report::AppendDiagnostic(r, "standardCurrentPageIndex", I(currentStandardPageIndex_));
     Report::AppendDiagnostic(r, "standardLatestRank", Opt(latestStandardRank));
     Report::AppendDiagnostic(r, "standardLatestTotalPlayers", Opt(lastKnownStandardTotalPlayers));
     Report::AppendDiagnostic(r, "standardPageTier", S(currentStandardPageTier_ ? RankTierName(*currentStandardPageTier_) : ""));
-    Report::AppendDiagnostic(r, "catchUpInProgress", B(catchUpInProgress_));
+    Report::AppendDiagnostic(r, "catchUpInProgress", B(submitter_.catchUpInProgress()));
     r += '\n';
 
     AppendEternalWaveLocalDiagnostics(r);
     r += '\n';
 
-    Report::AppendDiagnostic(r, "lastStandardSubmit", S(status_.standardSubmit));
-    Report::AppendDiagnostic(r, "lastSpeedrunSubmit", S(status_.speedrunSubmit));
-    Report::AppendDiagnostic(r, "lastEternalSubmit", S(status_.eternalSubmit));
-    Report::AppendDiagnostic(r, "lastStandardSelfFetch", S(status_.standardSelfFetch));
-    Report::AppendDiagnostic(r, "lastStandardPageFetch", S(status_.standardPageFetch));
-    Report::AppendDiagnostic(r, "lastStandardCatchUp", S(status_.standardCatchUp));
-    Report::AppendDiagnostic(r, "lastEternalFetch", S(status_.eternalFetch));
-    Report::AppendDiagnostic(r, "lastMetadataBuild", S(status_.metadataBuild));
-    Report::AppendDiagnostic(r, "lastDiagnosticsCopy", S(status_.diagnosticsCopy));
+    Report::AppendDiagnostic(r, "lastStandardSubmit", S(submitter_.statusLines().standardSubmit));
+    Report::AppendDiagnostic(r, "lastSpeedrunSubmit", S(submitter_.statusLines().speedrunSubmit));
+    Report::AppendDiagnostic(r, "lastEternalSubmit", S(submitter_.statusLines().eternalSubmit));
+    Report::AppendDiagnostic(r, "lastStandardSelfFetch", S(submitter_.statusLines().standardSelfFetch));
+    Report::AppendDiagnostic(r, "lastStandardPageFetch", S(submitter_.statusLines().standardPageFetch));
+    Report::AppendDiagnostic(r, "lastStandardCatchUp", S(submitter_.statusLines().standardCatchUp));
+    Report::AppendDiagnostic(r, "lastEternalFetch", S(submitter_.statusLines().eternalFetch));
+    Report::AppendDiagnostic(r, "lastMetadataBuild", S(submitter_.statusLines().metadataBuild));
+    Report::AppendDiagnostic(r, "lastDiagnosticsCopy", S(submitter_.statusLines().diagnosticsCopy));
     r += '\n';
 
     const bool before = HasAuthenticatedLeaderboardSession();
@@ -245,7 +231,7 @@ engine::Routine LB::AppendStandardRemoteDiagnostics(std::shared_ptr<std::string>
 engine::Routine LB::AppendEternalWaveRemoteDiagnostics(std::shared_ptr<std::string> out) {
     EternalWaveWindow window;
     std::string board;
-    if (!TryGetEternalWaveSubmissionContext(window, board)) {
+    if (!LeaderboardScoreSubmitter::TryGetEternalWaveSubmissionContext(Tuning(), window, board)) {
         Report::AppendDiagnostic(*out, "ewRemoteSelf", S("skipped-no-active-submit-window"));
         co_return;
     }
@@ -279,7 +265,7 @@ bool LB::DiagnosticsShown() const { return ShouldShowLeaderboardDiagnostics(); }
 
 engine::Routine LB::WriteDiagnosticsReport(std::shared_ptr<std::string> out) { return BuildLeaderboardDiagnosticsReport(out); }
 
-void LB::NoteDiagnosticsCopy(std::string outcome) { status_.diagnosticsCopy = DiagnosticsUtcNow() + " " + outcome; }
+void LB::NoteDiagnosticsCopy(std::string outcome) { submitter_.statusLines().diagnosticsCopy = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " " + outcome; }
 
 engine::RoutineHandle LB::StartDiagnosticsRoutine(engine::Routine routine) { return StartRoutine(std::move(routine)); }
 

@@ -27,27 +27,25 @@
 namespace {
 
 using LB = LeaderboardManagerBody;
+using Submitter = LeaderboardScoreSubmitter;
 
 const MyGame::SaveTable<> saves(
     "Leaderboard",
-    {LB::PermanentSubmissionBlockKey, LB::PermanentSubmissionBlockSourceKey, LB::InitialScoreKey, LB::PlayerNameKey,
-     LB::StandardBestCompletedLinearKey, LB::LastSubmittedLinearKey,
-     MyGame::SaveKeyFamily{LB::LastSubmittedLinearPrefix, MyGame::SaveType::Int},
-     MyGame::SaveKeyFamily{LeaderboardBossBuildRecorder::LastBossCardMetadataKey, MyGame::SaveType::Text}, LB::EwCompletedWindowKey,
-     LB::EwCompletedLinearKey, LB::EwCompletedLeaderboardKey, LB::EwSubmittedWindowKey, LB::EwSubmittedLinearKey,
-     LB::EwSubmittedLeaderboardKey,
+    {Submitter::PermanentSubmissionBlockKey, Submitter::PermanentSubmissionBlockSourceKey, Submitter::InitialScoreKey, LB::PlayerNameKey,
+     Submitter::StandardBestCompletedLinearKey, Submitter::LastSubmittedLinearKey,
+     MyGame::SaveKeyFamily{Submitter::LastSubmittedLinearPrefix, MyGame::SaveType::Int},
+     MyGame::SaveKeyFamily{LeaderboardBossBuildRecorder::LastBossCardMetadataKey, MyGame::SaveType::Text}, Submitter::EwCompletedWindowKey,
+     Submitter::EwCompletedLinearKey, Submitter::EwCompletedLeaderboardKey, Submitter::EwSubmittedWindowKey, Submitter::EwSubmittedLinearKey,
+     Submitter::EwSubmittedLeaderboardKey,
      // The eternal rewards of ended windows, under today's and earlier builds' names.
      MyGame::SaveKeyFamily{"ew_reward_", MyGame::SaveType::Record, MyGame::SaveScope::Global},
      MyGame::SaveKeyFamily{"ew.reward.", MyGame::SaveType::Record, MyGame::SaveScope::Global},
      // Every eternal score marker is shared by both slots, not only the six above.
      MyGame::SaveKeyFamily{"ew_score_", MyGame::SaveType::Text, MyGame::SaveScope::Global}});
 
-// One of the block's raw copies (see PermanentSubmissionBlockPreferenceKeys).
-MyGame::SaveKey<int> RawEntry(std::string_view name) { return {name, 0, MyGame::SaveScope::Store}; }
-
 // The reset panel's calls, for the life of the program.
 const engine::Subscription progressResetSub = GameResetter::OnProgressReset().Subscribe(
-    [] { LeaderboardManagerBody::ClearPermanentSubmissionBlockForTesting("GameResetter.ResetGameProgress"); });
+    [] { LeaderboardScoreSubmitter::ClearPermanentSubmissionBlockForTesting("GameResetter.ResetGameProgress"); });
 const engine::Subscription testBoostSub = GameResetter::OnTestBoostBlockChanged().Subscribe([](bool enabled) {
     if (LeaderboardManagerBody::Instance) LeaderboardManagerBody::Running()->SetSubmissionBlockedForTesting(enabled);
 });
@@ -58,145 +56,12 @@ constexpr double kSignInWaitSeconds = 15;
 
 }  // namespace
 
-// ---- submission block ----
-
-void LeaderboardManagerBody::ClearPermanentSubmissionBlockForTesting(std::string_view source) {
-    using MyGame::PPAdapter;
-    PPAdapter::DeleteKey(PermanentSubmissionBlockKey);
-    PPAdapter::DeleteKey(PermanentSubmissionBlockSourceKey);
-    for (std::string_view key : PermanentSubmissionBlockPreferenceKeys) RawEntry(key).Delete();
-    PPAdapter::Save();
-    MyGame::CommitStore();
-
-    const std::string src(source);
-    if (auto path = engine::DataFolder::Path(PermanentSubmissionBlockFileName)) {
-        std::error_code ec;
-        if (std::filesystem::exists(*path, ec) && !ec) {
-            if (std::filesystem::remove(*path, ec); !ec)
-                engine::Log::Info("[LB] Deleted permanent leaderboard block marker (" + src + ").");
-        }
-        if (ec) engine::Log::Warning("[LB] Could not delete permanent leaderboard block marker: " + ec.message());
-    }
-    engine::Log::Info("[LB] Permanent leaderboard submission block cleared (" + src + ").");
-}
-
-void LeaderboardManagerBody::PermanentlyBlockSubmissionsForTesting(std::string_view source) {
-    using MyGame::PPAdapter;
-    std::string src = MyGame::text::Trimmed(source);
-    if (src.empty()) src = "test_boost";
-    PPAdapter::SetInt(PermanentSubmissionBlockKey, 1);
-    PPAdapter::SetString(PermanentSubmissionBlockSourceKey, src);
-    PPAdapter::Save();
-    const std::string text = engine::WallClock::UtcNow().ToRoundTripString() + "\n" + src + "\n";
-    if (!engine::DataFolder::WriteAtomic(PermanentSubmissionBlockFileName, text))
-        engine::Log::Warning("[LB] Could not write permanent leaderboard block marker: the data folder refused it");
-    engine::Log::Info("[LB] Permanent leaderboard submission block enabled (" + src + ").");
-}
-
-bool LeaderboardManagerBody::HasPermanentSubmissionBlock() {
-    using MyGame::PPAdapter;
-    if (PPAdapter::GetInt(PermanentSubmissionBlockKey, 0) == 1) return true;
-    bool exists = false;
-    if (auto path = engine::DataFolder::Path(PermanentSubmissionBlockFileName)) {
-        std::error_code ec;
-        exists = std::filesystem::exists(*path, ec);
-        if (ec) {
-            engine::Log::Warning("[LB] Could not check permanent leaderboard block marker: " + ec.message());
-            exists = false;
-        }
-    }
-    if (!exists) return false;
-    PPAdapter::SetInt(PermanentSubmissionBlockKey, 1);
-    PPAdapter::SetString(PermanentSubmissionBlockSourceKey, "marker_file");
-    PPAdapter::Save();
-    return true;
-}
-
-bool LeaderboardManagerBody::HasPermanentSubmissionBlockPreference() {
-    for (std::string_view key : PermanentSubmissionBlockFlagPreferenceKeys)
-        if (RawEntry(key).Has()) return true;
-    return false;
-}
-
-void LeaderboardManagerBody::ClearPermanentSubmissionBlockOnReleaseStartupIfNeeded() {
-    if (!clearPermanentSubmissionBlockOnReleaseStartup) return;
-    if (!HasPermanentSubmissionBlock() && !HasPermanentSubmissionBlockPreference()) return;
-    ClearPermanentSubmissionBlockForTesting("release_startup_cleanup");
-    permanentSubmissionBlockWarningLogged_ = false;
-}
-
-void LeaderboardManagerBody::SetSubmissionBlockedForTesting(bool blocked) {
-    if (blocked && !allowReleaseLeaderboardSubmissionBlock) {
-        blockLeaderboardSubmissions = false;
-        engine::Log::Warning("[LB] Ignored test leaderboard submission block in release build.");
-        return;
-    }
-    blockLeaderboardSubmissions = blocked;
-}
-
-bool LeaderboardManagerBody::ShouldBlockScoreSubmission() {
-    if (HasPermanentSubmissionBlock()) {
-        if (!permanentSubmissionBlockWarningLogged_) {
-            permanentSubmissionBlockWarningLogged_ = true;
-            engine::Log::Warning(
-                "[LB] Leaderboard submissions are permanently blocked because a test boost was used on this install. "
-                "source=" +
-                MyGame::PPAdapter::GetString(PermanentSubmissionBlockSourceKey, "unknown"));
-        }
-        return true;
-    }
-    if (!blockLeaderboardSubmissions) return false;
-    if (allowReleaseLeaderboardSubmissionBlock) return true;
-    if (!releaseSubmissionBlockWarningLogged_) {
-        releaseSubmissionBlockWarningLogged_ = true;
-        engine::Log::Warning(
-            "[LB] Ignoring leaderboard submission block in release build. Disable blockLeaderboardSubmissions in the "
-            "scene or enable the explicit release override.");
-    }
-    return false;
-}
-
-bool LeaderboardManagerBody::IsScoreSubmissionBlockedForDiagnostics() const {
-    return MyGame::PPAdapter::GetInt(PermanentSubmissionBlockKey, 0) == 1 ||
-           (blockLeaderboardSubmissions && allowReleaseLeaderboardSubmissionBlock);
-}
-
-// ---- status lines ----
-
-std::string LeaderboardManagerBody::DiagnosticsUtcNow() {
-    const engine::DateTime now = engine::WallClock::UtcNow();
-    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", now.Year(), now.Month(), now.Day(), now.Hour(),
-                       now.Minute(), now.Second());
-}
-
-void LeaderboardManagerBody::RecordSubmitDiagnostic(std::string_view context, std::string_view leaderboardId, double score,
-                                                bool success, std::string_view detail) {
-    std::string line = fmt::format("{} {} context={} leaderboard={} score={}", DiagnosticsUtcNow(),
-                                   success ? "ok" : "failed", context, leaderboardId, fmt::format("{:.3f}", score));
-    // "0.###": no trailing zeros, no trailing point.
-    const size_t scoreAt = line.rfind("score=") + 6;
-    while (line.size() > scoreAt && line.back() == '0') line.pop_back();
-    if (line.back() == '.') line.pop_back();
-    if (!MyGame::text::IsBlank(detail)) line += " detail=" + std::string(detail);
-    if (MyGame::text::ContainsIgnoringCase(context, "Eternal Wave")) status_.eternalSubmit = line;
-    else if (MyGame::text::ContainsIgnoringCase(context, "Speedrun")) status_.speedrunSubmit = line;
-    else status_.standardSubmit = line;
-}
-
-void LeaderboardManagerBody::RecordMetadataBuildDiagnostic(std::string_view status) {
-    status_.metadataBuild = DiagnosticsUtcNow() + " " + std::string(status);
-}
-
-LeaderboardBossBuildRecorder::Note LeaderboardManagerBody::MetadataBuildNote() {
-    return [this](std::string_view status) { RecordMetadataBuildDiagnostic(status); };
-}
-
 // ---- the boss fight's build ----
 
 void LeaderboardManagerBody::HandleLeaderboardBossSpawned(int worldNumber) { bossBuild_.StartBossCardTracking(worldNumber); }
 
 void LeaderboardManagerBody::HandleLeaderboardBossDefeated(int worldNumber) {
-    if (SaveSlotManager::CurrentSlot() == SaveSlot::Eternal) RecordEternalWaveBossCompleted(worldNumber);
+    if (SaveSlotManager::CurrentSlot() == SaveSlot::Eternal) submitter_.RecordEternalWaveBossCompleted(Tuning(), worldNumber);
     bossBuild_.StopBossCardTracking(true, worldNumber, bossCardMajorityThreshold);
 }
 
@@ -285,7 +150,7 @@ void LeaderboardManagerBody::Start() {
 }
 
 engine::Routine LeaderboardManagerBody::StartupRoutine() {
-    ClearPermanentSubmissionBlockOnReleaseStartupIfNeeded();
+    submitter_.ClearPermanentSubmissionBlockOnReleaseStartupIfNeeded(*this);
     co_await EnsureFallbackAuth();
 
     std::string id;
@@ -311,13 +176,7 @@ engine::Routine LeaderboardManagerBody::StartupRoutine() {
         ShowOfflineState();
         co_return;
     }
-    if (SaveSlotManager::CurrentSlot() != SaveSlot::Eternal && !InitialScoreKey.Has()) {
-        // Written first: the initial score is tried once per install whatever comes of it;
-        // catch-up covers a lost one.
-        InitialScoreKey.Set(1);
-        MyGame::PPAdapter::Save();
-        SubmitScore(INITIAL_SCORE, false);
-    }
+    submitter_.SubmitInitialScoreIfNeeded(*this);
     TriggerCatchUpAndRefresh();
 }
 
@@ -393,3 +252,11 @@ bool LeaderboardManagerBody::ClaimPendingEternalWaveReward() {
     if (paid) OnEternalWaveRewardStateChanged.Raise();
     return paid;
 }
+
+// ---- the score submitter's host ----
+
+void LeaderboardManagerBody::SubmitScore(int linearWorldNumber, bool refreshAfter) {
+    submitter_.SubmitScore(*this, linearWorldNumber, refreshAfter);
+}
+
+void LeaderboardManagerBody::StartSubmitRoutine(engine::Routine routine) { StartRoutine(std::move(routine)); }

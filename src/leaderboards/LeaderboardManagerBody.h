@@ -3,8 +3,7 @@
 // Included only by the leaderboards' own sources (and their tests and benchmarks).
 //
 // The class is split by concern over several sources:
-//   LeaderboardManager.cpp            start-up, sign-in gate, submission block, status lines
-//   LeaderboardSubmission.cpp         scores, the retry without metadata, probes, catch-up
+//   LeaderboardManager.cpp            start-up, the sign-in gate, the parts' hosts
 //   LeaderboardBoards.cpp             the panel
 //   LeaderboardDiagnostics.cpp        the diagnostics report's lines about the client
 //
@@ -13,6 +12,7 @@
 //   LeaderboardMetadataCodec.h        the build as score metadata and back (plain functions)
 //   LeaderboardSpeedrunBrackets.h     the panel's speedrun brackets, their dropdown, header and clock
 //   LeaderboardDiagnosticsReport.h    the "Copy Debug Info" button, the copying, the report's line format
+//   LeaderboardScoreSubmitter.h       scores, the block, catch-up, backfill, the markers, the status lines
 //   LeaderboardEternalRewards.h       the eternal windows' rewards: the pending store, the claim, the resolving passes
 //
 // Everything runs on the main thread as routines on this component; a score that cannot be
@@ -42,6 +42,7 @@
 #include "leaderboards/LeaderboardBossCardMetadata.h"
 #include "leaderboards/LeaderboardDiagnosticsReport.h"
 #include "leaderboards/LeaderboardEternalRewards.h"
+#include "leaderboards/LeaderboardScoreSubmitter.h"
 #include "leaderboards/LeaderboardMetadataCodec.h"
 #include "leaderboards/LeaderboardSpeedrunBrackets.h"
 #include "leaderboards/LeaderboardManager.h"
@@ -59,45 +60,15 @@ class ServicesClient;
 class LeaderboardManagerBody final : public engine::Cloneable<LeaderboardManagerBody, LeaderboardManager>,
                                      public LeaderboardSpeedrunBrackets::Host,
                                      public LeaderboardDiagnosticsReport::Host,
-                                     public LeaderboardEternalRewards::Host {
+                                     public LeaderboardEternalRewards::Host,
+                                     public LeaderboardScoreSubmitter::Host {
 public:
     // Every board client is a LeaderboardManagerBody: the face has no other implementation.
     static LeaderboardManagerBody* Of(LeaderboardManager* manager) { return static_cast<LeaderboardManagerBody*>(manager); }
     static LeaderboardManagerBody* Running() { return Of(Instance); }
 
-    // ---- save keys ----
-    static constexpr MyGame::SaveKey<int> PermanentSubmissionBlockKey{"lb.permanentSubmissionBlock", 0};
-    static constexpr MyGame::SaveKey<std::string_view> PermanentSubmissionBlockSourceKey{
-        "lb.permanentSubmissionBlockSource", "unknown"};
-    static constexpr std::string_view PermanentSubmissionBlockFileName = "leaderboard_submit_blocked.flag";
-    // The raw names under which the block has been kept: unscoped, normal slot, eternal slot.
-    static constexpr std::array<std::string_view, 6> PermanentSubmissionBlockPreferenceKeys = {
-        PermanentSubmissionBlockKey,            PermanentSubmissionBlockSourceKey,
-        "save_lb_permanentSubmissionBlock",     "save_lb_permanentSubmissionBlockSource",
-        "save_eternal_lb_permanentSubmissionBlock", "save_eternal_lb_permanentSubmissionBlockSource"};
-    static constexpr std::array<std::string_view, 3> PermanentSubmissionBlockFlagPreferenceKeys = {
-        "lb.permanentSubmissionBlock", "save_lb_permanentSubmissionBlock", "save_eternal_lb_permanentSubmissionBlock"};
-    static constexpr MyGame::SaveKey<int> InitialScoreKey{"lb.initialScore", 0, MyGame::SaveScope::Global};
     static constexpr MyGame::SaveKey<std::string_view> PlayerNameKey{"playerName", "", MyGame::SaveScope::Global};
-    static constexpr MyGame::SaveKey<int> StandardBestCompletedLinearKey{"lb.standardBestCompletedLinear", 0};
-    static constexpr MyGame::SaveKey<int> LastSubmittedLinearKey{"lb.lastSubmittedLinear", 0};
-    static constexpr std::string_view LastSubmittedLinearPrefix = "lb.lastSubmittedLinear.";
-    static constexpr MyGame::SaveKey<std::string_view> EwCompletedWindowKey{"ew_score_completed_window", "",
-                                                                            MyGame::SaveScope::Global};
-    static constexpr MyGame::SaveKey<int> EwCompletedLinearKey{"ew_score_completed_linear", 0, MyGame::SaveScope::Global};
-    static constexpr MyGame::SaveKey<std::string_view> EwCompletedLeaderboardKey{"ew_score_completed_lb", "",
-                                                                                 MyGame::SaveScope::Global};
-    static constexpr MyGame::SaveKey<std::string_view> EwSubmittedWindowKey{"ew_score_submitted_window", "",
-                                                                            MyGame::SaveScope::Global};
-    static constexpr MyGame::SaveKey<int> EwSubmittedLinearKey{"ew_score_submitted_linear", 0, MyGame::SaveScope::Global};
-    static constexpr MyGame::SaveKey<std::string_view> EwSubmittedLeaderboardKey{"ew_score_submitted_lb", "",
-                                                                                 MyGame::SaveScope::Global};
-    static constexpr std::string_view WorldNumberKey = "WorldNumber";
-
-    // ---- constants ----
-    static constexpr int INITIAL_SCORE = 1;
     static constexpr size_t MAX_PLAYER_NAME_LEN = 12;
-    static constexpr int64_t SPEEDRUN_SCORE_BASE_MS = LeaderboardSpeedrunBrackets::SPEEDRUN_SCORE_BASE_MS;
     // Which board the rank screen's board panel shows.
     enum class LeaderboardView { Standard, EternalWave };
 
@@ -113,66 +84,21 @@ public:
     // The services client, or none before it exists.
     ServicesClient* LeaderboardApi() const;
 
-    // ---- submission block ----
-    // Removes the permanent block: its keys in every form and the marker file.
-    static void ClearPermanentSubmissionBlockForTesting(std::string_view source);
-    static void PermanentlyBlockSubmissionsForTesting(std::string_view source);
-    // The stored block, restored from the marker file when only the file is left.
-    static bool HasPermanentSubmissionBlock();
-    static bool HasPermanentSubmissionBlockPreference();
-    // Blocking needs allowReleaseLeaderboardSubmissionBlock; without it the flag is cleared.
-    void SetSubmissionBlockedForTesting(bool blocked);
-    // Asked before every score submission.
-    bool ShouldBlockScoreSubmission();
-    bool IsScoreSubmissionBlockedForDiagnostics() const;
     bool ShouldShowLeaderboardDiagnostics() const {
         return enableLeaderboardDiagnostics && showLeaderboardDiagnosticsInRelease;
     }
 
-    // ---- status lines (one per kind of attempt, "none" at first) ----
-    struct StatusLines {
-        std::string standardSubmit = "none", speedrunSubmit = "none", eternalSubmit = "none",
-                    standardSelfFetch = "none", standardPageFetch = "none", standardCatchUp = "none",
-                    eternalFetch = "none", diagnosticsCopy = "none", metadataBuild = "none";
-    };
-    const StatusLines& status() const { return status_; }
-    // "yyyy-MM-ddTHH:mm:ssZ" of the wall clock.
-    static std::string DiagnosticsUtcNow();
-    void RecordSubmitDiagnostic(std::string_view context, std::string_view leaderboardId, double score, bool success,
-                                std::string_view detail);
-    void RecordMetadataBuildDiagnostic(std::string_view status);
-
-    // ---- scores (LeaderboardSubmission.cpp) ----
+    // ---- scores, the block and the status lines (the part; the body is its host) ----
     void SubmitScore(int linearWorldNumber, bool refreshAfter) override;
-    void RememberLocalStandardCompletedLinear(int linearWorldNumber);
-    static int GetLocalLinearWorld();
-    static int GetLocalCompletedLinearWorld();
-    static int GetLastSubmittedLinear(std::string_view leaderboardId);
-    static void UpdateLastSubmittedLinear(int linearWorldNumber, std::string_view leaderboardId);
-    static int GetLegacyLastSubmittedLinear();
-    static std::string BuildLastSubmittedLinearKey(std::string_view leaderboardId);
-    // A board score as a world: rounded half to even, never negative.
-    static int RoundBoardScore(double score);
-    static double SpeedrunScoreForElapsed(int64_t elapsedMs);
-    // The own entry as a board read it: its build goes again when the board lacks it (once a
-    // slot visit per board, player and world).
-    void BackfillOwnBuildMetadata(const std::string& leaderboardId, const BoardEntry& entry);
+    LeaderboardScoreSubmitter& submitter() { return submitter_; }
+    const LeaderboardScoreSubmitter& submitter() const { return submitter_; }
     // Started at start-up, after a scene load and after a sign-in change.
-    void TriggerCatchUpAndRefresh();
-    bool catchUpInProgress() const { return catchUpInProgress_; }
-
-    // Eternal progress markers.
-    void RecordEternalWaveBossCompleted(int linearWorldNumber);
-    static void RememberEternalWaveCompletedProgress(const EternalWaveWindow& window, std::string_view leaderboardId,
-                                                     int linearWorldNumber);
-    static void RememberEternalWaveSubmittedProgress(const EternalWaveWindow& window, std::string_view leaderboardId,
-                                                     int linearWorldNumber);
-    static int GetSavedEternalWaveCompletedLinear(const EternalWaveWindow& window);
-    // The weekday board of a window type; empty for none.
-    std::string EternalWaveLeaderboardIdFor(const EternalWaveWindow& window) const;
-
-    // "windowId", "slot", "startUtc", "endUtc" of a window.
-    static LeaderboardMetadataMap BuildEternalWaveMetadata(const EternalWaveWindow& window);
+    void TriggerCatchUpAndRefresh() { submitter_.TriggerCatchUpAndRefresh(*this); }
+    bool ShouldBlockScoreSubmission() { return submitter_.ShouldBlockScoreSubmission(*this); }
+    void SetSubmissionBlockedForTesting(bool blocked) { submitter_.SetSubmissionBlockedForTesting(*this, blocked); }
+    std::string EternalWaveLeaderboardIdFor(const EternalWaveWindow& window) const {
+        return LeaderboardScoreSubmitter::EternalWaveLeaderboardIdFor(Tuning(), window);
+    }
 
     // ---- eternal-wave rewards (the part; the body is its host) ----
     bool TryGetPendingEternalWaveReward(PendingEternalWaveReward& reward) override;
@@ -221,7 +147,6 @@ public:
     static std::optional<int> TryGetGlobalTotalFromPage(const BoardPage& page);
     static std::string FormatDuration(engine::TimeSpan span);
     static std::string FormatShortUtc(engine::DateTime utc);
-    static std::string FormatEternalWaveWindowType(int type);
     static std::string PlayersCountText(std::optional<int> count, bool online);
     static std::string CountdownText(float seconds);
     // The scroll position that puts the player's row about four rows below the top.
@@ -237,8 +162,6 @@ public:
 
     // ---- the diagnostics report (the button is the part's; the body writes the lines) ----
     LeaderboardDiagnosticsReport& diagnostics() { return diagnostics_; }
-    // The window a score would go to now and its board; never an ended one.
-    bool TryGetEternalWaveSubmissionContext(EternalWaveWindow& window, std::string& leaderboardId) const;
     void AppendAuthenticationDiagnostics(std::string& report) const;
     void AppendEternalWaveLocalDiagnostics(std::string& report) const;
     // The whole report (the probes ask the services).
@@ -252,8 +175,6 @@ public:
     // The fight's build and the slot's snapshot of it.
     LeaderboardBossBuildRecorder& bossBuild() { return bossBuild_; }
     const LeaderboardBossBuildRecorder& bossBuild() const { return bossBuild_; }
-    // The note the build recorder leaves on the diagnostics' metadata line.
-    LeaderboardBossBuildRecorder::Note MetadataBuildNote();
 
     // The rank screen's tabs switch the view; each switch fetches its board.
     void ShowProgressionLeaderboard() { SetView(LeaderboardView::Standard, true); }
@@ -301,45 +222,23 @@ private:
     std::string RewardBoardFor(const EternalWaveWindow& window) const override { return EternalWaveLeaderboardIdFor(window); }
     void StartRewardsRoutine(engine::Routine routine) override;
     void RewardsChanged() override { OnEternalWaveRewardStateChanged.Raise(); }
-
-    // What one add of a score came to.
-    struct SubmitOutcome {
-        bool ok = false;
-        bool queued = false;  // not answered yet: the services client sends it later
-        ServiceFailure failure;
-    };
+    // ---- LeaderboardScoreSubmitter::Host ----
+    LeaderboardTuning& SubmitTuning() override { return *this; }
+    bool SubmitterActive() const override { return !duplicate_; }
+    bool SubmitInitialised() const override { return initialised_; }
+    bool SubmitOnline() const override { return IsOnline(); }
+    engine::Routine EnsureSubmitServicesReady(std::shared_ptr<bool> ready) override {
+        return EnsureLeaderboardServicesReady(std::move(ready));
+    }
+    ServicesClient* SubmitApi() const override { return LeaderboardApi(); }
+    LeaderboardBossBuildRecorder& SubmitBuild() override { return bossBuild_; }
+    void StartSubmitRoutine(engine::Routine routine) override;
+    void RefreshBoards() override { RefreshNow(); }
+    void ShowBoardsOffline() override { ShowOfflineState(); }
 
     engine::Routine StartupRoutine();
     engine::Routine EnsureFallbackAuth();
     engine::Routine EnsureLeaderboardServicesReady(std::shared_ptr<bool> ready);
-    engine::Routine SubmitScoreRoutine(int linear, bool refreshAfter);
-    engine::Routine SubmitEternalWaveScore(int linear, std::shared_ptr<bool> done);
-    engine::Routine TryCatchUpActiveEternalWave(EternalWaveWindow window, std::string board);
-    static int GetEternalWaveCatchUpScore(const EternalWaveWindow& window);
-    engine::Routine AddPlayerScoreWithMetadata(std::string leaderboardId, double score, int linearWorldNumber,
-                                               bool retryWithoutMetadata, std::string context,
-                                               std::shared_ptr<SubmitOutcome> out);
-    engine::Routine AddPlayerScoreWithOptionalMetadataRetry(std::string leaderboardId, double score,
-                                                            std::string metadata, std::string context,
-                                                            bool retryWithoutMetadata,
-                                                            std::shared_ptr<SubmitOutcome> out);
-    engine::Routine TryFetchStandardRemoteScore(std::string context, std::shared_ptr<std::optional<int>> out);
-    engine::Routine TryConfirmStandardSubmittedScore(int attempted, std::string context, std::shared_ptr<bool> out);
-    engine::Routine TryCatchUpStandard(std::shared_ptr<bool> out);
-    engine::Routine CatchUpAndRefreshRoutine();
-    engine::Routine SubmitSpeedrunScore(int bracketIndex, SpeedrunLeaderboardDefinition bracket, double score,
-                                        int linearWorldNumber, std::shared_ptr<bool> done);
-    engine::Routine TryBackfillOwnBossCardMetadata(std::string leaderboardId, BoardEntry entry,
-                                                   std::shared_ptr<bool> out);
-    // The same for the running window's board: the window's keys and the build of the wave.
-    engine::Routine TryBackfillOwnEternalWaveBossCardMetadata(EternalWaveWindow window, std::string leaderboardId,
-                                                              BoardEntry entry, std::shared_ptr<bool> out);
-    // A speedrun score for the win, when one is due; null when none.
-    std::shared_ptr<bool> SubmitSpeedrunIfNeeded(int worldNumber);
-    void LogLeaderboardSubmitException(std::string_view context, std::string_view leaderboardId, double score,
-                                       const ServiceFailure& failure, const std::string& metadata);
-    static std::string FormatLeaderboardValidationDetails(const ServiceFailure& failure);
-    void ClearPermanentSubmissionBlockOnReleaseStartupIfNeeded();
     void LogLeaderboardServiceUnavailable();
     void OnSignInChanged();
     engine::Routine OnNameInputEndEdit(std::string newName);
@@ -379,12 +278,7 @@ private:
     std::string playerName_;
     bool fallbackSignedIn_ = false;
     bool leaderboardServiceUnavailableLogged_ = false;
-    bool releaseSubmissionBlockWarningLogged_ = false;
-    bool permanentSubmissionBlockWarningLogged_ = false;
-    bool catchUpInProgress_ = false;
-    bool eternalWaveCatchUpInProgress_ = false;
     bool wasOnline_ = false;
-    StatusLines status_;
 
     LeaderboardBossBuildRecorder bossBuild_;
 
@@ -406,6 +300,7 @@ private:
     LeaderboardSpeedrunBrackets brackets_;
     LeaderboardDiagnosticsReport diagnostics_;
     LeaderboardEternalRewards eternalRewards_;
+    LeaderboardScoreSubmitter submitter_;
     engine::Routine AppendStandardRemoteDiagnostics(std::shared_ptr<std::string> report);
     engine::Routine AppendEternalWaveRemoteDiagnostics(std::shared_ptr<std::string> report);
     engine::SubscriptionSet panelSubs_;

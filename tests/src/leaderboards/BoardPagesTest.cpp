@@ -61,11 +61,11 @@ TEST_F(BoardPages, TheFirstFetchShowsThePageHoldingThePlayerAndScrollsToTheirRow
     lb->ShowProgressionLeaderboard();
     Run(2);
     EXPECT_EQ(lb->currentStandardPageIndex(), 2);
-    EXPECT_NE(lb->status().standardPageFetch.find(" ok leaderboard=BetaLeaderboard page=2 offset=200 results=100 total=351"),
+    EXPECT_NE(lb->submitter().status().standardPageFetch.find(" ok leaderboard=BetaLeaderboard page=2 offset=200 results=100 total=351"),
               std::string::npos)
-        << lb->status().standardPageFetch;
-    EXPECT_NE(lb->status().standardSelfFetch.find(" ok leaderboard=BetaLeaderboard score=750.5 rank=251"), std::string::npos)
-        << lb->status().standardSelfFetch;
+        << lb->submitter().status().standardPageFetch;
+    EXPECT_NE(lb->submitter().status().standardSelfFetch.find(" ok leaderboard=BetaLeaderboard score=750.5 rank=251"), std::string::npos)
+        << lb->submitter().status().standardSelfFetch;
     EXPECT_EQ(lb->spawnedRows().size(), 100u);
     EXPECT_EQ(lb->latestStandardRank, 251);
     EXPECT_EQ(PlayersLabel(lb), "351 players competing");
@@ -89,9 +89,9 @@ TEST_F(BoardPages, APendingJumpToTheLastPageGoesThereOnceTheTotalIsKnown) {
         lb->NavigateToLastPage();
         Run(2);
         EXPECT_EQ(lb->currentStandardPageIndex(), c.lastPage);
-        EXPECT_NE(lb->status().standardPageFetch.find(fmt::format(" page={} offset={} ", c.lastPage, c.lastPage * 100)),
+        EXPECT_NE(lb->submitter().status().standardPageFetch.find(fmt::format(" page={} offset={} ", c.lastPage, c.lastPage * 100)),
                   std::string::npos)
-            << lb->status().standardPageFetch;
+            << lb->submitter().status().standardPageFetch;
         EXPECT_EQ(lb->lastKnownStandardTotalPlayers, c.players);
     }
 }
@@ -104,7 +104,7 @@ TEST_F(BoardPages, WithoutATotalTheCountReadsADashAndTheLastPageIsRefused) {
     lb->ShowProgressionLeaderboard();
     Run(2);
     EXPECT_EQ(PlayersLabel(lb), "- players competing");
-    EXPECT_NE(lb->status().standardPageFetch.find(" results=31 total=?"), std::string::npos) << lb->status().standardPageFetch;
+    EXPECT_NE(lb->submitter().status().standardPageFetch.find(" results=31 total=?"), std::string::npos) << lb->submitter().status().standardPageFetch;
     EXPECT_EQ(lb->spawnedRows().size(), 31u) << "the page itself is drawn";
     EXPECT_FALSE(lb->lastKnownStandardTotalPlayers);
 

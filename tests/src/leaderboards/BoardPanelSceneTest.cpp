@@ -492,7 +492,7 @@ TEST_F(BoardPanelScene, TheDebugButtonCopiesTheReportLineForLineOnlyWithBothSwit
         << "nobody on that board yet: " << ValueOf(report, "standardRemoteSelf");
     EXPECT_EQ(ValueOf(report, "standardRemotePageProbe"), "ok") << "the page probe runs all the same";
     EXPECT_EQ(ValueOf(report, "standardRemoteTopEntryCount"), "0");
-    EXPECT_EQ(lb->status().diagnosticsCopy, LeaderboardManagerBody::DiagnosticsUtcNow() + " copied " +
+    EXPECT_EQ(lb->submitter().status().diagnosticsCopy, LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " copied " +
                                                 std::to_string(report.size()) + " chars");
 
     // Back at rest 2.5 s of real time later, whatever the game's speed.
@@ -660,7 +660,7 @@ TEST_F(BoardPanelScene, AShortBoardPulledDownFetchesItAgain) {
 void BoardPanelScene::PullAndExpectAFetch() {
     LeaderboardManagerBody* lb = LeaderboardManagerBody::Running();
     ASSERT_NO_FATAL_FAILURE(OpenRankTab("BoardTab", 40));
-    ASSERT_NE(lb->status().standardPageFetch.find("2026-12-29T10:0"), std::string::npos) << lb->status().standardPageFetch;
+    ASSERT_NE(lb->submitter().status().standardPageFetch.find("2026-12-29T10:0"), std::string::npos) << lb->submitter().status().standardPageFetch;
     now_ = *engine::DateTime::FromParts(2026, 12, 29, 10, 17, 0, 0, engine::DateTimeKind::Utc);
     engine::ScrollView* list = lb->panel()->scrollView.get();
     list->SetVerticalNormalizedPosition(1);
@@ -669,7 +669,7 @@ void BoardPanelScene::PullAndExpectAFetch() {
     UiTestDriver::Drag(from, {from.x, from.y - 300}, 10);  // screen y grows upwards: down the list
     EXPECT_EQ(UiTestDriver::Text("PullIndicator"), "Refreshing\xE2\x80\xA6");
     Frames(40, 0.05f);
-    EXPECT_NE(lb->status().standardPageFetch.find("2026-12-29T10:17:"), std::string::npos) << lb->status().standardPageFetch;
+    EXPECT_NE(lb->submitter().status().standardPageFetch.find("2026-12-29T10:17:"), std::string::npos) << lb->submitter().status().standardPageFetch;
 }
 
 TEST_F(BoardPanelScene, TheEventPanelsRewardBoxHoldsTheRewardViewThatClaimsOnce) {
@@ -783,15 +783,15 @@ TEST_F(BoardPanelScene, ARefreshStoppedMidCatchUpLeavesTheNextOneFreeToFetchAndC
     client->hold = true;
     lb->RefreshNow();
     Frames(5, 0.05f);
-    ASSERT_TRUE(lb->catchUpInProgress()) << "waiting for the own score";
+    ASSERT_TRUE(lb->submitter().catchUpInProgress()) << "waiting for the own score";
     ASSERT_GE(client->heldCount(), 1u);
 
     client->hold = false;
     now_ = *engine::DateTime::FromParts(2026, 12, 29, 10, 17, 0, 0, engine::DateTimeKind::Utc);
     lb->RefreshNow();  // as a rename or a pull does
     Frames(20, 0.05f);
-    EXPECT_FALSE(lb->catchUpInProgress());
-    EXPECT_NE(lb->status().standardPageFetch.find("2026-12-29T10:17:"), std::string::npos) << lb->status().standardPageFetch;
+    EXPECT_FALSE(lb->submitter().catchUpInProgress());
+    EXPECT_NE(lb->submitter().status().standardPageFetch.find("2026-12-29T10:17:"), std::string::npos) << lb->submitter().status().standardPageFetch;
     client->Release();  // the stopped refresh's answer comes to no one
     Frames(2, 0.05f);
 
@@ -803,8 +803,8 @@ TEST_F(BoardPanelScene, ARefreshStoppedMidCatchUpLeavesTheNextOneFreeToFetchAndC
     EXPECT_NE(countdown->text(), first) << "it counts down";
     now_ = *engine::DateTime::FromParts(2026, 12, 29, 10, 30, 0, 0, engine::DateTimeKind::Utc);
     Frames(1220, 0.25f);  // 305 s
-    EXPECT_NE(lb->status().standardPageFetch.find("2026-12-29T10:30:"), std::string::npos)
-        << "fetched again when due: " << lb->status().standardPageFetch;
+    EXPECT_NE(lb->submitter().status().standardPageFetch.find("2026-12-29T10:30:"), std::string::npos)
+        << "fetched again when due: " << lb->submitter().status().standardPageFetch;
 }
 
 // Which view the panel shows (open or not): "standard", "eternal" or what is wrong.

@@ -135,12 +135,12 @@ TEST_F(LeaderboardBossBuildRecorderTest, ASubmissionTakesTheBuildOfItsWorldOnly)
     lb_->HandleLeaderboardBossSpawned(5);
     Fight(5);
     lb_->HandleLeaderboardBossDefeated(5);
-    EXPECT_TRUE(lb_->bossBuild().ResolveBossCardMetadataForSubmit(5, lb_->MetadataBuildNote()));
-    EXPECT_FALSE(lb_->bossBuild().ResolveBossCardMetadataForSubmit(6, lb_->MetadataBuildNote()));
-    EXPECT_EQ(lb_->status().metadataBuild.substr(21), "snapshot-world-mismatch score=6 snapshotWorld=5");
+    EXPECT_TRUE(lb_->bossBuild().ResolveBossCardMetadataForSubmit(5, lb_->submitter().MetadataBuildNote()));
+    EXPECT_FALSE(lb_->bossBuild().ResolveBossCardMetadataForSubmit(6, lb_->submitter().MetadataBuildNote()));
+    EXPECT_EQ(lb_->submitter().status().metadataBuild.substr(21), "snapshot-world-mismatch score=6 snapshotWorld=5");
     lb_->HandleLeaderboardBossSpawned(6);
-    EXPECT_FALSE(lb_->bossBuild().ResolveBossCardMetadataForSubmit(6, lb_->MetadataBuildNote()));
-    EXPECT_EQ(lb_->status().metadataBuild.substr(21), "tracking-active score=6");
+    EXPECT_FALSE(lb_->bossBuild().ResolveBossCardMetadataForSubmit(6, lb_->submitter().MetadataBuildNote()));
+    EXPECT_EQ(lb_->submitter().status().metadataBuild.substr(21), "tracking-active score=6");
 }
 
 }  // namespace

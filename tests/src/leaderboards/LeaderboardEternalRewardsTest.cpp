@@ -373,16 +373,16 @@ TEST_F(EternalResolutionTest, AnEndedWindowShowsItsArchivedBoardAndAWindowWithou
     EXPECT_EQ(lb->panel()->speedrunBracketLabel->text(), "Eternal Wave - Tuesday (Archived)");
     EXPECT_EQ(lb->eternalRows().size(), 45u);
     EXPECT_EQ(lb->panel()->speedrunOwnRankContainer->transform().childCount(), 1) << "the own row as it stood";
-    EXPECT_NE(lb->status().eternalFetch.find("ok-archived leaderboard=EW_TUE window=20261229-TUE version=EW_TUE_20261229_1 self=985 results=45 total=45"),
+    EXPECT_NE(lb->submitter().status().eternalFetch.find("ok-archived leaderboard=EW_TUE window=20261229-TUE version=EW_TUE_20261229_1 self=985 results=45 total=45"),
               std::string::npos)
-        << lb->status().eternalFetch;
+        << lb->submitter().status().eternalFetch;
 
     engine::LogCapture log;
     At(Utc(2027, 1, 1, 9, 0));  // Friday: Thursday's board never had a score
     lb->RefreshNow();
     Run(2);
     EXPECT_TRUE(log.Contains("[LB] No archived Eternal Wave version found for 20261231-THU (EW_THU)."));
-    EXPECT_NE(lb->status().eternalFetch.find("missing-archive-version leaderboard=EW_THU window=20261231-THU"), std::string::npos);
+    EXPECT_NE(lb->submitter().status().eternalFetch.find("missing-archive-version leaderboard=EW_THU window=20261231-THU"), std::string::npos);
     EXPECT_TRUE(lb->eternalRows().empty());
     EXPECT_EQ(lb->panel()->speedrunOwnRankContainer->transform().childCount(), 0);
 }

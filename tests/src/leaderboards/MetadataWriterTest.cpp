@@ -108,11 +108,11 @@ protected:
     }
     LeaderboardMetadataMap Write() {
         LeaderboardMetadataMap m = {{"windowId", "20261229-TUE"}, {"slot", "Tuesday"}, {"startUtc", "a"}, {"endUtc", "b"}};
-        lb_->bossBuild().AddBossCardMetadata(m, 9, lb_->MetadataBuildNote());
+        lb_->bossBuild().AddBossCardMetadata(m, 9, lb_->submitter().MetadataBuildNote());
         return m;
     }
     std::string Stage() const {
-        const std::string& s = lb_->status().metadataBuild;
+        const std::string& s = lb_->submitter().status().metadataBuild;
         const size_t at = s.find("payload=");
         return at == std::string::npos ? s.substr(21, s.find(' ', 21) - 21) : s.substr(at + 8);
     }
@@ -137,7 +137,7 @@ TEST_F(MetadataStagesTest, AnOversizedBuildStepsDownAndKeepsTheWindowKeys) {
         SCOPED_TRACE(c.stage);
         Keep(c.cards, c.name, c.pet);
         const LeaderboardMetadataMap m = Write();
-        EXPECT_EQ(Stage(), c.stage) << lb_->status().metadataBuild;
+        EXPECT_EQ(Stage(), c.stage) << lb_->submitter().status().metadataBuild;
         EXPECT_LE(m.dump().size(), 1024u);
         for (const char* key : {"windowId", "slot", "startUtc", "endUtc", "cmv", "bw"}) EXPECT_TRUE(m.contains(key)) << key;
         EXPECT_EQ(m.contains("bc"), c.cards_kept);

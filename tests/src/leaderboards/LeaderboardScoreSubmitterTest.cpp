@@ -5,12 +5,15 @@
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "cards/Item.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiFactory.h"
 #include "eternal/PrestigeSpeedrunTracker.h"
 #include "leaderboards/LeaderboardPanelBuilder.h"
+#include "leaderboards/LeaderboardScoreSubmitter.h"
 #include "leaderboards/LeaderboardUI.h"
+#include "src/app/save/SaveTestSupport.h"
 #include "src/leaderboards/BoardServicesFixture.h"
 
 namespace {
@@ -66,7 +69,7 @@ TEST_F(BoardServicesTest, StartingInTheEternalSlotSendsNoInitialScore) {
     Boot();
     EXPECT_FALSE(PPAdapter::HasKey("lb.initialScore"));
     EXPECT_EQ(gate_->scorePosts, 0);
-    EXPECT_EQ(board_->status().standardCatchUp.substr(21), "skipped eternal-slot");
+    EXPECT_EQ(board_->submitter().status().standardCatchUp.substr(21), "skipped eternal-slot");
 }
 
 TEST_F(BoardServicesTest, StartUpCleansTheBlockAndReadsTheStoredName) {
@@ -105,10 +108,10 @@ TEST_F(BoardServicesTest, AWonBossWaveSendsItsWorldWithTheBuildAndAConfirmation)
     EXPECT_EQ(build->bossCards[0].attack, 25);
     EXPECT_EQ(PPAdapter::GetInt("lb.standardBestCompletedLinear"), 20);
     EXPECT_EQ(PPAdapter::GetInt("lb.lastSubmittedLinear.BetaLeaderboard"), 20) << "read back by the confirmation";
-    EXPECT_NE(lb->status().standardSubmit.find("ok context=Standard submit leaderboard=BetaLeaderboard score=20 detail=with-metadata"),
+    EXPECT_NE(lb->submitter().status().standardSubmit.find("ok context=Standard submit leaderboard=BetaLeaderboard score=20 detail=with-metadata"),
               std::string::npos)
-        << lb->status().standardSubmit;
-    EXPECT_NE(lb->status().standardCatchUp.find("confirm-ok context=Standard submit confirm attempted=20 remote=20"),
+        << lb->submitter().status().standardSubmit;
+    EXPECT_NE(lb->submitter().status().standardCatchUp.find("confirm-ok context=Standard submit confirm attempted=20 remote=20"),
               std::string::npos);
 }
 
@@ -123,7 +126,7 @@ TEST_F(BoardServicesTest, ABuildTheServicesRefuseIsSentAgainWithoutIt) {
     ASSERT_TRUE(own.Succeeded());
     EXPECT_EQ(own.value->score, 7);
     EXPECT_TRUE(own.value->metadata.empty());
-    EXPECT_EQ(lb->status().standardSubmit.substr(21),
+    EXPECT_EQ(lb->submitter().status().standardSubmit.substr(21),
               "ok context=Standard submit leaderboard=BetaLeaderboard score=7 detail=metadata-retry reason=invalid "
               "argument code=1");
     EXPECT_TRUE(log.Contains("[LB] Standard submit: retrying 'BetaLeaderboard' score 7 without metadata so the "
@@ -144,12 +147,12 @@ TEST_F(BoardServicesTest, CatchUpResendsAScoreTheBoardLost) {
     Run(1);
     EXPECT_TRUE(log.Contains("[LB] Catch-up marker was ahead of remote (40 local marker, 35 remote). Retrying score 40."));
     EXPECT_EQ(Own("BetaLeaderboard").value->score, 40);
-    EXPECT_EQ(LeaderboardManagerBody::GetLastSubmittedLinear("BetaLeaderboard"), 40);
+    EXPECT_EQ(LeaderboardScoreSubmitter::GetLastSubmittedLinear("BetaLeaderboard"), 40);
 
     log.Clear();
     lb->TriggerCatchUpAndRefresh();
     Run(1);
-    EXPECT_NE(lb->status().standardCatchUp.find("up-to-date leaderboard=BetaLeaderboard local=40 remote=40"),
+    EXPECT_NE(lb->submitter().status().standardCatchUp.find("up-to-date leaderboard=BetaLeaderboard local=40 remote=40"),
               std::string::npos);
 }
 
@@ -159,7 +162,7 @@ TEST_F(BoardServicesTest, AScoreSentWhileTheServicesAreDownGoesOnceTheyAnswer) {
     lb->SubmitScore(9, false);
     Run(1);
     EXPECT_EQ(ServicesClient::Instance->PendingScoreCount(), 1u);
-    EXPECT_NE(lb->status().standardSubmit.find("failed context=Standard submit leaderboard=BetaLeaderboard score=9 detail=queued"),
+    EXPECT_NE(lb->submitter().status().standardSubmit.find("failed context=Standard submit leaderboard=BetaLeaderboard score=9 detail=queued"),
               std::string::npos)
         << "not reported as sent";
     gate_->down = false;
@@ -176,9 +179,9 @@ TEST_F(BoardServicesTest, TheOwnEntryGetsItsBuildBackOnceASlotVisit) {
     const BoardEntry entry = *Own("BetaLeaderboard").value;
     ASSERT_TRUE(entry.metadata.empty());
     const int before = gate_->metadataPosts;
-    lb->BackfillOwnBuildMetadata("BetaLeaderboard", entry);
+    lb->submitter().BackfillOwnBuildMetadata(*lb, "BetaLeaderboard", entry);
     Run(0.5);
-    lb->BackfillOwnBuildMetadata("BetaLeaderboard", entry);
+    lb->submitter().BackfillOwnBuildMetadata(*lb, "BetaLeaderboard", entry);
     Run(0.5);
     EXPECT_EQ(gate_->metadataPosts - before, 1) << "the key " << "BetaLeaderboard:" << entry.playerId << ":12:build-v2";
     EXPECT_FALSE(Own("BetaLeaderboard").value->metadata.empty());
@@ -220,7 +223,7 @@ TEST_F(BoardServicesTest, MarkersBuildAndSessionOutliveARestartOfGameAndServices
     ASSERT_TRUE(lb->bossBuild().lastBossCardMetadata());
     EXPECT_EQ(lb->bossBuild().lastBossCardMetadata()->bossWorldNumber, 15);
     EXPECT_EQ(PPAdapter::GetInt("lb.standardBestCompletedLinear"), 15);
-    EXPECT_EQ(LeaderboardManagerBody::GetLastSubmittedLinear("BetaLeaderboard"), 15);
+    EXPECT_EQ(LeaderboardScoreSubmitter::GetLastSubmittedLinear("BetaLeaderboard"), 15);
     EXPECT_EQ(Own("BetaLeaderboard").value->score, 15);
 }
 
@@ -229,12 +232,12 @@ TEST(LeaderboardScores, RemoteScoresRoundHalfToEvenAndBoardKeysAreCleaned) {
         double score;
         int world;
     } rounds[] = {{12.5, 12}, {13.5, 14}, {12.49, 12}, {-3, 0}, {0, 0}};
-    for (const auto& r : rounds) EXPECT_EQ(LeaderboardManagerBody::RoundBoardScore(r.score), r.world) << r.score;
-    EXPECT_EQ(LeaderboardManagerBody::BuildLastSubmittedLinearKey("My Board!"), "lb.lastSubmittedLinear.My_Board_");
-    EXPECT_EQ(LeaderboardManagerBody::BuildLastSubmittedLinearKey("  "), "lb.lastSubmittedLinear.default");
-    EXPECT_EQ(LeaderboardManagerBody::SpeedrunScoreForElapsed(0), 604800000);
-    EXPECT_EQ(LeaderboardManagerBody::SpeedrunScoreForElapsed(700000000), 0);
-    EXPECT_EQ(LeaderboardManagerBody::SpeedrunScoreForElapsed(-5), 604800000);
+    for (const auto& r : rounds) EXPECT_EQ(LeaderboardScoreSubmitter::RoundBoardScore(r.score), r.world) << r.score;
+    EXPECT_EQ(LeaderboardScoreSubmitter::BuildLastSubmittedLinearKey("My Board!"), "lb.lastSubmittedLinear.My_Board_");
+    EXPECT_EQ(LeaderboardScoreSubmitter::BuildLastSubmittedLinearKey("  "), "lb.lastSubmittedLinear.default");
+    EXPECT_EQ(LeaderboardScoreSubmitter::SpeedrunScoreForElapsed(0), 604800000);
+    EXPECT_EQ(LeaderboardScoreSubmitter::SpeedrunScoreForElapsed(700000000), 0);
+    EXPECT_EQ(LeaderboardScoreSubmitter::SpeedrunScoreForElapsed(-5), 604800000);
 }
 
 }  // namespace
@@ -297,8 +300,8 @@ TEST_F(BoardServicesTest, TheBuildSentInEachStepReadsBackFromTheServices) {
         KeepBuild(lb, world, step.cards, step.name, step.pet);
         lb->SubmitScore(world, false);
         Run(1);
-        ASSERT_NE(lb->status().metadataBuild.find(std::string("payload=") + step.stage), std::string::npos)
-            << lb->status().metadataBuild;
+        ASSERT_NE(lb->submitter().status().metadataBuild.find(std::string("payload=") + step.stage), std::string::npos)
+            << lb->submitter().status().metadataBuild;
         auto own = Own("BetaLeaderboard");
         ASSERT_TRUE(own.Succeeded());
         ASSERT_EQ(own.value->score, world);
@@ -357,7 +360,7 @@ TEST_F(BoardServicesTest, AnEternalWinGoesToTheRunningWindowsBoardWithTheWindowI
     EXPECT_EQ(m["bw"], 7) << "with the fight's build";
     EXPECT_EQ(PPAdapter::GetString("ew_score_submitted_window"), "20261229-TUE");
     EXPECT_EQ(PPAdapter::GetInt("ew_score_submitted_linear"), 7);
-    EXPECT_NE(lb->status().eternalSubmit.find("ok context=Eternal Wave submit leaderboard=EW_TUE score=7"), std::string::npos);
+    EXPECT_NE(lb->submitter().status().eternalSubmit.find("ok context=Eternal Wave submit leaderboard=EW_TUE score=7"), std::string::npos);
 }
 
 }  // namespace
@@ -402,9 +405,9 @@ TEST_F(BoardServicesTest, TheRunningWindowsBoardGetsTheOwnBuildBackOnceBeforeItI
     EXPECT_EQ(m["bw"], 7);
     EXPECT_TRUE(log.Contains("[LB] Eternal Wave fetch: leaderboard=EW_TUE, window=20261229-TUE, results=1, total=2."))
         << "a limit of 0 asks for one entry";
-    EXPECT_NE(lb->status().eternalFetch.find(" ok-active leaderboard=EW_TUE window=20261229-TUE self=7 results=1 total=2"),
+    EXPECT_NE(lb->submitter().status().eternalFetch.find(" ok-active leaderboard=EW_TUE window=20261229-TUE self=7 results=1 total=2"),
               std::string::npos)
-        << lb->status().eternalFetch;
+        << lb->submitter().status().eternalFetch;
     EXPECT_EQ(lb->eternalRows().size(), 1u);
     EXPECT_EQ(lb->panel()->speedrunOwnRankContainer->transform().childCount(), 1);
 
@@ -422,10 +425,90 @@ TEST_F(BoardServicesTest, OnAMondayTheEternalViewShowsLastSaturdaysArchivedBoard
     lb->ShowEternalWaveLeaderboard();
     Run(2);
     EXPECT_EQ(lb->panel()->speedrunBracketLabel->text(), "Eternal Wave - Saturday (Archived)");
-    EXPECT_NE(lb->status().eternalFetch.find(" ok-archived leaderboard=EW_SAT window=20261226-SAT version=EW_SAT_20261226_1 self=9"),
+    EXPECT_NE(lb->submitter().status().eternalFetch.find(" ok-archived leaderboard=EW_SAT window=20261226-SAT version=EW_SAT_20261226_1 self=9"),
               std::string::npos)
-        << lb->status().eternalFetch;
+        << lb->submitter().status().eternalFetch;
     EXPECT_EQ(lb->eternalRows().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+class SubmissionBlockTest : public savetest::SaveTest {};
+
+TEST_F(SubmissionBlockTest, ClearingThePermanentBlockRemovesEveryFormOfIt) {
+    for (std::string_view key : LeaderboardScoreSubmitter::PermanentSubmissionBlockPreferenceKeys) Store().SetString(key, "1");
+    PPAdapter::SetInt("lb.permanentSubmissionBlock", 1);
+    PPAdapter::SetString("lb.permanentSubmissionBlockSource", "test_boost");
+    WriteFile("leaderboard_submit_blocked.flag", "2026-01-01T00:00:00.0000000Z\ntest_boost\n");
+
+    engine::LogCapture log;
+    LeaderboardScoreSubmitter::ClearPermanentSubmissionBlockForTesting("unit");
+    for (std::string_view key : LeaderboardScoreSubmitter::PermanentSubmissionBlockPreferenceKeys)
+        EXPECT_FALSE(Store().HasKey(key)) << key;
+    EXPECT_FALSE(FileExists("leaderboard_submit_blocked.flag"));
+    EXPECT_FALSE(Store().HasPendingChanges());
+    EXPECT_FALSE(LeaderboardScoreSubmitter::HasPermanentSubmissionBlock());
+    EXPECT_TRUE(log.Contains("[LB] Deleted permanent leaderboard block marker (unit)."));
+    EXPECT_TRUE(log.Contains("[LB] Permanent leaderboard submission block cleared (unit)."));
+
+    log.Clear();
+    LeaderboardScoreSubmitter::ClearPermanentSubmissionBlockForTesting("again");
+    EXPECT_FALSE(log.Contains("Deleted permanent")) << "no marker, nothing to report deleting";
+    EXPECT_TRUE(log.Contains("[LB] Permanent leaderboard submission block cleared (again)."));
+}
+
+TEST_F(SubmissionBlockTest, AMarkerFileAloneRestoresTheBlock) {
+    WriteFile("leaderboard_submit_blocked.flag", "x\n");
+    EXPECT_TRUE(LeaderboardScoreSubmitter::HasPermanentSubmissionBlock());
+    EXPECT_EQ(PPAdapter::GetInt("lb.permanentSubmissionBlock"), 1);
+    EXPECT_EQ(PPAdapter::GetString("lb.permanentSubmissionBlockSource"), "marker_file");
+}
+
+TEST_F(SubmissionBlockTest, SubmissionsAreHeldBackByAPermanentBlockOrAnOverriddenTestFlag) {
+    struct Case {
+        bool permanent, flag, override;
+        bool blocked;
+    };
+    const Case cases[] = {
+        {false, false, false, false}, {false, true, false, false}, {false, true, true, true},
+        {true, false, false, true},   {false, false, true, false},
+    };
+    auto* lb = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManagerBody>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.permanent << c.flag << c.override);
+        LeaderboardScoreSubmitter::ClearPermanentSubmissionBlockForTesting("case");
+        if (c.permanent) PPAdapter::SetInt("lb.permanentSubmissionBlock", 1);
+        lb->blockLeaderboardSubmissions = c.flag;
+        lb->allowReleaseLeaderboardSubmissionBlock = c.override;
+        EXPECT_EQ(lb->ShouldBlockScoreSubmission(), c.blocked);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Each attempt's line lands under its kind, the kind read from the context case aside.
+TEST_F(SubmissionBlockTest, SubmitStatusLinesGoUnderTheContextsKind) {
+    auto* lb = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManagerBody>();
+    struct Case {
+        const char* context;
+        const std::string LeaderboardScoreSubmitter::StatusLines::*line;
+    };
+    using S = LeaderboardScoreSubmitter::StatusLines;
+    for (const Case& c : {Case{"Eternal Wave submit", &S::eternalSubmit}, Case{"eternal wave catch-up", &S::eternalSubmit},
+                          Case{"Speedrun W3", &S::speedrunSubmit}, Case{"SPEEDRUN", &S::speedrunSubmit},
+                          Case{"Standard submit", &S::standardSubmit}}) {
+        lb->submitter().RecordSubmitDiagnostic(c.context, "B", 2.5, true, "  \t");
+        const std::string& line = lb->submitter().status().*c.line;
+        EXPECT_NE(line.find(std::string("context=") + c.context + " leaderboard=B score=2.5"), std::string::npos) << c.context;
+        EXPECT_EQ(line.find("detail="), std::string::npos) << "a blank detail is left out";
+    }
+    lb->submitter().RecordSubmitDiagnostic("Standard submit", "B", 1, false, " queued ");
+    EXPECT_NE(lb->submitter().status().standardSubmit.find("failed context=Standard submit leaderboard=B score=1 detail= queued "),
+              std::string::npos);
 }
 
 }  // namespace

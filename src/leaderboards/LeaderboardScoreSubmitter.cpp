@@ -1,9 +1,12 @@
-// Which score reaches which board, the one retry without metadata, the probes that read a
-// score back, and the catch-up that resends what a board is missing.
+// Whether scores may go, which score reaches which board, the one retry without metadata,
+// the probes that read a score back, the catch-up that resends what a board is missing,
+// and the status line each attempt leaves.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <system_error>
+#include <filesystem>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -13,11 +16,13 @@
 #include "app/save/SaveSlotManager.h"
 #include "app/time/TrustedTime.h"
 #include "engine/core/Log.h"
+#include "engine/data/Files.h"
+#include "engine/data/WallClock.h"
 #include "eternal/EternalWaveSchedule.h"
 #include "eternal/EternalWaveSession.h"
 #include "eternal/PrestigeSpeedrunTracker.h"
 #include "leaderboards/LeaderboardCatchUpGate.h"
-#include "leaderboards/LeaderboardManagerBody.h"
+#include "leaderboards/LeaderboardScoreSubmitter.h"
 #include "services/ServicesClient.h"
 
 namespace {
@@ -45,34 +50,170 @@ bool TryGetActiveWindow(EternalWaveWindow& window) {
     return EternalWaveSchedule::TryGetActiveWindow(now, window);
 }
 
+// One of the block's raw copies (see PermanentSubmissionBlockPreferenceKeys).
+MyGame::SaveKey<int> RawEntry(std::string_view name) { return {name, 0, MyGame::SaveScope::Store}; }
+
 }  // namespace
+
+// ---- submission block ----
+
+void LeaderboardScoreSubmitter::ClearPermanentSubmissionBlockForTesting(std::string_view source) {
+    using MyGame::PPAdapter;
+    PPAdapter::DeleteKey(PermanentSubmissionBlockKey);
+    PPAdapter::DeleteKey(PermanentSubmissionBlockSourceKey);
+    for (std::string_view key : PermanentSubmissionBlockPreferenceKeys) RawEntry(key).Delete();
+    PPAdapter::Save();
+    MyGame::CommitStore();
+
+    const std::string src(source);
+    if (auto path = engine::DataFolder::Path(PermanentSubmissionBlockFileName)) {
+        std::error_code ec;
+        if (std::filesystem::exists(*path, ec) && !ec) {
+            if (std::filesystem::remove(*path, ec); !ec)
+                engine::Log::Info("[LB] Deleted permanent leaderboard block marker (" + src + ").");
+        }
+        if (ec) engine::Log::Warning("[LB] Could not delete permanent leaderboard block marker: " + ec.message());
+    }
+    engine::Log::Info("[LB] Permanent leaderboard submission block cleared (" + src + ").");
+}
+
+void LeaderboardScoreSubmitter::PermanentlyBlockSubmissionsForTesting(std::string_view source) {
+    using MyGame::PPAdapter;
+    std::string src = MyGame::text::Trimmed(source);
+    if (src.empty()) src = "test_boost";
+    PPAdapter::SetInt(PermanentSubmissionBlockKey, 1);
+    PPAdapter::SetString(PermanentSubmissionBlockSourceKey, src);
+    PPAdapter::Save();
+    const std::string text = engine::WallClock::UtcNow().ToRoundTripString() + "\n" + src + "\n";
+    if (!engine::DataFolder::WriteAtomic(PermanentSubmissionBlockFileName, text))
+        engine::Log::Warning("[LB] Could not write permanent leaderboard block marker: the data folder refused it");
+    engine::Log::Info("[LB] Permanent leaderboard submission block enabled (" + src + ").");
+}
+
+bool LeaderboardScoreSubmitter::HasPermanentSubmissionBlock() {
+    using MyGame::PPAdapter;
+    if (PPAdapter::GetInt(PermanentSubmissionBlockKey, 0) == 1) return true;
+    bool exists = false;
+    if (auto path = engine::DataFolder::Path(PermanentSubmissionBlockFileName)) {
+        std::error_code ec;
+        exists = std::filesystem::exists(*path, ec);
+        if (ec) {
+            engine::Log::Warning("[LB] Could not check permanent leaderboard block marker: " + ec.message());
+            exists = false;
+        }
+    }
+    if (!exists) return false;
+    PPAdapter::SetInt(PermanentSubmissionBlockKey, 1);
+    PPAdapter::SetString(PermanentSubmissionBlockSourceKey, "marker_file");
+    PPAdapter::Save();
+    return true;
+}
+
+bool LeaderboardScoreSubmitter::HasPermanentSubmissionBlockPreference() {
+    for (std::string_view key : PermanentSubmissionBlockFlagPreferenceKeys)
+        if (RawEntry(key).Has()) return true;
+    return false;
+}
+
+void LeaderboardScoreSubmitter::ClearPermanentSubmissionBlockOnReleaseStartupIfNeeded(Host& host) {
+    if (!host.SubmitTuning().clearPermanentSubmissionBlockOnReleaseStartup) return;
+    if (!HasPermanentSubmissionBlock() && !HasPermanentSubmissionBlockPreference()) return;
+    ClearPermanentSubmissionBlockForTesting("release_startup_cleanup");
+    permanentSubmissionBlockWarningLogged_ = false;
+}
+
+void LeaderboardScoreSubmitter::SetSubmissionBlockedForTesting(Host& host, bool blocked) {
+    if (blocked && !host.SubmitTuning().allowReleaseLeaderboardSubmissionBlock) {
+        host.SubmitTuning().blockLeaderboardSubmissions = false;
+        engine::Log::Warning("[LB] Ignored test leaderboard submission block in release build.");
+        return;
+    }
+    host.SubmitTuning().blockLeaderboardSubmissions = blocked;
+}
+
+bool LeaderboardScoreSubmitter::ShouldBlockScoreSubmission(Host& host) {
+    if (HasPermanentSubmissionBlock()) {
+        if (!permanentSubmissionBlockWarningLogged_) {
+            permanentSubmissionBlockWarningLogged_ = true;
+            engine::Log::Warning(
+                "[LB] Leaderboard submissions are permanently blocked because a test boost was used on this install. "
+                "source=" +
+                MyGame::PPAdapter::GetString(PermanentSubmissionBlockSourceKey, "unknown"));
+        }
+        return true;
+    }
+    if (!host.SubmitTuning().blockLeaderboardSubmissions) return false;
+    if (host.SubmitTuning().allowReleaseLeaderboardSubmissionBlock) return true;
+    if (!releaseSubmissionBlockWarningLogged_) {
+        releaseSubmissionBlockWarningLogged_ = true;
+        engine::Log::Warning(
+            "[LB] Ignoring leaderboard submission block in release build. Disable host.SubmitTuning().blockLeaderboardSubmissions in the "
+            "scene or enable the explicit release override.");
+    }
+    return false;
+}
+
+bool LeaderboardScoreSubmitter::IsScoreSubmissionBlockedForDiagnostics(const LeaderboardTuning& tuning) {
+    return MyGame::PPAdapter::GetInt(PermanentSubmissionBlockKey, 0) == 1 ||
+           (tuning.blockLeaderboardSubmissions && tuning.allowReleaseLeaderboardSubmissionBlock);
+}
+
+// ---- status lines ----
+
+std::string LeaderboardScoreSubmitter::DiagnosticsUtcNow() {
+    const engine::DateTime now = engine::WallClock::UtcNow();
+    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", now.Year(), now.Month(), now.Day(), now.Hour(),
+                       now.Minute(), now.Second());
+}
+
+void LeaderboardScoreSubmitter::RecordSubmitDiagnostic(std::string_view context, std::string_view leaderboardId, double score,
+                                                bool success, std::string_view detail) {
+    std::string line = fmt::format("{} {} context={} leaderboard={} score={}", DiagnosticsUtcNow(),
+                                   success ? "ok" : "failed", context, leaderboardId, fmt::format("{:.3f}", score));
+    // "0.###": no trailing zeros, no trailing point.
+    const size_t scoreAt = line.rfind("score=") + 6;
+    while (line.size() > scoreAt && line.back() == '0') line.pop_back();
+    if (line.back() == '.') line.pop_back();
+    if (!MyGame::text::IsBlank(detail)) line += " detail=" + std::string(detail);
+    if (MyGame::text::ContainsIgnoringCase(context, "Eternal Wave")) status_.eternalSubmit = line;
+    else if (MyGame::text::ContainsIgnoringCase(context, "Speedrun")) status_.speedrunSubmit = line;
+    else status_.standardSubmit = line;
+}
+
+void LeaderboardScoreSubmitter::RecordMetadataBuildDiagnostic(std::string_view status) {
+    status_.metadataBuild = DiagnosticsUtcNow() + " " + std::string(status);
+}
+
+LeaderboardBossBuildRecorder::Note LeaderboardScoreSubmitter::MetadataBuildNote() {
+    return [this](std::string_view status) { RecordMetadataBuildDiagnostic(status); };
+}
 
 // ---- markers ----
 
-int LeaderboardManagerBody::RoundBoardScore(double score) {
+int LeaderboardScoreSubmitter::RoundBoardScore(double score) {
     if (!std::isfinite(score) || score <= 0) return 0;
     const double r = std::nearbyint(score);  // the default rounding mode: halves to even
     return r >= 2147483647.0 ? 2147483647 : static_cast<int>(r);
 }
 
-double LeaderboardManagerBody::SpeedrunScoreForElapsed(int64_t elapsedMs) {
+double LeaderboardScoreSubmitter::SpeedrunScoreForElapsed(int64_t elapsedMs) {
     return static_cast<double>(SPEEDRUN_SCORE_BASE_MS - std::clamp<int64_t>(elapsedMs, 0, SPEEDRUN_SCORE_BASE_MS));
 }
 
-void LeaderboardManagerBody::RememberLocalStandardCompletedLinear(int linear) {
-    if (linear < 1 || IsEternalSlot() || ShouldBlockScoreSubmission()) return;
+void LeaderboardScoreSubmitter::RememberLocalStandardCompletedLinear(Host& host, int linear) {
+    if (linear < 1 || IsEternalSlot() || ShouldBlockScoreSubmission(host)) return;
     if (std::max(0, StandardBestCompletedLinearKey.Get()) >= linear) return;
     StandardBestCompletedLinearKey.Set(linear);
     PPAdapter::Save();
 }
 
-int LeaderboardManagerBody::GetLocalLinearWorld() { return std::max(1, PPAdapter::GetInt(WorldNumberKey, 1)); }
+int LeaderboardScoreSubmitter::GetLocalLinearWorld() { return std::max(1, PPAdapter::GetInt(WorldNumberKey, 1)); }
 
-int LeaderboardManagerBody::GetLocalCompletedLinearWorld() {
+int LeaderboardScoreSubmitter::GetLocalCompletedLinearWorld() {
     return std::max({1, GetLocalLinearWorld() - 1, std::max(0, StandardBestCompletedLinearKey.Get())});
 }
 
-std::string LeaderboardManagerBody::BuildLastSubmittedLinearKey(std::string_view leaderboardId) {
+std::string LeaderboardScoreSubmitter::BuildLastSubmittedLinearKey(std::string_view leaderboardId) {
     std::string id = Trimmed(leaderboardId);
     if (id.empty()) id = "default";
     for (char& c : id)
@@ -80,32 +221,51 @@ std::string LeaderboardManagerBody::BuildLastSubmittedLinearKey(std::string_view
     return std::string(LastSubmittedLinearPrefix) + id;
 }
 
-int LeaderboardManagerBody::GetLastSubmittedLinear(std::string_view leaderboardId) {
+int LeaderboardScoreSubmitter::GetLastSubmittedLinear(std::string_view leaderboardId) {
     return std::max(0, PPAdapter::GetInt(BuildLastSubmittedLinearKey(leaderboardId), 0));
 }
 
-void LeaderboardManagerBody::UpdateLastSubmittedLinear(int linear, std::string_view leaderboardId) {
+void LeaderboardScoreSubmitter::UpdateLastSubmittedLinear(int linear, std::string_view leaderboardId) {
     if (linear < 1 || GetLastSubmittedLinear(leaderboardId) >= linear) return;
     PPAdapter::SetInt(BuildLastSubmittedLinearKey(leaderboardId), linear);
     PPAdapter::Save();
 }
 
-int LeaderboardManagerBody::GetLegacyLastSubmittedLinear() { return std::max(0, LastSubmittedLinearKey.Get()); }
+int LeaderboardScoreSubmitter::GetLegacyLastSubmittedLinear() { return std::max(0, LastSubmittedLinearKey.Get()); }
 
-std::string LeaderboardManagerBody::EternalWaveLeaderboardIdFor(const EternalWaveWindow& window) const {
+std::string LeaderboardScoreSubmitter::EternalWaveLeaderboardIdFor(const LeaderboardTuning& tuning,
+                                                                const EternalWaveWindow& window) {
     const int type = static_cast<int>(window.Type);
     if (type < 1 || type > 7) return {};
-    return eternalWaveLeaderboardIds[static_cast<size_t>(type - 1)];
+    return tuning.eternalWaveLeaderboardIds[static_cast<size_t>(type - 1)];
 }
 
-void LeaderboardManagerBody::RecordEternalWaveBossCompleted(int linear) {
+bool LeaderboardScoreSubmitter::TryGetEternalWaveSubmissionContext(const LeaderboardTuning& tuning,
+                                                                   EternalWaveWindow& window, std::string& leaderboardId) {
+    window = {};
+    leaderboardId.clear();
+    EternalWaveWindow active;
+    if (!TryGetActiveWindow(active)) return false;
+    std::string board = EternalWaveLeaderboardIdFor(tuning, active);
+    if (board.empty()) return false;
+    window = active;
+    leaderboardId = std::move(board);
+    return true;
+}
+
+std::string LeaderboardScoreSubmitter::FormatEternalWaveWindowType(int type) {
+    static constexpr const char* kDays[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+    return type >= 1 && type <= 7 ? kDays[type - 1] : "Unknown";
+}
+
+void LeaderboardScoreSubmitter::RecordEternalWaveBossCompleted(const LeaderboardTuning& tuning, int linear) {
     if (linear <= 0) return;
     EternalWaveWindow window;
     if (!TryGetActiveWindow(window)) return;
-    RememberEternalWaveCompletedProgress(window, EternalWaveLeaderboardIdFor(window), linear);
+    RememberEternalWaveCompletedProgress(window, EternalWaveLeaderboardIdFor(tuning, window), linear);
 }
 
-void LeaderboardManagerBody::RememberEternalWaveCompletedProgress(const EternalWaveWindow& window,
+void LeaderboardScoreSubmitter::RememberEternalWaveCompletedProgress(const EternalWaveWindow& window,
                                                               std::string_view leaderboardId, int linear) {
     if (linear < 1 || IsBlank(window.Id)) return;
     if (EwCompletedWindowKey.Get() == window.Id && EwCompletedLinearKey.Get() >= linear) return;
@@ -117,7 +277,7 @@ void LeaderboardManagerBody::RememberEternalWaveCompletedProgress(const EternalW
                                   leaderboardId, window.Id));
 }
 
-void LeaderboardManagerBody::RememberEternalWaveSubmittedProgress(const EternalWaveWindow& window,
+void LeaderboardScoreSubmitter::RememberEternalWaveSubmittedProgress(const EternalWaveWindow& window,
                                                               std::string_view leaderboardId, int linear) {
     if (linear < 1 || IsBlank(window.Id)) return;
     if (EwSubmittedWindowKey.Get() == window.Id && EwSubmittedLinearKey.Get() >= linear) return;
@@ -127,73 +287,82 @@ void LeaderboardManagerBody::RememberEternalWaveSubmittedProgress(const EternalW
     PPAdapter::Save();
 }
 
-int LeaderboardManagerBody::GetSavedEternalWaveCompletedLinear(const EternalWaveWindow& window) {
+int LeaderboardScoreSubmitter::GetSavedEternalWaveCompletedLinear(const EternalWaveWindow& window) {
     return EwCompletedWindowKey.Get() == window.Id ? std::max(0, EwCompletedLinearKey.Get()) : 0;
 }
 
 // ---- submitting ----
 
-void LeaderboardManagerBody::SubmitScore(int linearWorldNumber, bool refreshAfter) {
-    if (duplicate_) return;
-    StartRoutine(SubmitScoreRoutine(linearWorldNumber, refreshAfter));
+void LeaderboardScoreSubmitter::SubmitInitialScoreIfNeeded(Host& host) {
+    if (SaveSlotManager::CurrentSlot() == SaveSlot::Eternal || InitialScoreKey.Has()) return;
+    // Written first: the initial score is tried once per install whatever comes of it;
+    // catch-up covers a lost one.
+    InitialScoreKey.Set(1);
+    PPAdapter::Save();
+    SubmitScore(host, INITIAL_SCORE, false);
 }
 
-engine::Routine LeaderboardManagerBody::SubmitScoreRoutine(int linear, bool refreshAfter) {
-    RememberLocalStandardCompletedLinear(linear);
-    if (!initialised_ || !IsOnline()) co_return;
+void LeaderboardScoreSubmitter::SubmitScore(Host& host, int linearWorldNumber, bool refreshAfter) {
+    if (!host.SubmitterActive()) return;
+    host.StartSubmitRoutine(SubmitScoreRoutine(host, linearWorldNumber, refreshAfter));
+}
+
+engine::Routine LeaderboardScoreSubmitter::SubmitScoreRoutine(Host& host, int linear, bool refreshAfter) {
+    RememberLocalStandardCompletedLinear(host, linear);
+    if (!host.SubmitInitialised() || !host.SubmitOnline()) co_return;
     auto ready = std::make_shared<bool>(false);
-    co_await EnsureLeaderboardServicesReady(ready);
+    co_await host.EnsureSubmitServicesReady(ready);
     if (!*ready) co_return;
-    if (ShouldBlockScoreSubmission()) {
-        if (refreshAfter) RefreshNow();
+    if (ShouldBlockScoreSubmission(host)) {
+        if (refreshAfter) host.RefreshBoards();
         co_return;
     }
     if (IsEternalSlot()) {
         auto eternal = std::make_shared<bool>(false);
-        co_await SubmitEternalWaveScore(linear, eternal);
+        co_await SubmitEternalWaveScore(host, linear, eternal);
         // The eternal clock runs only here, so its speedrun score goes with eternal wins.
-        if (std::shared_ptr<bool> speedrun = SubmitSpeedrunIfNeeded(linear)) {
+        if (std::shared_ptr<bool> speedrun = SubmitSpeedrunIfNeeded(host, linear)) {
             engine::WaitUntil sent([speedrun] { return *speedrun; });
             co_await sent;
         }
-        if (refreshAfter) RefreshNow();
+        if (refreshAfter) host.RefreshBoards();
         co_return;
     }
-    if (IsBlank(standardLeaderboardId)) {
+    if (IsBlank(host.SubmitTuning().standardLeaderboardId)) {
         engine::Log::Warning("[LB] Standard leaderboard ID is empty - cannot submit.");
         co_return;
     }
     auto added = std::make_shared<SubmitOutcome>();
-    co_await AddPlayerScoreWithMetadata(standardLeaderboardId, linear, linear, true, "Standard submit", added);
+    co_await AddPlayerScoreWithMetadata(host, host.SubmitTuning().standardLeaderboardId, linear, linear, true, "Standard submit", added);
     if (!added->ok && !added->queued) {
-        LogLeaderboardSubmitException("Standard submit", standardLeaderboardId, linear, added->failure, {});
+        LogLeaderboardSubmitException("Standard submit", host.SubmitTuning().standardLeaderboardId, linear, added->failure, {});
         co_return;
     }
     if (added->ok) {
         auto confirmed = std::make_shared<bool>(false);
-        co_await TryConfirmStandardSubmittedScore(linear, "Standard submit confirm", confirmed);
+        co_await TryConfirmStandardSubmittedScore(host, linear, "Standard submit confirm", confirmed);
     }
-    if (refreshAfter) RefreshNow();
+    if (refreshAfter) host.RefreshBoards();
 }
 
-engine::Routine LeaderboardManagerBody::AddPlayerScoreWithMetadata(std::string leaderboardId, double score, int linear,
+engine::Routine LeaderboardScoreSubmitter::AddPlayerScoreWithMetadata(Host& host, std::string leaderboardId, double score, int linear,
                                                                bool retryWithoutMetadata, std::string context,
                                                                std::shared_ptr<SubmitOutcome> out) {
-    std::string metadata = bossBuild_.BuildScoreMetadataForWorld(linear, MetadataBuildNote());
-    co_await AddPlayerScoreWithOptionalMetadataRetry(std::move(leaderboardId), score, std::move(metadata),
+    std::string metadata = host.SubmitBuild().BuildScoreMetadataForWorld(linear, MetadataBuildNote());
+    co_await AddPlayerScoreWithOptionalMetadataRetry(host, std::move(leaderboardId), score, std::move(metadata),
                                                      std::move(context), retryWithoutMetadata, out);
 }
 
-engine::Routine LeaderboardManagerBody::AddPlayerScoreWithOptionalMetadataRetry(std::string board, double score,
+engine::Routine LeaderboardScoreSubmitter::AddPlayerScoreWithOptionalMetadataRetry(Host& host, std::string board, double score,
                                                                             std::string metadata, std::string context,
                                                                             bool retryWithoutMetadata,
                                                                             std::shared_ptr<SubmitOutcome> out) {
-    if (ShouldBlockScoreSubmission()) {
+    if (ShouldBlockScoreSubmission(host)) {
         RecordSubmitDiagnostic(context, board, score, false, "blocked");
         engine::Log::Warning(fmt::format("[LB] Blocked {} submit ({}, score={}).", context, board, Score(score)));
         co_return;
     }
-    ServicesClient* client = LeaderboardApi();
+    ServicesClient* client = host.SubmitApi();
     if (!client) {
         out->failure.message = "The Leaderboards service is not ready.";
         RecordSubmitDiagnostic(context, board, score, false, out->failure.message);
@@ -251,14 +420,14 @@ engine::Routine LeaderboardManagerBody::AddPlayerScoreWithOptionalMetadataRetry(
     RecordSubmitDiagnostic(context, board, score, true, "metadata-retry " + reasonCode);
 }
 
-engine::Routine LeaderboardManagerBody::TryFetchStandardRemoteScore(std::string context,
+engine::Routine LeaderboardScoreSubmitter::TryFetchStandardRemoteScore(Host& host, std::string context,
                                                                 std::shared_ptr<std::optional<int>> out) {
-    const std::string board = standardLeaderboardId;
+    const std::string board = host.SubmitTuning().standardLeaderboardId;
     if (IsBlank(board)) {
         status_.standardSelfFetch = DiagnosticsUtcNow() + " remote-probe-skipped context=" + context + " leaderboard=<empty>";
         co_return;
     }
-    ServicesClient* client = LeaderboardApi();
+    ServicesClient* client = host.SubmitApi();
     if (!client) co_return;
     engine::Task<ServiceResult<BoardEntry>> asked = client->OwnEntry(board);
     ServiceResult<BoardEntry> res = co_await asked;
@@ -277,10 +446,10 @@ engine::Routine LeaderboardManagerBody::TryFetchStandardRemoteScore(std::string 
     }
 }
 
-engine::Routine LeaderboardManagerBody::TryConfirmStandardSubmittedScore(int attempted, std::string context,
+engine::Routine LeaderboardScoreSubmitter::TryConfirmStandardSubmittedScore(Host& host, int attempted, std::string context,
                                                                      std::shared_ptr<bool> out) {
     auto remote = std::make_shared<std::optional<int>>();
-    co_await TryFetchStandardRemoteScore(context, remote);
+    co_await TryFetchStandardRemoteScore(host, context, remote);
     if (!*remote) co_return;
     if (**remote < attempted) {
         engine::Log::Warning(fmt::format("[LB] {}: submitted score {}, but remote stayed at {}. Will retry on catch-up.",
@@ -295,18 +464,18 @@ engine::Routine LeaderboardManagerBody::TryConfirmStandardSubmittedScore(int att
 }
 
 
-engine::Routine LeaderboardManagerBody::TryCatchUpStandard(std::shared_ptr<bool> out) {
+engine::Routine LeaderboardScoreSubmitter::TryCatchUpStandard(Host& host, std::shared_ptr<bool> out) {
     const std::string now = DiagnosticsUtcNow();
     if (catchUpInProgress_) {
         status_.standardCatchUp = now + " skipped already-in-progress";
         co_return;
     }
-    if (!initialised_ || !IsOnline()) {
+    if (!host.SubmitInitialised() || !host.SubmitOnline()) {
         status_.standardCatchUp = fmt::format("{} skipped offline-or-uninitialised initialised={} online={}", now,
-                                              initialised_ ? "True" : "False", IsOnline() ? "True" : "False");
+                                              host.SubmitInitialised() ? "True" : "False", host.SubmitOnline() ? "True" : "False");
         co_return;
     }
-    if (ShouldBlockScoreSubmission()) {
+    if (ShouldBlockScoreSubmission(host)) {
         status_.standardCatchUp = now + " skipped submission-blocked";
         co_return;
     }
@@ -314,17 +483,17 @@ engine::Routine LeaderboardManagerBody::TryCatchUpStandard(std::shared_ptr<bool>
         status_.standardCatchUp = now + " skipped eternal-slot";
         co_return;
     }
-    if (bossBuild_.bossCardTrackingActive()) {
+    if (host.SubmitBuild().bossCardTrackingActive()) {
         status_.standardCatchUp = now + " skipped boss-card-tracking-active";
         co_return;
     }
     auto ready = std::make_shared<bool>(false);
-    co_await EnsureLeaderboardServicesReady(ready);
+    co_await host.EnsureSubmitServicesReady(ready);
     if (!*ready) {
         status_.standardCatchUp = DiagnosticsUtcNow() + " skipped service-not-ready";
         co_return;
     }
-    const std::string board = standardLeaderboardId;
+    const std::string board = host.SubmitTuning().standardLeaderboardId;
     if (IsBlank(board)) {
         status_.standardCatchUp = DiagnosticsUtcNow() + " skipped empty-leaderboard-id";
         engine::Log::Warning("[LB] Standard leaderboard ID is empty - cannot catch up.");
@@ -341,7 +510,7 @@ engine::Routine LeaderboardManagerBody::TryCatchUpStandard(std::shared_ptr<bool>
     CatchUpGate gate(catchUpInProgress_);
     gate.Hold();
     auto remote = std::make_shared<std::optional<int>>();
-    co_await TryFetchStandardRemoteScore("Catch-up", remote);
+    co_await TryFetchStandardRemoteScore(host, "Catch-up", remote);
     if (*remote && **remote >= local) {
         status_.standardCatchUp =
             fmt::format("{} up-to-date leaderboard={} local={} remote={}", DiagnosticsUtcNow(), board, local, **remote);
@@ -352,7 +521,7 @@ engine::Routine LeaderboardManagerBody::TryCatchUpStandard(std::shared_ptr<bool>
             "[LB] Catch-up marker was ahead of remote ({} local marker, {} remote). Retrying score {}.", last, **remote,
             local));
     auto added = std::make_shared<SubmitOutcome>();
-    co_await AddPlayerScoreWithMetadata(board, local, local, true, "Catch-up submit", added);
+    co_await AddPlayerScoreWithMetadata(host, board, local, local, true, "Catch-up submit", added);
     if (!added->ok && !added->queued) {
         LogLeaderboardSubmitException("Catch-up submit", board, local, added->failure, {});
         status_.standardCatchUp = fmt::format("{} failed leaderboard={} local={} error={}", DiagnosticsUtcNow(), board,
@@ -360,50 +529,50 @@ engine::Routine LeaderboardManagerBody::TryCatchUpStandard(std::shared_ptr<bool>
         co_return;
     }
     auto confirmed = std::make_shared<bool>(false);
-    if (added->ok) co_await TryConfirmStandardSubmittedScore(local, "Catch-up confirm", confirmed);
+    if (added->ok) co_await TryConfirmStandardSubmittedScore(host, local, "Catch-up confirm", confirmed);
     status_.standardCatchUp = fmt::format("{} submitted leaderboard={} local={} confirmed={}", DiagnosticsUtcNow(), board,
                                           local, *confirmed ? "True" : "False");
     *out = true;
 }
 
-void LeaderboardManagerBody::TriggerCatchUpAndRefresh() {
-    if (duplicate_ || !initialised_ || !IsOnline()) return;
-    StartRoutine(CatchUpAndRefreshRoutine());
+void LeaderboardScoreSubmitter::TriggerCatchUpAndRefresh(Host& host) {
+    if (!host.SubmitterActive() || !host.SubmitInitialised() || !host.SubmitOnline()) return;
+    host.StartSubmitRoutine(CatchUpAndRefreshRoutine(host));
 }
 
-engine::Routine LeaderboardManagerBody::CatchUpAndRefreshRoutine() {
+engine::Routine LeaderboardScoreSubmitter::CatchUpAndRefreshRoutine(Host& host) {
     auto ready = std::make_shared<bool>(false);
-    co_await EnsureLeaderboardServicesReady(ready);
+    co_await host.EnsureSubmitServicesReady(ready);
     if (!*ready) {
-        ShowOfflineState();
+        host.ShowBoardsOffline();
         co_return;
     }
     auto submitted = std::make_shared<bool>(false);
-    co_await TryCatchUpStandard(submitted);
-    RefreshNow();
+    co_await TryCatchUpStandard(host, submitted);
+    host.RefreshBoards();
 }
 
-std::shared_ptr<bool> LeaderboardManagerBody::SubmitSpeedrunIfNeeded(int world) {
-    if (ShouldBlockScoreSubmission() || world <= 0 || world % 10 != 0 || speedrunLeaderboards.empty()) return nullptr;
+std::shared_ptr<bool> LeaderboardScoreSubmitter::SubmitSpeedrunIfNeeded(Host& host, int world) {
+    if (ShouldBlockScoreSubmission(host) || world <= 0 || world % 10 != 0 || host.SubmitTuning().speedrunLeaderboards.empty()) return nullptr;
     int64_t elapsed = 0;
     if (!PrestigeSpeedrunTracker::IsRunning() || !PrestigeSpeedrunTracker::TryGetElapsedMilliseconds(elapsed))
         return nullptr;
     const int bracketWorld = (world - 1) / 10 + 1;
-    if (bracketWorld < speedrunLeaderboards.front().bracketWorld) return nullptr;
-    const int index = LeaderboardSpeedrunBrackets::GetSpeedrunBracketIndexForWorld(speedrunLeaderboards, bracketWorld);
-    if (index < 0 || index >= static_cast<int>(speedrunLeaderboards.size())) return nullptr;
-    const SpeedrunLeaderboardDefinition& bracket = speedrunLeaderboards[static_cast<size_t>(index)];
+    if (bracketWorld < host.SubmitTuning().speedrunLeaderboards.front().bracketWorld) return nullptr;
+    const int index = LeaderboardSpeedrunBrackets::GetSpeedrunBracketIndexForWorld(host.SubmitTuning().speedrunLeaderboards, bracketWorld);
+    if (index < 0 || index >= static_cast<int>(host.SubmitTuning().speedrunLeaderboards.size())) return nullptr;
+    const SpeedrunLeaderboardDefinition& bracket = host.SubmitTuning().speedrunLeaderboards[static_cast<size_t>(index)];
     if (IsBlank(bracket.leaderboardId)) return nullptr;
     auto done = std::make_shared<bool>(false);
-    StartRoutine(SubmitSpeedrunScore(index, bracket, SpeedrunScoreForElapsed(elapsed), world, done));
+    host.StartSubmitRoutine(SubmitSpeedrunScore(host, bracket, SpeedrunScoreForElapsed(elapsed), world, done));
     return done;
 }
 
-engine::Routine LeaderboardManagerBody::SubmitSpeedrunScore(int, SpeedrunLeaderboardDefinition bracket, double score,
+engine::Routine LeaderboardScoreSubmitter::SubmitSpeedrunScore(Host& host, SpeedrunLeaderboardDefinition bracket, double score,
                                                         int linear, std::shared_ptr<bool> done) {
-    if (!ShouldBlockScoreSubmission()) {
+    if (!ShouldBlockScoreSubmission(host)) {
         auto added = std::make_shared<SubmitOutcome>();
-        co_await AddPlayerScoreWithOptionalMetadataRetry(bracket.leaderboardId, score, bossBuild_.BuildScoreMetadataForWorld(linear, MetadataBuildNote()),
+        co_await AddPlayerScoreWithOptionalMetadataRetry(host, bracket.leaderboardId, score, host.SubmitBuild().BuildScoreMetadataForWorld(linear, MetadataBuildNote()),
                                                          "Speedrun submit", true, added);
         if (added->ok) PrestigeSpeedrunTracker::SetPreferredBracket(bracket.bracketWorld);
         else if (!added->queued)
@@ -414,22 +583,22 @@ engine::Routine LeaderboardManagerBody::SubmitSpeedrunScore(int, SpeedrunLeaderb
 
 // ---- the own entry's build, sent again when the board lacks it ----
 
-void LeaderboardManagerBody::BackfillOwnBuildMetadata(const std::string& leaderboardId, const BoardEntry& entry) {
-    if (duplicate_) return;
-    StartRoutine(TryBackfillOwnBossCardMetadata(leaderboardId, entry, std::make_shared<bool>(false)));
+void LeaderboardScoreSubmitter::BackfillOwnBuildMetadata(Host& host, const std::string& leaderboardId, const BoardEntry& entry) {
+    if (!host.SubmitterActive()) return;
+    host.StartSubmitRoutine(TryBackfillOwnBossCardMetadata(host, leaderboardId, entry, std::make_shared<bool>(false)));
 }
 
-engine::Routine LeaderboardManagerBody::TryBackfillOwnBossCardMetadata(std::string board, BoardEntry entry,
+engine::Routine LeaderboardScoreSubmitter::TryBackfillOwnBossCardMetadata(Host& host, std::string board, BoardEntry entry,
                                                                    std::shared_ptr<bool> out) {
-    if (ShouldBlockScoreSubmission() || IsEternalSlot() || IsBlank(board)) co_return;
+    if (ShouldBlockScoreSubmission(host) || IsEternalSlot() || IsBlank(board)) co_return;
     const std::optional<LeaderboardBossCardMetadata> remote = LeaderboardMetadataCodec::ParseLeaderboardBossCardMetadata(entry.metadata);
     const int linear = std::max(1, RoundBoardScore(entry.score));
-    const std::optional<LeaderboardBossCardMetadata> saved = bossBuild_.GetSavedBossCardMetadataForWorld(linear);
+    const std::optional<LeaderboardBossCardMetadata> saved = host.SubmitBuild().GetSavedBossCardMetadataForWorld(linear);
     if (!saved || !LeaderboardMetadataCodec::ShouldBackfillOwnBuildMetadata(remote, *saved)) co_return;
     const std::string key = fmt::format("{}:{}:{}:build-v2", board, entry.playerId, linear);
-    if (!bossBuild_.FirstBackfillAttempt(key)) co_return;
+    if (!host.SubmitBuild().FirstBackfillAttempt(key)) co_return;
     auto added = std::make_shared<SubmitOutcome>();
-    co_await AddPlayerScoreWithMetadata(board, entry.score, linear, false, "Metadata backfill", added);
+    co_await AddPlayerScoreWithMetadata(host, board, entry.score, linear, false, "Metadata backfill", added);
     if (added->ok || added->queued) {
         engine::Log::Info(fmt::format("[LB Cards] Backfilled build metadata for own score {}.", linear));
         *out = added->ok;
@@ -439,23 +608,23 @@ engine::Routine LeaderboardManagerBody::TryBackfillOwnBossCardMetadata(std::stri
     }
 }
 
-engine::Routine LeaderboardManagerBody::TryBackfillOwnEternalWaveBossCardMetadata(EternalWaveWindow window, std::string board,
+engine::Routine LeaderboardScoreSubmitter::TryBackfillOwnEternalWaveBossCardMetadata(Host& host, EternalWaveWindow window, std::string board,
                                                                               BoardEntry entry, std::shared_ptr<bool> out) {
     // Only the running window's board: an ended one is frozen.
     engine::DateTime now;
     if (!TrustedTime::TryGetUtcNow(now, false)) now = TrustedTime::UtcNow();
     const bool active = window.Type != EternalWaveWindowType::None && now >= window.StartUtc && now < window.EndUtc;
-    if (ShouldBlockScoreSubmission() || !active || IsBlank(board)) co_return;
+    if (ShouldBlockScoreSubmission(host) || !active || IsBlank(board)) co_return;
     const std::optional<LeaderboardBossCardMetadata> remote = LeaderboardMetadataCodec::ParseLeaderboardBossCardMetadata(entry.metadata);
     const int linear = std::max(1, RoundBoardScore(entry.score));
-    const std::optional<LeaderboardBossCardMetadata> saved = bossBuild_.GetSavedBossCardMetadataForWorld(linear);
+    const std::optional<LeaderboardBossCardMetadata> saved = host.SubmitBuild().GetSavedBossCardMetadataForWorld(linear);
     if (!saved || !LeaderboardMetadataCodec::ShouldBackfillOwnBuildMetadata(remote, *saved)) co_return;
     const std::string key = fmt::format("{}:{}:{}:{}:ew-build-v2", board, window.Id, entry.playerId, linear);
-    if (!bossBuild_.FirstBackfillAttempt(key)) co_return;
+    if (!host.SubmitBuild().FirstBackfillAttempt(key)) co_return;
     LeaderboardMetadataMap metadata = BuildEternalWaveMetadata(window);
-    bossBuild_.AddBossCardMetadata(metadata, linear, MetadataBuildNote());
+    host.SubmitBuild().AddBossCardMetadata(metadata, linear, MetadataBuildNote());
     auto added = std::make_shared<SubmitOutcome>();
-    co_await AddPlayerScoreWithOptionalMetadataRetry(board, entry.score,
+    co_await AddPlayerScoreWithOptionalMetadataRetry(host, board, entry.score,
                                                      metadata.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
                                                      "Eternal Wave metadata backfill", false, added);
     if (added->ok || added->queued) {
@@ -469,7 +638,7 @@ engine::Routine LeaderboardManagerBody::TryBackfillOwnEternalWaveBossCardMetadat
 
 // ---- failure lines ----
 
-std::string LeaderboardManagerBody::FormatLeaderboardValidationDetails(const ServiceFailure& failure) {
+std::string LeaderboardScoreSubmitter::FormatLeaderboardValidationDetails(const ServiceFailure& failure) {
     if (failure.details.empty()) return failure.message.empty() ? "No validation details returned." : failure.message;
     std::string out;
     for (const auto& [field, messages] : failure.details) {
@@ -481,7 +650,7 @@ std::string LeaderboardManagerBody::FormatLeaderboardValidationDetails(const Ser
     return out;
 }
 
-void LeaderboardManagerBody::LogLeaderboardSubmitException(std::string_view context, std::string_view board, double score,
+void LeaderboardScoreSubmitter::LogLeaderboardSubmitException(std::string_view context, std::string_view board, double score,
                                                        const ServiceFailure& failure, const std::string& metadata) {
     const std::string head = fmt::format("[LB] {} failed ({}, score={})", context, board, Score(score));
     std::string bytes;
@@ -499,7 +668,7 @@ void LeaderboardManagerBody::LogLeaderboardSubmitException(std::string_view cont
 
 // ---- the eternal submission ----
 
-LeaderboardMetadataMap LeaderboardManagerBody::BuildEternalWaveMetadata(const EternalWaveWindow& window) {
+LeaderboardMetadataMap LeaderboardScoreSubmitter::BuildEternalWaveMetadata(const EternalWaveWindow& window) {
     LeaderboardMetadataMap m = LeaderboardMetadataMap::object();
     m["windowId"] = window.Id;
     m["slot"] = FormatEternalWaveWindowType(static_cast<int>(window.Type));
@@ -508,19 +677,19 @@ LeaderboardMetadataMap LeaderboardManagerBody::BuildEternalWaveMetadata(const Et
     return m;
 }
 
-engine::Routine LeaderboardManagerBody::SubmitEternalWaveScore(int linear, std::shared_ptr<bool> done) {
+engine::Routine LeaderboardScoreSubmitter::SubmitEternalWaveScore(Host& host, int linear, std::shared_ptr<bool> done) {
     EternalWaveWindow window;
     engine::DateTime now;
     if (!TrustedTime::TryGetUtcNow(now, false)) now = TrustedTime::UtcNow();
     const bool active = linear > 0 && EternalWaveSchedule::TryGetActiveWindow(now, window);
-    const std::string board = active ? EternalWaveLeaderboardIdFor(window) : std::string();
+    const std::string board = active ? EternalWaveLeaderboardIdFor(host.SubmitTuning(), window) : std::string();
     if (linear > 0 && board.empty()) {
         engine::Log::Warning("[LB] Could not resolve Eternal Wave leaderboard context for score submit.");
     } else if (linear > 0) {
         LeaderboardMetadataMap metadata = BuildEternalWaveMetadata(window);
-        bossBuild_.AddBossCardMetadata(metadata, linear, MetadataBuildNote());
+        host.SubmitBuild().AddBossCardMetadata(metadata, linear, MetadataBuildNote());
         auto added = std::make_shared<SubmitOutcome>();
-        co_await AddPlayerScoreWithOptionalMetadataRetry(board, linear, metadata.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+        co_await AddPlayerScoreWithOptionalMetadataRetry(host, board, linear, metadata.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
                                                          "Eternal Wave submit", true, added);
         if (added->ok || added->queued) {
             RememberEternalWaveCompletedProgress(window, board, linear);
@@ -538,21 +707,21 @@ engine::Routine LeaderboardManagerBody::SubmitEternalWaveScore(int linear, std::
 
 // ---- the running window's board catches up with the eternal run ----
 
-int LeaderboardManagerBody::GetEternalWaveCatchUpScore(const EternalWaveWindow& window) {
+int LeaderboardScoreSubmitter::GetEternalWaveCatchUpScore(const EternalWaveWindow& window) {
     int score = GetSavedEternalWaveCompletedLinear(window);
     if (SaveSlotManager::CurrentSlot() == SaveSlot::Eternal && EternalWaveSession::HasActiveSession())
         score = std::max(score, std::max(0, GetLocalLinearWorld() - 1));
     return score;
 }
 
-engine::Routine LeaderboardManagerBody::TryCatchUpActiveEternalWave(EternalWaveWindow window, std::string board) {
-    if (eternalWaveCatchUpInProgress_ || !initialised_ || !IsOnline() || ShouldBlockScoreSubmission() || board.empty())
+engine::Routine LeaderboardScoreSubmitter::TryCatchUpActiveEternalWave(Host& host, EternalWaveWindow window, std::string board) {
+    if (eternalWaveCatchUpInProgress_ || !host.SubmitInitialised() || !host.SubmitOnline() || ShouldBlockScoreSubmission(host) || board.empty())
         co_return;
     const int local = GetEternalWaveCatchUpScore(window);
     if (local < 1) co_return;
     auto ready = std::make_shared<bool>(false);
-    co_await EnsureLeaderboardServicesReady(ready);
-    ServicesClient* client = LeaderboardApi();
+    co_await host.EnsureSubmitServicesReady(ready);
+    ServicesClient* client = host.SubmitApi();
     if (!*ready || !client || eternalWaveCatchUpInProgress_) co_return;
     CatchUpGate gate(eternalWaveCatchUpInProgress_);
     gate.Hold();
@@ -569,9 +738,9 @@ engine::Routine LeaderboardManagerBody::TryCatchUpActiveEternalWave(EternalWaveW
         co_return;
     }
     LeaderboardMetadataMap metadata = BuildEternalWaveMetadata(window);
-    bossBuild_.AddBossCardMetadata(metadata, local, MetadataBuildNote());
+    host.SubmitBuild().AddBossCardMetadata(metadata, local, MetadataBuildNote());
     auto added = std::make_shared<SubmitOutcome>();
-    co_await AddPlayerScoreWithOptionalMetadataRetry(board, local, metadata.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+    co_await AddPlayerScoreWithOptionalMetadataRetry(host, board, local, metadata.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
                                                      "Eternal Wave catch-up", true, added);
     if (added->ok || added->queued) {
         if (added->ok) RememberEternalWaveSubmittedProgress(window, board, local);
