@@ -319,9 +319,17 @@ engine::Routine CloudPrefsBridgeBody::LoadAndApply(engine::TaskCompletionSource<
         const bool deviceMoved = byRecord && deviceHash != synced->contentHash;
         std::vector<std::string> lowered;
         bool ask = false;
+        bool ownLanded = false;
         if (byRecord && cloudMoved && deviceMoved) {
             lowered = FindLoweredDeviceProgress(device, loaded.Snapshot);
             ask = !lowered.empty();
+            // This device's own upload landed but its answer never came back (the game was
+            // killed or the line cut). An upload commits the store before it reads the save,
+            // so the device went on from what it sent: no other device's save, nothing to ask.
+            if (ask && ownManifest) {
+                ask = false;
+                ownLanded = true;
+            }
         } else if (loaded.Success && mismatch.empty() && !byRecord && !inStep && bothHaveData) {
             lowered = FindLoweredDeviceProgress(device, loaded.Snapshot);
         }
@@ -345,6 +353,15 @@ engine::Routine CloudPrefsBridgeBody::LoadAndApply(engine::TaskCompletionSource<
             CompleteSnapshotSignal();
         } else if (failedLoads_ = 0; inStep) {
             StoreSyncedState({cloudLock, deviceHash});
+            CompleteSnapshotSignal();
+            result = true;
+        } else if (ownLanded) {
+            engine::Log::Warning(
+                "[cloudsave] Cloud apply skipped: the cloud save is this device's own last upload, which landed without "
+                "an answer, and this device went on from it. Keeping this device save and scheduling cloud repair.");
+            PP::MarkDirtyForCloud();
+            cloudRepairRequested_ = true;
+            repair = true;
             CompleteSnapshotSignal();
             result = true;
         } else if (byRecord && !cloudMoved) {

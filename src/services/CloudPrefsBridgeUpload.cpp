@@ -79,6 +79,10 @@ engine::Routine CloudPrefsBridgeBody::FlushPP(std::string reason, engine::TaskCo
                 break;
             }
             StampLocalCloudWrite();
+            // The device's file holds all the cloud will: a start after a kill never finds its
+            // own upload ahead of it.
+            PP::Save();
+            MyGame::CommitStore();
             const Snapshot snapshot = BuildLocalPreviewSnapshot();
             if (snapshot.empty()) {
                 Log("[cloudsave] PP flush skipped \u2013 snapshot empty.");

@@ -627,6 +627,40 @@ TEST_F(CloudPrefsBridgeSyncTest, ASecondDataFolderOnTheSameAccountLoadsTheSaveAn
     EXPECT_NE(secondDevice, "0123456789abcdef0123456789abcdef");
 }
 
+// The upload's last batch lands but its answer is lost (the game killed or the line cut right
+// then) and the device plays on: its next start finds its own upload, not another device's
+// save, keeps the device save without a question and brings the cloud level with it.
+TEST_F(CloudPrefsBridgeSyncTest, AnOwnUploadThatLandedWithoutItsAnswerAsksNothingAtTheNextStart) {
+    LinkGuest();
+    CloudPrefsBridgeBody* bridge = Start();
+    PP::SetInt("save_WorldNumber", 3);
+    PP::SetInt("save_gold", 10);
+    ASSERT_TRUE(Await(bridge->FlushPPToCloudAsync("manual")));
+    PP::SetInt("save_gold", 20);
+    services::Fault lost;
+    lost.kind = services::Fault::Kind::DropAfterHandler;
+    lost.times = 0;
+    live_->router().SetFault("POST", "/v1/cloud/items", lost);
+    EXPECT_FALSE(Await(bridge->FlushPPToCloudAsync("manual")));
+    live_->router().ClearFaults();
+    ASSERT_EQ(Cloud().at("save_gold"), "20") << "the upload landed";
+    PP::SetInt("save_gold", 30);
+    PP::Save();
+    Store().Flush();
+
+    Restart();
+    Hooks();
+    Route();
+    ServicesClient::EnsureInstance();
+    Wait(0.1);
+    bridge = Start();
+    EXPECT_FALSE(bridge->HasPendingCloudSaveConflict());
+    EXPECT_EQ(PP::GetInt("save_gold"), 30);
+    Wait(1.0);
+    EXPECT_EQ(Cloud().at("save_gold"), "30");
+    EXPECT_EQ(bridge->FindCloudSnapshotMismatch(Cloud()), "");
+}
+
 TEST_F(CloudPrefsBridgeSyncTest, ThePatchResetWipesOnlyAnOlderCloudAndKeepsItsPendingTokenUntilWritten) {
     const std::string token(PatchResetBootstrap::ReleaseResetToken);
     struct Case {
