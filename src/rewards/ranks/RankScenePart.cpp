@@ -110,7 +110,12 @@ MyGame::ScenePart rankScreen("TD", 207, "RankScreen", [](engine::Scene&) {
     captionRect->pivot = {0.5f, 0};
     captionRect->sizeDelta = {0, 24};
     captionRect->anchoredPosition = {0, 2};
+    // A long league ("Diamond II") shrinks to the button's width: the button sits at the
+    // screen's edge, so an overflowing caption would run off it.
     caption->fontSize = 16;
+    caption->autoSize = true;
+    caption->fontSizeMin = 10;
+    caption->fontSizeMax = 16;
     caption->wordWrap = false;
     caption->transform().SetAsLastSibling();
     GameObject* menuPing = rewardui::Ping(&buttonImage->transform());

@@ -526,11 +526,26 @@ const Longest kLongestTexts[] = {
     {"BossHpText", "Boss HP: 999.99Dd  W999 (Special)"},
 };
 
+// Captions named by their button: the longest league under the rank button.
+const Longest kLongestCaptions[] = {
+    {"RankButton", "Platinum III"},
+};
+
+bool IsCaptionOf(const engine::Label* label, const char* button) {
+    for (const engine::Transform* t = label->transform().parent(); t; t = t->parent())
+        if (t->gameObject()->name() == button) return true;
+    return false;
+}
+
 std::vector<std::string> LongestTextsThatDoNotFit() {
     std::vector<std::string> out;
-    for (const Longest& l : kLongestTexts)
+    std::vector<std::pair<const Longest*, bool>> all;
+    for (const Longest& l : kLongestTexts) all.emplace_back(&l, false);
+    for (const Longest& l : kLongestCaptions) all.emplace_back(&l, true);
+    for (const auto& [entry, caption] : all)
         for (engine::Label* label : engine::FindObjectsOfType<engine::Label>(true)) {
-            if (label->gameObject()->name() != l.label) continue;
+            const Longest& l = *entry;
+            if (caption ? !IsCaptionOf(label, l.label) : label->gameObject()->name() != l.label) continue;
             const std::string was = label->text();
             label->SetText(l.text);
             engine::UiLayout::Run();
