@@ -299,7 +299,21 @@ CloudSaveOutcome SqliteStore::StageCloudItems(std::string_view playerId, std::st
         }
     heldCount -= replacedCount;
     heldBytes -= replacedBytes;
-    // Staged items may at most fill what a player may keep.
+    // Staged items may at most fill what a player may keep. Past it the player's older
+    // unfinished uploads go first, oldest first: a device cut off mid-upload many times
+    // leaves uploads that will never commit, and they must not stall the one it sends now
+    // (a dropped upload's commit answers 404 and its device sends it again).
+    while (heldCount + count > kMaxCloudItemsPerPlayer || heldBytes + added.bytes > kMaxCloudBytesPerPlayer) {
+        auto oldest = st.uploads.end();
+        for (auto at = st.uploads.lower_bound(Staging::Key{key.first, {}});
+             at != st.uploads.end() && at->first.first == key.first; ++at)
+            if (at->first != key && (oldest == st.uploads.end() || at->second.age->first < oldest->second.age->first))
+                oldest = at;
+        if (oldest == st.uploads.end()) break;
+        heldCount -= oldest->second.items;
+        heldBytes -= oldest->second.bytes;
+        st.Drop(oldest, freed);
+    }
     if (heldCount + count > kMaxCloudItemsPerPlayer || heldBytes + added.bytes > kMaxCloudBytesPerPlayer) {
         out.capField = heldCount + count > kMaxCloudItemsPerPlayer ? "items" : "bytes";
         return CloudSaveOutcome::OverCap;

@@ -397,7 +397,10 @@ TEST_F(CloudUploadTest, AKeySentTwiceEndsWithItsLastValueAndTheDeletesAreAnswere
 // What a player holds staged is kept beside the rows: a batch sent again counts once, a
 // commit and the hourly drop give their room back, so the staged cap neither leaks nor lets
 // more through.
-TEST_F(CloudUploadTest, StagedRoomIsCountedOnceAndGivenBackByTheCommitAndTheHourlyDrop) {
+// A player's staged room is counted once per batch; past it the player's oldest unfinished
+// upload gives way (a device cut off mid-upload again and again leaves uploads that never
+// commit), and only an upload that alone would pass the cap is refused.
+TEST_F(CloudUploadTest, StagedRoomIsCountedOnceAndTheOldestUnfinishedUploadGivesWay) {
     auto batch = [](const std::string& prefix, int count) {
         json items = json::array();
         for (int i = 0; i < count; ++i) items.push_back({{"key", fmt::format("{}_{}", prefix, i)}, {"value", "v"}});
@@ -410,19 +413,22 @@ TEST_F(CloudUploadTest, StagedRoomIsCountedOnceAndGivenBackByTheCommitAndTheHour
         }
         return 200;
     };
-    ASSERT_EQ(stage("u1", 1, 99), 200);
-    ASSERT_EQ(stage("u1", 99, 99), 200) << "a batch sent again replaces itself";
+    ASSERT_EQ(stage("u0", 1, 1), 200);
+    nowMs_ += 1000;
+    ASSERT_EQ(stage("u1", 1, 98), 200);
+    ASSERT_EQ(stage("u1", 98, 98), 200) << "a batch sent again replaces itself";
     ASSERT_EQ(stage("u2", 1, 1), 200) << "10,000 staged: at the cap";
-    Response over = Part(batch("u2c", 1), "u2", 2, false, nullptr, "forced");
+    // One past it: the oldest upload (u0) makes room, the next oldest (u1) stays.
+    ASSERT_EQ(Part(batch("u2c", 1), "u2", 2, false, nullptr, "forced").status, 200);
+    EXPECT_EQ(Part(batch("u0c", 1), "u0", 2, true, nullptr, "forced").status, 404) << "u0 is gone";
+    ASSERT_EQ(Part(batch("u1c", 1), "u1", 99, true, nullptr, "forced").status, 200) << "u1 is whole";
+    ASSERT_EQ(Part(batch("u2d", 1), "u2", 3, true, nullptr, "forced").status, 200);
+
+    // An upload that alone would pass the cap has nothing older to give way to.
+    ASSERT_EQ(stage("u3", 1, 100), 200) << "the commits gave their room back";
+    Response over = Part(batch("u3x", 1), "u3", 101, false, nullptr, "forced");
     EXPECT_EQ(over.status, 413);
     EXPECT_EQ(FieldOf(over), "items");
-
-    ASSERT_EQ(Part(batch("u1c", 100), "u1", 100, true, nullptr, "forced").status, 200);
-    EXPECT_EQ(Part(batch("u2c", 1), "u2", 2, false, nullptr, "forced").status, 200) << "the commit gave u1's room back";
-
-    nowMs_ += services::Store::kStagedUploadKeptMs + 1;
-    EXPECT_EQ(stage("u3", 1, 100), 200) << "the hourly drop gave u2's room back";
-    EXPECT_EQ(Part(batch("u3x", 1), "u3", 101, false, nullptr, "forced").status, 413);
 }
 
 // Staged batches live in memory: a restart loses them, the commit answers 404 as for any
