@@ -333,6 +333,12 @@ engine::Routine CloudPrefsBridgeBody::LoadAndApply(engine::TaskCompletionSource<
         } else if (loaded.Success && mismatch.empty() && !byRecord && !inStep && bothHaveData) {
             lowered = FindLoweredDeviceProgress(device, loaded.Snapshot);
         }
+        // The device save stays and goes up whole at the next upload.
+        const auto keepDeviceAndRepair = [&] {
+            PP::MarkDirtyForCloud();
+            cloudRepairRequested_ = true;
+            repair = true;
+        };
         if (!loaded.Success) {
             NoteLoadFailed();
             CompleteSnapshotSignal();
@@ -341,10 +347,8 @@ engine::Routine CloudPrefsBridgeBody::LoadAndApply(engine::TaskCompletionSource<
             failedLoads_ = 0;
             engine::Log::Warning("[cloudsave] Cloud load not applied: " + mismatch +
                                  ". The manifest is this device's own; keeping this device save and uploading it whole.");
-            PP::MarkDirtyForCloud();
-            cloudRepairRequested_ = true;
+            keepDeviceAndRepair();
             CompleteSnapshotSignal();
-            repair = true;
             result = true;
         } else if (!mismatch.empty()) {
             engine::Log::Warning("[cloudsave] Cloud load not applied: " + mismatch +
@@ -359,9 +363,7 @@ engine::Routine CloudPrefsBridgeBody::LoadAndApply(engine::TaskCompletionSource<
             engine::Log::Warning(
                 "[cloudsave] Cloud apply skipped: the cloud save is this device's own last upload, which landed without "
                 "an answer, and this device went on from it. Keeping this device save and scheduling cloud repair.");
-            PP::MarkDirtyForCloud();
-            cloudRepairRequested_ = true;
-            repair = true;
+            keepDeviceAndRepair();
             CompleteSnapshotSignal();
             result = true;
         } else if (byRecord && !cloudMoved) {
@@ -370,9 +372,7 @@ engine::Routine CloudPrefsBridgeBody::LoadAndApply(engine::TaskCompletionSource<
                 engine::Log::Warning(
                     "[cloudsave] Cloud apply skipped: the cloud save is the one this device last synced and this device "
                     "changed since. Keeping this device save and scheduling cloud repair.");
-                PP::MarkDirtyForCloud();
-                cloudRepairRequested_ = true;
-                repair = true;
+                keepDeviceAndRepair();
             }
             CompleteSnapshotSignal();
             result = true;

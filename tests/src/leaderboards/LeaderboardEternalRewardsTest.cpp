@@ -167,6 +167,14 @@ TEST_F(EternalResolutionTest, NoGrantTenMinutesAfterTheEndWaitsAndSixteenGivesNo
     EXPECT_EQ(raised, 1) << "one pass, one announcement";
 }
 
+// The reward both ways of ranking give the player who played 985 on Tuesday among 45.
+void ExpectThirdOf45OnTuesday(const LeaderboardManager::PendingEternalWaveReward& r) {
+    EXPECT_EQ(r.WindowId, "20261229-TUE");
+    EXPECT_EQ(r.Rank, 3);
+    EXPECT_EQ(r.TotalPlayers, 45);
+    EXPECT_EQ(r.RewardAmount, 100);
+}
+
 TEST_F(EternalResolutionTest, TheDeviceFallbackRanksThePlayerInTheArchivedVersion) {
     LeaderboardManagerBody* lb = PlayTuesday(985, 44);  // third of 45
     lb->useServerEternalWaveRewardGrants = false;
@@ -174,10 +182,7 @@ TEST_F(EternalResolutionTest, TheDeviceFallbackRanksThePlayerInTheArchivedVersio
     Pass();
     LeaderboardManager::PendingEternalWaveReward r;
     ASSERT_TRUE(lb->TryGetPendingEternalWaveReward(r));
-    EXPECT_EQ(r.WindowId, "20261229-TUE");
-    EXPECT_EQ(r.Rank, 3);
-    EXPECT_EQ(r.TotalPlayers, 45);
-    EXPECT_EQ(r.RewardAmount, 100);
+    ExpectThirdOf45OnTuesday(r);
     EXPECT_EQ(r.LeaderboardId, "EW_TUE");
 }
 
@@ -187,10 +192,7 @@ TEST_F(EternalResolutionTest, TheServicesGrantBecomesAPendingRewardThatAClaimPay
     Pass();
     LeaderboardManager::PendingEternalWaveReward r;
     ASSERT_TRUE(lb->TryGetPendingEternalWaveReward(r));
-    EXPECT_EQ(r.WindowId, "20261229-TUE");
-    EXPECT_EQ(r.Rank, 3);
-    EXPECT_EQ(r.TotalPlayers, 45);
-    EXPECT_EQ(r.RewardAmount, 100);
+    ExpectThirdOf45OnTuesday(r);
     EXPECT_TRUE(LeaderboardEternalRewards::IsEwWindowResolved("20261229-TUE"));
 
     gate_->down = true;  // the claim needs no services
