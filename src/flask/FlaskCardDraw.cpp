@@ -10,6 +10,7 @@
 #include "app/format/NumberFormatter.h"
 #include "app/pools/PoolManager.h"
 #include "app/save/PPAdapter.h"
+#include "app/save/SaveChange.h"
 #include "app/ui/TooltipSystem.h"
 #include "cards/Card.h"
 #include "cards/SoulArmoryManager.h"
@@ -276,10 +277,15 @@ bool FlaskManagerBody::TryBeginCardDraw(bool playSpawnEffect, int& previousTotal
     const int before = bank_->Total;
     if (consumeSouls) {
         if (!CanAffordCardSpawn(bank_->Total) && !playSpawnEffect) return false;
+        // The spend and the note of what it owes until a card is kept commit together.
+        MyGame::SaveChange change;
+        const int charge = bank_->CapacityPerSlider;
         if (!bank_->TrySpendForSpawn()) {
             if (playSpawnEffect) ShowNotEnoughSoulsTooltip();
             return false;
         }
+        FlaskSaveKeys::OpenDrawSouls.Set(std::max(0, FlaskSaveKeys::OpenDrawSouls.Get()) + charge);
+        MyGame::PPAdapter::Save();
         if (IsEternalWaveActive() && eternalHourlyRefillEnabled && !IsEternalSoulBankFull())
             EnsureEternalRefillTimer(EternalNow());
     }
@@ -571,11 +577,15 @@ void FlaskManagerBody::SaveSelectedCard() {
         StartRoutine(AnimateAndResolveGambleCard(card, true));
         return;
     }
-    if (card->isGambleCard) {
-        RedeemGoldCard(card);
-    } else {
-        armory->AddItemToInventory(card->KeptItem(), true);
-        armory->SaveAllCardLoadouts();
+    {
+        MyGame::SaveChange change;  // the kept card and the end of its draw's refund together
+        if (card->isGambleCard) {
+            RedeemGoldCard(card);
+        } else {
+            armory->AddItemToInventory(card->KeptItem(), true);
+            armory->SaveAllCardLoadouts();
+        }
+        SettleOpenDraw();
     }
     FlyKeptCard(card);
     for (auto& other : spawnedCards)
@@ -587,6 +597,23 @@ void FlaskManagerBody::SaveSelectedCard() {
     isSpawning = false;
     ResolveManualSpawnIfNeeded();
     SetSliderButtonInteractable(true);
+}
+
+void FlaskManagerBody::SettleOpenDraw() {
+    if (!FlaskSaveKeys::OpenDrawSouls.Has()) return;
+    FlaskSaveKeys::OpenDrawSouls.Delete();
+    MyGame::PPAdapter::Save();
+}
+
+void FlaskManagerBody::RefundUnkeptDraw() {
+    if (!bank_ || !FlaskSaveKeys::OpenDrawSouls.Has()) return;
+    const int owed = FlaskSaveKeys::OpenDrawSouls.Get();
+    MyGame::SaveChange change;
+    // A refused write (a slot switch running) keeps the note for the next start.
+    if (owed > 0 && !bank_->Add(owed)) return;
+    FlaskSaveKeys::OpenDrawSouls.Delete();
+    MyGame::PPAdapter::Save();
+    engine::Log::Info("[FlaskManager] A draw dealt but never kept gave back its " + std::to_string(owed) + " souls.");
 }
 
 void FlaskManagerBody::FlyKeptCard(Card* card) {
@@ -668,8 +695,10 @@ engine::Routine FlaskManagerBody::AnimateAndResolveGambleCard(engine::Ref<Card> 
         const BigDouble amount = gambleCard->soulPower * BigDouble(PrestigeManager::GetSoulPowerMultiplier());
         if (DualVolumeControl* s = Sound()) s->PlayGambleWinSound();
         if (SoulArmoryManager* armory = SoulArmoryManager::Instance) {
+            MyGame::SaveChange change;  // the payout and the end of its draw's refund together
             armory->AddSoulPower(amount);
             armory->SaveAllCardLoadouts();
+            SettleOpenDraw();
         }
         SpawnSoulPowerGainText(amount);
         ReturnCardView(gambleCard->gameObject());

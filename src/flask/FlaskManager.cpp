@@ -747,6 +747,7 @@ void FlaskManagerBody::Awake() {
     ApplyChargesForCurrentLevel(true, true);
     sliderSub_ = bank_->OnChanged.Subscribe([this](int total) { UpdateAllSliders(total); });
     bank_->Load();
+    RefundUnkeptDraw();
     spawnCounterThisLevel = FlaskSaveKeys::SpawnCounterThisLevel.Get();
     if (IsEternalWaveActive() && spawnCounterThisLevel != 0) {
         spawnCounterThisLevel = 0;

@@ -232,6 +232,10 @@ public:
 
     // Keeping, the gamble card, the reroll.
     void SaveSelectedCard();
+    // A dealt draw's souls are owed back until its card is kept: settled with the keep, and
+    // given back at the next start when the game died in between.
+    void SettleOpenDraw();
+    void RefundUnkeptDraw();
     void RedeemGoldCard(Card* goldCard);
     engine::Routine AnimateAndResolveGambleCard(engine::Ref<Card> gambleCard, bool isSuccess);
     engine::RectTransform* ResolveGambleAnimationTarget() const;

@@ -6,7 +6,7 @@ const MyGame::SaveTable<> saves(
     "Flask", {LegendaryOrbSaveDataNormal, LegendaryOrbSaveDataEternal,
               LegendaryOrbSaveDataLegacy, OrbsResetVersionNormal, OrbsResetVersionEternal, OrbsResetVersionLegacy,
               LegendaryOrbFamily, OrbsFamily,
-              TotalSouls, NormalTotalSoulsBeforeEternal, PlayerLevel, SpawnCounterThisLevel,
+              TotalSouls, OpenDrawSouls, NormalTotalSoulsBeforeEternal, PlayerLevel, SpawnCounterThisLevel,
               HasAscendedOnce, LegendaryPityBonusPercent, Buffs[0].level, Buffs[0].timeLeft, Buffs[0].charges,
               Buffs[0].firstFreeUsed, Buffs[1].level, Buffs[1].timeLeft, Buffs[1].charges, Buffs[1].firstFreeUsed,
               Buffs[2].level, Buffs[2].timeLeft, Buffs[2].charges, Buffs[2].firstFreeUsed, Buffs[3].level,

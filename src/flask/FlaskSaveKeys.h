@@ -28,6 +28,10 @@ inline constexpr MyGame::SaveKeyFamily OrbsFamily{"Orbs_", MyGame::SaveType::Int
 
 // The soul bank.
 inline constexpr SaveKey<int> TotalSouls{"TotalSouls", 0};
+// The souls a dealt draw took while its card is not yet kept: written in the spend's commit,
+// gone in the commit that keeps the card (or pays the gamble). A start that finds it gives the
+// souls back, so a game killed between the deal and the pick loses nothing.
+inline constexpr SaveKey<int> OpenDrawSouls{"FlaskOpenDrawSouls", 0};
 // The normal slot's total while an eternal run plays (kept raw in the store, present only then).
 inline constexpr SaveKey<int> NormalTotalSoulsBeforeEternal{"EternalWave_NormalTotalSoulsBeforeRun", 0,
                                                             SaveScope::Global};

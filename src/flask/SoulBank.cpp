@@ -59,15 +59,16 @@ void SoulBank::Save() {
     MyGame::PPAdapter::Save();
 }
 
-void SoulBank::Add(int amount) {
-    if (!EnsureActiveSaveSlotLoadedForWrite("Add")) return;
-    if (amount <= 0) return;
+bool SoulBank::Add(int amount) {
+    if (!EnsureActiveSaveSlotLoadedForWrite("Add")) return false;
+    if (amount <= 0) return true;
     const int max = MaxTotal();
-    if (Total >= max) return;
+    if (Total >= max) return true;
     // Widened: a large grant must not wrap past the bound.
     Total = static_cast<int>(std::clamp<long long>(static_cast<long long>(Total) + amount, 0, max));
     OnChanged.Raise(Total);
     Save();
+    return true;
 }
 
 bool SoulBank::TrySpendForSpawn() {

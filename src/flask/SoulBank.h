@@ -25,7 +25,8 @@ public:
 
     // Reloads the current slot's total, clamped to the bounds once they are set.
     void Load() { Load(true); }
-    void Add(int amount);
+    // False when the write is refused (a slot switch running); a full bank takes nothing.
+    bool Add(int amount);
     // Takes one charge's souls.
     bool TrySpendForSpawn();
     // Fills the charge being filled up to the fraction of a charge (never past its end).

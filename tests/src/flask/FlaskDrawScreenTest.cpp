@@ -1,8 +1,13 @@
 // The flask's card draw in the real game scene, as a player taps through it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "app/boot/LoadingScreen.h"
 #include "app/save/PPAdapter.h"
@@ -116,6 +121,72 @@ TEST_F(FlaskDraw, ATapDealsThreeCardsAndTheKeptOneGoesToTheArmory) {
     EXPECT_EQ(resolvedCount, 1) << "settled once";
 }
 
+// A draw's souls are spent when the cards are dealt and the card is kept later, with no time
+// limit: the game may die in between. Every commit holds the souls either in the bank, owed
+// back by the open draw, or as the kept card; a start that finds a draw owed gives it back.
+TEST_F(FlaskDraw, SoulsOfADrawNeverKeptComeBackAtTheNextStartAndAKeptDrawOwesNothing) {
+    auto& store = engine::PrefStore::Default();
+    const std::string path = ::testing::TempDir() + "flask-open-draw-" + std::to_string(::getpid()) + ".db";
+    std::remove(path.c_str());
+    ASSERT_TRUE(store.Open(path));
+    const auto items = [] {
+        const auto record = nlohmann::json::parse(MyGame::PPAdapter::GetString("SoulArmoryInventory", "{}"), nullptr, false);
+        return record.is_object() && record.contains("inventoryItems") ? record["inventoryItems"].size() : size_t{0};
+    };
+    // What a start after a kill finds: the file as committed, a new scene.
+    const auto killAndStart = [&] {
+        store.Close();
+        ASSERT_TRUE(store.Open(path));
+        engine::SceneManager::LoadSceneImmediate("TD");
+        if (auto* screen = engine::FindObjectOfType<LoadingScreen>(true)) {
+            screen->autoRunOnStart = false;
+            screen->gameObject()->SetActive(false);
+        }
+        Frames(2);
+        flask = FlaskManagerBody::Running();
+        bank = SoulBank::Instance;
+        armory = SoulArmoryManagerBody::Running();
+        ASSERT_TRUE(flask && bank && armory);
+    };
+    FillOneCharge();
+    armory->SaveAllCardLoadouts();
+    ASSERT_TRUE(store.Flush());
+    const int charge = bank->CapacityPerSlider;
+    const size_t startItems = items();
+    int commitsSeen = 0;
+    store.SetCommitObserver([&](uint64_t) {
+        ++commitsSeen;
+        const int souls = MyGame::PPAdapter::GetInt("TotalSouls", -1);
+        const int owed = MyGame::PPAdapter::GetInt("FlaskOpenDrawSouls", 0);
+        const int kept = static_cast<int>(items() - startItems);
+        EXPECT_EQ(souls + owed + kept * charge, charge)
+            << "a commit with souls " << souls << ", owed " << owed << ", kept " << kept;
+    });
+
+    flask->SpawnCards();
+    Seconds(1.0f);
+    ASSERT_EQ(flask->spawnedCards.size(), 3u);
+    EXPECT_GT(commitsSeen, 0);
+    killAndStart();  // before the pick
+    EXPECT_EQ(bank->Total, charge) << "the souls come back";
+    EXPECT_FALSE(MyGame::PPAdapter::HasKey("FlaskOpenDrawSouls"));
+    killAndStart();
+    EXPECT_EQ(bank->Total, charge) << "and only once";
+
+    flask->SpawnCards();
+    Seconds(1.0f);
+    ASSERT_EQ(flask->spawnedCards.size(), 3u);
+    Keep(Dealt(0));
+    EXPECT_EQ(items(), startItems + 1);
+    EXPECT_FALSE(MyGame::PPAdapter::HasKey("FlaskOpenDrawSouls")) << "a kept card settles its draw";
+    killAndStart();
+    EXPECT_EQ(bank->Total, 0) << "a kept draw gives nothing back";
+    EXPECT_EQ(items(), startItems + 1);
+    store.SetCommitObserver(nullptr);
+    store.Close();
+    std::remove(path.c_str());
+}
+
 TEST_F(FlaskDraw, AnEarlierDrawsTailLeavesTheNextDrawsGuardAlone) {
     FillOneCharge();
     flask->SpawnCards();
@@ -176,6 +247,7 @@ TEST_F(FlaskDraw, TheGambleCardPaysTheDealtSoulPowerAndARerollLeavesItsLabel) {
     Seconds(1.3f);
     EXPECT_EQ(armory->totalSoulPower, power + engine::BigDouble(90.0));
     EXPECT_EQ(armory->inventoryItems.size(), owned) << "the gamble card is no card";
+    EXPECT_FALSE(MyGame::PPAdapter::HasKey("FlaskOpenDrawSouls")) << "its payout settles the draw";
     EXPECT_FALSE(flask->spawnPanel->activeSelf());
     EXPECT_FALSE(flask->isSpawning);
     EXPECT_EQ(resolvedCount, 1);
@@ -247,6 +319,7 @@ TEST_F(FlaskDraw, TheSpiritMothKeepsOneFreeCardWhileItHoldsTheLock) {
     Seconds(2.2f);
     EXPECT_EQ(armory->inventoryItems.size(), owned + 1);
     EXPECT_EQ(bank->Total, bank->CapacityPerSlider) << "no souls spent";
+    EXPECT_FALSE(MyGame::PPAdapter::HasKey("FlaskOpenDrawSouls")) << "and none owed back";
     EXPECT_EQ(flask->spawnCounterThisLevel, 1);
     EXPECT_EQ(startedCount + resolvedCount, 0) << "no manual-draw events";
     EXPECT_FALSE(flask->isSpawning);
