@@ -189,7 +189,7 @@ void BM_DataCloudPayloadOf2000Keys(benchmark::State& state) {
     CloudPrefsBridgeBody bridge;
     int dropped = 0;
     CloudPrefsBridgeBody::Payload check = bridge.BuildFilteredPayloadFromSnapshot(snapshot, dropped);
-    const auto map = CloudPrefsBridgeBody::ParseCloudKeyMap(check.at("save__keymap"), false);
+    const auto map = CloudKnownState::ParseKeyMap(check.at("save__keymap"), false);
     if (dropped != 0 || CloudPrefsBridgeBody::CountUserPayloadKeys(check) != 2000 || map.size() != 200) {
         state.SkipWithError("the payload does not hold 2,000 user keys with 200 of them mapped");
         return;

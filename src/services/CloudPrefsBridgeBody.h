@@ -6,6 +6,7 @@
 // The class is split by concern over several sources:
 //   CloudPrefsBridge.cpp          the switch, the opt-in, the hooks, the frame and the flush loop
 //   CloudSaveFormat.cpp           the payload, the key map, the manifest and the batches
+//                                 (what is known of the cloud is its part, CloudKnownState)
 //   CloudSaveSummaries.cpp        what the conflict screen says of each save
 //   CloudPrefsBridgeLoad.cpp      connect, load and apply, the patch cloud reset
 //   CloudPrefsBridgeUpload.cpp    uploads, deletes and write conflicts
@@ -24,6 +25,7 @@
 #include "app/save/CloudSaveKeys.h"
 #include "app/save/SaveSlot.h"
 #include "engine/core/Routine.h"
+#include "services/CloudKnownState.h"
 #include "services/CloudPrefsBridge.h"
 #include "services/CloudRecords.h"
 
@@ -52,20 +54,9 @@ public:
     using CloudSaveConflictChoice = ::CloudSaveConflictChoice;
     using CloudSaveAccountPreview = ::CloudSaveAccountPreview;
 
-    // The manifest item "settings_cloudsave_manifest_v2" (CloudSaveFormat.cpp).
-    struct CloudSaveManifest {
-        int schema = 2;
-        int revision = 0;
-        std::string deviceId;
-        std::string playerId;
-        int64_t updatedTicks = 0;
-        int keyCount = 0;
-        std::string contentHash;
-        // Exactly {"schema":..,"revision":..,"deviceId":..,"playerId":..,"updatedTicks":..,"keyCount":..,"contentHash":..}.
-        std::string ToJson() const;
-        // Unknown members ignored, missing ones at their defaults; none when the text is not a JSON object.
-        static std::optional<CloudSaveManifest> Parse(std::string_view json);
-    };
+    // The manifest and a loaded item (services/CloudKnownState.h).
+    using CloudSaveManifest = ::CloudSaveManifest;
+    using LoadedItem = ::CloudLoadedItem;
 
     // How far a save got (CloudSaveSummaries.cpp).
     struct SaveProgressInfo {
@@ -101,12 +92,6 @@ public:
 
     // Cloud key to value, in key order.
     using Payload = std::map<std::string, std::string>;
-    // A loaded cloud item as the services client gives it.
-    struct LoadedItem {
-        std::string key;
-        std::string value;
-        std::optional<std::string> writeLock;
-    };
 
     static constexpr int MAX_BAD_KEY_LOG = 50;
     static constexpr int MAX_ITEMS_PER_BATCH = 20;
@@ -121,28 +106,16 @@ public:
     Payload BuildFilteredPayloadFromSnapshot(const Snapshot& snapshot, int& droppedCount,
                                              std::optional<SaveSlot> scopeSlot = std::nullopt);
     void LogBadKeyOnce(const std::string& key, const std::string& reason);
-    static std::map<std::string, std::string> ParseCloudKeyMap(std::string_view mapText, bool reverse);
-    static std::map<std::string, std::string> ParseCloudKeyMap(const Snapshot& snapshot, bool reverse);
     static std::string SerializeCloudKeyMap(const std::map<std::string, std::string>& map);
-    std::map<std::string, std::string> BuildMergedCloudKeyMap(const std::map<std::string, std::string>& current,
-                                                              std::optional<SaveSlot> scopeSlot) const;
-    bool HasPreservedCloudKeyMapEntries(std::optional<SaveSlot> scopeSlot) const;
-    void CaptureCloudKeyMap(const Snapshot& snapshot);
-    void CaptureSavedCloudKeyMap(const Payload& payload);
     // Mapped cloud keys read back under their save keys; the hashed keys and the map leave.
     static Snapshot ReadBackMappedKeys(Snapshot snapshot);
     static Snapshot ConvertCloudItemsToSnapshot(const std::vector<LoadedItem>& items);
-    void CaptureCloudItems(const std::vector<LoadedItem>& items);
-    void CaptureCloudManifest(const Snapshot& snapshot);
-    void ApplySavedWriteLocks(const std::map<std::string, std::string>& locks);
     static Snapshot StripCloudSaveLocalMetadata(const Snapshot& snapshot);
     CloudSaveManifest BuildCloudSaveManifest(const Payload& payload, int64_t updatedTicks) const;
     static int CountUserPayloadKeys(const Payload& payload);
     static std::string BuildPayloadContentHash(const Payload& payload);
     static std::string BuildSnapshotContentHash(const Snapshot& snapshot);
     static std::string GetOrCreateCloudSaveDeviceId();
-    static bool IsOwnedByCloudScope(std::string_view key, std::optional<SaveSlot> scopeSlot);
-    static bool IsOwnedByCurrentCloudScope(std::string_view key) { return IsOwnedByCloudScope(key, std::nullopt); }
     // 2 x (key + value) in UTF-16 code units.
     static int ApproxBytes(std::string_view key, std::string_view value);
     static int ApproxBytes(const Payload& payload);
@@ -166,10 +139,7 @@ public:
     static bool TryGetFirstSnapshotInt(const Snapshot& snapshot, int& value, std::initializer_list<std::string_view> keys);
 
     // What is known of the cloud since the last load or write.
-    const std::map<std::string, std::string>& KnownCloudKeyMap() const { return knownCloudKeyMap_; }
-    const std::map<std::string, std::optional<std::string>>& KnownCloudWriteLocks() const { return knownCloudWriteLocks_; }
-    const std::optional<CloudSaveManifest>& LastCloudManifest() const { return lastCloudManifest_; }
-    const std::optional<std::string>& LastCloudManifestWriteLock() const { return lastCloudManifestWriteLock_; }
+    const CloudKnownState& Known() const { return known_; }
 
     // --- summaries (CloudSaveSummaries.cpp) -------------------------------------------
     Snapshot BuildLocalPreviewSnapshot() const;
@@ -464,10 +434,7 @@ private:
     void Log(const std::string& text) const;
     void DrainMainThreadQueue();
 
-    std::map<std::string, std::string> knownCloudKeyMap_;
-    std::map<std::string, std::optional<std::string>> knownCloudWriteLocks_;
-    std::optional<CloudSaveManifest> lastCloudManifest_;
-    std::optional<std::string> lastCloudManifestWriteLock_;
+    CloudKnownState known_;
     engine::Task<bool> tcsReady_;
     engine::Task<bool> tcsSnapshot_;
     std::vector<engine::Task<bool>> replacedSnapshotSignals_;

@@ -212,10 +212,8 @@ engine::Routine CloudPrefsBridgeBody::LoadCloudSnapshot(engine::TaskCompletionSo
     for (CloudItem& item : *items.value)
         loaded.push_back({std::move(item.key), std::move(item.value),
                           item.writeLock.empty() ? std::nullopt : std::optional<std::string>(std::move(item.writeLock))});
-    CaptureCloudItems(loaded);
     result.Snapshot = ConvertCloudItemsToSnapshot(loaded);
-    CaptureCloudManifest(result.Snapshot);
-    CaptureCloudKeyMap(result.Snapshot);
+    known_.TakeLoad(loaded, result.Snapshot);
     Log(fmt::format("[cloudsave] Load \u2013 {} keys loaded", result.Snapshot.size()));
     result.Success = true;
     done.TrySetResult(std::move(result));
@@ -231,7 +229,7 @@ std::string CloudPrefsBridgeBody::FindCloudSnapshotMismatch(const Snapshot& remo
     if (!manifest) return "the cloud manifest could not be read";
     // The manifest describes the last write, which covered one slot (and the shared keys):
     // the items of that scope must be exactly the ones it lists.
-    const auto owners = ParseCloudKeyMap(remote, true);
+    const auto owners = CloudKnownState::ParseKeyMap(remote, true);
     const std::optional<SaveSlot> scopes[] = {std::nullopt, SaveSlot::Normal, SaveSlot::Eternal};
     int allCount = 0;
     for (size_t i = 0; i < std::size(scopes); ++i) {
@@ -242,7 +240,7 @@ std::string CloudPrefsBridgeBody::FindCloudSnapshotMismatch(const Snapshot& remo
             if (i > 0 && key != PatchResetBootstrap::CloudResetReleaseTokenKey.name &&
                 key != PatchResetBootstrap::CloudResetInternalTokenKey.name) {
                 auto owner = owners.find(key);
-                if (!IsOwnedByCloudScope(owner == owners.end() ? key : owner->second, scopes[i])) continue;
+                if (!CloudKnownState::OwnsKeyInScope(owner == owners.end() ? key : owner->second, scopes[i])) continue;
             }
             items.emplace(key, value);
         }
@@ -305,16 +303,16 @@ engine::Routine CloudPrefsBridgeBody::LoadAndApply(engine::TaskCompletionSource<
         CloudSnapshotLoadResult loaded = co_await load;
         std::string mismatch = loaded.Success ? FindCloudSnapshotMismatch(loaded.Snapshot) : std::string();
         const Snapshot device = BuildLocalPreviewSnapshot();
-        const bool ownManifest = lastCloudManifest_ && lastCloudManifest_->deviceId == GetOrCreateCloudSaveDeviceId();
+        const std::optional<CloudSaveManifest>& manifest = known_.Manifest();
+        const bool ownManifest = manifest && manifest->deviceId == GetOrCreateCloudSaveDeviceId();
         // Which save wins is read from the services' revision of the manifest and the
         // content both sides last shared, never from the clocks of the devices.
         const std::optional<SyncedState> synced = LoadSyncedState();
         const std::string deviceHash = loaded.Success && mismatch.empty() ? DeviceContentHash() : std::string();
-        const std::string cloudLock = lastCloudManifestWriteLock_.value_or("");
+        const std::string cloudLock = known_.ManifestLock().value_or("");
         const bool bothHaveData = CountUserSaveKeys(device) > 0 && CountUserSaveKeys(loaded.Snapshot) > 0;
-        const bool inStep = loaded.Success && mismatch.empty() && lastCloudManifest_ &&
-                            lastCloudManifest_->contentHash == deviceHash;
-        const bool byRecord = loaded.Success && mismatch.empty() && !inStep && synced && lastCloudManifest_ && bothHaveData;
+        const bool inStep = loaded.Success && mismatch.empty() && manifest && manifest->contentHash == deviceHash;
+        const bool byRecord = loaded.Success && mismatch.empty() && !inStep && synced && manifest && bothHaveData;
         const bool cloudMoved = byRecord && cloudLock != synced->manifestLock;
         const bool deviceMoved = byRecord && deviceHash != synced->contentHash;
         std::vector<std::string> lowered;
@@ -470,7 +468,7 @@ engine::Routine CloudPrefsBridgeBody::ApplyGiven(Snapshot snapshot, bool preserv
     }
     PP::Save();
     // The device now holds the cloud save (plus, when kept, its own critical values, which go up next).
-    StoreSyncedState({lastCloudManifestWriteLock_.value_or(""), kept ? std::string() : DeviceContentHash()});
+    StoreSyncedState({known_.ManifestLock().value_or(""), kept ? std::string() : DeviceContentHash()});
     ReleaseFreezes(frozeR, frozeW);
     UnfreezeBootIfActive();
     if (kept) {
@@ -544,13 +542,12 @@ engine::Routine CloudPrefsBridgeBody::CheckManifest(engine::TaskCompletionSource
         if (!item.writeLock.empty()) lock = item.writeLock;
         if (!IsBlank(item.value)) manifest = CloudSaveManifest::Parse(item.value);
     }
-    if (lock == lastCloudManifestWriteLock_) {
+    if (lock == known_.ManifestLock()) {
         done.TrySetResult(check);
         co_return;
     }
     if (manifest && manifest->deviceId == GetOrCreateCloudSaveDeviceId()) {
-        lastCloudManifest_ = manifest;
-        lastCloudManifestWriteLock_ = lock;
+        known_.TakeManifest(std::move(manifest), std::move(lock));
         done.TrySetResult(check);
         co_return;
     }
@@ -751,7 +748,7 @@ bool CloudPrefsBridgeBody::ShouldKeepLocalAndRepairInterruptedOwnCloudWrite(cons
                                                                         std::optional<int64_t> remoteCompleteTicks) const {
     if (!localTicks) return false;
     if (remoteCompleteTicks && *remoteCompleteTicks >= *localTicks) return false;
-    if (!lastCloudManifest_ || lastCloudManifest_->deviceId != GetOrCreateCloudSaveDeviceId()) return false;
+    if (!known_.Manifest() || known_.Manifest()->deviceId != GetOrCreateCloudSaveDeviceId()) return false;
     if (remoteSnapshotTicks && *remoteSnapshotTicks > *localTicks && *remoteSnapshotTicks - *localTicks > kFiveMinutesTicks)
         return false;
     return ProgressOf(local).ProgressScore() >= ProgressOf(remote).ProgressScore();
@@ -904,10 +901,7 @@ engine::Routine CloudPrefsBridgeBody::PatchReset(std::optional<Snapshot> preload
         }
         Log("[cloudsave] Patch reset cloud wipe found no existing cloud data.");
     }
-    knownCloudWriteLocks_.clear();
-    knownCloudKeyMap_.clear();
-    lastCloudManifest_.reset();
-    lastCloudManifestWriteLock_.reset();
+    known_.Clear();
     writeConflictPending_ = false;
     StoreLocalPatchResetMarkers(resolvedRelease, resolvedInternal);
     StampLocalCloudWrite();

@@ -103,12 +103,12 @@ engine::Routine CloudPrefsBridgeBody::FlushPP(std::string reason, engine::TaskCo
             for (const std::string& key : deletes) {
                 std::string cloudKey;
                 bool mapped = false;
-                if (IsOwnedByCurrentCloudScope(key) && TryGetCloudStorageKey(key, cloudKey, mapped))
+                if (CloudKnownState::OwnsKeyInScope(key, std::nullopt) && TryGetCloudStorageKey(key, cloudKey, mapped))
                     cloudDeletes.push_back(cloudKey);
             }
             const std::string keyMap(CloudSaveKeyMapKey);
             // No key travels hashed any more: the map item goes too, unless the other slot still lists keys.
-            if (!payload.count(keyMap) && !knownCloudKeyMap_.empty() && !HasPreservedCloudKeyMapEntries(std::nullopt))
+            if (!payload.count(keyMap) && !known_.Map().empty() && !known_.HasOtherScopeMappings(std::nullopt))
                 cloudDeletes.push_back(keyMap);
             const size_t itemCount = payload.size();
             const engine::Task<bool> saved = SaveCloudSnapshot(std::move(payload), CloudSaveWriteMode::Guarded, std::nullopt,
@@ -282,9 +282,9 @@ engine::Task<bool> CloudPrefsBridgeBody::SaveCloudSnapshot(Payload payload, Clou
 
 std::vector<std::string> CloudPrefsBridgeBody::StaleCloudKeys(const Payload& written, std::optional<SaveSlot> scopeSlot) const {
     std::map<std::string, std::string> owners;
-    for (const auto& [saveKey, cloudKey] : knownCloudKeyMap_) owners[cloudKey] = saveKey;
+    for (const auto& [saveKey, cloudKey] : known_.Map()) owners[cloudKey] = saveKey;
     std::vector<std::string> stale;
-    for (const auto& entry : knownCloudWriteLocks_) {
+    for (const auto& entry : known_.Locks()) {
         const std::string& key = entry.first;
         if (written.count(key) || key == CloudSaveManifestKey.name || !ShouldSyncKey(key)) continue;
         // A missing reset marker reads as a release's reset to do: never take one away.
@@ -292,7 +292,7 @@ std::vector<std::string> CloudPrefsBridgeBody::StaleCloudKeys(const Payload& wri
             key == PatchResetBootstrap::CloudResetInternalTokenKey.name)
             continue;
         auto owner = owners.find(key);
-        if (!IsOwnedByCloudScope(owner == owners.end() ? key : owner->second, scopeSlot)) continue;
+        if (!CloudKnownState::OwnsKeyInScope(owner == owners.end() ? key : owner->second, scopeSlot)) continue;
         stale.push_back(key);
     }
     return stale;
@@ -367,8 +367,7 @@ engine::Routine CloudPrefsBridgeBody::SaveSnapshot(Payload payload, CloudSaveWri
             for (const auto& [key, value] : batch) {
                 bytes += ApproxBytes(key, value);
                 std::optional<std::string> lock;
-                if (mode == CloudSaveWriteMode::Guarded)
-                    if (auto it = knownCloudWriteLocks_.find(key); it != knownCloudWriteLocks_.end()) lock = it->second;
+                if (mode == CloudSaveWriteMode::Guarded) lock = known_.LockOf(key);
                 send.push_back({key, value, std::move(lock)});
                 keys += (keys.empty() ? "" : ", ") + key;
             }
@@ -384,9 +383,9 @@ engine::Routine CloudPrefsBridgeBody::SaveSnapshot(Payload payload, CloudSaveWri
             if (answer.Succeeded()) {
                 if (!last) continue;  // staged: nothing is current before the commit
                 std::map<std::string, std::string> locks(answer.value->begin(), answer.value->end());
-                ApplySavedWriteLocks(locks);
+                known_.TakeSavedLocks(locks);
                 for (const std::string& key : deletes) {
-                    knownCloudWriteLocks_.erase(key);
+                    known_.Forget(key);
                     Log("[cloudsave] Deleted stale cloud key '" + key + "'.");
                 }
                 continue;
@@ -414,16 +413,13 @@ engine::Routine CloudPrefsBridgeBody::SaveSnapshot(Payload payload, CloudSaveWri
             break;
         }
         if (!failed) {
-            lastCloudManifest_ = manifest;
-            auto lock = knownCloudWriteLocks_.find(std::string(CloudSaveManifestKey));
-            lastCloudManifestWriteLock_ = lock == knownCloudWriteLocks_.end() ? std::nullopt : lock->second;
-            CaptureSavedCloudKeyMap(payload);
+            known_.TakeFinishedWrite(manifest, payload);
             writeConflictPending_ = false;
             written = true;
             // What the device and the cloud now share; a captured write of another slot
             // leaves the record alone (the current slot was not written).
             if (!slotOverride || *slotOverride == SaveSlotManager::CurrentSlot())
-                StoreSyncedState({lastCloudManifestWriteLock_.value_or(""), manifest.contentHash});
+                StoreSyncedState({known_.ManifestLock().value_or(""), manifest.contentHash});
         }
     }
     if (conflict) {
@@ -507,7 +503,7 @@ engine::Routine CloudPrefsBridgeBody::DeleteKeys(std::vector<std::string> keys, 
         bool mapped = false;
         const bool hasCloudKey = TryGetCloudStorageKey(key, cloudKey, mapped);
         // Nothing in the cloud to delete for it (or it belongs to the other slot's scope).
-        if (!hasCloudKey || (!captured && !IsOwnedByCurrentCloudScope(key))) {
+        if (!hasCloudKey || (!captured && !CloudKnownState::OwnsKeyInScope(key, std::nullopt))) {
             doneKeys.push_back(key);
             continue;
         }
@@ -515,11 +511,11 @@ engine::Routine CloudPrefsBridgeBody::DeleteKeys(std::vector<std::string> keys, 
         const CloudResult<bool> deleted = co_await deleting;
         if (deleted.Succeeded()) {
             doneKeys.push_back(key);
-            knownCloudWriteLocks_.erase(cloudKey);
+            known_.Forget(cloudKey);
             Log("[cloudsave] Deleted " + tag + " '" + cloudKey + "' for local key '" + key + "'.");
         } else if (deleted.failure.kind == CloudFailureKind::NotFound) {
             doneKeys.push_back(key);
-            knownCloudWriteLocks_.erase(cloudKey);
+            known_.Forget(cloudKey);
             Log("[cloudsave] " + Tag + " '" + cloudKey + "' already absent for local key '" + key + "'.");
         } else {
             engine::Log::Warning("[cloudsave] Failed deleting " + tag + " '" + cloudKey + "' for local key '" + key +
@@ -553,21 +549,21 @@ engine::Routine CloudPrefsBridgeBody::DeleteMissing(Snapshot desired, Snapshot p
             anyMapped |= mapped;
         }
     }
-    if (anyMapped || HasPreservedCloudKeyMapEntries(scopeSlot)) wanted.insert(std::string(CloudSaveKeyMapKey));
-    const auto owners = ParseCloudKeyMap(previousRemote, true);
+    if (anyMapped || known_.HasOtherScopeMappings(scopeSlot)) wanted.insert(std::string(CloudSaveKeyMapKey));
+    const auto owners = CloudKnownState::ParseKeyMap(previousRemote, true);
     bool all = true;
     for (const auto& entry : previousRemote) {
         const std::string& key = entry.first;
         if (wanted.count(key) || !ShouldSyncKey(key)) continue;
         auto owner = owners.find(key);
-        if (!IsOwnedByCloudScope(owner == owners.end() ? key : owner->second, scopeSlot)) continue;
+        if (!CloudKnownState::OwnsKeyInScope(owner == owners.end() ? key : owner->second, scopeSlot)) continue;
         const engine::Task<CloudResult<bool>> deleting = client->DeleteCloudItem(key);
         const CloudResult<bool> deleted = co_await deleting;
         if (deleted.Succeeded()) {
-            knownCloudWriteLocks_.erase(key);
+            known_.Forget(key);
             Log("[cloudsave] Deleted stale cloud key '" + key + "'.");
         } else if (deleted.failure.kind == CloudFailureKind::NotFound) {
-            knownCloudWriteLocks_.erase(key);
+            known_.Forget(key);
             Log("[cloudsave] Stale cloud key '" + key + "' was already absent.");
         } else {
             all = false;

@@ -121,7 +121,7 @@ CloudPrefsBridgeBody::Payload CloudPrefsBridgeBody::BuildFilteredPayloadFromSnap
                                                       : "invalid chars/length";
         LogBadKeyOnce(key, reason);
     }
-    const auto merged = BuildMergedCloudKeyMap(mapping, scopeSlot);
+    const auto merged = known_.MergedMap(mapping, scopeSlot);
     if (!merged.empty()) payload[std::string(CloudSaveKeyMapKey)] = SerializeCloudKeyMap(merged);
     return payload;
 }
@@ -138,66 +138,14 @@ void CloudPrefsBridgeBody::LogBadKeyOnce(const std::string& key, const std::stri
     engine::Log::Warning("[cloudsave]  \u2022 '" + key + "' skipped (" + reason + ")");
 }
 
-std::map<std::string, std::string> CloudPrefsBridgeBody::ParseCloudKeyMap(std::string_view mapText, bool reverse) {
-    std::map<std::string, std::string> out;
-    if (MyGame::text::IsBlank(mapText)) return out;
-    size_t start = 0;
-    while (start <= mapText.size()) {
-        size_t end = mapText.find('\n', start);
-        if (end == std::string_view::npos) end = mapText.size();
-        std::string_view line = mapText.substr(start, end - start);
-        start = end + 1;
-        if (MyGame::text::IsBlank(line)) continue;
-        // Exactly two non-empty parts around one "==": a save key holding "==" is not read back.
-        const size_t sep = line.find("==");
-        if (sep == std::string_view::npos || line.find("==", sep + 2) != std::string_view::npos) continue;
-        const std::string_view left = line.substr(0, sep), right = line.substr(sep + 2);
-        if (left.empty() || right.empty()) continue;
-        if (reverse)
-            out[std::string(right)] = std::string(left);
-        else
-            out[std::string(left)] = std::string(right);
-    }
-    return out;
-}
-
-std::map<std::string, std::string> CloudPrefsBridgeBody::ParseCloudKeyMap(const Snapshot& snapshot, bool reverse) {
-    auto it = snapshot.find(std::string(CloudSaveKeyMapKey));
-    return it == snapshot.end() ? std::map<std::string, std::string>() : ParseCloudKeyMap(it->second, reverse);
-}
-
 std::string CloudPrefsBridgeBody::SerializeCloudKeyMap(const std::map<std::string, std::string>& map) {
     std::string out;
     for (const auto& [saveKey, cloudKey] : map) out += saveKey + "==" + cloudKey + "\n";
     return out;
 }
 
-std::map<std::string, std::string> CloudPrefsBridgeBody::BuildMergedCloudKeyMap(
-    const std::map<std::string, std::string>& current, std::optional<SaveSlot> scopeSlot) const {
-    std::map<std::string, std::string> merged;
-    // The other slot's mapped keys stay listed; this scope's come from the current mapping.
-    for (const auto& [saveKey, cloudKey] : knownCloudKeyMap_)
-        if (!IsOwnedByCloudScope(saveKey, scopeSlot)) merged[saveKey] = cloudKey;
-    for (const auto& [saveKey, cloudKey] : current) merged[saveKey] = cloudKey;
-    return merged;
-}
-
-bool CloudPrefsBridgeBody::HasPreservedCloudKeyMapEntries(std::optional<SaveSlot> scopeSlot) const {
-    for (const auto& entry : knownCloudKeyMap_)
-        if (!IsOwnedByCloudScope(entry.first, scopeSlot)) return true;
-    return false;
-}
-
-void CloudPrefsBridgeBody::CaptureCloudKeyMap(const Snapshot& snapshot) { knownCloudKeyMap_ = ParseCloudKeyMap(snapshot, false); }
-
-void CloudPrefsBridgeBody::CaptureSavedCloudKeyMap(const Payload& payload) {
-    knownCloudKeyMap_.clear();
-    if (auto it = payload.find(std::string(CloudSaveKeyMapKey)); it != payload.end())
-        knownCloudKeyMap_ = ParseCloudKeyMap(it->second, false);
-}
-
 CloudPrefsBridgeBody::Snapshot CloudPrefsBridgeBody::ReadBackMappedKeys(Snapshot snapshot) {
-    const auto map = ParseCloudKeyMap(snapshot, false);
+    const auto map = CloudKnownState::ParseKeyMap(snapshot, false);
     std::vector<std::string> hashed;
     for (const auto& [saveKey, cloudKey] : map) {
         auto it = snapshot.find(cloudKey);
@@ -217,29 +165,6 @@ CloudPrefsBridgeBody::Snapshot CloudPrefsBridgeBody::ConvertCloudItemsToSnapshot
     return snapshot;
 }
 
-void CloudPrefsBridgeBody::CaptureCloudItems(const std::vector<LoadedItem>& items) {
-    knownCloudWriteLocks_.clear();
-    for (const LoadedItem& item : items)
-        if (!item.key.empty()) knownCloudWriteLocks_[item.key] = item.writeLock;
-    auto manifest = knownCloudWriteLocks_.find(std::string(CloudSaveManifestKey));
-    lastCloudManifestWriteLock_ = manifest == knownCloudWriteLocks_.end() ? std::nullopt : manifest->second;
-}
-
-void CloudPrefsBridgeBody::CaptureCloudManifest(const Snapshot& snapshot) {
-    lastCloudManifest_.reset();
-    auto it = snapshot.find(std::string(CloudSaveManifestKey));
-    if (it == snapshot.end() || MyGame::text::IsBlank(it->second)) return;
-    lastCloudManifest_ = CloudSaveManifest::Parse(it->second);
-    if (!lastCloudManifest_) engine::Log::Warning("[cloudsave] Could not parse cloud manifest: not a JSON object of a manifest");
-}
-
-void CloudPrefsBridgeBody::ApplySavedWriteLocks(const std::map<std::string, std::string>& locks) {
-    for (const auto& [key, lock] : locks) {
-        knownCloudWriteLocks_[key] = lock;
-        if (key == std::string_view(CloudSaveManifestKey)) lastCloudManifestWriteLock_ = lock;
-    }
-}
-
 CloudPrefsBridgeBody::Snapshot CloudPrefsBridgeBody::StripCloudSaveLocalMetadata(const Snapshot& snapshot) {
     Snapshot out = snapshot;
     for (std::string_view key : {CloudSaveOptInPrefKey.name, LegacyCloudSaveOptInSnapshotKey.name,
@@ -252,7 +177,7 @@ CloudPrefsBridgeBody::CloudSaveManifest CloudPrefsBridgeBody::BuildCloudSaveMani
                                                                              int64_t updatedTicks) const {
     CloudSaveManifest m;
     m.schema = 2;
-    m.revision = std::max(0, lastCloudManifest_ ? lastCloudManifest_->revision : 0) + 1;
+    m.revision = known_.NextRevision();
     m.deviceId = GetOrCreateCloudSaveDeviceId();
     m.playerId = ServicesClient::Instance ? ServicesClient::Instance->PlayerId() : std::string();
     m.updatedTicks = updatedTicks;
@@ -278,11 +203,6 @@ std::string CloudPrefsBridgeBody::GetOrCreateCloudSaveDeviceId() {
     CloudSaveKeys::DeviceId.Set(id);
     MyGame::CommitStore();
     return id;
-}
-
-bool CloudPrefsBridgeBody::IsOwnedByCloudScope(std::string_view key, std::optional<SaveSlot> scopeSlot) {
-    if (MyGame::PPAdapter::IsGlobalCloudKey(key)) return true;
-    return PP::IsKeyOwnedBySlotForCloud(key, scopeSlot ? *scopeSlot : SaveSlotManager::CurrentSlot());
 }
 
 int CloudPrefsBridgeBody::ApproxBytes(std::string_view key, std::string_view value) {
@@ -364,38 +284,4 @@ bool CloudPrefsBridgeBody::TryGetFirstSnapshotInt(const Snapshot& snapshot, int&
         if (TryGetSnapshotInt(snapshot, key, value)) return true;
     value = 0;
     return false;
-}
-
-std::string CloudPrefsBridgeBody::CloudSaveManifest::ToJson() const {
-    nlohmann::ordered_json j;
-    j["schema"] = schema;
-    j["revision"] = revision;
-    j["deviceId"] = deviceId;
-    j["playerId"] = playerId;
-    j["updatedTicks"] = updatedTicks;
-    j["keyCount"] = keyCount;
-    j["contentHash"] = contentHash;
-    return j.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-std::optional<CloudPrefsBridgeBody::CloudSaveManifest> CloudPrefsBridgeBody::CloudSaveManifest::Parse(std::string_view text) {
-    const json j = json::parse(text, nullptr, false);
-    if (!j.is_object()) return std::nullopt;
-    CloudSaveManifest m;
-    auto integer = [&](const char* name, auto& into) {
-        auto it = j.find(name);
-        if (it != j.end() && it->is_number_integer()) into = it->get<std::decay_t<decltype(into)>>();
-    };
-    auto text_ = [&](const char* name, std::string& into) {
-        auto it = j.find(name);
-        if (it != j.end() && it->is_string()) into = it->get<std::string>();
-    };
-    integer("schema", m.schema);
-    integer("revision", m.revision);
-    integer("updatedTicks", m.updatedTicks);
-    integer("keyCount", m.keyCount);
-    text_("deviceId", m.deviceId);
-    text_("playerId", m.playerId);
-    text_("contentHash", m.contentHash);
-    return m;
 }

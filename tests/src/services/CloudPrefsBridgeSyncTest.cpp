@@ -422,7 +422,7 @@ TEST_F(CloudPrefsBridgeSyncTest, UploadsGoInBatchesWithTheManifestLastAndARefuse
     ASSERT_TRUE(first);
     EXPECT_EQ(first->keyCount, 43);
     EXPECT_FALSE(PP::IsDirty());
-    const std::optional<std::string> lockBefore = bridge->KnownCloudWriteLocks().at("save_k100");
+    const std::optional<std::string> lockBefore = bridge->Known().Locks().at("save_k100");
 
     // The second batch is refused, then the third is cut on the way: either way nothing of
     // the upload is current and the cloud is the previous upload, whole.
@@ -447,7 +447,7 @@ TEST_F(CloudPrefsBridgeSyncTest, UploadsGoInBatchesWithTheManifestLastAndARefuse
         EXPECT_EQ(cloud.at("save_k142"), "42");
         EXPECT_EQ(ManifestOf(cloud)->revision, first->revision);
         EXPECT_EQ(bridge->FindCloudSnapshotMismatch(cloud), "");
-        EXPECT_EQ(bridge->KnownCloudWriteLocks().at("save_k100"), lockBefore);
+        EXPECT_EQ(bridge->Known().Locks().at("save_k100"), lockBefore);
         EXPECT_TRUE(PP::IsDirty()) << "the next upload sends it all again";
         if (bridge->HasPendingCloudSaveConflict()) bridge->ClearPendingCloudSaveResolution();
     }

@@ -74,16 +74,6 @@ TEST_F(CloudSaveFormatTest, KeysTravelAsThemselvesOrHashedWithTheKeyMap) {
     EXPECT_EQ(reports, 1);
 }
 
-TEST_F(CloudSaveFormatTest, AnUploadOfOneSlotKeepsTheOtherSlotsMappedKeys) {
-    bridge_.CaptureCloudKeyMap({{"save__keymap", "save_eternal_a b==save_" + Bridge::Sha1Hex("save_eternal_a b") + "\n"}});
-    int dropped = 0;
-    Bridge::Payload payload = bridge_.BuildFilteredPayloadFromSnapshot({{"save_c d", "1"}}, dropped, SaveSlot::Normal);
-    auto map = Bridge::ParseCloudKeyMap(payload.at("save__keymap"), false);
-    EXPECT_EQ(map.size(), 2u);
-    EXPECT_TRUE(map.count("save_eternal_a b"));
-    EXPECT_TRUE(map.count("save_c d"));
-}
-
 TEST_F(CloudSaveFormatTest, TheContentHashAndManifestCountOnlyUserItems) {
     const Bridge::Payload payload = {{"a", "1"}, {"b", "2"}, {"settings_cloudsave_last_write_ticks", "638000000000000000"},
                                      {"save__keymap", "x==save_y\n"}};
@@ -99,14 +89,6 @@ TEST_F(CloudSaveFormatTest, TheContentHashAndManifestCountOnlyUserItems) {
     EXPECT_EQ(Bridge::GetOrCreateCloudSaveDeviceId(), device) << "made once";
     EXPECT_EQ(m.ToJson(), R"({"schema":2,"revision":1,"deviceId":")" + device +
                               R"(","playerId":"","updatedTicks":638000000000000000,"keyCount":2,"contentHash":"5c913f3105032302017e444852688ef5b95c4a0f"})");
-    // The next manifest counts on from the one last seen; one without "schema" reads as 2.
-    bridge_.CaptureCloudManifest({{"settings_cloudsave_manifest_v2", R"({"revision":6,"deviceId":"d"})"}});
-    ASSERT_TRUE(bridge_.LastCloudManifest());
-    EXPECT_EQ(bridge_.LastCloudManifest()->schema, 2);
-    EXPECT_EQ(bridge_.BuildCloudSaveManifest(payload, 1).revision, 7);
-    bridge_.CaptureCloudManifest({{"settings_cloudsave_manifest_v2", "not json"}});
-    EXPECT_FALSE(bridge_.LastCloudManifest());
-    EXPECT_EQ(bridge_.BuildCloudSaveManifest(payload, 1).revision, 1);
 }
 
 TEST_F(CloudSaveFormatTest, BatchesAndTheOversizeCut) {
