@@ -414,7 +414,9 @@ BENCHMARK(BM_PromoRedeem50PlayersHttp)->Unit(benchmark::kMillisecond)->UseManual
 // ---- the cloud store and account sign-ins ----
 // 50 players at once over loopback HTTP, each holding 2,000 cloud items: every round a
 // guarded save of 20 items (300,000 bytes, with the locks it was answered last), a load
-// of all its items (pages joined) and a poll of its pending account sign-in.
+// of all its items (pages joined) and a poll of its pending account sign-in. A save the
+// server sheds (503: more large bodies at once than it holds) is sent again, as the game
+// does; "shed_503" counts them.
 
 namespace {
 
@@ -506,7 +508,7 @@ void BM_Cloud50PlayersHttp(benchmark::State& state) {
         ++repetition;
         std::mutex mutex;
         std::vector<double> saveMs, loadMs, pollMs;
-        std::atomic<int> failures{0};
+        std::atomic<int> failures{0}, shed{0};
         const auto start = Clock::now();
         std::vector<std::thread> threads;
         for (int p = 0; p < kCloudPlayers; ++p) {
@@ -528,7 +530,18 @@ void BM_Cloud50PlayersHttp(benchmark::State& state) {
                     }
                     const std::string body =
                         nlohmann::json{{"mode", "guarded"}, {"requestId", fmt::format("p{}r{}x{}", p, round, repetition)}, {"items", items}}.dump();
-                    auto saved = timed(saves, [&] { return pl.http->Post("/v1/cloud/items", body, "application/json"); });
+                    // Past its count of large bodies at once the server sheds one with 503, and the
+                    // game's client sends it again after a pause: so does a player here, the
+                    // time to the answer counting the wait.
+                    auto saved = timed(saves, [&] {
+                        auto res = pl.http->Post("/v1/cloud/items", body, "application/json");
+                        for (int retry = 0; retry < 20 && res && res->status == 503; ++retry) {
+                            shed.fetch_add(1);
+                            std::this_thread::sleep_for(std::chrono::milliseconds(10 + 10 * retry));
+                            res = pl.http->Post("/v1/cloud/items", body, "application/json");
+                        }
+                        return res;
+                    });
                     if (!saved || saved->status != 200) {
                         failures.fetch_add(1);
                     } else {
@@ -570,6 +583,7 @@ void BM_Cloud50PlayersHttp(benchmark::State& state) {
         quote("poll", pollMs);
         state.counters["requests_per_s"] = static_cast<double>(requests) / seconds;
         state.counters["failures"] = failures.load();
+        state.counters["shed_503"] = shed.load();
         state.SetIterationTime(seconds);
         if (failures.load() > 0) state.SkipWithError(fmt::format("{} cloud requests failed", failures.load()).c_str());
     }
