@@ -70,24 +70,13 @@ CloudPrefsBridgeBody::CloudSaveAccountPreview CloudPrefsBridgeBody::SetPendingCl
                                                                                           const Snapshot& remote,
                                                                                           std::optional<std::string> message,
                                                                                           std::optional<SaveSlot> slot) {
-    // Copies first: the caller may hand in the pending snapshots themselves.
-    Snapshot localCopy = local, remoteCopy = remote;
-    pendingLocal_ = std::move(localCopy);
-    pendingRemote_ = std::move(remoteCopy);
-    hasPendingSnapshots_ = true;
-    pendingSlot_ = slot ? *slot : SaveSlotManager::CurrentSlot();
-    writeConflictPending_ = true;
-    pendingPreview_ = BuildCloudSavePreview(pendingLocal_, pendingRemote_, std::move(message));
-    return *pendingPreview_;
+    CloudSaveAccountPreview preview = BuildCloudSavePreview(local, remote, std::move(message));
+    conflict_.Raise(local, remote, slot ? *slot : SaveSlotManager::CurrentSlot(), preview);
+    return preview;
 }
 
 void CloudPrefsBridgeBody::ClearPendingCloudSaveResolution() {
-    pendingPreview_.reset();
-    pendingLocal_.clear();
-    pendingRemote_.clear();
-    hasPendingSnapshots_ = false;
-    pendingSlot_.reset();
-    writeConflictPending_ = false;
+    conflict_.Clear();
 }
 
 CloudPrefsBridgeBody::CloudSaveAccountPreview CloudPrefsBridgeBody::BuildFailedCloudPreview(std::optional<std::string> message) {
@@ -588,7 +577,7 @@ engine::Task<bool> CloudPrefsBridgeBody::CompletePendingCloudSaveResolutionAsync
 }
 
 engine::Routine CloudPrefsBridgeBody::CompleteResolution(CloudSaveConflictChoice choice, engine::TaskCompletionSource<bool> done) {
-    if (!pendingPreview_ || !hasPendingSnapshots_ || !IsCloudSaveReady()) {
+    if (!conflict_.Held() || !IsCloudSaveReady()) {
         done.TrySetResult(false);
         co_return;
     }
@@ -598,26 +587,26 @@ engine::Routine CloudPrefsBridgeBody::CompleteResolution(CloudSaveConflictChoice
         const engine::Task<CloudSnapshotLoadResult> load = LoadCloudSnapshotResultAsync();
         const CloudSnapshotLoadResult fresh = co_await load;
         if (!fresh.Success) {
-            writeConflictPending_ = true;
+            conflict_.KeepStanding();
             FireStateChanged();
             done.TrySetResult(false);
             co_return;
         }
-        if (BuildSnapshotContentHash(fresh.Snapshot) != BuildSnapshotContentHash(pendingRemote_)) {
-            const Snapshot local = pendingLocal_;
+        if (BuildSnapshotContentHash(fresh.Snapshot) != BuildSnapshotContentHash(conflict_.Remote())) {
+            const Snapshot local = conflict_.Local();
             SetPendingCloudSaveResolution(local, fresh.Snapshot,
-                                          "Cloud Save changed again. Review the latest cloud save before choosing.", pendingSlot_);
+                                          "Cloud Save changed again. Review the latest cloud save before choosing.", conflict_.Slot());
             FireStateChanged();
             done.TrySetResult(false);
             co_return;
         }
         const SaveSlot current = SaveSlotManager::CurrentSlot();
-        const SaveSlot slot = pendingSlot_ ? *pendingSlot_ : current;
+        const SaveSlot slot = conflict_.Slot().value_or(current);
         const bool active = slot == current;
         if (choice == CloudSaveConflictChoice::UseCloud) {
             if (const std::string mismatch = FindCloudSnapshotMismatch(fresh.Snapshot); !mismatch.empty()) {
                 engine::Log::Warning("[cloudsave] The cloud save was not applied: " + mismatch + ".");
-                writeConflictPending_ = true;
+                conflict_.KeepStanding();
                 FireStateChanged();
                 done.TrySetResult(false);
                 co_return;
@@ -635,7 +624,7 @@ engine::Routine CloudPrefsBridgeBody::CompleteResolution(CloudSaveConflictChoice
         } else {
             // The active slot goes up as it stands now, not as it stood when the conflict
             // arose: play since then is part of "this device".
-            Snapshot local = active ? BuildLocalPreviewSnapshot() : pendingLocal_;
+            Snapshot local = active ? BuildLocalPreviewSnapshot() : conflict_.Local();
             StampLocalCloudWrite();
             if (std::string stamp = CloudSaveKeys::LastWriteTicks.Get(); !stamp.empty())
                 local[std::string(CloudSaveLastWriteTicksKey)] = stamp;
@@ -646,7 +635,7 @@ engine::Routine CloudPrefsBridgeBody::CompleteResolution(CloudSaveConflictChoice
                 SaveCloudSnapshot(std::move(payload), CloudSaveWriteMode::ForceOverwrite, std::nullopt, slot, {}, slot);
             const bool ok = co_await writing;
             if (!ok) {
-                writeConflictPending_ = true;
+                conflict_.KeepStanding();
                 done.TrySetResult(false);
                 co_return;
             }

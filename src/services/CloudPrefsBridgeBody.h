@@ -26,6 +26,7 @@
 #include "app/save/SaveSlot.h"
 #include "engine/core/Routine.h"
 #include "services/CloudKnownState.h"
+#include "services/CloudPendingConflict.h"
 #include "services/CloudPrefsBridge.h"
 #include "services/CloudRecords.h"
 
@@ -343,11 +344,11 @@ public:
                                                                   bool restartRequired);
     static CloudSaveAccountPreview BuildCloudSavePreview(const Snapshot& local, const Snapshot& remote,
                                                          std::optional<std::string> message);
-    bool HasPendingCloudSaveConflict() const { return writeConflictPending_ && pendingPreview_.has_value(); }
+    bool HasPendingCloudSaveConflict() const { return conflict_.Standing(); }
     std::optional<CloudSaveAccountPreview> PendingCloudSaveConflictPreview() const {
-        return writeConflictPending_ ? pendingPreview_ : std::nullopt;
+        return conflict_.ShownPreview();
     }
-    std::optional<SaveSlot> PendingCloudSaveConflictSlot() const { return pendingSlot_; }
+    std::optional<SaveSlot> PendingCloudSaveConflictSlot() const { return conflict_.Slot(); }
     bool IsRestartRequiredBeforeWrites() const { return restartRequiredBeforeWrites_; }
 
     // Work for the main thread, run in this bridge's next frame.
@@ -442,16 +443,12 @@ private:
     std::deque<CapturedSnapshotFlush> capturedSnapshotFlushQueue_;
     std::mutex queueLock_;
     std::deque<std::function<void()>> mainThreadQueue_;
-    std::optional<CloudSaveAccountPreview> pendingPreview_;
-    Snapshot pendingLocal_, pendingRemote_;
-    bool hasPendingSnapshots_ = false;
-    std::optional<SaveSlot> pendingSlot_;
+    CloudPendingConflict conflict_;
     bool duplicate_ = false;
     bool bootFreezeActive_ = false;
     bool isLinking_ = false;
     bool isLpaLinked_ = false;
     bool restartRequiredBeforeWrites_ = false;
-    bool writeConflictPending_ = false;
     bool cloudRepairRequested_ = false;
     bool startupRunning_ = false;
     bool anySessionGate_ = false;

@@ -902,7 +902,7 @@ engine::Routine CloudPrefsBridgeBody::PatchReset(std::optional<Snapshot> preload
         Log("[cloudsave] Patch reset cloud wipe found no existing cloud data.");
     }
     known_.Clear();
-    writeConflictPending_ = false;
+    conflict_.Settle();
     StoreLocalPatchResetMarkers(resolvedRelease, resolvedInternal);
     StampLocalCloudWrite();
     int dropped = 0;

@@ -414,7 +414,7 @@ engine::Routine CloudPrefsBridgeBody::SaveSnapshot(Payload payload, CloudSaveWri
         }
         if (!failed) {
             known_.TakeFinishedWrite(manifest, payload);
-            writeConflictPending_ = false;
+            conflict_.Settle();
             written = true;
             // What the device and the cloud now share; a captured write of another slot
             // leaves the record alone (the current slot was not written).
