@@ -24,6 +24,8 @@ struct PhysicsWorld {
     struct Proxy {
         Collider2D* c = nullptr;
         int id = 0;
+        // Newly given to its collider: read in full at the next sync.
+        bool fresh = true;
         Shape shape;
         Aabb box;
         Rigidbody2D* body = nullptr;
@@ -127,15 +129,25 @@ struct PhysicsWorld {
     static constexpr size_t kGridFrom = 24;
     bool gridless = false;
 
-    // Registered colliders in instance id order as of the last sync, so proxies are
-    // too: a pair of proxy indices then sorts the way its contact key does. One that
-    // left since leaves a null; those that joined since wait in `joining`, in no
-    // order. The sync merges both in one pass, so pools switching colliders on and
-    // off never move the list once per switch.
-    std::vector<Collider2D*> colliders;
-    std::vector<Collider2D*> joining, mergedColliders;
+    // Proxies sit in fixed slots: a collider keeps its slot (Collider2D::proxyIndex_)
+    // from the sync that merged it in until the sync after it left, so colliders
+    // joining and leaving (pools switch them every step) never move another's proxy,
+    // and a proxy is read again only when its own collider moved or changed. `order`
+    // holds the slots in instance id order as of the last sync, and `rankOf` each
+    // slot's place in it: pairs, contacts and every answer go by that place, as the
+    // pair and contact order is id order. One that left since leaves kHole in `order`;
+    // those that joined since wait in `joining`, in no order. The sync merges both in
+    // one pass over the slot numbers alone.
+    static constexpr uint32_t kHole = ~0u;
+    std::vector<Proxy> proxies;  // by slot; a free slot's collider is null
+    std::vector<uint32_t> order, mergedOrder, rankOf, freeSlots, leftSlots;
+    // The ids of `order`'s colliders, so the merge compares ids without visiting them.
+    std::vector<uint32_t> orderIds, mergedIds;
+    std::vector<Collider2D*> joining;
     size_t leftHoles = 0;
-    std::vector<Proxy> proxies;
+    // Tests: every sync lays the proxies out afresh in id order, derives every shape
+    // and the whole grid again: the reference the shortcuts must match.
+    bool readAllEachSync = false;
     // In registration order (the order they move in); a leaver leaves a hole, swept
     // once holes are a quarter of the list, so pools switching bodies on and off
     // pay the same at any size.
@@ -224,8 +236,7 @@ struct PhysicsWorld {
     // Room for a busy field from the start, so no step grows a buffer mid-run.
     PhysicsWorld() {
         constexpr size_t kColliders = 1024, kContacts = 4096;
-        colliders.reserve(kColliders);
-        mergedColliders.reserve(kColliders);
+        for (auto* v : {&order, &mergedOrder, &rankOf, &freeSlots, &leftSlots, &orderIds, &mergedIds}) v->reserve(kColliders);
         joining.reserve(kColliders / 4);
         proxies.reserve(kColliders);
         highIds.reserve(kColliders);
@@ -252,14 +263,15 @@ struct PhysicsWorld {
 
     void Clear() {
         ++generation;
-        for (auto* list : {&colliders, &joining})
-            for (auto* c : *list) {
-                if (!c) continue;
-                c->registered_ = false;
-                c->joinSlot_ = -1;
-                c->nextOnObject_ = nullptr;
-                if (GameObject* g = c->gameObject()) g->registeredColliders_ = nullptr;
-            }
+        const auto forget = [](Collider2D* c) {
+            c->registered_ = false;
+            c->joinSlot_ = -1;
+            c->nextOnObject_ = nullptr;
+            if (GameObject* g = c->gameObject()) g->registeredColliders_ = nullptr;
+        };
+        for (uint32_t slot : order)
+            if (slot != kHole) forget(proxies[slot].c);
+        for (Collider2D* c : joining) forget(c);
         for (auto* b : bodies)
             if (b) b->registered_ = false;
         *this = PhysicsWorld{};
@@ -275,9 +287,9 @@ struct PhysicsWorld {
 
     // Counting sort of the contacts on their higher side's place.
     void RebuildByHigh() {
-        const size_t n = proxies.size();
+        const size_t n = order.size();
         highIds.resize(n);
-        for (size_t r = 0; r < n; ++r) highIds[r] = static_cast<uint32_t>(proxies[r].id);
+        for (size_t r = 0; r < n; ++r) highIds[r] = static_cast<uint32_t>(proxies[order[r]].id);
         Room(highStart, n + 1);
         highStart.assign(n + 1, 0);
         for (const Contact& ct : contacts) ++highStart[ct.hiRank + 1];
@@ -340,26 +352,76 @@ struct PhysicsWorld {
 
     static uint32_t IdOf(const Collider2D* c) { return static_cast<uint32_t>(c->GetInstanceID()); }
 
-    // The joiners sorted into the id order, the leavers' holes closed.
+    // The joiners sorted into the id order and given free slots, the leavers' slots
+    // freed and their holes closed. Only slot numbers move; the proxies stay put.
     void MergeMembership() {
-        std::sort(joining.begin(), joining.end(), [](const Collider2D* x, const Collider2D* y) { return IdOf(x) < IdOf(y); });
-        mergedColliders.clear();
-        auto next = joining.begin();
-        for (Collider2D* c : colliders) {
-            if (!c) continue;
-            for (const uint32_t id = IdOf(c); next != joining.end() && IdOf(*next) < id; ++next)
-                mergedColliders.push_back(*next);
-            mergedColliders.push_back(c);
+        for (uint32_t slot : leftSlots) {
+            proxies[slot].c = nullptr;
+            freeSlots.push_back(slot);
         }
-        mergedColliders.insert(mergedColliders.end(), next, joining.end());
-        for (Collider2D* c : joining) c->joinSlot_ = -1;
+        leftSlots.clear();
+        std::sort(joining.begin(), joining.end(), [](const Collider2D* x, const Collider2D* y) { return IdOf(x) < IdOf(y); });
+        // The slot freed last is taken first: most steps free a few and take a few.
+        for (Collider2D* c : joining) {
+            uint32_t slot;
+            if (!freeSlots.empty()) {
+                slot = freeSlots.back();
+                freeSlots.pop_back();
+            } else {
+                slot = static_cast<uint32_t>(proxies.size());
+                Room(proxies, proxies.size() + 1);
+                proxies.emplace_back();
+                Room(rankOf, proxies.size());
+                rankOf.push_back(kHole);
+            }
+            Proxy& p = proxies[slot];
+            p = Proxy{};
+            p.c = c;
+            c->proxyIndex_ = slot;
+            c->joinSlot_ = -1;
+        }
+        mergedOrder.clear();
+        mergedIds.clear();
+        Room(mergedOrder, order.size() + joining.size());
+        Room(mergedIds, order.size() + joining.size());
+        auto next = joining.begin();
+        const auto join = [this](const Collider2D* c) {
+            mergedOrder.push_back(c->proxyIndex_);
+            mergedIds.push_back(IdOf(c));
+        };
+        for (size_t r = 0; r < order.size(); ++r) {
+            const uint32_t slot = order[r];
+            if (slot == kHole) continue;
+            for (const uint32_t id = orderIds[r]; next != joining.end() && IdOf(*next) < id; ++next) join(*next);
+            mergedOrder.push_back(slot);
+            mergedIds.push_back(orderIds[r]);
+        }
+        for (; next != joining.end(); ++next) join(*next);
         joining.clear();
         leftHoles = 0;
-        colliders.swap(mergedColliders);
+        order.swap(mergedOrder);
+        orderIds.swap(mergedIds);
+        for (size_t r = 0; r < order.size(); ++r) rankOf[order[r]] = static_cast<uint32_t>(r);
+    }
+
+    // The reference layout: every collider in a fresh proxy, slots in id order.
+    void LayOutAfresh() {
+        for (uint32_t slot : order)
+            if (slot != kHole) joining.push_back(proxies[slot].c);
+        order.clear();
+        orderIds.clear();
+        leftSlots.clear();
+        freeSlots.clear();
+        proxies.clear();
+        rankOf.clear();
+        leftHoles = 0;
+        MergeMembership();
     }
 
     void Sync() {
-        if (!joining.empty() || leftHoles != 0) MergeMembership();
+        const bool membershipChanged = !joining.empty() || leftHoles != 0;
+        if (readAllEachSync) LayOutAfresh();
+        else if (membershipChanged) MergeMembership();
         uint64_t hv = Transform::HierarchyVersion();
         if (hv != seenHierarchyVersion || bodyVersion != seenBodyVersion) {
             seenHierarchyVersion = hv;
@@ -368,14 +430,13 @@ struct PhysicsWorld {
         }
         // The same colliders as the last sync with nothing the grid holds changed:
         // the grid stands as it is.
-        bool gridHolds = synced && proxies.size() == colliders.size();
-        proxies.resize(colliders.size());
+        bool gridHolds = synced && !membershipChanged && !readAllEachSync;
         filtered.clear();
         lifted.clear();
-        for (size_t i = 0; i < colliders.size(); ++i) {
-            Collider2D* c = colliders[i];
+        for (const uint32_t i : order) {
             Proxy& p = proxies[i];
-            c->proxyIndex_ = static_cast<uint32_t>(i);
+            Collider2D* c = p.c;
+            if (readAllEachSync) c->shapeKnown_ = false;
             const bool moved = RefreshShape(*c);
             GameObject* g = c->gameObject();
             if (c->bodyCacheVersion_ != bodyEpoch) {
@@ -391,9 +452,9 @@ struct PhysicsWorld {
                 c->bodyCacheVersion_ = bodyEpoch;
             }
             const int layer = g ? g->layer() : 0;
-            if (moved || p.c != c || p.body != c->cachedBody_ || p.layer != layer || p.trigger != c->isTrigger) {
+            if (moved || p.fresh || p.body != c->cachedBody_ || p.layer != layer || p.trigger != c->isTrigger) {
                 gridHolds = false;
-                p.c = c;
+                p.fresh = false;
                 p.id = c->GetInstanceID();
                 p.shape = c->shape_;
                 p.box = c->shapeBox_;
@@ -416,13 +477,13 @@ struct PhysicsWorld {
                 p.onlyLayers = only ? c->onlyLayers_ : 0;
                 p.heardAny = heardAny;
             }
-            if (only) filtered.push_back(static_cast<uint32_t>(i));
+            if (only) filtered.push_back(i);
             if (c->stepOnlyId_ != 0 && c->stepSeen_ == snapshotStep &&
                 !(only && only->GetInstanceID() == c->stepOnlyId_ && p.onlyLayers == c->stepOnlyLayers_))
-                lifted.push_back(static_cast<uint32_t>(i));
+                lifted.push_back(i);
         }
         if (gridHolds) return;
-        gridless = proxies.size() < kGridFrom;
+        gridless = order.size() < kGridFrom;
         if (gridless) {
             large.clear();
             stamps.resize(proxies.size());
@@ -437,7 +498,7 @@ struct PhysicsWorld {
         // Proxies in (layer, trigger first) order: filling the buckets in that
         // order leaves each bucket grouped the same way.
         int keyCount[kFillKeys + 1] = {};
-        for (size_t i = 0; i < proxies.size(); ++i) {
+        for (const uint32_t i : order) {
             Proxy& p = proxies[i];
             if (p.cellsStale || allStale) {
                 p.x0 = CellOf(p.box.min.x);
@@ -468,7 +529,7 @@ struct PhysicsWorld {
         }
         for (int k = 0; k < kFillKeys; ++k) keyCount[k + 1] += keyCount[k];
         fillOrder.resize(static_cast<size_t>(keyCount[kFillKeys]));
-        for (size_t i = 0; i < proxies.size(); ++i)
+        for (const uint32_t i : order)
             if (!proxies[i].large) fillOrder[static_cast<size_t>(keyCount[proxies[i].fillKey]++)] = static_cast<int>(i);
         int running = 0;
         for (uint32_t b : usedBuckets) {
@@ -497,12 +558,21 @@ struct PhysicsWorld {
         synced = true;
     }
 
+    // Bitwise, as Collider2D::KeptShapeHolds compares (a NaN setting still counts as
+    // unchanged), without a library call for every collider of every sync.
+    static bool SameBits(const std::array<float, 5>& x, const std::array<float, 5>& y) {
+        uint32_t a[5], b[5];
+        std::memcpy(a, x.data(), sizeof a);
+        std::memcpy(b, y.data(), sizeof b);
+        return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3]) | (a[4] ^ b[4])) == 0;
+    }
+
     // The collider's world shape, derived again only when its transform (or a
     // parent) or its own settings changed since. Returns whether it was.
     static bool RefreshShape(Collider2D& c) {
         const uint64_t stamp = c.transform().WorldChangeStamp();
         const std::array<float, 5> inputs = c.ShapeKeyInputs();
-        if (c.KeptShapeHolds(stamp, inputs)) return false;
+        if (c.shapeKnown_ && stamp == c.shapeStamp_ && SameBits(inputs, c.shapeInputs_)) return false;
         c.shape_ = c.WorldShape();
         c.shapeBox_ = c.shape_.Bounds();
         c.shapeStamp_ = stamp;
@@ -541,11 +611,11 @@ struct PhysicsWorld {
             const Proxy& f = proxies[fi];
             for (const Collider2D* c = f.only->registeredColliders_; c; c = c->nextOnObject_) {
                 const uint32_t oi = c->proxyIndex_;
-                if (oi >= proxies.size() || proxies[oi].c != c) continue;
+                if (c->joinSlot_ >= 0 || oi >= proxies.size() || proxies[oi].c != c) continue;
                 const Proxy& o = proxies[oi];
                 if (!FilterSkips(f, o) || !FilterAccepts(o, f)) continue;  // the grid's, or o refuses
                 // Two filters aimed at each other: the lower one makes the pair.
-                if (FilterSkips(o, f) && oi < fi) continue;
+                if (FilterSkips(o, f) && rankOf[oi] < rankOf[fi]) continue;
                 if (!PairQualifies(f, o) || !f.box.Overlaps(o.box)) continue;
                 AddPair(static_cast<int>(fi), static_cast<int>(oi), out);
             }
@@ -564,12 +634,13 @@ struct PhysicsWorld {
         return bits;
     }
 
-    // Proxies ia and ib (index order is id order).
+    // The proxies in slots ia and ib; the pair goes by their ranks (id order).
     void AddPair(int ia, int ib, std::vector<Pair>& out) {
         const Proxy& a = proxies[static_cast<size_t>(ia)];
         const Proxy& b = proxies[static_cast<size_t>(ib)];
         if (!shape2d::Overlaps(a.shape, b.shape)) return;
-        const size_t lo = static_cast<size_t>(std::min(ia, ib)), hi = static_cast<size_t>(std::max(ia, ib));
+        const size_t ra = rankOf[static_cast<size_t>(ia)], rb = rankOf[static_cast<size_t>(ib)];
+        const size_t lo = std::min(ra, rb), hi = std::max(ra, rb);
         if (pairsAsBits) {
             const uint32_t word = static_cast<uint32_t>(hi >> 6);
             pairBits[lo * rowWords + word] |= uint64_t{1} << (hi & 63);
@@ -581,19 +652,22 @@ struct PhysicsWorld {
         out.push_back(MakePair(lo, hi));
     }
 
+    // Ranks lo < hi.
     Pair MakePair(size_t lo, size_t hi) const {
-        const Proxy& pl = proxies[lo];
-        const Proxy& ph = proxies[hi];
+        const Proxy& pl = proxies[order[lo]];
+        const Proxy& ph = proxies[order[hi]];
         return {Key(pl.id, ph.id), pl.c, ph.c, static_cast<uint32_t>(lo), static_cast<uint32_t>(hi)};
     }
     void SetHears(Contact& ct, const Pair& p) const {
-        ct.hearsA = Hears(proxies[p.loRank], proxies[p.hiRank]);
-        ct.hearsB = Hears(proxies[p.hiRank], proxies[p.loRank]);
+        const Proxy& lo = proxies[order[p.loRank]];
+        const Proxy& hi = proxies[order[p.hiRank]];
+        ct.hearsA = Hears(lo, hi);
+        ct.hearsB = Hears(hi, lo);
     }
 
     // Sized for this step's proxies; the bits themselves are all clear already.
     void PreparePairBits() {
-        const size_t n = proxies.size();
+        const size_t n = order.size();
         pairsAsBits = n <= kPairBitsLimit;
         if (!pairsAsBits) return;
         rowWords = (n + 63) / 64;
@@ -646,11 +720,13 @@ struct PhysicsWorld {
     void FindPairs(std::vector<Pair>& out) {
         PreparePairBits();
         if (gridless) {
-            for (size_t i = 0; i < proxies.size(); ++i)
-                for (size_t j = i + 1; j < proxies.size(); ++j)
-                    if (PairQualifies(proxies[i], proxies[j]) && proxies[i].box.Overlaps(proxies[j].box) &&
-                        !FilteredOut(proxies[i], proxies[j]))
-                        AddPair(static_cast<int>(i), static_cast<int>(j), out);
+            for (size_t r = 0; r < order.size(); ++r)
+                for (size_t q = r + 1; q < order.size(); ++q) {
+                    const Proxy& a = proxies[order[r]];
+                    const Proxy& b = proxies[order[q]];
+                    if (PairQualifies(a, b) && a.box.Overlaps(b.box) && !FilteredOut(a, b))
+                        AddPair(static_cast<int>(order[r]), static_cast<int>(order[q]), out);
+                }
             PairTargets(out);
             ReadPairBits(out);  // a gridless world is always small enough for the bits
             return;
@@ -709,7 +785,7 @@ struct PhysicsWorld {
         }
         for (size_t li = 0; li < large.size(); ++li) {
             const Proxy& pl = proxies[large[li]];
-            for (size_t k = 0; k < proxies.size(); ++k) {
+            for (const uint32_t k : order) {
                 const Proxy& po = proxies[k];
                 if (po.large && static_cast<int>(k) <= large[li]) continue;
                 if (!PairQualifies(pl, po) || !pl.box.Overlaps(po.box) || FilteredOut(pl, po)) continue;
@@ -865,7 +941,7 @@ struct PhysicsWorld {
         bool anyDynamic = false;
         for (const Rigidbody2D* b : bodies) anyDynamic |= b && b->bodyType == RigidbodyType2D::Dynamic;
         if (anyDynamic) {
-            for (size_t i = 0; i < proxies.size(); ++i) {
+            for (const uint32_t i : order) {
                 const Proxy& p = proxies[i];
                 if (p.trigger || !p.body || p.body->bodyType != RigidbodyType2D::Dynamic) continue;
                 ForCandidates(p.box, [&](int k) {
@@ -883,7 +959,8 @@ struct PhysicsWorld {
             if (std::binary_search(solidKeys.begin(), solidKeys.end(), key)) continue;
             Collider2D* a = nullptr;
             Collider2D* b = nullptr;
-            for (const Proxy& p : proxies) {
+            for (const uint32_t i : order) {
+                const Proxy& p = proxies[i];
                 if (static_cast<uint32_t>(p.id) == static_cast<uint32_t>(key >> 32)) a = p.c;
                 if (static_cast<uint32_t>(p.id) == static_cast<uint32_t>(key)) b = p.c;
             }
@@ -927,14 +1004,15 @@ struct PhysicsWorld {
             const size_t fi = liftedAt;
             const Proxy& f = proxies[fi];
             const Collider2D* fc = f.c;
-            for (size_t oi = 0; oi < proxies.size(); ++oi) {
+            for (const uint32_t oi : order) {
                 const Proxy& o = proxies[oi];
                 // What the proxies say first: most of the field fails there.
                 if (!Admits(fc->stepOnlyLayers_, o.layer) || HearsFrom(o, f.layer) || !PairQualifies(f, o)) continue;
                 if (oi == fi || o.c->stepSeen_ != snapshotStep) continue;
                 if (o.g && o.g->GetInstanceID() == fc->stepOnlyId_) continue;  // its target then: a real contact
                 if (!shape2d::Overlaps(fc->stepShape_, o.c->stepShape_)) continue;
-                const Pair p = MakePair(std::min(fi, oi), std::max(fi, oi));
+                const size_t rf = rankOf[fi], ro = rankOf[oi];
+                const Pair p = MakePair(std::min(rf, ro), std::max(rf, ro));
                 Contact& ct = silent.emplace_back(Contact{p.key, p.a, p.b});
                 ct.toldA = ct.toldB = true;
                 SetHears(ct, p);
@@ -950,7 +1028,8 @@ struct PhysicsWorld {
     void KeepStepShapes() {
         if (filtered.empty()) return;
         snapshotStep = stepCount;
-        for (const Proxy& p : proxies) {
+        for (const uint32_t i : order) {
+            const Proxy& p = proxies[i];
             Collider2D* c = p.c;
             c->stepSeen_ = stepCount;
             c->stepShape_ = p.shape;
@@ -1046,9 +1125,9 @@ struct PhysicsWorld {
         }
         int x0 = CellOf(box.min.x), y0 = CellOf(box.min.y), x1 = CellOf(box.max.x), y1 = CellOf(box.max.y);
         int64_t cells = int64_t(x1 - x0 + 1) * int64_t(y1 - y0 + 1);
-        if (gridless || cells > static_cast<int64_t>(proxies.size()) || !(box.min.x == box.min.x) ||
+        if (gridless || cells > static_cast<int64_t>(order.size()) || !(box.min.x == box.min.x) ||
             !(box.max.y == box.max.y)) {
-            for (size_t k = 0; k < proxies.size(); ++k) fn(static_cast<int>(k));
+            for (const uint32_t k : order) fn(static_cast<int>(k));
             return;
         }
         for (int y = y0; y <= y1; ++y)
@@ -1140,8 +1219,9 @@ void Physics2D::Unregister(Collider2D* c) {
         w.joining.pop_back();
         c->joinSlot_ = -1;
     } else {
-        // The last sync put it at proxyIndex_ (and the list has not moved since).
-        w.colliders[c->proxyIndex_] = nullptr;
+        // In its slot since the last sync; the slot is freed by the next one.
+        w.order[w.rankOf[c->proxyIndex_]] = PhysicsWorld::kHole;
+        w.leftSlots.push_back(c->proxyIndex_);
         ++w.leftHoles;
     }
     c->registered_ = false;
@@ -1259,6 +1339,10 @@ void Physics2D::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
 
 bool Physics2D::GetIgnoreLayerCollision(int layerA, int layerB) { return !W().LayersPair(layerA, layerB); }
 void Physics2D::Reset() { W().Clear(); }
+void Physics2D::SetReadAllEachSync(bool on) {
+    W().readAllEachSync = on;
+    W().synced = false;
+}
 
 // --- queries --------------------------------------------------------------------------
 
@@ -1302,8 +1386,8 @@ int Physics2D::GetColliders(std::span<Collider2D*> results, int mask) {
     auto& w = W();
     w.EnsureSynced();
     w.found.clear();
-    for (auto& p : w.proxies)
-        if (LayerMask(mask).Contains(p.layer)) w.found.emplace_back(p.id, p.c);
+    for (const uint32_t i : w.order)
+        if (const auto& p = w.proxies[i]; LayerMask(mask).Contains(p.layer)) w.found.emplace_back(p.id, p.c);
     std::sort(w.found.begin(), w.found.end());
     size_t n = std::min(w.found.size(), results.size());
     for (size_t k = 0; k < n; ++k) results[k] = w.found[k].second;
@@ -1312,7 +1396,7 @@ int Physics2D::GetColliders(std::span<Collider2D*> results, int mask) {
 
 int Physics2D::ColliderCount() {
     const auto& w = W();
-    return static_cast<int>(w.colliders.size() - w.leftHoles + w.joining.size());
+    return static_cast<int>(w.order.size() - w.leftHoles + w.joining.size());
 }
 
 int Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance, std::span<RaycastHit2D> results,
@@ -1328,7 +1412,8 @@ int Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance, std
         RaycastHit2D h;
     };
     std::vector<Hit> hits;
-    for (auto& p : w.proxies) {
+    for (const uint32_t i : w.order) {
+        const auto& p = w.proxies[i];
         if (!LayerMask(mask).Contains(p.layer) || !shape2d::RayHitsAabb(p.box, origin, dir, maxDist)) continue;
         shape2d::RayHit rh;
         if (!shape2d::Raycast(p.shape, origin, dir, maxDist, &rh)) continue;

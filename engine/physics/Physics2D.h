@@ -88,6 +88,10 @@ public:
 
     // Forgets colliders, contacts and settings (the engine's reset calls it).
     static void Reset();
+    // Tests: each sync lays the colliders out afresh, derives every shape and the whole
+    // broad phase again instead of only what changed: the reference the shortcuts must
+    // match. Cleared by Reset.
+    static void SetReadAllEachSync(bool on);
 
 private:
     friend class Collider2D;

@@ -1,0 +1,225 @@
+// Each collider keeps its proxy in a fixed slot while others join and leave, and the
+// sync reads again only what moved or changed; laying everything out afresh and
+// reading it all each time must give the very same calls, contacts and query answers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "PhysicsFixture.h"
+#include "engine/core/Random.h"
+#include "engine/physics/Physics2D.h"
+
+using namespace engine;
+using vtest::TriggerLog;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class SyncTest : public vtest::PhysicsTest {
+protected:
+    // A seeded field changed in every way that reaches a proxy, one change after
+    // another between the steps and between queries: moves of colliders and of the
+    // parents above them, shape settings, trigger flags, layers, bodies switched and
+    // destroyed, colliders and objects switched off and on, reparenting, handlers
+    // coming and going, filters set, lifted and their targets destroyed. The log
+    // holds every call, each step's contact count and each query's answer.
+    Lines Run(uint32_t seed, int count, bool readAll) {
+        Application::ResetForTests();
+        Log().clear();
+        Physics2D::SetReadAllEachSync(readAll);
+        Random::InitState(seed);
+        Physics2D::IgnoreLayerCollision(9, 9);
+        // About as crowded at either size.
+        const float half = count < 40 ? 2.5f : 8.0f;
+        const auto at = [half] { return Vector2{Random::Range(-half, half), Random::Range(-half, half)}; };
+        std::vector<GameObject*> holders;
+        for (int i = 0; i < 6; ++i) {
+            holders.push_back(GameObject::Create("h" + std::to_string(i)));
+            holders.back()->transform().SetPosition(at());
+        }
+        std::vector<Ref<Collider2D>> all;
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "o" + std::to_string(i);
+            const bool trigger = i % 3 != 0, body = i % 2 == 0;
+            Collider2D* c = nullptr;
+            if (i % 3 == 0) c = Circle(name, at(), Random::Range(0.2f, 1.0f), trigger, body, 8 + i % 2);
+            if (i % 3 == 1) c = Box(name, at(), {Random::Range(0.3f, 2.0f), Random::Range(0.3f, 2.0f)}, trigger, body, 8 + i % 2);
+            if (i % 3 == 2) {
+                auto* g = Object(name, at());
+                g->SetLayer(8 + i % 2);
+                if (body) g->AddComponent<Rigidbody2D>()->bodyType = RigidbodyType2D::Kinematic;
+                auto* cap = g->AddComponent<CapsuleCollider2D>();
+                cap->size = {Random::Range(0.2f, 0.8f), Random::Range(0.5f, 2.0f)};
+                cap->isTrigger = trigger;
+                c = cap;
+            }
+            if (i % 5 == 0) c->transform().SetParent(&holders[static_cast<size_t>(i) % holders.size()]->transform(), true);
+            if (auto* rb = c->GetComponent<Rigidbody2D>()) rb->velocity = {Random::Range(-2.0f, 2.0f), Random::Range(-2.0f, 2.0f)};
+            all.push_back(c);
+        }
+        Lines log;
+        const auto pick = [&]() -> Collider2D* { return all[static_cast<size_t>(Random::Range(0, count))].get(); };
+        const auto query = [&] {
+            std::array<Collider2D*, 64> found{};
+            const int n = Physics2D::OverlapCircle(at(), Random::Range(0.5f, 3.0f), found);
+            std::string line = "query:";
+            for (int k = 0; k < n; ++k) line += found[static_cast<size_t>(k)]->gameObject()->name() + ",";
+            log.push_back(line);
+        };
+        for (int s = 0; s < 160; ++s) {
+            for (int m = 0; m < 6; ++m) {
+                Collider2D* c = pick();
+                const int kind = Random::Range(0, 15);
+                if (!c) continue;
+                GameObject* g = c->gameObject();
+                switch (kind) {
+                    case 0: holders[static_cast<size_t>(Random::Range(0, 6))]->transform().SetPosition(at()); break;
+                    case 1: holders[static_cast<size_t>(Random::Range(0, 6))]->transform().SetLocalRotationZ(Random::Range(0.0f, 360.0f)); break;
+                    case 2: g->transform().SetPosition(at()); break;
+                    case 3:
+                        if (auto* circle = dynamic_cast<CircleCollider2D*>(c)) circle->radius = Random::Range(0.1f, 1.5f);
+                        if (auto* box = dynamic_cast<BoxCollider2D*>(c)) box->size = {Random::Range(0.2f, 2.5f), Random::Range(0.2f, 2.5f)};
+                        if (auto* cap = dynamic_cast<CapsuleCollider2D*>(c))
+                            cap->direction = cap->direction == CapsuleDirection2D::Vertical ? CapsuleDirection2D::Horizontal
+                                                                                           : CapsuleDirection2D::Vertical;
+                        break;
+                    case 4: c->offset = {Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f)}; break;
+                    case 5: c->isTrigger = !c->isTrigger; break;
+                    case 6: g->SetLayer(g->layer() == 8 ? 9 : 8); break;
+                    case 7:
+                        if (auto* rb = g->GetComponent<Rigidbody2D>()) rb->SetEnabled(!rb->enabled());
+                        else g->AddComponent<Rigidbody2D>()->bodyType = RigidbodyType2D::Kinematic;
+                        break;
+                    case 8: c->SetEnabled(!c->enabled()); break;
+                    case 9:
+                        g->SetActive(false);
+                        g->SetActive(true);
+                        break;
+                    case 10:
+                        g->transform().SetParent(Random::Range(0, 2) ? &holders[static_cast<size_t>(Random::Range(0, 6))]->transform() : nullptr, true);
+                        break;
+                    case 11:
+                        if (auto* heard = g->GetComponent<TriggerLog>()) DestroyImmediate(heard);
+                        else g->AddComponent<TriggerLog>();
+                        break;
+                    case 12: {
+                        Collider2D* aim = Random::Range(0, 3) != 0 ? pick() : nullptr;
+                        c->SetPairsOnlyWith(aim ? aim->gameObject() : nullptr);
+                        break;
+                    }
+                    case 13:
+                        if (Random::Range(0, 8) == 0) DestroyImmediate(g);
+                        break;
+                    case 14:
+                        if (auto* rb = g->GetComponent<Rigidbody2D>(); rb && Random::Range(0, 4) == 0) DestroyImmediate(rb);
+                        break;
+                }
+                if (m % 2 == 0) query();
+            }
+            Step();
+            log.insert(log.end(), Log().begin(), Log().end());
+            Log().clear();
+            log.push_back("contacts:" + std::to_string(Physics2D::ContactCount()));
+            query();
+        }
+        return log;
+    }
+};
+
+TEST_F(SyncTest, ReadingOnlyWhatChangedGivesTheCallsContactsAndQueriesOfReadingEverything) {
+    // A world small enough to pair every two, and one with a grid.
+    for (int count : {14, 140})
+        for (uint32_t seed : {3u, 17u}) {
+            const Lines everything = Run(seed, count, true);
+            const Lines changed = Run(seed, count, false);
+            ASSERT_GT(everything.size(), 400u);
+            size_t calls = 0;
+            for (const auto& line : everything) calls += line.find('>') != std::string::npos;
+            EXPECT_GT(calls, static_cast<size_t>(count)) << "the field made too few calls to show anything";
+            EXPECT_EQ(changed, everything) << count << " colliders, seed " << seed;
+        }
+}
+
+// A collider deep under a parent that alone moves, and one whose settings alone
+// change while nothing moves: the world reads them again (queries at once, the step
+// at its sync), though nothing else about them or their objects changed.
+TEST_F(SyncTest, MovesAboveAndSettingsAloneReachTheProxy) {
+    auto* root = GameObject::Create("root");
+    auto* mid = GameObject::Create("mid", &root->transform());
+    auto* deep = Circle("deep", {}, 0.3f, true, true);
+    deep->transform().SetParent(&mid->transform(), false);
+    auto* still = Box("still", {5, 3}, {0.5f, 0.5f}, true, true);
+    Box("target", {5, 0}, {1, 1}, true, true, 3);
+    Step();
+    Step();
+    ASSERT_TRUE(Log().empty());
+    const int allButTarget = ~(1 << 3);
+    root->transform().SetPosition(Vector2{5, 0});
+    EXPECT_EQ(Physics2D::OverlapPoint(Vector2{5, 0}, allButTarget), deep);
+    Step();
+    EXPECT_EQ(Log(), (Lines{"deep>enter:target", "target>enter:deep"}));
+    root->transform().SetPosition(Vector2{0, 0});
+    Step();
+    Log().clear();
+    still->size = {1, 6};
+    EXPECT_EQ(Physics2D::OverlapPoint(Vector2{4.7f, 0.2f}, allButTarget), still);
+    Step();
+    EXPECT_EQ(Log(), (Lines{"still>enter:target", "target>enter:still"}));
+}
+
+// A field at rest while colliders leave and come back between steps (a pool): the ones
+// that stay keep their shapes and places, and each step and query sees exactly the
+// colliders that are on, also when only leavers changed the list.
+TEST_F(SyncTest, CollidersLeavingAndReturningOverAStillFieldLeaveTheRestAsTheyWere) {
+    std::vector<Collider2D*> sensors;
+    for (int i = 0; i < 20; ++i) {
+        Box("z" + std::to_string(i), {i * 3.0f, 0}, {1, 1}, true, false);
+        sensors.push_back(Circle("s" + std::to_string(i), {i * 3.0f, 0}, 0.3f, false, true));
+    }
+    const auto zonesAndSensors = [](std::initializer_list<int> off) {
+        Lines out;
+        for (int i = 0; i < 20; ++i) {
+            Collider2D* found[4];
+            const int n = Physics2D::OverlapPoint(Vector2{i * 3.0f, 0}, found);
+            const Lines got = Names(found, n);
+            Lines want{"z" + std::to_string(i)};
+            if (std::find(off.begin(), off.end(), i) == off.end()) want.push_back("s" + std::to_string(i));
+            if (got != want) out.push_back("at " + std::to_string(i) + ": " + std::to_string(n) + " found");
+        }
+        return out;
+    };
+    const auto notStays = [] {
+        Lines out;
+        for (const auto& line : Log())
+            if (line.find(">stay:") == std::string::npos) out.push_back(line);
+        Log().clear();
+        return out;
+    };
+    Step();
+    ASSERT_EQ(Physics2D::ContactCount(), 20);
+    notStays();
+
+    sensors[3]->SetEnabled(false);
+    EXPECT_EQ(notStays(), (Lines{"z3>exit:s3", "s3>exit:z3"}));
+    EXPECT_EQ(zonesAndSensors({3}), Lines{});
+    Step();
+    EXPECT_EQ(Physics2D::ContactCount(), 19);
+    EXPECT_EQ(notStays(), Lines{});
+    EXPECT_EQ(zonesAndSensors({3}), Lines{});
+
+    // One back and another gone in the same sync, and the last one gone.
+    sensors[3]->SetEnabled(true);
+    sensors[12]->SetEnabled(false);
+    sensors[19]->SetEnabled(false);
+    notStays();
+    Step();
+    EXPECT_EQ(Physics2D::ContactCount(), 18);
+    EXPECT_EQ(notStays(), (Lines{"z3>enter:s3", "s3>enter:z3"}));
+    EXPECT_EQ(zonesAndSensors({12, 19}), Lines{});
+}
+
+}  // namespace
