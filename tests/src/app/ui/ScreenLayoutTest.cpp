@@ -21,6 +21,7 @@
 #include "spells/SpellManagerBody.h"
 #include "state/RunSaves.h"
 #include "engine/data/WallClock.h"
+#include "engine/data/PrefStore.h"
 #include "engine/net/Http.h"
 #include "engine/net/InProcessNetwork.h"
 #include "engine/net/NetSettings.h"
@@ -60,6 +61,7 @@
 #include <memory>
 #include "cards/LegendaryCodexManager.h"
 #include "combat/castle/LifeManager.h"
+#include "economy/CurrencyManager.h"
 #include "economy/EssenceText.h"
 #include "progression/PassiveSkill.h"
 #include "progression/SkillButton.h"
@@ -76,6 +78,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UiDraw.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiTestDriver.h"
 #include "run/EnemySpawnerBody.h"
@@ -505,6 +508,68 @@ std::vector<std::string> OffScreenOrCut() {
     return out;
 }
 
+engine::Rect Intersection(const engine::Rect& a, const engine::Rect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+// Whether a drawn item paints a point of the screen, as its masks let it.
+bool Paints(const engine::UiDrawItem& item, engine::Vector2 p) {
+    float x0 = item.corners[0].x, x1 = x0, y0 = item.corners[0].y, y1 = y0;
+    for (const engine::Vector2& c : item.corners) {
+        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+    }
+    if (p.x < x0 || p.x > x1 || p.y < y0 || p.y > y1) return false;
+    return !item.clipped || item.clipRect.Contains(p);
+}
+
+// Where two shown parts of the screen overlap, the one drawn over the other hides the
+// other's texts under an opaque backing of its own: the texts of the lower never show
+// through. Read from what the renderer is given to draw, back to front.
+std::vector<std::string> TextsShowingThrough(const engine::GameObject* a, const engine::GameObject* b) {
+    std::vector<std::string> out;
+    if (!ShownOnScreen(a) || !ShownOnScreen(b)) return out;
+    engine::UiLayout::Run();
+    const engine::Rect both = Intersection(engine::RectTransform::Of(a)->ScreenRect(), engine::RectTransform::Of(b)->ScreenRect());
+    if (both.width <= 0 || both.height <= 0) return out;
+    std::vector<engine::UiDrawItem> items;
+    engine::UiDraw::CollectOverlay(items);
+    auto owner = [&](const engine::Graphic* g) {
+        if (!g) return 0;
+        return IsSelfOrBelow(g->gameObject(), a) ? 1 : IsSelfOrBelow(g->gameObject(), b) ? 2 : 0;
+    };
+    for (size_t i = 0; i < items.size(); ++i) {
+        const auto* label = dynamic_cast<const engine::Label*>(items[i].graphic);
+        const int own = owner(label);
+        if (!own || label->plainText().empty()) continue;
+        const engine::Rect ink = Intersection(Clipped(label->gameObject(), Ink(*label)), both);
+        if (ink.width <= 0 || ink.height <= 0) continue;
+        bool shows = false;
+        for (const float fx : {0.1f, 0.5f, 0.9f})
+            for (const float fy : {0.25f, 0.5f, 0.75f}) {
+                const engine::Vector2 p{ink.x + ink.width * fx, ink.y + ink.height * fy};
+                if (shows || !Paints(items[i], p)) continue;
+                // The first thing of the other part drawn over the text here: an opaque box hides it.
+                for (size_t j = i + 1; j < items.size(); ++j) {
+                    const int other = owner(items[j].graphic);
+                    if (!other || other == own || !Paints(items[j], p)) continue;
+                    bool hidden = false;
+                    for (size_t k = j; k < items.size() && !hidden; ++k)
+                        hidden = owner(items[k].graphic) == other && dynamic_cast<const engine::Image*>(items[k].graphic) &&
+                                 items[k].color.a >= 0.995f && Paints(items[k], p);
+                    shows = !hidden;
+                    break;
+                }
+            }
+        if (shows)
+            out.push_back(PathOf(label->gameObject()) + " \"" + label->plainText() + "\" shows through " +
+                          PathOf(own == 1 ? b : a));
+    }
+    return out;
+}
+
 // The longest texts the game shows in its number labels: each fits its box on one line.
 struct Longest {
     const char* label;
@@ -584,6 +649,11 @@ protected:
         for (const std::string& line : CoveredControls(before)) ADD_FAILURE() << Size() << ", " << state << ": " << line;
         for (const std::string& line : OffScreenOrCut()) ADD_FAILURE() << Size() << ", " << state << ": " << line;
         for (const std::string& line : LongestTextsThatDoNotFit()) ADD_FAILURE() << Size() << ", " << state << ": " << line;
+        // The milestone strip rests behind the bottom bar in tower focus.
+        MilestoneManagerBody* milestones = MilestoneManagerBody::Running();
+        if (engine::GameObject* bottomBar = UiTestDriver::FindAny("BottomBar"); milestones && milestones->panelRoot && bottomBar)
+            for (const std::string& line : TextsShowingThrough(milestones->panelRoot->gameObject(), bottomBar))
+                ADD_FAILURE() << Size() << ", " << state << ": " << line;
         Keep(state);
     }
     void Keep(const std::string& state) const {
@@ -860,6 +930,89 @@ TEST_P(LateGameLayout, EveryScreenAndPanelOfAWorld30Save) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, LateGameLayout,
+                         ::testing::Values(engine::Vector2{720, 1280}, engine::Vector2{1080, 1920},
+                                           engine::Vector2{1080, 2400}),
+                         [](const auto& info) {
+                             return std::to_string(static_cast<int>(info.param.x)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.y));
+                         });
+
+// A new player's first milestone claim: the strip over the upgrade screen, its CLAIM, and
+// the "+10" rising from it clear of the HUD's buttons all the way up.
+class FirstClaimLayout : public LateGameLayout {
+protected:
+    FirstClaimLayout() { pastOnboarding = false; }
+    // A new player's save and milestone track, whatever an earlier test of the binary left
+    // in the store (the track is shared by both slots).
+    void BeforeLoad() override {
+        MyGame::PPAdapter::DeleteAll();
+        for (const std::string& key : engine::PrefStore::Default().Keys())
+            if (key.rfind("MilestoneManager_", 0) == 0) MyGame::PPAdapter::DeleteKey(key);
+    }
+};
+
+TEST_P(FirstClaimLayout, TheStripBehindTheBarAndTheRisingRewardOfTheFirstClaim) {
+    EnemySpawnerBody* run = EnemySpawnerBody::Running();
+    ASSERT_NE(run, nullptr);
+    for (int i = 0; i < 600 && !run->startupWarmupComplete; ++i) UiTestDriver::Step();
+    MilestoneManagerBody* milestones = MilestoneManagerBody::Running();
+    ASSERT_TRUE(milestones && milestones->panelRoot && milestones->claimButton && milestones->rewardPopupText);
+    ASSERT_EQ(milestones->currentMilestoneIndex, 0) << "not a new player's track";
+    MilestoneState* first = milestones->CurrentState();
+    ASSERT_NE(first, nullptr);
+    first->currentProgress = 1000000;
+    first->isCompleted = true;
+    milestones->UpdateUI(false);
+    Frames(30);
+    engine::GameObject* strip = milestones->panelRoot->gameObject();
+    engine::GameObject* bottomBar = UiTestDriver::FindAny("BottomBar");
+    ASSERT_TRUE(bottomBar && ShownOnScreen(bottomBar));
+
+    ASSERT_TRUE(UiTestDriver::Click(bar->mainToggles[0]->gameObject()));
+    Frames(45);
+    Check("first claim upgrade screen");
+    ASSERT_TRUE(milestones->claimButton->IsInteractable());
+    const int shards = CurrencyManager::Instance ? CurrencyManager::Instance->soulShards : 0;
+    ASSERT_TRUE(UiTestDriver::Click(milestones->claimButton->gameObject())) << Size() << ": CLAIM covered";
+    engine::Label* reward = milestones->rewardPopupText.get();
+    ASSERT_EQ(reward->text(), "+10");
+    if (CurrencyManager::Instance) EXPECT_EQ(CurrencyManager::Instance->soulShards, shards + 10);
+    // It rises past the HUD's column (Stats nearest) and the screen's other controls: over none.
+    std::vector<engine::GameObject*> controls;
+    for (engine::Selectable* s : engine::FindObjectsOfType<engine::Selectable>())
+        if (s->isActiveAndEnabled() && ShownOnScreen(s->gameObject()) && !IsSelfOrBelow(s->gameObject(), strip))
+            controls.push_back(s->gameObject());
+    ASSERT_TRUE(std::find(controls.begin(), controls.end(), UiTestDriver::FindAny("StatsButton")) != controls.end())
+        << "nothing to check: no Stats button";
+    int seen = 0;
+    for (int frame = 0; frame < 100 && reward->gameObject()->activeInHierarchy(); frame += 5) {
+        Frames(5);
+        if (!reward->isActiveAndEnabled() || reward->EffectiveColor().a <= 0.05f) continue;
+        engine::UiLayout::Run();
+        const engine::Rect ink = Ink(*reward);
+        ++seen;
+        EXPECT_TRUE(OnScreen(ink)) << Size() << ": the rising reward leaves the screen";
+        for (engine::GameObject* c : controls)
+            if (ShownOnScreen(c) && ink.Overlaps(engine::RectTransform::Of(c)->ScreenRect()))
+                ADD_FAILURE() << Size() << ": the rising reward passes over " << PathOf(c) << " at frame " << frame;
+        if (seen == 3) Keep("first claim rising reward");
+    }
+    EXPECT_GE(seen, 5) << "the reward did not show";
+
+    // Upgrades tapped again: tower focus, the screen resting below the field with its strip
+    // behind the bar, where none of the strip's texts shows through (nor the bar's over it).
+    ASSERT_TRUE(UiTestDriver::Click(bar->mainToggles[0]->gameObject()));
+    Frames(60);
+    engine::UiLayout::Run();
+    ASSERT_TRUE(ShownOnScreen(strip));
+    EXPECT_GT(Intersection(engine::RectTransform::Of(strip)->ScreenRect(), engine::RectTransform::Of(bottomBar)->ScreenRect()).height, 0)
+        << Size() << ": nothing to check: the resting strip is clear of the bar";
+    for (const std::string& line : TextsShowingThrough(strip, bottomBar)) ADD_FAILURE() << Size() << ", resting strip: " << line;
+    for (const std::string& line : CoveredControls()) ADD_FAILURE() << Size() << ", resting strip: " << line;
+    Keep("first claim resting strip");
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneSizes, FirstClaimLayout,
                          ::testing::Values(engine::Vector2{720, 1280}, engine::Vector2{1080, 1920},
                                            engine::Vector2{1080, 2400}),
                          [](const auto& info) {
