@@ -124,14 +124,14 @@ void BM_DrawBoardPageOf100Rows(benchmark::State& state) {
         e.score = 500 - i;
         page.push_back(std::move(e));
     }
-    lb->DrawStandardPageForBenchmark(page, 0);
-    if (lb->spawnedRows().size() != 100) {
+    lb->boardPanel().DrawStandardPageForBenchmark(*lb, page, 0);
+    if (lb->boardPanel().spawnedRows().size() != 100) {
         state.SkipWithError("not 100 rows");
         return;
     }
     const uint64_t before = vbench::AllocationCount();
     for (auto _ : state) {
-        lb->DrawStandardPageForBenchmark(page, 0);
+        lb->boardPanel().DrawStandardPageForBenchmark(*lb, page, 0);
         engine::Engine::Step(1.0f / 60.0f);
     }
     state.counters["allocs/page"] =
@@ -181,8 +181,8 @@ void BM_OpenBuildViewerWithThreeCards(benchmark::State& state) {
     entry.playerId = "p1";
     entry.playerName = "Ada";
     entry.metadata = metadata;
-    lb->DrawStandardPageForBenchmark({entry}, 0);
-    auto* row = lb->spawnedRows().empty() ? nullptr : lb->spawnedRows()[0]->GetComponent<LeaderboardRowUI>();
+    lb->boardPanel().DrawStandardPageForBenchmark(*lb, {entry}, 0);
+    auto* row = lb->boardPanel().spawnedRows().empty() ? nullptr : lb->boardPanel().spawnedRows()[0]->GetComponent<LeaderboardRowUI>();
     if (!row) {
         state.SkipWithError("no row");
         return;

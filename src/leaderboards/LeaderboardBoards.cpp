@@ -26,7 +26,10 @@
 #include "engine/ui/UiLayout.h"
 #include "eternal/EternalWaveSchedule.h"
 #include "leaderboards/LeaderboardBuildViewer.h"
-#include "leaderboards/LeaderboardManagerBody.h"
+#include "leaderboards/LeaderboardBoardPanel.h"
+#include "leaderboards/LeaderboardEternalRewards.h"
+#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardSignIn.h"
 #include "leaderboards/LeaderboardRowUI.h"
 #include "leaderboards/LeaderboardUI.h"
 #include "services/ServicesClient.h"
@@ -72,12 +75,12 @@ void SetShown(engine::Button* button, bool on) {
 
 // ---- formatting ----
 
-int LeaderboardManagerBody::GetLastPageIndexFromTotal(int total) {
+int LeaderboardBoardPanel::GetLastPageIndexFromTotal(int total) {
     if (total < 1) return 0;
     return std::max(0, (total + BUCKET_SIZE - 1) / BUCKET_SIZE - 1);
 }
 
-RankTier LeaderboardManagerBody::GetTierForRankFallback(int rank) {
+RankTier LeaderboardBoardPanel::GetTierForRankFallback(int rank) {
     rank = std::max(1, rank);
     if (rank <= 100) return RankTier::Diamond;
     if (rank <= 300) return RankTier::Emerald;
@@ -87,25 +90,25 @@ RankTier LeaderboardManagerBody::GetTierForRankFallback(int rank) {
     return RankTier::Bronze;
 }
 
-RankTier LeaderboardManagerBody::GetTierForRank(int rank) const {
+RankTier LeaderboardBoardPanel::GetTierForRank(Host& host, int rank) const {
     rank = std::max(1, rank);
     RankTier tier = RankTier::Bronze;
-    if (tierForRank && tierForRank(rank, tier)) return tier;
+    if (host.PanelFace().tierForRank && host.PanelFace().tierForRank(rank, tier)) return tier;
     return GetTierForRankFallback(rank);
 }
 
-std::string LeaderboardManagerBody::GetTierSpriteTag(RankTier tier) {
+std::string LeaderboardBoardPanel::GetTierSpriteTag(RankTier tier) {
     return fmt::format("<sprite name=\"RankedBanner_{}\">", static_cast<int>(tier));
 }
 
-engine::Color LeaderboardManagerBody::GetLeagueColorForTier(RankTier tier) const {
+engine::Color LeaderboardBoardPanel::GetLeagueColorForTier(RankTier tier) const {
     if (LeaderboardUI* ui = panel())
         if (engine::GameObject* row = ui->rowPrefab.get())
             if (auto* r = row->GetComponent<LeaderboardRowUI>()) return r->LeagueColor(tier);
     return LeaderboardRowUI().LeagueColor(tier);
 }
 
-std::string LeaderboardManagerBody::FormatStandardWorldScore(double score) {
+std::string LeaderboardBoardPanel::FormatStandardWorldScore(double score) {
     if (!std::isfinite(score)) score = 1;
     const double rounded = std::nearbyint(score);
     const int s = rounded >= 2147483647.0 ? 2147483647 : std::max(1, static_cast<int>(std::max(rounded, 1.0)));
@@ -113,7 +116,7 @@ std::string LeaderboardManagerBody::FormatStandardWorldScore(double score) {
     return fmt::format("{}-{}", n / 10 + 1, n % 10 + 1);
 }
 
-std::string LeaderboardManagerBody::FormatEternalWaveScore(double score) {
+std::string LeaderboardBoardPanel::FormatEternalWaveScore(double score) {
     if (!std::isfinite(score)) score = 0;
     const double rounded = std::nearbyint(score);
     const int a = rounded >= 2147483647.0 ? 2147483647 : rounded <= -2147483647.0 ? -2147483647 : static_cast<int>(rounded);
@@ -121,38 +124,38 @@ std::string LeaderboardManagerBody::FormatEternalWaveScore(double score) {
     return fmt::format("{}-{}", n / 10 + 1, n % 10 + 1);
 }
 
-std::string LeaderboardManagerBody::FormatDuration(engine::TimeSpan span) {
+std::string LeaderboardBoardPanel::FormatDuration(engine::TimeSpan span) {
     const int64_t ticks = std::max<int64_t>(0, span.Ticks());
     const int64_t seconds = ticks / engine::TimeSpan::TicksPerSecond;
     return fmt::format("{:02}:{:02}:{:02}", seconds / 3600, seconds / 60 % 60, seconds % 60);
 }
 
-std::string LeaderboardManagerBody::FormatShortUtc(engine::DateTime t) {
+std::string LeaderboardBoardPanel::FormatShortUtc(engine::DateTime t) {
     static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     if (t.Kind() == engine::DateTimeKind::Local) t = t.ToUniversalTime();
     return fmt::format("{} {} {:02}:{:02} UTC", kMonths[std::clamp(t.Month(), 1, 12) - 1], t.Day(), t.Hour(), t.Minute());
 }
 
-std::string LeaderboardManagerBody::PlayersCountText(std::optional<int> count, bool online) {
+std::string LeaderboardBoardPanel::PlayersCountText(std::optional<int> count, bool online) {
     if (!online) return "Leaderboard: Sign in required";
     if (!count) return "- players competing";
     if (*count == 1) return "1 player competing";
     return fmt::format("{} players competing", std::max(0, *count));
 }
 
-std::string LeaderboardManagerBody::CountdownText(float seconds) {
+std::string LeaderboardBoardPanel::CountdownText(float seconds) {
     const int s = static_cast<int>(std::floor(std::max(0.0f, seconds)));
     return fmt::format("Autorefresh in {:02}:{:02}", s / 60, s % 60);
 }
 
-float LeaderboardManagerBody::ScrollToPlayerPosition(int index, int entries, float content, float viewport) {
+float LeaderboardBoardPanel::ScrollToPlayerPosition(int index, int entries, float content, float viewport) {
     if (entries <= 0 || content <= viewport) return 1;
     if (index < 5) return 1;
     return std::clamp(1 - (content / static_cast<float>(entries)) * static_cast<float>(index - 4) / (content - viewport), 0.0f, 1.0f);
 }
 
-bool LeaderboardManagerBody::TryResolveEternalWaveWindowForDisplay(EternalWaveWindow& window, bool& active, engine::DateTime& now) {
+bool LeaderboardBoardPanel::TryResolveEternalWaveWindowForDisplay(EternalWaveWindow& window, bool& active, engine::DateTime& now) {
     if (!TrustedTime::TryGetUtcNow(now, false)) now = TrustedTime::UtcNow();
     if (EternalWaveSchedule::TryGetActiveWindow(now, window)) {
         active = true;
@@ -162,13 +165,13 @@ bool LeaderboardManagerBody::TryResolveEternalWaveWindowForDisplay(EternalWaveWi
     return EternalWaveSchedule::TryGetMostRecentlyEndedWindow(now, window) && !window.Id.empty();
 }
 
-std::string LeaderboardManagerBody::EternalWaveHeaderText(const EternalWaveWindow* window, bool active) {
+std::string LeaderboardBoardPanel::EternalWaveHeaderText(const EternalWaveWindow* window, bool active) {
     if (!window) return "Eternal Wave";
     return "Eternal Wave - " + LeaderboardScoreSubmitter::FormatEternalWaveWindowType(static_cast<int>(window->Type)) + " (" +
            (active ? "Active" : "Archived") + ")";
 }
 
-std::string LeaderboardManagerBody::EternalWaveTimerText(const EternalWaveWindow* window, bool active, engine::DateTime now) {
+std::string LeaderboardBoardPanel::EternalWaveTimerText(const EternalWaveWindow* window, bool active, engine::DateTime now) {
     if (!window) return "No Eternal Wave window";
     if (active) return "Ends in " + FormatDuration(window->EndUtc - now);
     std::string text = "Last ended: " + FormatShortUtc(window->EndUtc);
@@ -181,70 +184,56 @@ std::string LeaderboardManagerBody::EternalWaveTimerText(const EternalWaveWindow
 
 // ---- binding and views ----
 
-LeaderboardUI* LeaderboardManagerBody::panel() const { return ui_.get(); }
-
-// ---- what the speedrun brackets use ----
-
-LeaderboardUI* LeaderboardManagerBody::BracketPanel() const { return panel(); }
-std::vector<SpeedrunLeaderboardDefinition>& LeaderboardManagerBody::BracketDefinitions() { return speedrunLeaderboards; }
-bool LeaderboardManagerBody::EternalViewShown() const { return boardView_ == LeaderboardView::EternalWave; }
-void LeaderboardManagerBody::ShowEternalHeaderAndTimer() { UpdateEternalWaveHeaderAndTimer(); }
-void LeaderboardManagerBody::ShowEternalView() { SetView(LeaderboardView::EternalWave, false); }
-void LeaderboardManagerBody::RefreshShownBoard() { RefreshNow(); }
-ServicesClient* LeaderboardManagerBody::BracketBoardReader() const {
-    return initialised_ && IsOnline() ? LeaderboardApi() : nullptr;
-}
-void LeaderboardManagerBody::StartBracketRoutine(engine::Routine routine) { StartRoutine(std::move(routine)); }
-
-void LeaderboardManagerBody::BindPanel(LeaderboardUI* ui) {
+void LeaderboardBoardPanel::BindPanel(Host& host, LeaderboardUI* ui) {
     panelSubs_.Clear();
     spawnedRows_.clear();
     speedrunRows_.clear();
     ui_ = ui;
     if (!ui) {
-        diagnostics_.DestroyLeaderboardDiagnosticsButton(*this);
+        host.PanelBindDiagnostics(nullptr);
         engine::Log::Warning("LeaderboardManager: no LeaderboardUI found in scene.");
         return;
     }
-    diagnostics_.EnsureLeaderboardDiagnosticsButton(*this, ui);
-    const bool online = IsOnline();
-    auto hook = [this, online](engine::Button* button, void (LeaderboardManagerBody::*handler)()) {
+    host.PanelBindDiagnostics(ui);
+    const bool online = LeaderboardSignIn::IsOnline();
+    // The handlers reach the client as the panel does, through its host (the client holds both).
+    Host* client = &host;
+    auto hook = [this, client, online](engine::Button* button, void (LeaderboardBoardPanel::*handler)(Host&)) {
         if (!button) return;
-        panelSubs_ += button->onClick.Subscribe([this, handler] { (this->*handler)(); });
+        panelSubs_ += button->onClick.Subscribe([this, client, handler] { (this->*handler)(*client); });
         button->interactable = online;
     };
     engine::Button* refresh = ui->refreshTextButton ? ui->refreshTextButton->gameObject()->GetComponentInParent<engine::Button>() : nullptr;
     engine::Button* eternalRefresh = ui->speedrunRefreshTextButton
                                          ? ui->speedrunRefreshTextButton->gameObject()->GetComponentInParent<engine::Button>()
                                          : nullptr;
-    hook(refresh, &LeaderboardManagerBody::RefreshNow);
-    if (eternalRefresh != refresh) hook(eternalRefresh, &LeaderboardManagerBody::RefreshNow);
-    hook(ui->previousPageButton.get(), &LeaderboardManagerBody::NavigateToPreviousPage);
-    hook(ui->nextPageButton.get(), &LeaderboardManagerBody::NavigateToNextPage);
-    hook(ui->firstPageButton.get(), &LeaderboardManagerBody::NavigateToFirstPage);
-    hook(ui->lastPageButton.get(), &LeaderboardManagerBody::NavigateToLastPage);
-    hook(ui->findPlayerButton.get(), &LeaderboardManagerBody::NavigateToPlayer);
-    hook(ui->nameChangeButton.get(), &LeaderboardManagerBody::OnNameChangeButtonClicked);
+    hook(refresh, &LeaderboardBoardPanel::RefreshNow);
+    if (eternalRefresh != refresh) hook(eternalRefresh, &LeaderboardBoardPanel::RefreshNow);
+    hook(ui->previousPageButton.get(), &LeaderboardBoardPanel::NavigateToPreviousPage);
+    hook(ui->nextPageButton.get(), &LeaderboardBoardPanel::NavigateToNextPage);
+    hook(ui->firstPageButton.get(), &LeaderboardBoardPanel::NavigateToFirstPage);
+    hook(ui->lastPageButton.get(), &LeaderboardBoardPanel::NavigateToLastPage);
+    hook(ui->findPlayerButton.get(), &LeaderboardBoardPanel::NavigateToPlayer);
+    hook(ui->nameChangeButton.get(), &LeaderboardBoardPanel::OnNameChangeButtonClicked);
     // Rebinding drops the old handlers with panelSubs_, so a second bind never doubles them.
-    auto hookToggle = [this, online](engine::Toggle* toggle, void (LeaderboardManagerBody::*handler)(bool)) {
+    auto hookToggle = [this, client, online](engine::Toggle* toggle, void (LeaderboardBoardPanel::*handler)(Host&, bool)) {
         if (!toggle) return;
-        panelSubs_ += toggle->onValueChanged.Subscribe([this, handler](bool on) { (this->*handler)(on); });
+        panelSubs_ += toggle->onValueChanged.Subscribe([this, client, handler](bool on) { (this->*handler)(*client, on); });
         toggle->interactable = online;
     };
-    hookToggle(ui->standardViewToggle.get(), &LeaderboardManagerBody::OnStandardToggleChanged);
-    hookToggle(ui->speedrunViewToggle.get(), &LeaderboardManagerBody::OnSpeedrunToggleChanged);
+    hookToggle(ui->standardViewToggle.get(), &LeaderboardBoardPanel::OnStandardToggleChanged);
+    hookToggle(ui->speedrunViewToggle.get(), &LeaderboardBoardPanel::OnSpeedrunToggleChanged);
     KeepVisibleInBothViews(*ui);
-    if (engine::InputField* field = ui->nameInputField.get()) field->characterLimit = static_cast<int>(MAX_PLAYER_NAME_LEN) + 8;
-    SetRenameInputVisible(false, true);
-    brackets_.BindDropdown(*this, ui);
-    brackets_.InitializeSpeedrunConfig(*this, ui);
+    if (engine::InputField* field = ui->nameInputField.get()) field->characterLimit = static_cast<int>(LeaderboardSignIn::MAX_PLAYER_NAME_LEN) + 8;
+    SetRenameInputVisible(host, false, true);
+    host.PanelBindBrackets(ui);
     navigateToPlayerOnRefresh_ = true;
     scrollToPlayerAfterRedraw_ = true;
-    SetView(boardView_, false);
-    if (!online) ShowOfflineState();
+    SetView(host, boardView_, false);
+    if (!online) ShowOfflineState(host);
 }
 
-void LeaderboardManagerBody::SetView(LeaderboardView view, bool refresh) {
+void LeaderboardBoardPanel::SetView(Host& host, LeaderboardView view, bool refresh) {
     boardView_ = view;
     LeaderboardUI* ui = panel();
     if (ui) {
@@ -255,40 +244,36 @@ void LeaderboardManagerBody::SetView(LeaderboardView view, bool refresh) {
             SetShown(b, view == LeaderboardView::Standard);
     }
     if (view == LeaderboardView::EternalWave) {
-        SetCurrentStandardPageTier(std::nullopt);
-        UpdateLeagueTierImages(std::nullopt);
+        host.PanelFace().SetCurrentStandardPageTier(std::nullopt);
+        UpdateLeagueTierImages(host, std::nullopt);
     } else {
         navigateToPlayerOnRefresh_ = true;
         scrollToPlayerAfterRedraw_ = true;
-        UpdateNavigationButtons();
+        UpdateNavigationButtons(host);
     }
     if (ui) {
-        const bool brackets = view == LeaderboardView::Standard && !speedrunLeaderboards.empty();
+        const bool brackets = view == LeaderboardView::Standard && !host.PanelTuning().speedrunLeaderboards.empty();
         if (engine::Dropdown* dropdown = ui->speedrunBracketDropdown.get()) dropdown->gameObject()->SetActive(brackets);
         for (engine::Label* line : {ui->standardSpeedrunHeader.get(), ui->standardSpeedrunTimer.get()})
             if (line) line->gameObject()->SetActive(brackets);
     }
     SyncViewToggleState();
     shownHeaderSecond_ = -1;
-    brackets_.ForgetShownClock();
     UpdateEternalWaveHeaderAndTimer();
-    if (view == LeaderboardView::Standard) {
-        brackets_.ReadChosenSpeedrunBoard(*this);
-        brackets_.UpdateSpeedrunTimerUI(*this);
-    }
-    ViewChanged.Raise(view);
-    if (refresh) RefreshNow();
+    host.PanelViewShown(view == LeaderboardView::Standard);
+    viewChanged_.Raise(view);
+    if (refresh) RefreshNow(host);
 }
 
-void LeaderboardManagerBody::OnStandardToggleChanged(bool isOn) {
-    if (isOn && !suppressViewToggleCallback_) SetView(LeaderboardView::Standard, true);
+void LeaderboardBoardPanel::OnStandardToggleChanged(Host& host, bool isOn) {
+    if (isOn && !suppressViewToggleCallback_) SetView(host, LeaderboardView::Standard, true);
 }
 
-void LeaderboardManagerBody::OnSpeedrunToggleChanged(bool isOn) {
-    if (isOn && !suppressViewToggleCallback_) SetView(LeaderboardView::EternalWave, true);
+void LeaderboardBoardPanel::OnSpeedrunToggleChanged(Host& host, bool isOn) {
+    if (isOn && !suppressViewToggleCallback_) SetView(host, LeaderboardView::EternalWave, true);
 }
 
-void LeaderboardManagerBody::SyncViewToggleState() {
+void LeaderboardBoardPanel::SyncViewToggleState() {
     LeaderboardUI* ui = panel();
     if (!ui) return;
     const bool eternal = boardView_ == LeaderboardView::EternalWave;
@@ -303,7 +288,7 @@ void LeaderboardManagerBody::SyncViewToggleState() {
 
 // The players count and the standard refresh sit above both views: a label left under the
 // standard container moves up beside it, where it stays.
-void LeaderboardManagerBody::KeepVisibleInBothViews(LeaderboardUI& ui) {
+void LeaderboardBoardPanel::KeepVisibleInBothViews(LeaderboardUI& ui) {
     engine::GameObject* standard = ui.standardContainer.get();
     if (!standard) return;
     engine::Transform* target = standard->transform().parent() ? standard->transform().parent() : &ui.transform();
@@ -315,7 +300,7 @@ void LeaderboardManagerBody::KeepVisibleInBothViews(LeaderboardUI& ui) {
             go->transform().SetParent(target, true);
 }
 
-void LeaderboardManagerBody::ShowOfflineState() {
+void LeaderboardBoardPanel::ShowOfflineState(Host& host) {
     if (LeaderboardUI* ui = panel()) {
         SetLabel(ui->serverLabel.get(), PlayersCountText(std::nullopt, false));
         SetLabel(ui->refreshTextButton.get(), "-");
@@ -326,30 +311,30 @@ void LeaderboardManagerBody::ShowOfflineState() {
                                   ui->lastPageButton.get(), ui->findPlayerButton.get()})
             SetInteractable(b, false);
     }
-    SetCurrentStandardPageTier(std::nullopt);
-    UpdateLeagueTierImages(std::nullopt);
-    latestStandardRank.reset();
-    ProgressionLeaderboardUpdated.Raise(std::nullopt, lastKnownStandardTotalPlayers);
+    host.PanelFace().SetCurrentStandardPageTier(std::nullopt);
+    UpdateLeagueTierImages(host, std::nullopt);
+    host.PanelFace().latestStandardRank.reset();
+    host.PanelFace().ProgressionLeaderboardUpdated.Raise(std::nullopt, host.PanelFace().lastKnownStandardTotalPlayers);
 }
 
 // ---- labels ----
 
-void LeaderboardManagerBody::SetPlayersCountLabel(std::optional<int> count) {
-    if (LeaderboardUI* ui = panel()) SetLabel(ui->serverLabel.get(), PlayersCountText(count, IsOnline()));
+void LeaderboardBoardPanel::SetPlayersCountLabel(std::optional<int> count) {
+    if (LeaderboardUI* ui = panel()) SetLabel(ui->serverLabel.get(), PlayersCountText(count, LeaderboardSignIn::IsOnline()));
 }
 
-void LeaderboardManagerBody::UpdateCountdownUI(float seconds) {
+void LeaderboardBoardPanel::UpdateCountdownUI(float seconds) {
     LeaderboardUI* ui = panel();
     if (!ui) return;
-    const std::string text = IsOnline() ? CountdownText(seconds) : "-";
+    const std::string text = LeaderboardSignIn::IsOnline() ? CountdownText(seconds) : "-";
     SetLabel(ui->refreshTextButton.get(), text);
     SetLabel(ui->speedrunRefreshTextButton.get(), text);
 }
 
-void LeaderboardManagerBody::UpdateLeagueTierImages(std::optional<RankTier> tier) {
+void LeaderboardBoardPanel::UpdateLeagueTierImages(Host& host, std::optional<RankTier> tier) {
     LeaderboardUI* ui = panel();
-    if (!ui || !showLeagueTierImages) return;
-    const bool shown = tier && IsOnline() && boardView_ == LeaderboardView::Standard;
+    if (!ui || !host.PanelTuning().showLeagueTierImages) return;
+    const bool shown = tier && LeaderboardSignIn::IsOnline() && boardView_ == LeaderboardView::Standard;
     for (const auto& ref : ui->leagueTierImages) {
         engine::Image* image = ref.get();
         if (!image) continue;
@@ -358,32 +343,32 @@ void LeaderboardManagerBody::UpdateLeagueTierImages(std::optional<RankTier> tier
     }
 }
 
-void LeaderboardManagerBody::UpdateNavigationButtons() {
+void LeaderboardBoardPanel::UpdateNavigationButtons(Host& host) {
     LeaderboardUI* ui = panel();
     if (!ui || boardView_ != LeaderboardView::Standard) return;
-    const bool online = IsOnline();
-    const int last = lastKnownStandardTotalPlayers ? GetLastPageIndexFromTotal(*lastKnownStandardTotalPlayers) : kNoLastPage;
+    const bool online = LeaderboardSignIn::IsOnline();
+    const int last = host.PanelFace().lastKnownStandardTotalPlayers ? GetLastPageIndexFromTotal(*host.PanelFace().lastKnownStandardTotalPlayers) : kNoLastPage;
     SetInteractable(ui->previousPageButton.get(), online && currentStandardPageIndex_ > 0);
     SetInteractable(ui->firstPageButton.get(), online && currentStandardPageIndex_ > 0);
     SetInteractable(ui->nextPageButton.get(), online && currentStandardPageIndex_ < last);
     SetInteractable(ui->lastPageButton.get(), online && currentStandardPageIndex_ < last);
     SetInteractable(ui->findPlayerButton.get(), online);
-    UpdatePageRangeLabel();
+    UpdatePageRangeLabel(host);
 }
 
-void LeaderboardManagerBody::UpdatePageRangeLabel() {
+void LeaderboardBoardPanel::UpdatePageRangeLabel(Host& host) {
     LeaderboardUI* ui = panel();
-    if (IsOnline() && lastKnownStandardTotalPlayers && *lastKnownStandardTotalPlayers > 0) {
+    if (LeaderboardSignIn::IsOnline() && host.PanelFace().lastKnownStandardTotalPlayers && *host.PanelFace().lastKnownStandardTotalPlayers > 0) {
         const int first = BUCKET_SIZE * currentStandardPageIndex_ + 1;
-        const int last = std::min(*lastKnownStandardTotalPlayers, BUCKET_SIZE * currentStandardPageIndex_ + BUCKET_SIZE);
-        const RankTier firstTier = GetTierForRank(first);
-        SetCurrentStandardPageTier(firstTier);
-        UpdateLeagueTierImages(firstTier);
+        const int last = std::min(*host.PanelFace().lastKnownStandardTotalPlayers, BUCKET_SIZE * currentStandardPageIndex_ + BUCKET_SIZE);
+        const RankTier firstTier = GetTierForRank(host, first);
+        host.PanelFace().SetCurrentStandardPageTier(firstTier);
+        UpdateLeagueTierImages(host, firstTier);
         if (!ui) return;
         std::string text;
-        if (showLeagueInPageLabel) {
+        if (host.PanelTuning().showLeagueInPageLabel) {
             text = GetTierSpriteTag(firstTier);
-            if (const RankTier lastTier = GetTierForRank(last); lastTier != firstTier) text += "-" + GetTierSpriteTag(lastTier);
+            if (const RankTier lastTier = GetTierForRank(host, last); lastTier != firstTier) text += "-" + GetTierSpriteTag(lastTier);
             text += fmt::format(" Rank {}-{}", first, last);
         } else {
             text = fmt::format("Rank {}-{}", first, last);
@@ -391,18 +376,18 @@ void LeaderboardManagerBody::UpdatePageRangeLabel() {
         SetLabel(ui->pageRangeLabel.get(), text);
         return;
     }
-    SetCurrentStandardPageTier(std::nullopt);
-    UpdateLeagueTierImages(std::nullopt);
+    host.PanelFace().SetCurrentStandardPageTier(std::nullopt);
+    UpdateLeagueTierImages(host, std::nullopt);
     if (ui) SetLabel(ui->pageRangeLabel.get(), "-");
 }
 
-void LeaderboardManagerBody::UpdateEternalWaveHeaderAndTimer() {
+void LeaderboardBoardPanel::UpdateEternalWaveHeaderAndTimer() {
     LeaderboardUI* ui = panel();
     if (!ui) return;
     if (boardView_ == LeaderboardView::EternalWave)
         if (engine::Dropdown* dropdown = ui->speedrunBracketDropdown.get(); dropdown && dropdown->gameObject()->activeSelf())
             dropdown->gameObject()->SetActive(false);
-    if ((!ui->speedrunBracketLabel && !ui->speedrunTimerText) || !IsOnline()) return;
+    if ((!ui->speedrunBracketLabel && !ui->speedrunTimerText) || !LeaderboardSignIn::IsOnline()) return;
     EternalWaveWindow window;
     bool active = false;
     engine::DateTime now;
@@ -415,73 +400,73 @@ void LeaderboardManagerBody::UpdateEternalWaveHeaderAndTimer() {
     SetLabel(ui->speedrunTimerText.get(), EternalWaveTimerText(found ? &window : nullptr, active, now));
 }
 
-void LeaderboardManagerBody::NotifyProgressionLeaderboardSnapshotChanged() {
-    ProgressionLeaderboardUpdated.Raise(latestStandardRank, lastKnownStandardTotalPlayers);
+void LeaderboardBoardPanel::NotifyProgressionLeaderboardSnapshotChanged(Host& host) {
+    host.PanelFace().ProgressionLeaderboardUpdated.Raise(host.PanelFace().latestStandardRank, host.PanelFace().lastKnownStandardTotalPlayers);
 }
 
 // ---- navigation ----
 
-void LeaderboardManagerBody::NavigateToPreviousPage() {
-    if (!initialised_ || !IsOnline() || boardView_ != LeaderboardView::Standard) return;
+void LeaderboardBoardPanel::NavigateToPreviousPage(Host& host) {
+    if (!host.PanelSignIn().initialised() || !LeaderboardSignIn::IsOnline() || boardView_ != LeaderboardView::Standard) return;
     navigateToPlayerOnRefresh_ = scrollToPlayerAfterRedraw_ = pendingJumpToLastPage_ = false;
     if (currentStandardPageIndex_ <= 0) return;
     --currentStandardPageIndex_;
-    StartRoutine(ScrollToTopAfterRefresh());
-    RefreshNow();
+    host.StartPanelRoutine(ScrollToTopAfterRefresh());
+    RefreshNow(host);
 }
 
-void LeaderboardManagerBody::NavigateToNextPage() {
-    if (!initialised_ || !IsOnline() || boardView_ != LeaderboardView::Standard) return;
+void LeaderboardBoardPanel::NavigateToNextPage(Host& host) {
+    if (!host.PanelSignIn().initialised() || !LeaderboardSignIn::IsOnline() || boardView_ != LeaderboardView::Standard) return;
     navigateToPlayerOnRefresh_ = scrollToPlayerAfterRedraw_ = pendingJumpToLastPage_ = false;
-    const int last = lastKnownStandardTotalPlayers ? GetLastPageIndexFromTotal(*lastKnownStandardTotalPlayers) : kNoLastPage;
+    const int last = host.PanelFace().lastKnownStandardTotalPlayers ? GetLastPageIndexFromTotal(*host.PanelFace().lastKnownStandardTotalPlayers) : kNoLastPage;
     if (currentStandardPageIndex_ >= last) return;
     ++currentStandardPageIndex_;
-    StartRoutine(ScrollToTopAfterRefresh());
-    RefreshNow();
+    host.StartPanelRoutine(ScrollToTopAfterRefresh());
+    RefreshNow(host);
 }
 
-void LeaderboardManagerBody::NavigateToFirstPage() {
-    if (!initialised_ || !IsOnline() || boardView_ != LeaderboardView::Standard) return;
+void LeaderboardBoardPanel::NavigateToFirstPage(Host& host) {
+    if (!host.PanelSignIn().initialised() || !LeaderboardSignIn::IsOnline() || boardView_ != LeaderboardView::Standard) return;
     navigateToPlayerOnRefresh_ = scrollToPlayerAfterRedraw_ = pendingJumpToLastPage_ = false;
     currentStandardPageIndex_ = 0;
-    StartRoutine(ScrollToTopAfterRefresh());
-    RefreshNow();
+    host.StartPanelRoutine(ScrollToTopAfterRefresh());
+    RefreshNow(host);
 }
 
-void LeaderboardManagerBody::NavigateToLastPage() {
-    if (!initialised_ || !IsOnline() || boardView_ != LeaderboardView::Standard) return;
+void LeaderboardBoardPanel::NavigateToLastPage(Host& host) {
+    if (!host.PanelSignIn().initialised() || !LeaderboardSignIn::IsOnline() || boardView_ != LeaderboardView::Standard) return;
     navigateToPlayerOnRefresh_ = scrollToPlayerAfterRedraw_ = false;
-    if (lastKnownStandardTotalPlayers) {
+    if (host.PanelFace().lastKnownStandardTotalPlayers) {
         pendingJumpToLastPage_ = false;
-        currentStandardPageIndex_ = GetLastPageIndexFromTotal(*lastKnownStandardTotalPlayers);
-        StartRoutine(ScrollToTopAfterRefresh());
+        currentStandardPageIndex_ = GetLastPageIndexFromTotal(*host.PanelFace().lastKnownStandardTotalPlayers);
+        host.StartPanelRoutine(ScrollToTopAfterRefresh());
     } else {
         pendingJumpToLastPage_ = true;
     }
-    RefreshNow();
+    RefreshNow(host);
 }
 
-void LeaderboardManagerBody::NavigateToPlayer() {
-    if (!initialised_ || !IsOnline() || boardView_ != LeaderboardView::Standard) return;
+void LeaderboardBoardPanel::NavigateToPlayer(Host& host) {
+    if (!host.PanelSignIn().initialised() || !LeaderboardSignIn::IsOnline() || boardView_ != LeaderboardView::Standard) return;
     pendingJumpToLastPage_ = false;
     navigateToPlayerOnRefresh_ = scrollToPlayerAfterRedraw_ = true;
-    RefreshNow();
+    RefreshNow(host);
 }
 
-engine::Routine LeaderboardManagerBody::ScrollToTopAfterRefresh() {
+engine::Routine LeaderboardBoardPanel::ScrollToTopAfterRefresh() {
     co_await engine::WaitForSeconds(0.1f);
     if (LeaderboardUI* ui = panel())
         if (engine::ScrollView* s = ui->scrollView.get()) s->SetVerticalNormalizedPosition(1);
 }
 
-engine::Routine LeaderboardManagerBody::ScrollToPlayerAfterFrame(std::vector<BoardEntry> entries) {
+engine::Routine LeaderboardBoardPanel::ScrollToPlayerAfterFrame(Host& host, std::vector<BoardEntry> entries) {
     co_await engine::NextFrame{};
     LeaderboardUI* ui = panel();
     engine::ScrollView* scroll = ui ? ui->scrollView.get() : nullptr;
-    if (!scroll || !scroll->content() || !playerId_) co_return;
+    if (!scroll || !scroll->content() || !host.PanelSignIn().playerId()) co_return;
     int index = -1;
     for (size_t i = 0; i < entries.size() && index < 0; ++i)
-        if (entries[i].playerId == *playerId_) index = static_cast<int>(i);
+        if (entries[i].playerId == *host.PanelSignIn().playerId()) index = static_cast<int>(i);
     if (index < 0) co_return;
     const float content = scroll->content()->rect().height;
     const float view = scroll->viewport() ? scroll->viewport()->rect().height : 0;
@@ -491,25 +476,25 @@ engine::Routine LeaderboardManagerBody::ScrollToPlayerAfterFrame(std::vector<Boa
 
 // ---- the refresh cycle ----
 
-void LeaderboardManagerBody::RefreshNow() {
-    if (duplicate_ || !initialised_ || !IsOnline()) return;
-    nextRefreshTime_ = engine::Time::timeAsDouble() + autoRefreshSec;
-    StartRefreshRoutine(true);
-    ResolveEternalWaveRewards();
+void LeaderboardBoardPanel::RefreshNow(Host& host) {
+    if (host.PanelSignIn().duplicate() || !host.PanelSignIn().initialised() || !LeaderboardSignIn::IsOnline()) return;
+    nextRefreshTime_ = engine::Time::timeAsDouble() + host.PanelTuning().autoRefreshSec;
+    StartRefreshRoutine(host, true);
+    host.PanelResolveRewards();
 }
 
-void LeaderboardManagerBody::StartRefreshRoutine(bool immediate) {
-    if (!IsOnline()) return;
-    StopRefreshRoutine();
-    refreshRoutine_ = StartRoutine(AutoRefresh(immediate));
+void LeaderboardBoardPanel::StartRefreshRoutine(Host& host, bool immediate) {
+    if (!LeaderboardSignIn::IsOnline()) return;
+    StopRefreshRoutine(host);
+    refreshRoutine_ = host.StartPanelRoutine(AutoRefresh(host, immediate));
 }
 
-void LeaderboardManagerBody::StopRefreshRoutine() {
-    if (refreshRoutine_) StopRoutine(refreshRoutine_);
+void LeaderboardBoardPanel::StopRefreshRoutine(Host& host) {
+    if (refreshRoutine_) host.StopPanelRoutine(refreshRoutine_);
     refreshRoutine_.reset();
 }
 
-void LeaderboardManagerBody::NotePageFetch(bool networkFailure) {
+void LeaderboardBoardPanel::NotePageFetch(bool networkFailure) {
     if (!networkFailure) {
         pageRetryDelay_ = 0;
         return;
@@ -520,81 +505,81 @@ void LeaderboardManagerBody::NotePageFetch(bool networkFailure) {
     nextRefreshTime_ = std::min(nextRefreshTime_, engine::Time::timeAsDouble() + pageRetryDelay_);
 }
 
-engine::Routine LeaderboardManagerBody::AutoRefresh(bool immediate) {
-    if (immediate) co_await FetchAndRedraw();
-    if (pageRetryDelay_ <= 0) nextRefreshTime_ = engine::Time::timeAsDouble() + autoRefreshSec;
-    while (IsOnline()) {
+engine::Routine LeaderboardBoardPanel::AutoRefresh(Host& host, bool immediate) {
+    if (immediate) co_await FetchAndRedraw(host);
+    if (pageRetryDelay_ <= 0) nextRefreshTime_ = engine::Time::timeAsDouble() + host.PanelTuning().autoRefreshSec;
+    while (LeaderboardSignIn::IsOnline()) {
         UpdateCountdownUI(static_cast<float>(nextRefreshTime_ - engine::Time::timeAsDouble()));
         if (engine::Time::timeAsDouble() >= nextRefreshTime_) {
-            nextRefreshTime_ = engine::Time::timeAsDouble() + autoRefreshSec;
-            ResolveEternalWaveRewards();  // a window may have ended since the last pass
-            co_await FetchAndRedraw();
-            if (pageRetryDelay_ <= 0) nextRefreshTime_ = engine::Time::timeAsDouble() + autoRefreshSec;
+            nextRefreshTime_ = engine::Time::timeAsDouble() + host.PanelTuning().autoRefreshSec;
+            host.PanelResolveRewards();  // a window may have ended since the last pass
+            co_await FetchAndRedraw(host);
+            if (pageRetryDelay_ <= 0) nextRefreshTime_ = engine::Time::timeAsDouble() + host.PanelTuning().autoRefreshSec;
         }
         co_await engine::WaitForSeconds(1);
     }
     UpdateCountdownUI(0);
 }
 
-engine::Routine LeaderboardManagerBody::FetchAndRedraw() {
-    if (!IsOnline() || !LeaderboardApi()) co_return;
+engine::Routine LeaderboardBoardPanel::FetchAndRedraw(Host& host) {
+    if (!LeaderboardSignIn::IsOnline() || !LeaderboardSignIn::LeaderboardApi()) co_return;
     if (boardView_ == LeaderboardView::EternalWave) {
-        co_await FetchEternalWave();
+        co_await FetchEternalWave(host);
         co_return;
     }
     if (SaveSlotManager::CurrentSlot() != SaveSlot::Eternal) {
-        while (submitter_.catchUpInProgress()) co_await engine::NextFrame{};
+        while (host.PanelScores().catchUpInProgress()) co_await engine::NextFrame{};
         auto submitted = std::make_shared<bool>(false);
-        co_await submitter_.TryCatchUpStandard(*this, submitted);
+        co_await host.PanelScores().TryCatchUpStandard(host.PanelScoresHost(), submitted);
     }
-    co_await FetchStandard();
+    co_await FetchStandard(host);
 }
 
-std::optional<int> LeaderboardManagerBody::TryGetGlobalTotalFromPage(const BoardPage& page) {
+std::optional<int> LeaderboardBoardPanel::TryGetGlobalTotalFromPage(const BoardPage& page) {
     if (!page.total) return std::nullopt;
     return static_cast<int>(std::clamp<int64_t>(*page.total, 0, kNoLastPage));
 }
 
-engine::Routine LeaderboardManagerBody::FetchStandard() {
+engine::Routine LeaderboardBoardPanel::FetchStandard(Host& host) {
     LeaderboardUI* ui = panel();
     if (!ui || !ui->scrollView || !ui->ownRankContainer) co_return;
-    const std::string board = standardLeaderboardId;
+    const std::string board = host.PanelTuning().standardLeaderboardId;
     if (board.empty()) {
         engine::Log::Warning("[LB] Standard leaderboard ID not set.");
         co_return;
     }
-    ServicesClient* client = LeaderboardApi();
+    ServicesClient* client = LeaderboardSignIn::LeaderboardApi();
     if (!client) co_return;
-    submitter_.statusLines().standardSelfFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " pending leaderboard=" + board;
-    submitter_.statusLines().standardPageFetch = fmt::format("{} pending leaderboard={} page={}", LeaderboardScoreSubmitter::DiagnosticsUtcNow(), board, currentStandardPageIndex_);
+    host.PanelScores().statusLines().standardSelfFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " pending leaderboard=" + board;
+    host.PanelScores().statusLines().standardPageFetch = fmt::format("{} pending leaderboard={} page={}", LeaderboardScoreSubmitter::DiagnosticsUtcNow(), board, currentStandardPageIndex_);
     engine::Task<ServiceResult<BoardEntry>> ownAsk = client->OwnEntry(board);
     ServiceResult<BoardEntry> ownRes = co_await ownAsk;
     std::optional<BoardEntry> own;
     if (ownRes.Succeeded()) {
         own = *ownRes.value;
-        submitter_.statusLines().standardSelfFetch = SelfFetchLine("ok", board, *own);
+        host.PanelScores().statusLines().standardSelfFetch = SelfFetchLine("ok", board, *own);
         // The board's entry gets its build back first, so the row drawn is the one sent.
         auto backfilled = std::make_shared<bool>(false);
-        co_await submitter_.TryBackfillOwnBossCardMetadata(*this, board, *own, backfilled);
+        co_await host.PanelScores().TryBackfillOwnBossCardMetadata(host.PanelScoresHost(), board, *own, backfilled);
         if (*backfilled) {
-            client = LeaderboardApi();
+            client = LeaderboardSignIn::LeaderboardApi();
             if (!client) co_return;
             engine::Task<ServiceResult<BoardEntry>> again = client->OwnEntry(board);
             ServiceResult<BoardEntry> againRes = co_await again;
             if (againRes.Succeeded()) {
                 own = *againRes.value;
-                submitter_.statusLines().standardSelfFetch = SelfFetchLine("ok-after-backfill", board, *own);
+                host.PanelScores().statusLines().standardSelfFetch = SelfFetchLine("ok-after-backfill", board, *own);
             }
         }
     } else {
         if (ownRes.failure.MissingEntry()) {
-            submitter_.statusLines().standardSelfFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " missing leaderboard=" + board;
+            host.PanelScores().statusLines().standardSelfFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " missing leaderboard=" + board;
         } else {
-            submitter_.statusLines().standardSelfFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " failed leaderboard=" + board + " error=" + ownRes.failure.message;
+            host.PanelScores().statusLines().standardSelfFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " failed leaderboard=" + board + " error=" + ownRes.failure.message;
             engine::Log::Warning("LB-Error (Self): " + ownRes.failure.message);
         }
-        latestStandardRank.reset();
-        NotifyProgressionLeaderboardSnapshotChanged();
+        host.PanelFace().latestStandardRank.reset();
+        NotifyProgressionLeaderboardSnapshotChanged(host);
     }
     if (navigateToPlayerOnRefresh_ && own) {
         navigateToPlayerOnRefresh_ = false;
@@ -602,86 +587,86 @@ engine::Routine LeaderboardManagerBody::FetchStandard() {
         currentStandardPageIndex_ = static_cast<int>(std::min<int64_t>(own->rank / BUCKET_SIZE, kNoLastPage));
     }
     const int64_t offset = static_cast<int64_t>(BUCKET_SIZE) * currentStandardPageIndex_;
-    client = LeaderboardApi();
+    client = LeaderboardSignIn::LeaderboardApi();
     if (!client) co_return;
     engine::Task<ServiceResult<BoardPage>> pageAsk = client->Page(board, offset, BUCKET_SIZE);
     ServiceResult<BoardPage> pageRes = co_await pageAsk;
     ui = panel();
     if (!ui) co_return;
     if (!pageRes.Succeeded()) {
-        submitter_.statusLines().standardPageFetch = fmt::format("{} failed leaderboard={} page={} error={}", LeaderboardScoreSubmitter::DiagnosticsUtcNow(), board,
+        host.PanelScores().statusLines().standardPageFetch = fmt::format("{} failed leaderboard={} page={} error={}", LeaderboardScoreSubmitter::DiagnosticsUtcNow(), board,
                                                 currentStandardPageIndex_, pageRes.failure.message);
         engine::Log::Warning("LB-Error (Page): " + pageRes.failure.message);
         NotePageFetch(pageRes.failure.Transient());
         SetPlayersCountLabel(std::nullopt);
-        Redraw({}, static_cast<int>(offset), std::nullopt, ui->scrollView.get(), ui->ownRankContainer.get(), spawnedRows_, false);
-        UpdateNavigationButtons();
+        Redraw(host, {}, static_cast<int>(offset), std::nullopt, ui->scrollView.get(), ui->ownRankContainer.get(), spawnedRows_, false);
+        UpdateNavigationButtons(host);
         co_return;
     }
     NotePageFetch(false);
     const BoardPage& page = *pageRes.value;
     const std::optional<int> total = TryGetGlobalTotalFromPage(page);
     SetPlayersCountLabel(total);
-    if (total) lastKnownStandardTotalPlayers = total;
-    submitter_.statusLines().standardPageFetch = fmt::format("{} ok leaderboard={} page={} offset={} results={} total={}", LeaderboardScoreSubmitter::DiagnosticsUtcNow(),
+    if (total) host.PanelFace().lastKnownStandardTotalPlayers = total;
+    host.PanelScores().statusLines().standardPageFetch = fmt::format("{} ok leaderboard={} page={} offset={} results={} total={}", LeaderboardScoreSubmitter::DiagnosticsUtcNow(),
                                             board, currentStandardPageIndex_, offset, page.entries.size(), TotalText(total));
-    if (own) latestStandardRank = static_cast<int>(std::min<int64_t>(own->rank + 1, kNoLastPage));
-    else latestStandardRank.reset();
-    NotifyProgressionLeaderboardSnapshotChanged();
-    UpdateNavigationButtons();
-    Redraw(page.entries, static_cast<int>(offset), own, ui->scrollView.get(), ui->ownRankContainer.get(), spawnedRows_, false);
-    UpdatePageRangeLabel();
+    if (own) host.PanelFace().latestStandardRank = static_cast<int>(std::min<int64_t>(own->rank + 1, kNoLastPage));
+    else host.PanelFace().latestStandardRank.reset();
+    NotifyProgressionLeaderboardSnapshotChanged(host);
+    UpdateNavigationButtons(host);
+    Redraw(host, page.entries, static_cast<int>(offset), own, ui->scrollView.get(), ui->ownRankContainer.get(), spawnedRows_, false);
+    UpdatePageRangeLabel(host);
     if (pendingJumpToLastPage_) {
         pendingJumpToLastPage_ = false;
-        if (!lastKnownStandardTotalPlayers) {
+        if (!host.PanelFace().lastKnownStandardTotalPlayers) {
             engine::Log::Warning("[LB] Cannot jump to the last page because the leaderboard API does not report the total player count.");
             co_return;
         }
-        const int last = GetLastPageIndexFromTotal(*lastKnownStandardTotalPlayers);
+        const int last = GetLastPageIndexFromTotal(*host.PanelFace().lastKnownStandardTotalPlayers);
         if (last != currentStandardPageIndex_) {
             currentStandardPageIndex_ = last;
-            StartRoutine(ScrollToTopAfterRefresh());
-            RefreshNow();
+            host.StartPanelRoutine(ScrollToTopAfterRefresh());
+            RefreshNow(host);
         }
     }
 }
 
-engine::Routine LeaderboardManagerBody::FetchEternalWave() {
+engine::Routine LeaderboardBoardPanel::FetchEternalWave(Host& host) {
     LeaderboardUI* ui = panel();
     if (!ui || !ui->speedrunScrollView || !ui->speedrunOwnRankContainer) co_return;
-    submitter_.statusLines().eternalFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " pending context";
+    host.PanelScores().statusLines().eternalFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " pending context";
     shownHeaderSecond_ = -1;
     UpdateEternalWaveHeaderAndTimer();
     EternalWaveWindow window;
     bool active = false;
     engine::DateTime now;
     const bool found = TryResolveEternalWaveWindowForDisplay(window, active, now);
-    const std::string board = found ? EternalWaveLeaderboardIdFor(window) : std::string();
+    const std::string board = found ? LeaderboardScoreSubmitter::EternalWaveLeaderboardIdFor(host.PanelTuning(), window) : std::string();
     if (!found || MyGame::text::IsBlank(board) || window.Type == EternalWaveWindowType::None) {
-        submitter_.statusLines().eternalFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " invalid-context";
-        Redraw({}, 0, std::nullopt, ui->speedrunScrollView.get(), ui->speedrunOwnRankContainer.get(), speedrunRows_, true);
+        host.PanelScores().statusLines().eternalFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " invalid-context";
+        Redraw(host, {}, 0, std::nullopt, ui->speedrunScrollView.get(), ui->speedrunOwnRankContainer.get(), speedrunRows_, true);
         SetPlayersCountLabel(std::nullopt);
         co_return;
     }
     // An ended window shows the board as it stood at its end.
-    if (!active) co_await FetchArchivedEternalWave(window, board);
-    else co_await FetchActiveEternalWave(window, board);
+    if (!active) co_await FetchArchivedEternalWave(host, window, board);
+    else co_await FetchActiveEternalWave(host, window, board);
 }
 
-engine::Routine LeaderboardManagerBody::FetchActiveEternalWave(EternalWaveWindow window, std::string board) {
-    submitter_.statusLines().eternalFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " pending-active leaderboard=" + board + " window=" + window.Id;
+engine::Routine LeaderboardBoardPanel::FetchActiveEternalWave(Host& host, EternalWaveWindow window, std::string board) {
+    host.PanelScores().statusLines().eternalFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " pending-active leaderboard=" + board + " window=" + window.Id;
     // The run's progress reaches this window's board before it is shown.
-    co_await submitter_.TryCatchUpActiveEternalWave(*this, window, board);
-    ServicesClient* client = LeaderboardApi();
+    co_await host.PanelScores().TryCatchUpActiveEternalWave(host.PanelScoresHost(), window, board);
+    ServicesClient* client = LeaderboardSignIn::LeaderboardApi();
     if (!client) co_return;
-    const int limit = std::clamp(eternalWaveMaxEntries, 1, ServicesClient::kMaxPageLimit);
+    const int limit = std::clamp(host.PanelTuning().eternalWaveMaxEntries, 1, ServicesClient::kMaxPageLimit);
     engine::Task<ServiceResult<BoardEntry>> ownAsk = client->OwnEntry(board);
     engine::Task<ServiceResult<BoardPage>> pageAsk = client->Page(board, 0, limit);
     ServiceResult<BoardEntry> ownRes = co_await ownAsk;
     ServiceResult<BoardPage> pageRes = co_await pageAsk;
     if (!pageRes.Succeeded()) {
         engine::Log::Warning("[LB] Eternal Wave page fetch failed (" + board + "): " + pageRes.failure.message);
-        submitter_.statusLines().eternalFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " failed-page leaderboard=" + board + " window=" + window.Id +
+        host.PanelScores().statusLines().eternalFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " failed-page leaderboard=" + board + " window=" + window.Id +
                                " error=" + pageRes.failure.message;
         NotePageFetch(pageRes.failure.Transient());
         SetPlayersCountLabel(std::nullopt);
@@ -693,8 +678,8 @@ engine::Routine LeaderboardManagerBody::FetchActiveEternalWave(EternalWaveWindow
         engine::Log::Warning("[LB] Eternal Wave self fetch failed (" + board + "): " + ownRes.failure.message);
     if (own) {
         auto backfilled = std::make_shared<bool>(false);
-        co_await submitter_.TryBackfillOwnEternalWaveBossCardMetadata(*this, window, board, *own, backfilled);
-        client = LeaderboardApi();
+        co_await host.PanelScores().TryBackfillOwnEternalWaveBossCardMetadata(host.PanelScoresHost(), window, board, *own, backfilled);
+        client = LeaderboardSignIn::LeaderboardApi();
         if (*backfilled && client) {
             engine::Task<ServiceResult<BoardEntry>> ownAgain = client->OwnEntry(board);
             engine::Task<ServiceResult<BoardPage>> pageAgain = client->Page(board, 0, limit);
@@ -709,17 +694,17 @@ engine::Routine LeaderboardManagerBody::FetchActiveEternalWave(EternalWaveWindow
     NotePageFetch(false);
     const BoardPage& page = *pageRes.value;
     const std::optional<int> total = TryGetGlobalTotalFromPage(page);
-    submitter_.statusLines().eternalFetch = fmt::format("{} ok-active leaderboard={} window={} self={} results={} total={}", LeaderboardScoreSubmitter::DiagnosticsUtcNow(),
+    host.PanelScores().statusLines().eternalFetch = fmt::format("{} ok-active leaderboard={} window={} self={} results={} total={}", LeaderboardScoreSubmitter::DiagnosticsUtcNow(),
                                        board, window.Id, own ? BoardScoreText(own->score) : "missing", page.entries.size(),
                                        TotalText(total));
     engine::Log::Info(fmt::format("[LB] Eternal Wave fetch: leaderboard={}, window={}, results={}, total={}.", board, window.Id,
                                   page.entries.size(), TotalText(total)));
     SetPlayersCountLabel(total);
-    Redraw(page.entries, 0, own, ui->speedrunScrollView.get(), ui->speedrunOwnRankContainer.get(), speedrunRows_, true);
+    Redraw(host, page.entries, 0, own, ui->speedrunScrollView.get(), ui->speedrunOwnRankContainer.get(), speedrunRows_, true);
 }
 
-engine::Routine LeaderboardManagerBody::FetchArchivedEternalWave(EternalWaveWindow window, std::string board) {
-    ServicesClient* client = LeaderboardApi();
+engine::Routine LeaderboardBoardPanel::FetchArchivedEternalWave(Host& host, EternalWaveWindow window, std::string board) {
+    ServicesClient* client = LeaderboardSignIn::LeaderboardApi();
     if (!client || board.empty()) co_return;
     engine::Task<ServiceResult<std::vector<BoardVersion>>> asked = client->Versions(board, LeaderboardEternalRewards::EternalWaveVersionsLimit);
     ServiceResult<std::vector<BoardVersion>> versions = co_await asked;
@@ -728,7 +713,7 @@ engine::Routine LeaderboardManagerBody::FetchArchivedEternalWave(EternalWaveWind
     if (!versions.Succeeded() && !versions.failure.MissingEntry()) {
         // Unanswered is not "none": the list stays and the view asks again soon.
         engine::Log::Warning("[LB] Eternal Wave versions fetch failed (" + board + "): " + versions.failure.message);
-        submitter_.statusLines().eternalFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " failed-context error=" + versions.failure.message;
+        host.PanelScores().statusLines().eternalFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " failed-context error=" + versions.failure.message;
         NotePageFetch(versions.failure.Transient());
         SetPlayersCountLabel(std::nullopt);
         co_return;
@@ -740,20 +725,20 @@ engine::Routine LeaderboardManagerBody::FetchArchivedEternalWave(EternalWaveWind
                 versionId = v.id;
                 break;
             }
-    submitter_.statusLines().eternalFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " pending-archived leaderboard=" + board + " window=" + window.Id +
+    host.PanelScores().statusLines().eternalFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " pending-archived leaderboard=" + board + " window=" + window.Id +
                            " version=" + versionId;
     if (versionId.empty()) {
         // Not archived (yet): the empty list, never a wait.
         NotePageFetch(false);
         engine::Log::Warning("[LB] No archived Eternal Wave version found for " + window.Id + " (" + board + ").");
-        submitter_.statusLines().eternalFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " missing-archive-version leaderboard=" + board + " window=" + window.Id;
-        Redraw({}, 0, std::nullopt, ui->speedrunScrollView.get(), ui->speedrunOwnRankContainer.get(), speedrunRows_, true);
+        host.PanelScores().statusLines().eternalFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " missing-archive-version leaderboard=" + board + " window=" + window.Id;
+        Redraw(host, {}, 0, std::nullopt, ui->speedrunScrollView.get(), ui->speedrunOwnRankContainer.get(), speedrunRows_, true);
         SetPlayersCountLabel(std::nullopt);
         co_return;
     }
     engine::Task<ServiceResult<BoardEntry>> ownAsk = client->VersionOwnEntry(board, versionId);
     engine::Task<ServiceResult<BoardPage>> pageAsk =
-        client->VersionPage(board, versionId, 0, std::clamp(eternalWaveMaxEntries, 1, ServicesClient::kMaxPageLimit));
+        client->VersionPage(board, versionId, 0, std::clamp(host.PanelTuning().eternalWaveMaxEntries, 1, ServicesClient::kMaxPageLimit));
     ServiceResult<BoardEntry> ownRes = co_await ownAsk;
     ServiceResult<BoardPage> pageRes = co_await pageAsk;
     ui = panel();
@@ -761,7 +746,7 @@ engine::Routine LeaderboardManagerBody::FetchArchivedEternalWave(EternalWaveWind
     if (!pageRes.Succeeded()) {
         engine::Log::Warning("[LB] Eternal Wave archived page fetch failed (" + board + ", version " + versionId + "): " +
                              pageRes.failure.message);
-        submitter_.statusLines().eternalFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " failed-archived-page leaderboard=" + board + " window=" + window.Id +
+        host.PanelScores().statusLines().eternalFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " failed-archived-page leaderboard=" + board + " window=" + window.Id +
                                " version=" + versionId + " error=" + pageRes.failure.message;
         NotePageFetch(pageRes.failure.Transient());
         SetPlayersCountLabel(std::nullopt);
@@ -774,56 +759,55 @@ engine::Routine LeaderboardManagerBody::FetchArchivedEternalWave(EternalWaveWind
                              ownRes.failure.message);
     NotePageFetch(false);
     const std::optional<int> total = TryGetGlobalTotalFromPage(*pageRes.value);
-    submitter_.statusLines().eternalFetch = fmt::format("{} ok-archived leaderboard={} window={} version={} self={} results={} total={}",
+    host.PanelScores().statusLines().eternalFetch = fmt::format("{} ok-archived leaderboard={} window={} version={} self={} results={} total={}",
                                        LeaderboardScoreSubmitter::DiagnosticsUtcNow(), board, window.Id, versionId,
                                        own ? BoardScoreText(own->score) : "missing", pageRes.value->entries.size(),
                                        TotalText(total));
     SetPlayersCountLabel(total);
-    Redraw(pageRes.value->entries, 0, own, ui->speedrunScrollView.get(), ui->speedrunOwnRankContainer.get(), speedrunRows_, true);
+    Redraw(host, pageRes.value->entries, 0, own, ui->speedrunScrollView.get(), ui->speedrunOwnRankContainer.get(), speedrunRows_, true);
 }
 
 // ---- rows ----
 
-LeaderboardBuildViewer* LeaderboardManagerBody::buildViewer() {
-    LeaderboardBuildViewer* viewer = GetComponent<LeaderboardBuildViewer>();
-    return viewer ? viewer : gameObject()->AddComponent<LeaderboardBuildViewer>();
+LeaderboardBuildViewer* LeaderboardBoardPanel::buildViewer(Host& host) {
+    return host.PanelBuildViewer(true);
 }
 
-void LeaderboardManagerBody::HideBuild() {
-    if (LeaderboardBuildViewer* viewer = GetComponent<LeaderboardBuildViewer>()) viewer->HideLeaderboardCardDetailPanel();
+void LeaderboardBoardPanel::HideBuild(Host& host) {
+    if (LeaderboardBuildViewer* viewer = host.PanelBuildViewer(false)) viewer->HideLeaderboardCardDetailPanel();
 }
 
-void LeaderboardManagerBody::DrawStandardPageForBenchmark(const std::vector<BoardEntry>& entries, int offset) {
+void LeaderboardBoardPanel::DrawStandardPageForBenchmark(Host& host, const std::vector<BoardEntry>& entries, int offset) {
     LeaderboardUI* ui = panel();
     if (!ui) return;
-    Redraw(entries, offset, std::nullopt, ui->scrollView.get(), ui->ownRankContainer.get(), spawnedRows_, false);
+    Redraw(host, entries, offset, std::nullopt, ui->scrollView.get(), ui->ownRankContainer.get(), spawnedRows_, false);
 }
 
-void LeaderboardManagerBody::ClearRows(engine::ScrollView* scroll, std::vector<engine::Ref<engine::GameObject>>& rows) {
+void LeaderboardBoardPanel::ClearRows(engine::ScrollView* scroll, std::vector<engine::Ref<engine::GameObject>>& rows) {
     for (auto& r : rows)
         if (engine::GameObject* g = r.get()) engine::DestroyImmediate(g);
     rows.clear();
     if (scroll && scroll->content()) DestroyChildren(scroll->content()->transform());
 }
 
-void LeaderboardManagerBody::Redraw(const std::vector<BoardEntry>& entries, int offset, const std::optional<BoardEntry>& own,
+void LeaderboardBoardPanel::Redraw(Host& host, const std::vector<BoardEntry>& entries, int offset, const std::optional<BoardEntry>& own,
                                 engine::ScrollView* scroll, engine::RectTransform* ownParent,
                                 std::vector<engine::Ref<engine::GameObject>>& rows, bool eternalScores) {
     if (!scroll || !scroll->content()) return;
-    HideBuild();
+    HideBuild(host);
     LeaderboardUI* ui = panel();
     const bool standard = ui && scroll == ui->scrollView.get() && boardView_ == LeaderboardView::Standard;
-    const bool marks = showLeagueIndicators && standard;
+    const bool marks = host.PanelTuning().showLeagueIndicators && standard;
     ClearRows(scroll, rows);
-    const bool online = IsOnline();
+    const bool online = LeaderboardSignIn::IsOnline();
     for (size_t i = 0; i < entries.size(); ++i) {
         const BoardEntry& e = entries[i];
-        const bool mine = online && playerId_ && e.playerId == *playerId_;
+        const bool mine = online && host.PanelSignIn().playerId() && e.playerId == *host.PanelSignIn().playerId();
         const int rank = offset + static_cast<int>(i) + 1;
         std::optional<RankTier> tier;
-        if (standard) tier = GetTierForRank(rank);
+        if (standard) tier = GetTierForRank(host, rank);
         const RankTier* shown = marks && tier ? &*tier : nullptr;
-        if (engine::GameObject* row = SpawnRow(e, &scroll->content()->transform(), mine, i % 2 == 0, rank, false, shown, eternalScores))
+        if (engine::GameObject* row = SpawnRow(host, e, &scroll->content()->transform(), mine, i % 2 == 0, rank, false, shown, eternalScores))
             rows.emplace_back(row);
     }
     if (ownParent) {
@@ -831,19 +815,19 @@ void LeaderboardManagerBody::Redraw(const std::vector<BoardEntry>& entries, int 
         if (own) {
             const int rank = static_cast<int>(std::min<int64_t>(own->rank + 1, kNoLastPage));
             std::optional<RankTier> tier;
-            if (standard) tier = GetTierForRank(rank);
-            SpawnRow(*own, &ownParent->transform(), true, false, rank, true, marks && tier ? &*tier : nullptr, eternalScores);
+            if (standard) tier = GetTierForRank(host, rank);
+            SpawnRow(host, *own, &ownParent->transform(), true, false, rank, true, marks && tier ? &*tier : nullptr, eternalScores);
         }
     }
     engine::UiLayout::ForceRebuildLayoutImmediate(scroll->content());
-    if (scrollToPlayerAfterRedraw_ && standard && online && !entries.empty() && playerId_) {
-        const bool present = std::any_of(entries.begin(), entries.end(), [this](const BoardEntry& e) { return e.playerId == *playerId_; });
-        if (present) StartRoutine(ScrollToPlayerAfterFrame(entries));
+    if (scrollToPlayerAfterRedraw_ && standard && online && !entries.empty() && host.PanelSignIn().playerId()) {
+        const bool present = std::any_of(entries.begin(), entries.end(), [&host](const BoardEntry& e) { return e.playerId == *host.PanelSignIn().playerId(); });
+        if (present) host.StartPanelRoutine(ScrollToPlayerAfterFrame(host, entries));
         scrollToPlayerAfterRedraw_ = false;
     }
 }
 
-engine::GameObject* LeaderboardManagerBody::SpawnRow(const BoardEntry& entry, engine::Transform* parent, bool own, bool even,
+engine::GameObject* LeaderboardBoardPanel::SpawnRow(Host& host, const BoardEntry& entry, engine::Transform* parent, bool own, bool even,
                                                  int rank, bool underline, const RankTier* tier, bool eternalScore) {
     LeaderboardUI* ui = panel();
     engine::GameObject* templ = ui ? ui->rowPrefab.get() : nullptr;
@@ -854,9 +838,9 @@ engine::GameObject* LeaderboardManagerBody::SpawnRow(const BoardEntry& entry, en
         engine::DestroyImmediate(go);
         return nullptr;
     }
-    if (engine::Image* back = row->Background.get()) back->color = own ? ownRowBg : even ? evenRowColor : oddRowColor;
+    if (engine::Image* back = row->Background.get()) back->color = own ? host.PanelTuning().ownRowBg : even ? host.PanelTuning().evenRowColor : host.PanelTuning().oddRowColor;
     if (engine::Label* nameLabel = row->NameText.get()) {
-        if (showBossCardDetailsOnNameClick) LeaderboardBuildViewer::ReserveLeaderboardRowNameDetailIconSpace(*nameLabel);
+        if (host.PanelTuning().showBossCardDetailsOnNameClick) LeaderboardBuildViewer::ReserveLeaderboardRowNameDetailIconSpace(*nameLabel);
         // The cuts work on the plain name; the escape comes after them, so no cut splits one.
         std::string name = entry.playerName.empty() ? "Unknown" : entry.playerName;
         if (row->MaxNameCharacters > 0) name = LeaderboardRowUI::TruncateWithDoubleDot(name, row->MaxNameCharacters);
@@ -873,7 +857,7 @@ engine::GameObject* LeaderboardManagerBody::SpawnRow(const BoardEntry& entry, en
         else markup += engine::RichText::Escape(rest);
         nameLabel->richText = true;
         nameLabel->SetText(markup);
-        nameLabel->color = own ? ownRowText : engine::Color::White();
+        nameLabel->color = own ? host.PanelTuning().ownRowText : engine::Color::White();
     }
     if (engine::Label* score = row->WorldText.get()) {
         std::string text = eternalScore ? FormatEternalWaveScore(entry.score) : FormatStandardWorldScore(entry.score);
@@ -883,20 +867,20 @@ engine::GameObject* LeaderboardManagerBody::SpawnRow(const BoardEntry& entry, en
         score->bold = true;
         if (row->AutoTruncateToWidth) text = LeaderboardRowUI::TruncateToFitWidthSingleLine(*score, text, "..");
         score->SetText(text);
-        score->color = own ? ownRowText : engine::Color{1, 0.96f, 0.84f, 1};
+        score->color = own ? host.PanelTuning().ownRowText : engine::Color{1, 0.96f, 0.84f, 1};
     }
     engine::Color tint = tier ? GetLeagueColorForTier(*tier) : engine::Color::White();
     row->SetOwnIndicator(own && rank > 3, tier ? &tint : nullptr);
     row->ApplyRankStyling(rank);
     row->ApplyLeagueStyling(tier);
-    buildViewer()->ConfigureLeaderboardCardDetailButton(row, entry.playerName.empty() ? "Unknown" : entry.playerName,
+    buildViewer(host)->ConfigureLeaderboardCardDetailButton(row, entry.playerName.empty() ? "Unknown" : entry.playerName,
                                                         rank, entry.metadata);
     return go;
 }
 
 // ---- renaming ----
 
-std::string LeaderboardManagerBody::RenameButtonText(float cooldown, bool inputShown, const std::string& idle) {
+std::string LeaderboardBoardPanel::RenameButtonText(float cooldown, bool inputShown, const std::string& idle) {
     if (cooldown > 0) {
         const int s = static_cast<int>(cooldown);
         return fmt::format("Rename Cooldown\n{:02}:{:02}", s / 60, s % 60);
@@ -904,72 +888,78 @@ std::string LeaderboardManagerBody::RenameButtonText(float cooldown, bool inputS
     return inputShown ? "OK" : idle;
 }
 
-void LeaderboardManagerBody::UpdateRenameButtonLabel() {
+void LeaderboardBoardPanel::UpdateRenameButtonLabel(Host& host) {
     LeaderboardUI* ui = panel();
     engine::Button* button = ui ? ui->nameChangeButton.get() : nullptr;
     if (!button) return;
     if (auto* label = button->gameObject()->GetComponentInChildren<engine::Label>(true))
-        SetLabel(label, RenameButtonText(renameCooldownRemaining_, renameInputVisible_, renameButtonIdleLabel));
+        SetLabel(label, RenameButtonText(renameCooldownRemaining_, renameInputVisible_, host.PanelTuning().renameButtonIdleLabel));
 }
 
-void LeaderboardManagerBody::SetRenameInputVisible(bool visible, bool force) {
+void LeaderboardBoardPanel::SetRenameInputVisible(Host& host, bool visible, bool force) {
     if (!force && visible == renameInputVisible_) return;
     if (visible && renameCooldownRemaining_ > 0) return;
     renameInputVisible_ = visible;
     LeaderboardUI* ui = panel();
     if (engine::InputField* field = ui ? ui->nameInputField.get() : nullptr) {
         field->gameObject()->SetActive(visible);
-        field->interactable = visible && IsOnline();
-        field->SetText(playerName_);
+        field->interactable = visible && LeaderboardSignIn::IsOnline();
+        field->SetText(host.PanelSignIn().playerName());
         if (visible) field->Focus();
     }
     if (engine::Button* button = ui ? ui->nameChangeButton.get() : nullptr)
-        button->interactable = renameCooldownRemaining_ <= 0 && IsOnline();
-    UpdateRenameButtonLabel();
+        button->interactable = renameCooldownRemaining_ <= 0 && LeaderboardSignIn::IsOnline();
+    UpdateRenameButtonLabel(host);
 }
 
-void LeaderboardManagerBody::OnNameChangeButtonClicked() {
+void LeaderboardBoardPanel::TickRenameCooldown(Host& host, float deltaTime) {
+    if (renameCooldownRemaining_ <= 0) return;
+    renameCooldownRemaining_ = std::max(0.0f, renameCooldownRemaining_ - deltaTime);
+    if (renameCooldownRemaining_ <= 0 && ui_)
+        if (engine::Button* b = ui_->nameChangeButton.get()) b->interactable = LeaderboardSignIn::IsOnline();
+    UpdateRenameButtonLabel(host);
+}
+
+void LeaderboardBoardPanel::OnNameChangeButtonClicked(Host& host) {
     LeaderboardUI* ui = panel();
     if (!ui || !ui->nameInputField || renameCooldownRemaining_ > 0) return;
     if (!renameInputVisible_) {
-        SetRenameInputVisible(true, false);
+        SetRenameInputVisible(host, true, false);
         return;
     }
     renameSubmitRequested_ = true;
-    StartRoutine(OnNameInputEndEdit(ui->nameInputField->text()));
+    host.StartPanelRoutine(OnNameInputEndEdit(host, ui->nameInputField->text()));
 }
 
-engine::Routine LeaderboardManagerBody::OnNameInputEndEdit(std::string newName) {
+engine::Routine LeaderboardBoardPanel::OnNameInputEndEdit(Host& host, std::string newName) {
     LeaderboardUI* ui = panel();
-    if (!initialised_ || !IsOnline() || !ui || !ui->nameInputField || !renameSubmitRequested_) co_return;
+    if (!host.PanelSignIn().initialised() || !LeaderboardSignIn::IsOnline() || !ui || !ui->nameInputField || !renameSubmitRequested_) co_return;
     renameSubmitRequested_ = false;
     bool closeAfter = renameInputVisible_;
     std::string name = newName;
     while (!name.empty() && std::isspace(static_cast<unsigned char>(name.front()))) name.erase(name.begin());
     while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
-    if (name.size() > MAX_PLAYER_NAME_LEN) {
-        name.resize(MAX_PLAYER_NAME_LEN);
+    if (name.size() > LeaderboardSignIn::MAX_PLAYER_NAME_LEN) {
+        name.resize(LeaderboardSignIn::MAX_PLAYER_NAME_LEN);
         ui->nameInputField->SetText(name);
     }
     const bool valid = std::all_of(name.begin(), name.end(), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
     });
     if (!valid) co_return;  // the field stays open to fix the name
-    ServicesClient* client = LeaderboardApi();
-    if (!name.empty() && name != playerName_ && client) {
+    ServicesClient* client = LeaderboardSignIn::LeaderboardApi();
+    if (!name.empty() && name != host.PanelSignIn().playerName() && client) {
         engine::Task<ServiceResult<std::string>> asked = client->ChangeName(name);
         ServiceResult<std::string> res = co_await asked;
         if (res.Succeeded()) {
-            playerName_ = name;
-            PlayerNameKey.Set(name);
-            MyGame::PPAdapter::Save();
-            RefreshNow();
+            host.PanelSignIn().SetPlayerName(name);
+            RefreshNow(host);
             renameCooldownRemaining_ = RenameCooldownSeconds;
             if (LeaderboardUI* now = panel(); now && now->nameChangeButton) now->nameChangeButton->interactable = false;
         } else {
             engine::Log::Warning("[LB] Rename failed: " + res.failure.message);
         }
     }
-    if (closeAfter) SetRenameInputVisible(false, false);
-    UpdateRenameButtonLabel();
+    if (closeAfter) SetRenameInputVisible(host, false, false);
+    UpdateRenameButtonLabel(host);
 }

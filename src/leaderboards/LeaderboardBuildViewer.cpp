@@ -24,7 +24,8 @@
 #include "engine/ui/UiLayout.h"
 #include "flask/FlaskManager.h"
 #include "leaderboards/LeaderboardCardRebuild.h"
-#include "leaderboards/LeaderboardManagerBody.h"
+#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardMetadataCodec.h"
 #include "leaderboards/LeaderboardMetadataFields.h"
 #include "leaderboards/LeaderboardRowUI.h"
 
@@ -203,8 +204,8 @@ void LeaderboardBuildViewer::ConfigureLeaderboardCardDetailButton(LeaderboardRow
     if (engine::Label* name = row->NameText.get()) name->raycastTarget = false;
     engine::Button* button = row->BuildButton.get();
     if (!button) return;
-    LeaderboardManagerBody* lb = LeaderboardManagerBody::Running();
-    const bool shown = !lb || lb->showBossCardDetailsOnNameClick;
+    LeaderboardManager* lb = LeaderboardManager::Instance;
+    const bool shown = !lb || lb->Tuning().showBossCardDetailsOnNameClick;
     button->gameObject()->SetActive(shown);
     if (!shown) return;
     const bool hasBuild = HasLeaderboardBuildMetadata(metadata);

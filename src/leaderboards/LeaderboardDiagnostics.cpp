@@ -1,6 +1,6 @@
 // The diagnostics report's lines about the board client: its state, the local progress keys,
 // the last outcome of every kind of board request and two live probes of the board service.
-// The button and the copying are LeaderboardDiagnosticsReport's.
+// The button and the copying are in LeaderboardDiagnosticsReport.cpp.
 #include <algorithm>
 #include <filesystem>
 
@@ -16,13 +16,15 @@
 #include "engine/net/Reachability.h"
 #include "engine/platform/DeviceInfo.h"
 #include "leaderboards/LeaderboardDiagnosticsReport.h"
-#include "leaderboards/LeaderboardManagerBody.h"
+#include "leaderboards/LeaderboardBoardPanel.h"
+#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardScoreSubmitter.h"
+#include "leaderboards/LeaderboardSignIn.h"
 #include "services/CloudPrefsBridge.h"
 #include "services/ServicesClient.h"
 
 namespace {
 
-using LB = LeaderboardManagerBody;
 using Report = LeaderboardDiagnosticsReport;
 using Value = std::optional<std::string>;
 
@@ -35,8 +37,11 @@ Value Opt(const std::optional<T>& v) {
     return v ? std::to_string(*v) : std::string();
 }
 
-const char* RankTierName(RankTier t) {
+// The standard page's league, "" for none.
+const char* RankTierName(const LeaderboardManager& face) {
     static constexpr const char* kNames[] = {"Bronze", "Silver", "Gold", "Platinum", "Emerald", "Diamond"};
+    RankTier t = RankTier::Bronze;
+    if (!face.TryGetCurrentStandardPageTier(t)) return "";
     const int i = static_cast<int>(t);
     return i >= 0 && i < 6 ? kNames[i] : "";
 }
@@ -45,15 +50,15 @@ const char* RankTierName(RankTier t) {
 
 // ---- the report ----
 
-void LB::AppendAuthenticationDiagnostics(std::string& r) const {
-    ServicesClient* client = LeaderboardApi();
+void Report::AppendAuthenticationDiagnostics(std::string& r) {
+    ServicesClient* client = LeaderboardSignIn::LeaderboardApi();
     Report::AppendDiagnostic(r, "servicesState", S(client ? "Initialized" : "Uninitialized"));
     Report::AppendDiagnostic(r, "authSignedIn", B(client && client->SignedIn()));
     Report::AppendDiagnostic(r, "authPlayerId", S(client ? client->PlayerId() : std::string()));
     Report::AppendDiagnostic(r, "authPlayerName", S(client ? client->PlayerName() : std::string()));
 }
 
-void LB::AppendEternalWaveLocalDiagnostics(std::string& r) const {
+void Report::AppendEternalWaveLocalDiagnostics(Host& host, std::string& r) {
     using MyGame::PPAdapter;
     Report::AppendDiagnostic(r, "isEternalWaveSlot", B(SaveSlotManager::CurrentSlot() == SaveSlot::Eternal));
     Report::AppendDiagnostic(r, "ewCompletedWindow", S(std::string(LeaderboardScoreSubmitter::EwCompletedWindowKey.Get())));
@@ -62,12 +67,12 @@ void LB::AppendEternalWaveLocalDiagnostics(std::string& r) const {
     Report::AppendDiagnostic(r, "ewSubmittedWindow", S(std::string(LeaderboardScoreSubmitter::EwSubmittedWindowKey.Get())));
     Report::AppendDiagnostic(r, "ewSubmittedLinear", I(LeaderboardScoreSubmitter::EwSubmittedLinearKey.Get()));
     Report::AppendDiagnostic(r, "ewSubmittedLeaderboard", S(std::string(LeaderboardScoreSubmitter::EwSubmittedLeaderboardKey.Get())));
-    Report::AppendDiagnostic(r, "ewCatchUpInProgress", B(submitter_.eternalWaveCatchUpInProgress()));
-    Report::AppendDiagnostic(r, "ewResolveInProgress", B(eternalRewards_.eternalWaveResolveInProgress()));
+    Report::AppendDiagnostic(r, "ewCatchUpInProgress", B(host.DiagnosticsScores().eternalWaveCatchUpInProgress()));
+    Report::AppendDiagnostic(r, "ewResolveInProgress", B(host.DiagnosticsRewardsResolving()));
     EternalWaveWindow shown;
     bool active = false;
     engine::DateTime now;
-    if (TryResolveEternalWaveWindowForDisplay(shown, active, now)) {
+    if (LeaderboardBoardPanel::TryResolveEternalWaveWindowForDisplay(shown, active, now)) {
         Report::AppendDiagnostic(r, "ewDisplayWindow", S(shown.Id));
         Report::AppendDiagnostic(r, "ewDisplaySlot", S(LeaderboardScoreSubmitter::FormatEternalWaveWindowType(static_cast<int>(shown.Type))));
         Report::AppendDiagnostic(r, "ewDisplayActive", B(active));
@@ -79,7 +84,7 @@ void LB::AppendEternalWaveLocalDiagnostics(std::string& r) const {
     }
     EternalWaveWindow submit;
     std::string board;
-    if (LeaderboardScoreSubmitter::TryGetEternalWaveSubmissionContext(Tuning(), submit, board)) {
+    if (LeaderboardScoreSubmitter::TryGetEternalWaveSubmissionContext(host.DiagnosticsTuning(), submit, board)) {
         Report::AppendDiagnostic(r, "ewActiveSubmitWindow", S(submit.Id));
         Report::AppendDiagnostic(r, "ewActiveSubmitLeaderboard", S(board));
     } else {
@@ -87,8 +92,13 @@ void LB::AppendEternalWaveLocalDiagnostics(std::string& r) const {
     }
 }
 
-engine::Routine LB::BuildLeaderboardDiagnosticsReport(std::shared_ptr<std::string> out) {
+engine::Routine Report::WriteReport(Host& host, std::shared_ptr<std::string> out) {
     using MyGame::PPAdapter;
+    const LeaderboardTuning& tuning = host.DiagnosticsTuning();
+    const LeaderboardSignIn& signIn = host.DiagnosticsSignIn();
+    const LeaderboardBoardPanel& panel = host.DiagnosticsPanel();
+    const LeaderboardManager& face = host.DiagnosticsFace();
+    const LeaderboardScoreSubmitter::StatusLines& status = host.DiagnosticsScores().status();
     std::string& r = *out;
     r.clear();
     r.reserve(4096);
@@ -114,16 +124,16 @@ engine::Routine LB::BuildLeaderboardDiagnosticsReport(std::shared_ptr<std::strin
     CloudPrefsBridge* bridge = CloudPrefsBridge::Instance;
     const bool bridgeAlive = bridge && bridge->IsAlive();
     Report::AppendDiagnostic(r, "saveSlot", S(std::string(SaveSlotName(SaveSlotManager::CurrentSlot()))));
-    Report::AppendDiagnostic(r, "currentView", S(boardView_ == LeaderboardView::EternalWave ? "EternalWave" : "Standard"));
-    Report::AppendDiagnostic(r, "playerName", playerName_.empty() ? Value() : S(playerName_));
-    Report::AppendDiagnostic(r, "cachedPlayerId", playerId_);
-    Report::AppendDiagnostic(r, "isInitialised", B(initialised_));
-    Report::AppendDiagnostic(r, "isOnline", B(IsOnline()));
+    Report::AppendDiagnostic(r, "currentView", S(panel.boardView() == LeaderboardBoardPanel::LeaderboardView::EternalWave ? "EternalWave" : "Standard"));
+    Report::AppendDiagnostic(r, "playerName", signIn.playerName().empty() ? Value() : S(signIn.playerName()));
+    Report::AppendDiagnostic(r, "cachedPlayerId", signIn.playerId());
+    Report::AppendDiagnostic(r, "isInitialised", B(signIn.initialised()));
+    Report::AppendDiagnostic(r, "isOnline", B(LeaderboardSignIn::IsOnline()));
     Report::AppendDiagnostic(r, "cloudSavePausedForRelease", B(CloudPrefsBridge::CloudSavePausedForRelease()));
     Report::AppendDiagnostic(r, "cloudBridgePresent", B(bridgeAlive));
     Report::AppendDiagnostic(r, "cloudBridgeReady", B(bridgeAlive && bridge->IsCloudSaveReady()));
     Report::AppendDiagnostic(r, "cloudBridgePlayerId", S(bridgeAlive ? bridge->PlayerId() : std::string()));
-    Report::AppendDiagnostic(r, "fallbackSignedIn", B(fallbackSignedIn_));
+    Report::AppendDiagnostic(r, "fallbackSignedIn", B(signIn.fallbackSignedIn()));
     AppendAuthenticationDiagnostics(r);
     r += '\n';
 
@@ -132,9 +142,9 @@ engine::Routine LB::BuildLeaderboardDiagnosticsReport(std::shared_ptr<std::strin
         std::error_code ec;
         markerFile = std::filesystem::exists(*path, ec) && !ec;
     }
-    Report::AppendDiagnostic(r, "submissionBlockedEffective", B(LeaderboardScoreSubmitter::IsScoreSubmissionBlockedForDiagnostics(Tuning())));
-    Report::AppendDiagnostic(r, "blockLeaderboardSubmissions", B(blockLeaderboardSubmissions));
-    Report::AppendDiagnostic(r, "allowReleaseLeaderboardSubmissionBlock", B(allowReleaseLeaderboardSubmissionBlock));
+    Report::AppendDiagnostic(r, "submissionBlockedEffective", B(LeaderboardScoreSubmitter::IsScoreSubmissionBlockedForDiagnostics(tuning)));
+    Report::AppendDiagnostic(r, "blockLeaderboardSubmissions", B(tuning.blockLeaderboardSubmissions));
+    Report::AppendDiagnostic(r, "allowReleaseLeaderboardSubmissionBlock", B(tuning.allowReleaseLeaderboardSubmissionBlock));
     Report::AppendDiagnostic(r, "permanentSubmissionBlock", B(LeaderboardScoreSubmitter::HasPermanentSubmissionBlock()));
     Report::AppendDiagnostic(r, "permanentBlockSource",
                      S(PPAdapter::HasKey(LeaderboardScoreSubmitter::PermanentSubmissionBlockSourceKey) ? PPAdapter::GetString(LeaderboardScoreSubmitter::PermanentSubmissionBlockSourceKey)
@@ -142,56 +152,56 @@ engine::Routine LB::BuildLeaderboardDiagnosticsReport(std::shared_ptr<std::strin
     Report::AppendDiagnostic(r, "permanentBlockMarkerFile", B(markerFile));
     r += '\n';
 
-    Report::AppendDiagnostic(r, "standardLeaderboardId", S(standardLeaderboardId));
+    Report::AppendDiagnostic(r, "standardLeaderboardId", S(tuning.standardLeaderboardId));
     Report::AppendDiagnostic(r, "standardLocalWorld", I(LeaderboardScoreSubmitter::GetLocalLinearWorld()));
     Report::AppendDiagnostic(r, "standardLocalCompletedWorld", I(LeaderboardScoreSubmitter::GetLocalCompletedLinearWorld()));
     Report::AppendDiagnostic(r, "standardBestCompletedPrefs", I(LeaderboardScoreSubmitter::StandardBestCompletedLinearKey.Get()));
-    Report::AppendDiagnostic(r, "standardLastSubmittedKey", S(LeaderboardScoreSubmitter::BuildLastSubmittedLinearKey(standardLeaderboardId)));
-    Report::AppendDiagnostic(r, "standardLastSubmittedPrefs", I(LeaderboardScoreSubmitter::GetLastSubmittedLinear(standardLeaderboardId)));
+    Report::AppendDiagnostic(r, "standardLastSubmittedKey", S(LeaderboardScoreSubmitter::BuildLastSubmittedLinearKey(tuning.standardLeaderboardId)));
+    Report::AppendDiagnostic(r, "standardLastSubmittedPrefs", I(LeaderboardScoreSubmitter::GetLastSubmittedLinear(tuning.standardLeaderboardId)));
     Report::AppendDiagnostic(r, "standardLegacyLastSubmittedPrefs", I(LeaderboardScoreSubmitter::GetLegacyLastSubmittedLinear()));
     Report::AppendDiagnostic(r, "standardInitialScoreMarker", I(LeaderboardScoreSubmitter::InitialScoreKey.Get()));
-    Report::AppendDiagnostic(r, "standardCurrentPageIndex", I(currentStandardPageIndex_));
-    Report::AppendDiagnostic(r, "standardLatestRank", Opt(latestStandardRank));
-    Report::AppendDiagnostic(r, "standardLatestTotalPlayers", Opt(lastKnownStandardTotalPlayers));
-    Report::AppendDiagnostic(r, "standardPageTier", S(currentStandardPageTier_ ? RankTierName(*currentStandardPageTier_) : ""));
-    Report::AppendDiagnostic(r, "catchUpInProgress", B(submitter_.catchUpInProgress()));
+    Report::AppendDiagnostic(r, "standardCurrentPageIndex", I(panel.currentStandardPageIndex()));
+    Report::AppendDiagnostic(r, "standardLatestRank", Opt(face.latestStandardRank));
+    Report::AppendDiagnostic(r, "standardLatestTotalPlayers", Opt(face.lastKnownStandardTotalPlayers));
+    Report::AppendDiagnostic(r, "standardPageTier", S(RankTierName(face)));
+    Report::AppendDiagnostic(r, "catchUpInProgress", B(host.DiagnosticsScores().catchUpInProgress()));
     r += '\n';
 
-    AppendEternalWaveLocalDiagnostics(r);
+    AppendEternalWaveLocalDiagnostics(host, r);
     r += '\n';
 
-    Report::AppendDiagnostic(r, "lastStandardSubmit", S(submitter_.statusLines().standardSubmit));
-    Report::AppendDiagnostic(r, "lastSpeedrunSubmit", S(submitter_.statusLines().speedrunSubmit));
-    Report::AppendDiagnostic(r, "lastEternalSubmit", S(submitter_.statusLines().eternalSubmit));
-    Report::AppendDiagnostic(r, "lastStandardSelfFetch", S(submitter_.statusLines().standardSelfFetch));
-    Report::AppendDiagnostic(r, "lastStandardPageFetch", S(submitter_.statusLines().standardPageFetch));
-    Report::AppendDiagnostic(r, "lastStandardCatchUp", S(submitter_.statusLines().standardCatchUp));
-    Report::AppendDiagnostic(r, "lastEternalFetch", S(submitter_.statusLines().eternalFetch));
-    Report::AppendDiagnostic(r, "lastMetadataBuild", S(submitter_.statusLines().metadataBuild));
-    Report::AppendDiagnostic(r, "lastDiagnosticsCopy", S(submitter_.statusLines().diagnosticsCopy));
+    Report::AppendDiagnostic(r, "lastStandardSubmit", S(status.standardSubmit));
+    Report::AppendDiagnostic(r, "lastSpeedrunSubmit", S(status.speedrunSubmit));
+    Report::AppendDiagnostic(r, "lastEternalSubmit", S(status.eternalSubmit));
+    Report::AppendDiagnostic(r, "lastStandardSelfFetch", S(status.standardSelfFetch));
+    Report::AppendDiagnostic(r, "lastStandardPageFetch", S(status.standardPageFetch));
+    Report::AppendDiagnostic(r, "lastStandardCatchUp", S(status.standardCatchUp));
+    Report::AppendDiagnostic(r, "lastEternalFetch", S(status.eternalFetch));
+    Report::AppendDiagnostic(r, "lastMetadataBuild", S(status.metadataBuild));
+    Report::AppendDiagnostic(r, "lastDiagnosticsCopy", S(status.diagnosticsCopy));
     r += '\n';
 
-    const bool before = HasAuthenticatedLeaderboardSession();
+    const bool before = LeaderboardSignIn::HasAuthenticatedLeaderboardSession();
     Report::AppendDiagnostic(r, "leaderboardsServiceReadyBeforeLiveProbe", B(before));
     bool after = before;
     if (!before) {
         auto ready = std::make_shared<bool>(false);
-        co_await EnsureLeaderboardServicesReady(ready);
-        after = *ready && LeaderboardApi();
+        co_await host.EnsureDiagnosticsServicesReady(ready);
+        after = *ready && LeaderboardSignIn::LeaderboardApi();
     }
     Report::AppendDiagnostic(*out, "leaderboardsServiceReadyAfterLiveProbe", B(after));
     if (!after) co_return;
-    co_await AppendStandardRemoteDiagnostics(out);
-    co_await AppendEternalWaveRemoteDiagnostics(out);
+    co_await AppendStandardRemoteDiagnostics(host, out);
+    co_await AppendEternalWaveRemoteDiagnostics(host, out);
 }
 
-engine::Routine LB::AppendStandardRemoteDiagnostics(std::shared_ptr<std::string> out) {
-    const std::string board = standardLeaderboardId;
+engine::Routine Report::AppendStandardRemoteDiagnostics(Host& host, std::shared_ptr<std::string> out) {
+    const std::string board = host.DiagnosticsTuning().standardLeaderboardId;
     if (board.find_first_not_of(" \t\r\n") == std::string::npos) {
         Report::AppendDiagnostic(*out, "standardRemoteSelf", S("skipped-empty-leaderboard-id"));
         co_return;
     }
-    ServicesClient* client = LeaderboardApi();
+    ServicesClient* client = LeaderboardSignIn::LeaderboardApi();
     if (!client) co_return;
     engine::Task<ServiceResult<BoardEntry>> ownAsk = client->OwnEntry(board);
     ServiceResult<BoardEntry> own = co_await ownAsk;
@@ -210,7 +220,7 @@ engine::Routine LB::AppendStandardRemoteDiagnostics(std::shared_ptr<std::string>
     } else {
         Report::AppendDiagnostic(*out, "standardRemoteSelf", S("failed " + own.failure.message));
     }
-    client = LeaderboardApi();
+    client = LeaderboardSignIn::LeaderboardApi();
     if (!client) {
         Report::AppendDiagnostic(*out, "standardRemotePageProbe", S("failed the board service went away"));
         co_return;
@@ -228,14 +238,14 @@ engine::Routine LB::AppendStandardRemoteDiagnostics(std::shared_ptr<std::string>
     }
 }
 
-engine::Routine LB::AppendEternalWaveRemoteDiagnostics(std::shared_ptr<std::string> out) {
+engine::Routine Report::AppendEternalWaveRemoteDiagnostics(Host& host, std::shared_ptr<std::string> out) {
     EternalWaveWindow window;
     std::string board;
-    if (!LeaderboardScoreSubmitter::TryGetEternalWaveSubmissionContext(Tuning(), window, board)) {
+    if (!LeaderboardScoreSubmitter::TryGetEternalWaveSubmissionContext(host.DiagnosticsTuning(), window, board)) {
         Report::AppendDiagnostic(*out, "ewRemoteSelf", S("skipped-no-active-submit-window"));
         co_return;
     }
-    ServicesClient* client = LeaderboardApi();
+    ServicesClient* client = LeaderboardSignIn::LeaderboardApi();
     if (!client) co_return;
     engine::Task<ServiceResult<BoardEntry>> ownAsk = client->OwnEntry(board);
     ServiceResult<BoardEntry> own = co_await ownAsk;
@@ -256,17 +266,3 @@ engine::Routine LB::AppendEternalWaveRemoteDiagnostics(std::shared_ptr<std::stri
                          S("failed leaderboard=" + board + " window=" + window.Id + " " + own.failure.message));
     }
 }
-
-// ---- copying ----
-
-// ---- what the diagnostics report uses ----
-
-bool LB::DiagnosticsShown() const { return ShouldShowLeaderboardDiagnostics(); }
-
-engine::Routine LB::WriteDiagnosticsReport(std::shared_ptr<std::string> out) { return BuildLeaderboardDiagnosticsReport(out); }
-
-void LB::NoteDiagnosticsCopy(std::string outcome) { submitter_.statusLines().diagnosticsCopy = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " " + outcome; }
-
-engine::RoutineHandle LB::StartDiagnosticsRoutine(engine::Routine routine) { return StartRoutine(std::move(routine)); }
-
-void LB::StopDiagnosticsRoutine(engine::RoutineHandle& handle) { StopRoutine(handle); }

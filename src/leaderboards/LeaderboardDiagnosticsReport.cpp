@@ -76,7 +76,7 @@ void Report::CopyLeaderboardDiagnosticsToClipboard(Host& host) {
 engine::Routine Report::CopyLeaderboardDiagnosticsRoutine(Host& host) {
     SetDiagnosticsButtonLabel(host, "Copying...", 0);
     auto report = std::make_shared<std::string>();
-    co_await host.WriteDiagnosticsReport(report);
+    co_await WriteReport(host, report);
     std::string failure;
     try {
         engine::Clipboard::SetText(*report);

@@ -3,8 +3,8 @@
 // only with both diagnostics switches on; a press writes the report (the client's state, the
 // local progress keys, the last outcome of every kind of board request and two live probes)
 // to the clipboard and the log, and the label tells how it went for a while. Owned by the
-// board client, which is its Host and writes the report's lines; included only by the
-// leaderboards' own sources.
+// board client, which is its Host and hands it the parts the lines read; included only by
+// the leaderboards' own sources.
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -17,7 +17,12 @@
 #include "engine/core/Routine.h"
 #include "engine/data/DateTime.h"
 
+class LeaderboardBoardPanel;
+class LeaderboardManager;
+class LeaderboardScoreSubmitter;
+class LeaderboardSignIn;
 class LeaderboardUI;
+struct LeaderboardTuning;
 namespace engine {
 class GameObject;
 class Label;
@@ -32,8 +37,15 @@ public:
     public:
         // Both switches on: the button is shown and a press copies.
         virtual bool DiagnosticsShown() const = 0;
-        // The whole report into out (the probes ask the services).
-        virtual engine::Routine WriteDiagnosticsReport(std::shared_ptr<std::string> out) = 0;
+        // What the report's lines read of the client's parts.
+        virtual const LeaderboardTuning& DiagnosticsTuning() const = 0;
+        virtual const LeaderboardSignIn& DiagnosticsSignIn() const = 0;
+        virtual const LeaderboardBoardPanel& DiagnosticsPanel() const = 0;
+        virtual const LeaderboardManager& DiagnosticsFace() const = 0;
+        virtual const LeaderboardScoreSubmitter& DiagnosticsScores() const = 0;
+        virtual bool DiagnosticsRewardsResolving() const = 0;
+        // The live probes sign in first when the client is not yet.
+        virtual engine::Routine EnsureDiagnosticsServicesReady(std::shared_ptr<bool> ready) = 0;
         // How the last copy went, for the report's own line.
         virtual void NoteDiagnosticsCopy(std::string outcome) = 0;
         virtual engine::RoutineHandle StartDiagnosticsRoutine(engine::Routine routine) = 0;
@@ -53,7 +65,13 @@ public:
     engine::GameObject* diagnosticsButtonRoot() const;
     engine::Label* diagnosticsButtonLabel() const;
 
-    // ---- the report's lines ----
+    // ---- the report's lines (LeaderboardDiagnostics.cpp) ----
+    // The whole report into out: the client's state, the local progress keys, the last outcome
+    // of every kind of board request, then the live probes of the board service.
+    engine::Routine WriteReport(Host& host, std::shared_ptr<std::string> out);
+    static void AppendAuthenticationDiagnostics(std::string& report);
+    static void AppendEternalWaveLocalDiagnostics(Host& host, std::string& report);
+
     // "key: value" with the value on one line ("null" for none).
     static void AppendDiagnostic(std::string& report, std::string_view key, const std::optional<std::string>& value);
     static std::string RoundTripUtc(engine::DateTime utc);
@@ -66,6 +84,8 @@ public:
 
 private:
     engine::Routine CopyLeaderboardDiagnosticsRoutine(Host& host);
+    static engine::Routine AppendStandardRemoteDiagnostics(Host& host, std::shared_ptr<std::string> out);
+    static engine::Routine AppendEternalWaveRemoteDiagnostics(Host& host, std::shared_ptr<std::string> out);
     engine::Routine RestoreDiagnosticsButtonLabelAfterDelay(float seconds);
 
     engine::Ref<engine::GameObject> diagnosticsButtonRoot_;

@@ -1,27 +1,14 @@
 #include "leaderboards/LeaderboardManagerBody.h"
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
-#include <fmt/format.h>
-
-#include "app/data/TextTrim.h"
 #include "app/save/GameResetter.h"
-#include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Startup.h"
 #include "engine/core/Time.h"
-#include "engine/data/Files.h"
-#include "engine/data/WallClock.h"
-#include "engine/ui/Button.h"
+#include "leaderboards/LeaderboardBuildViewer.h"
 #include "leaderboards/LeaderboardUI.h"
-#include "services/CloudPrefsBridge.h"
-#include "services/ServicesClient.h"
 #include "state/RunView.h"
 
 namespace {
@@ -31,7 +18,7 @@ using Submitter = LeaderboardScoreSubmitter;
 
 const MyGame::SaveTable<> saves(
     "Leaderboard",
-    {Submitter::PermanentSubmissionBlockKey, Submitter::PermanentSubmissionBlockSourceKey, Submitter::InitialScoreKey, LB::PlayerNameKey,
+    {Submitter::PermanentSubmissionBlockKey, Submitter::PermanentSubmissionBlockSourceKey, Submitter::InitialScoreKey, LeaderboardSignIn::PlayerNameKey,
      Submitter::StandardBestCompletedLinearKey, Submitter::LastSubmittedLinearKey,
      MyGame::SaveKeyFamily{Submitter::LastSubmittedLinearPrefix, MyGame::SaveType::Int},
      MyGame::SaveKeyFamily{LeaderboardBossBuildRecorder::LastBossCardMetadataKey, MyGame::SaveType::Text}, Submitter::EwCompletedWindowKey,
@@ -50,10 +37,6 @@ const engine::Subscription testBoostSub = GameResetter::OnTestBoostBlockChanged(
     if (LeaderboardManagerBody::Instance) LeaderboardManagerBody::Running()->SetSubmissionBlockedForTesting(enabled);
 });
 
-// How long start-up waits for the first sign-in before it shows the offline state; the
-// services client keeps trying, and the boards come up once it is in.
-constexpr double kSignInWaitSeconds = 15;
-
 }  // namespace
 
 // ---- the boss fight's build ----
@@ -71,109 +54,40 @@ void LeaderboardManagerBody::HandleLeaderboardBossFightAborted() {
 
 void LeaderboardManagerBody::HandleLeaderboardSaveSlotChanged(SaveSlot) {
     bossBuild_.ReloadForCurrentSlot();
-    HideBuild();
-}
-
-// ---- sign-in ----
-
-ServicesClient* LeaderboardManagerBody::LeaderboardApi() const {
-    ServicesClient* c = ServicesClient::Instance;
-    return c && c->IsAlive() ? c : nullptr;
-}
-
-bool LeaderboardManagerBody::HasAuthenticatedLeaderboardSession(std::string* id) const {
-    ServicesClient* c = LeaderboardApi();
-    if (!c || !c->SignedIn() || c->PlayerId().empty()) return false;
-    if (id) *id = c->PlayerId();
-    return true;
-}
-
-bool LeaderboardManagerBody::IsOnline() const {
-    if (!CloudPrefsBridge::CloudSavePausedForRelease()) {
-        CloudPrefsBridge* bridge = CloudPrefsBridge::Instance;
-        if (bridge && bridge->IsAlive() && bridge->IsCloudSaveReady()) return true;
-    }
-    return HasAuthenticatedLeaderboardSession();
-}
-
-void LeaderboardManagerBody::LogLeaderboardServiceUnavailable() {
-    if (leaderboardServiceUnavailableLogged_) return;
-    leaderboardServiceUnavailableLogged_ = true;
-    engine::Log::Warning("[LB] Leaderboards service is not ready yet; skipping leaderboard refresh for now.");
-}
-
-engine::Routine LeaderboardManagerBody::EnsureFallbackAuth() {
-    const bool responsible = CloudPrefsBridge::CloudSavePausedForRelease() || enableFallbackWithoutCloudBridge;
-    if (!responsible || HasAuthenticatedLeaderboardSession()) co_return;
-    ServicesClient* client = ServicesClient::EnsureInstance();
-    if (!client) {
-        engine::Log::Warning("Leaderboard fallback auth failed: the services client is missing");
-        fallbackSignedIn_ = false;
-        co_return;
-    }
-    engine::Task<bool> signedIn = client->EnsureSignedIn();
-    const double until = engine::Time::realtimeSinceStartupAsDouble() + kSignInWaitSeconds;
-    // Its own statement: g++ 12 miscompiles a capturing lambda inside a co_await expression.
-    engine::WaitUntil answeredOrLate(
-        [signedIn, until] { return signedIn.IsCompleted() || engine::Time::realtimeSinceStartupAsDouble() >= until; });
-    co_await answeredOrLate;
-    fallbackSignedIn_ = HasAuthenticatedLeaderboardSession();
-    if (signedIn.IsCompleted() && !signedIn.Result())
-        engine::Log::Warning("Leaderboard fallback auth failed: the services refused the sign-in");
-}
-
-engine::Routine LeaderboardManagerBody::EnsureLeaderboardServicesReady(std::shared_ptr<bool> ready) {
-    if (HasAuthenticatedLeaderboardSession()) {
-        leaderboardServiceUnavailableLogged_ = false;
-        *ready = true;
-        co_return;
-    }
-    co_await EnsureFallbackAuth();
-    *ready = HasAuthenticatedLeaderboardSession();
-    if (*ready) leaderboardServiceUnavailableLogged_ = false;
-    else LogLeaderboardServiceUnavailable();
+    boardPanel_.HideBuild(*this);
 }
 
 // ---- life ----
 
 void LeaderboardManagerBody::Awake() {
     if (!ClaimInstance()) {
-        duplicate_ = true;
+        signIn_.MarkDuplicate();
         return;
     }
     engine::DontDestroyOnLoad(gameObject());
 }
 
 void LeaderboardManagerBody::Start() {
-    if (duplicate_) return;
+    if (signIn_.duplicate()) return;
     StartRoutine(StartupRoutine());
 }
 
 engine::Routine LeaderboardManagerBody::StartupRoutine() {
     submitter_.ClearPermanentSubmissionBlockOnReleaseStartupIfNeeded(*this);
-    co_await EnsureFallbackAuth();
-
-    std::string id;
-    if (HasAuthenticatedLeaderboardSession(&id)) playerId_ = id;
-    else playerId_.reset();
-    std::string name = MyGame::text::Trimmed(PlayerNameKey.Get());
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (lower == "guest") name.clear();
-    if (name.size() > MAX_PLAYER_NAME_LEN) name.resize(MAX_PLAYER_NAME_LEN);
-    playerName_ = name;
+    co_await signIn_.EnsureFallbackAuth(Tuning());
+    signIn_.LoadPlayer();
     bossBuild_.LoadForCurrentSlot();
-    initialised_ = true;
-    wasOnline_ = IsOnline();
+    const bool online = IsOnline();
+    signIn_.MarkStarted(online);
     if (LeaderboardUI* ui = panel()) BindPanel(ui);
-    if (!wasOnline_) {
-        ShowOfflineState();
+    if (!online) {
+        boardPanel_.ShowOfflineState(*this);
         co_return;
     }
     auto ready = std::make_shared<bool>(false);
-    co_await EnsureLeaderboardServicesReady(ready);
+    co_await EnsureServicesReady(ready);
     if (!*ready) {
-        ShowOfflineState();
+        boardPanel_.ShowOfflineState(*this);
         co_return;
     }
     submitter_.SubmitInitialScoreIfNeeded(*this);
@@ -181,7 +95,7 @@ engine::Routine LeaderboardManagerBody::StartupRoutine() {
 }
 
 void LeaderboardManagerBody::OnEnable() {
-    if (duplicate_) return;
+    if (signIn_.duplicate()) return;
     bossSpawnedSub_ = RunView::OnBossSpawned().Subscribe([this](int w) { HandleLeaderboardBossSpawned(w); });
     bossDefeatedSub_ = RunView::OnBossDefeated().Subscribe([this](int w) { HandleLeaderboardBossDefeated(w); });
     gameOverSub_ = RunView::OnGameOverTriggered().Subscribe([this] { HandleLeaderboardBossFightAborted(); });
@@ -197,49 +111,37 @@ void LeaderboardManagerBody::OnDisable() {
 }
 
 void LeaderboardManagerBody::Update() {
-    if (duplicate_) return;
+    if (signIn_.duplicate()) return;
     if (bossBuild_.bossCardTrackingActive()) bossBuild_.AccumulateEquippedCards(engine::Time::deltaTime());
-    if (ui_) brackets_.UpdateSpeedrunTimerUI(*this);
-    if (renameCooldownRemaining_ > 0) {
-        renameCooldownRemaining_ = std::max(0.0f, renameCooldownRemaining_ - engine::Time::deltaTime());
-        if (renameCooldownRemaining_ <= 0 && ui_)
-            if (engine::Button* b = ui_->nameChangeButton.get()) b->interactable = IsOnline();
-        UpdateRenameButtonLabel();
-    }
+    if (panel()) brackets_.UpdateSpeedrunTimerUI(*this);
+    boardPanel_.TickRenameCooldown(*this, engine::Time::deltaTime());
     // A pass that met an unanswered request asks again, backing off.
     eternalRewards_.RetryIfDue(*this, engine::Time::timeAsDouble());
     // The services client signs in by itself; the boards follow it in.
-    if (initialised_) {
-        const bool online = IsOnline();
-        if (online != wasOnline_) {
-            wasOnline_ = online;
-            OnSignInChanged();
-        }
-    }
+    if (signIn_.OnlineChanged()) OnSignInChanged();
 }
 
 void LeaderboardManagerBody::OnSignInChanged() {
-    std::string id;
-    if (HasAuthenticatedLeaderboardSession(&id)) playerId_ = id;
+    signIn_.RefreshPlayerId();
     if (LeaderboardUI* ui = panel()) BindPanel(ui);  // the buttons follow the sign-in
     if (IsOnline()) {
-        navigateToPlayerOnRefresh_ = scrollToPlayerAfterRedraw_ = true;
+        boardPanel_.NavigateToPlayerOnNextRefresh();
         TriggerCatchUpAndRefresh();
     } else {
-        StopRefreshRoutine();
-        ShowOfflineState();
+        boardPanel_.StopRefreshRoutine(*this);
+        boardPanel_.ShowOfflineState(*this);
     }
 }
 
 
 void LeaderboardManagerBody::OnDestroy() {
-    if (duplicate_) return;
+    if (signIn_.duplicate()) return;
     ReleaseInstance();
 }
 
 // ---- the eternal rewards' host ----
 
-bool LeaderboardManagerBody::RewardsMayAsk() const { return !duplicate_ && initialised_ && IsOnline(); }
+bool LeaderboardManagerBody::RewardsMayAsk() const { return !signIn_.duplicate() && signIn_.initialised() && IsOnline(); }
 
 void LeaderboardManagerBody::StartRewardsRoutine(engine::Routine routine) { StartRoutine(std::move(routine)); }
 
@@ -260,3 +162,53 @@ void LeaderboardManagerBody::SubmitScore(int linearWorldNumber, bool refreshAfte
 }
 
 void LeaderboardManagerBody::StartSubmitRoutine(engine::Routine routine) { StartRoutine(std::move(routine)); }
+
+// ---- the panel's host ----
+
+void LeaderboardManagerBody::PanelBindDiagnostics(LeaderboardUI* ui) {
+    if (ui) diagnostics_.EnsureLeaderboardDiagnosticsButton(*this, ui);
+    else diagnostics_.DestroyLeaderboardDiagnosticsButton(*this);
+}
+
+void LeaderboardManagerBody::PanelBindBrackets(LeaderboardUI* ui) {
+    brackets_.BindDropdown(*this, ui);
+    brackets_.InitializeSpeedrunConfig(*this, ui);
+}
+
+void LeaderboardManagerBody::PanelViewShown(bool standard) {
+    brackets_.ForgetShownClock();
+    if (!standard) return;
+    brackets_.ReadChosenSpeedrunBoard(*this);
+    brackets_.UpdateSpeedrunTimerUI(*this);
+}
+
+LeaderboardBuildViewer* LeaderboardManagerBody::PanelBuildViewer(bool create) {
+    LeaderboardBuildViewer* viewer = GetComponent<LeaderboardBuildViewer>();
+    return viewer || !create ? viewer : gameObject()->AddComponent<LeaderboardBuildViewer>();
+}
+
+engine::RoutineHandle LeaderboardManagerBody::StartPanelRoutine(engine::Routine routine) { return StartRoutine(std::move(routine)); }
+
+void LeaderboardManagerBody::StopPanelRoutine(engine::RoutineHandle& handle) { StopRoutine(handle); }
+
+LeaderboardBoardPanel::Controls* LeaderboardBoardPanel::Controls::Running() {
+    return LeaderboardManagerBody::Instance ? LeaderboardManagerBody::Running() : nullptr;
+}
+
+// ---- the speedrun brackets' host ----
+
+ServicesClient* LeaderboardManagerBody::BracketBoardReader() const {
+    return signIn_.initialised() && IsOnline() ? LeaderboardSignIn::LeaderboardApi() : nullptr;
+}
+
+void LeaderboardManagerBody::StartBracketRoutine(engine::Routine routine) { StartRoutine(std::move(routine)); }
+
+// ---- the diagnostics report's host ----
+
+void LeaderboardManagerBody::NoteDiagnosticsCopy(std::string outcome) {
+    submitter_.statusLines().diagnosticsCopy = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " " + outcome;
+}
+
+engine::RoutineHandle LeaderboardManagerBody::StartDiagnosticsRoutine(engine::Routine routine) { return StartRoutine(std::move(routine)); }
+
+void LeaderboardManagerBody::StopDiagnosticsRoutine(engine::RoutineHandle& handle) { StopRoutine(handle); }

@@ -5,7 +5,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
-#include "leaderboards/LeaderboardManagerBody.h"
+#include "leaderboards/LeaderboardBoardPanel.h"
 
 void LeaderboardPullToRefresh::Show(const char* text) {
     engine::Label* label = indicatorLabel.get();
@@ -41,9 +41,7 @@ void LeaderboardPullToRefresh::Update() {
     if (!dragging && wasDragging_ && startedAtTop_) {
         if (armed_) {
             Show("Refreshing\xE2\x80\xA6");
-            if (LeaderboardManagerBody* board = LeaderboardManagerBody::Running(); board && board->IsAlive())
-                board->RefreshNow();
-            else
+            if (LeaderboardBoardPanel::Controls* board = LeaderboardBoardPanel::Controls::Running(); !board || !board->PullRefresh())
                 engine::Log::Warning("[PullToRefresh] No LeaderboardManager to refresh.");
         }
         armed_ = false;

@@ -5,7 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
-#include "leaderboards/LeaderboardManagerBody.h"
+#include "leaderboards/LeaderboardBoardPanel.h"
 
 void PanelSwitcher::Awake() { Bind(); }
 
@@ -30,8 +30,8 @@ void PanelSwitcher::Bind() {
 
 void PanelSwitcher::OnEnable() {
     // The board's own view switch moves the tabs' colours too when both boards share a panel.
-    if (LeaderboardManagerBody* boards = LeaderboardManagerBody::Running())
-        viewChanged_ = boards->ViewChanged.Subscribe([this](LeaderboardManagerBody::LeaderboardView) { Recolour(); });
+    if (LeaderboardBoardPanel::Controls* boards = LeaderboardBoardPanel::Controls::Running())
+        viewChanged_ = boards->BoardTabChanged().Subscribe([this](LeaderboardBoardPanel::LeaderboardView) { Recolour(); });
     ActivateDaily();
 }
 
@@ -62,12 +62,9 @@ void PanelSwitcher::Activate(int entry) {
     for (int i = 0; i < 3; ++i)
         if (toggles[i]) toggles[i]->SetIsOn(i == entry);
     Recolour();
-    if (LeaderboardManagerBody* boards = LeaderboardManagerBody::Running()) {
-        if (entry == 2)
-            boards->ShowEternalWaveLeaderboard();
-        else
-            boards->ShowProgressionLeaderboard();
-    }
+    if (LeaderboardBoardPanel::Controls* boards = LeaderboardBoardPanel::Controls::Running())
+        boards->ShowBoardTab(entry == 2 ? LeaderboardBoardPanel::LeaderboardView::EternalWave
+                                        : LeaderboardBoardPanel::LeaderboardView::Standard);
 }
 
 void PanelSwitcher::Recolour() {
@@ -75,8 +72,8 @@ void PanelSwitcher::Recolour() {
     engine::Toggle* toggles[3] = {dailyToggle.get(), leaderboardToggle.get(), extraToggle.get()};
     engine::Button* buttons[3] = {dailyButton.get(), leaderboardButton.get(), extraButton.get()};
     const bool sharedBoards = panels[1] && panels[1] == panels[2];
-    LeaderboardManagerBody* boards = LeaderboardManagerBody::Running();
-    const bool eternalShown = boards && boards->boardView() == LeaderboardManagerBody::LeaderboardView::EternalWave;
+    LeaderboardBoardPanel::Controls* boards = LeaderboardBoardPanel::Controls::Running();
+    const bool eternalShown = boards && boards->ShownBoardTab() == LeaderboardBoardPanel::LeaderboardView::EternalWave;
     for (int i = 0; i < 3; ++i) {
         bool active = panels[i] ? panels[i]->activeSelf() : (toggles[i] && toggles[i]->isOn());
         // One panel for both boards: the view on display tells the two tabs apart.

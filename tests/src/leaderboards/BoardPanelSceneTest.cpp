@@ -199,7 +199,7 @@ protected:
         }
     }
     LeaderboardRowUI* Row(int i) const {
-        const auto& rows = LeaderboardManagerBody::Running()->spawnedRows();
+        const auto& rows = LeaderboardManagerBody::Running()->boardPanel().spawnedRows();
         return i < static_cast<int>(rows.size()) && rows[static_cast<size_t>(i)] ? rows[static_cast<size_t>(i)]->GetComponent<LeaderboardRowUI>() : nullptr;
     }
     void PullAndExpectAFetch();
@@ -216,10 +216,10 @@ TEST_F(BoardPanelScene, TheBoardTabShowsAPageWithCrownsLeaguesTheOwnRowAndNamesA
     ASSERT_TRUE(lb->IsOnline());
     ASSERT_NO_FATAL_FAILURE(OpenRankTab("BoardTab", 40));
     // The player (score 1) is 121st of 121: the page of ranks 101-121, then the first page.
-    EXPECT_EQ(lb->currentStandardPageIndex(), 1);
+    EXPECT_EQ(lb->boardPanel().currentStandardPageIndex(), 1);
     EXPECT_EQ(UiTestDriver::Text("PlayersCount"), "121 players competing");
     EXPECT_NE(UiTestDriver::Get<engine::Label>("PageRange")->text().find("Rank 101-121"), std::string::npos);
-    ASSERT_EQ(lb->spawnedRows().size(), 21u);
+    ASSERT_EQ(lb->boardPanel().spawnedRows().size(), 21u);
     LeaderboardRowUI* own = nullptr;
     for (int i = 0; i < 21; ++i)
         if (Row(i) && Row(i)->StarImage->gameObject()->activeSelf()) own = Row(i);
@@ -237,8 +237,8 @@ TEST_F(BoardPanelScene, TheBoardTabShowsAPageWithCrownsLeaguesTheOwnRowAndNamesA
 
     ASSERT_TRUE(UiTestDriver::Click("FirstPage"));
     Frames(40, 0.05f);
-    EXPECT_EQ(lb->currentStandardPageIndex(), 0);
-    ASSERT_EQ(lb->spawnedRows().size(), 100u);
+    EXPECT_EQ(lb->boardPanel().currentStandardPageIndex(), 0);
+    ASSERT_EQ(lb->boardPanel().spawnedRows().size(), 100u);
     EXPECT_TRUE(Row(0)->CrownImage->gameObject()->activeSelf());
     EXPECT_TRUE(Row(0)->CrownImage->transform().IsChildOf(&Row(0)->transform())) << "the row's own crown";
     EXPECT_TRUE(Row(0)->CrownImage->gameObject()->activeInHierarchy());
@@ -715,8 +715,8 @@ TEST_F(BoardPanelScene, APlayerRenamesThemselfAndTheButtonCountsTheCooldownDown)
         Frames(10, 0.05f);
     };
     auto submit = [&](const char* name) {
-        if (!lb->renameInputVisible()) press();
-        ASSERT_TRUE(lb->renameInputVisible());
+        if (!lb->boardPanel().renameInputVisible()) press();
+        ASSERT_TRUE(lb->boardPanel().renameInputVisible());
         EXPECT_EQ(label->text(), "OK");
         ui->nameInputField->SetText(name);
         press();
@@ -726,18 +726,18 @@ TEST_F(BoardPanelScene, APlayerRenamesThemselfAndTheButtonCountsTheCooldownDown)
     for (const char* refused : {"hi!", "a b"}) {
         SCOPED_TRACE(refused);
         submit(refused);
-        EXPECT_TRUE(lb->renameInputVisible());
-        EXPECT_EQ(lb->renameCooldownRemaining(), 0);
+        EXPECT_TRUE(lb->boardPanel().renameInputVisible());
+        EXPECT_EQ(lb->boardPanel().renameCooldownRemaining(), 0);
     }
     EXPECT_EQ(client->renameCalls, 0);
 
     submit(" Abc_1 ");
-    EXPECT_FALSE(lb->renameInputVisible());
+    EXPECT_FALSE(lb->boardPanel().renameInputVisible());
     EXPECT_EQ(client->renameCalls, 1);
-    EXPECT_EQ(lb->playerName(), "Abc_1");
+    EXPECT_EQ(lb->signIn().playerName(), "Abc_1");
     // The board redraws at once: the own row in the list and the one under it.
     bool listed = false;
-    for (size_t i = 0; i < lb->spawnedRows().size(); ++i)
+    for (size_t i = 0; i < lb->boardPanel().spawnedRows().size(); ++i)
         if (Row(static_cast<int>(i)) && Row(static_cast<int>(i))->NameText->plainText().find("Abc_1") != std::string::npos)
             listed = true;
     EXPECT_TRUE(listed) << "the list's own row";
@@ -747,29 +747,29 @@ TEST_F(BoardPanelScene, APlayerRenamesThemselfAndTheButtonCountsTheCooldownDown)
               std::string::npos);
     EXPECT_EQ(MyGame::PPAdapter::GetString("playerName"), "Abc_1");
     EXPECT_EQ(ServicesClient::Instance->PlayerName(), "Abc_1");
-    const float start = lb->renameCooldownRemaining();
+    const float start = lb->boardPanel().renameCooldownRemaining();
     EXPECT_GT(start, 299);
     EXPECT_LE(start, 300);
     Frames(244, 0.25f);  // 61 s, in steps a float adds up exactly
-    EXPECT_NEAR(lb->renameCooldownRemaining(), start - 61, 0.001f);
-    EXPECT_EQ(label->text(), LeaderboardManagerBody::RenameButtonText(lb->renameCooldownRemaining(), false, "Rename"));
-    EXPECT_EQ(LeaderboardManagerBody::RenameButtonText(300, false, "Rename"), "Rename Cooldown\n05:00");
-    EXPECT_EQ(LeaderboardManagerBody::RenameButtonText(239, false, "Rename"), "Rename Cooldown\n03:59");
+    EXPECT_NEAR(lb->boardPanel().renameCooldownRemaining(), start - 61, 0.001f);
+    EXPECT_EQ(label->text(), LeaderboardBoardPanel::RenameButtonText(lb->boardPanel().renameCooldownRemaining(), false, "Rename"));
+    EXPECT_EQ(LeaderboardBoardPanel::RenameButtonText(300, false, "Rename"), "Rename Cooldown\n05:00");
+    EXPECT_EQ(LeaderboardBoardPanel::RenameButtonText(239, false, "Rename"), "Rename Cooldown\n03:59");
     EXPECT_FALSE(ui->nameChangeButton->interactable);
     Shot("board-rename-cooldown");
     press();
-    EXPECT_FALSE(lb->renameInputVisible()) << "the button does nothing during the cooldown";
+    EXPECT_FALSE(lb->boardPanel().renameInputVisible()) << "the button does nothing during the cooldown";
 
     Frames(960, 0.25f);
-    ASSERT_EQ(lb->renameCooldownRemaining(), 0);
+    ASSERT_EQ(lb->boardPanel().renameCooldownRemaining(), 0);
     EXPECT_TRUE(ui->nameChangeButton->interactable);
     EXPECT_EQ(label->text(), "Rename");
     submit("Abc_1");
-    EXPECT_FALSE(lb->renameInputVisible()) << "the same name closes the field";
+    EXPECT_FALSE(lb->boardPanel().renameInputVisible()) << "the same name closes the field";
     EXPECT_EQ(client->renameCalls, 1) << "without a call";
     submit("Abcdefghijklm");
     EXPECT_EQ(client->renameCalls, 2);
-    EXPECT_EQ(lb->playerName(), "Abcdefghijkl") << "cut to 12";
+    EXPECT_EQ(lb->signIn().playerName(), "Abcdefghijkl") << "cut to 12";
 }
 
 // A refresh started while the one before waits in its catch-up stops that one part-way:
@@ -827,7 +827,7 @@ TEST_F(BoardPanelScene, TheViewTogglesSwitchTheBoardOnlyWhenTurnedOnAndFollowThe
     EXPECT_TRUE(ui->standardViewToggle->interactable);
     EXPECT_TRUE(ui->speedrunViewToggle->interactable);
     int switches = 0;
-    auto counted = lb->ViewChanged.Subscribe([&](LeaderboardManagerBody::LeaderboardView) { ++switches; });
+    auto counted = lb->boardPanel().ViewChanged().Subscribe([&](LeaderboardManagerBody::LeaderboardView) { ++switches; });
     auto tabColour = [](const char* tab) { return UiTestDriver::Get<engine::Image>(tab)->color; };
     auto* switcher = engine::FindObjectOfType<PanelSwitcher>(true);
     ASSERT_NE(switcher, nullptr);
@@ -845,7 +845,7 @@ TEST_F(BoardPanelScene, TheViewTogglesSwitchTheBoardOnlyWhenTurnedOnAndFollowThe
     Frames(2);
     EXPECT_EQ(ShownView(*ui), "eternal") << "the toggle that is on stays on";
     EXPECT_EQ(switches, 1);
-    lb->OnStandardToggleChanged(false);
+    lb->boardPanel().OnStandardToggleChanged(*lb, false);
     EXPECT_EQ(lb->boardView(), LeaderboardManagerBody::LeaderboardView::EternalWave) << "turning off does nothing";
 
     // The tabs set the view and the toggles follow without acting themselves.

@@ -373,7 +373,7 @@ TEST_F(EternalResolutionTest, AnEndedWindowShowsItsArchivedBoardAndAWindowWithou
     lb->ShowEternalWaveLeaderboard();
     Run(2);
     EXPECT_EQ(lb->panel()->speedrunBracketLabel->text(), "Eternal Wave - Tuesday (Archived)");
-    EXPECT_EQ(lb->eternalRows().size(), 45u);
+    EXPECT_EQ(lb->boardPanel().eternalRows().size(), 45u);
     EXPECT_EQ(lb->panel()->speedrunOwnRankContainer->transform().childCount(), 1) << "the own row as it stood";
     EXPECT_NE(lb->submitter().status().eternalFetch.find("ok-archived leaderboard=EW_TUE window=20261229-TUE version=EW_TUE_20261229_1 self=985 results=45 total=45"),
               std::string::npos)
@@ -385,7 +385,7 @@ TEST_F(EternalResolutionTest, AnEndedWindowShowsItsArchivedBoardAndAWindowWithou
     Run(2);
     EXPECT_TRUE(log.Contains("[LB] No archived Eternal Wave version found for 20261231-THU (EW_THU)."));
     EXPECT_NE(lb->submitter().status().eternalFetch.find("missing-archive-version leaderboard=EW_THU window=20261231-THU"), std::string::npos);
-    EXPECT_TRUE(lb->eternalRows().empty());
+    EXPECT_TRUE(lb->boardPanel().eternalRows().empty());
     EXPECT_EQ(lb->panel()->speedrunOwnRankContainer->transform().childCount(), 0);
 }
 

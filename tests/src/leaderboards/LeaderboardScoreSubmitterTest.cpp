@@ -47,7 +47,7 @@ std::shared_ptr<Item> Bow(int attack = 25) {
 
 TEST_F(BoardServicesTest, AFreshInstallSendsScoreOneOnceAndRemembersItBeforeItGoes) {
     LeaderboardManagerBody* lb = Boot();
-    ASSERT_TRUE(lb->initialised());
+    ASSERT_TRUE(lb->signIn().initialised());
     ASSERT_TRUE(lb->IsOnline());
     EXPECT_EQ(PPAdapter::GetInt("lb.initialScore"), 1);
     auto own = Own("BetaLeaderboard");
@@ -86,7 +86,7 @@ TEST_F(BoardServicesTest, StartUpCleansTheBlockAndReadsTheStoredName) {
         WriteFile("leaderboard_submit_blocked.flag", "2026-01-01T00:00:00.0000000Z\ntest_boost\n");
         engine::LogCapture log;
         LeaderboardManagerBody* lb = Boot(0.5);
-        EXPECT_EQ(lb->playerName(), c.name);
+        EXPECT_EQ(lb->signIn().playerName(), c.name);
         EXPECT_TRUE(log.Contains("[LB] Permanent leaderboard submission block cleared (release_startup_cleanup)."));
         EXPECT_FALSE(FileExists("leaderboard_submit_blocked.flag"));
         EXPECT_FALSE(PPAdapter::HasKey("lb.permanentSubmissionBlock"));
@@ -380,7 +380,7 @@ TEST_F(BoardServicesTest, ShowingTheRunningWindowsBoardFirstSendsTheRunsRecorded
     auto own = Own("EW_TUE");
     ASSERT_TRUE(own.Succeeded());
     EXPECT_EQ(own.value->score, 12);
-    EXPECT_EQ(lb->eternalRows().size(), 1u) << "the board is drawn with the caught-up score";
+    EXPECT_EQ(lb->boardPanel().eternalRows().size(), 1u) << "the board is drawn with the caught-up score";
     EXPECT_EQ(PPAdapter::GetInt("ew_score_submitted_linear"), 12);
 }
 
@@ -408,7 +408,7 @@ TEST_F(BoardServicesTest, TheRunningWindowsBoardGetsTheOwnBuildBackOnceBeforeItI
     EXPECT_NE(lb->submitter().status().eternalFetch.find(" ok-active leaderboard=EW_TUE window=20261229-TUE self=7 results=1 total=2"),
               std::string::npos)
         << lb->submitter().status().eternalFetch;
-    EXPECT_EQ(lb->eternalRows().size(), 1u);
+    EXPECT_EQ(lb->boardPanel().eternalRows().size(), 1u);
     EXPECT_EQ(lb->panel()->speedrunOwnRankContainer->transform().childCount(), 1);
 
     lb->RefreshNow();
@@ -428,7 +428,7 @@ TEST_F(BoardServicesTest, OnAMondayTheEternalViewShowsLastSaturdaysArchivedBoard
     EXPECT_NE(lb->submitter().status().eternalFetch.find(" ok-archived leaderboard=EW_SAT window=20261226-SAT version=EW_SAT_20261226_1 self=9"),
               std::string::npos)
         << lb->submitter().status().eternalFetch;
-    EXPECT_EQ(lb->eternalRows().size(), 1u);
+    EXPECT_EQ(lb->boardPanel().eternalRows().size(), 1u);
 }
 
 }  // namespace

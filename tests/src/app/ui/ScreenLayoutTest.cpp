@@ -1253,14 +1253,14 @@ TEST_P(BoardsLayout, BothBoardsAFullPageTheBuildViewerAndItsEnlargedCard) {
     Frames(10, 0.05f);
     ASSERT_TRUE(UiTestDriver::Click("BoardTab"));
     Frames(40, 0.05f);
-    if (lb->currentStandardPageIndex() != 0) {
+    if (lb->boardPanel().currentStandardPageIndex() != 0) {
         ASSERT_TRUE(UiTestDriver::Click("FirstPage"));
         Frames(40, 0.05f);
     }
-    ASSERT_GE(lb->spawnedRows().size(), 100u) << "not a full page";
+    ASSERT_GE(lb->boardPanel().spawnedRows().size(), 100u) << "not a full page";
     Check("board world page", &before);
     // The rows' league names start clear of their bars and fit their boxes.
-    for (const auto& rowObject : lb->spawnedRows()) {
+    for (const auto& rowObject : lb->boardPanel().spawnedRows()) {
         auto* row = rowObject ? rowObject->GetComponent<LeaderboardRowUI>() : nullptr;
         if (!row || !row->LeagueText->gameObject()->activeInHierarchy()) continue;
         const engine::Rect bar = engine::RectTransform::Of(row->LeagueBar->gameObject())->ScreenRect();
@@ -1279,17 +1279,17 @@ TEST_P(BoardsLayout, BothBoardsAFullPageTheBuildViewerAndItsEnlargedCard) {
     // The board's eternal view: the speedrun bracket's page.
     ASSERT_TRUE(UiTestDriver::Click("EternalViewToggle")) << Size() << ": the eternal view's toggle covered";
     Frames(40, 0.05f);
-    EXPECT_FALSE(lb->spawnedRows().empty()) << "an empty eternal board";
+    EXPECT_FALSE(lb->boardPanel().spawnedRows().empty()) << "an empty eternal board";
     Check("board eternal wave page", &before);
     ASSERT_TRUE(UiTestDriver::Click("StandardViewToggle"));
     Frames(40, 0.05f);
-    if (lb->currentStandardPageIndex() != 0) {
+    if (lb->boardPanel().currentStandardPageIndex() != 0) {
         ASSERT_TRUE(UiTestDriver::Click("FirstPage"));
         Frames(40, 0.05f);
     }
 
     // A player's build, then one of its cards enlarged.
-    auto* first = lb->spawnedRows().front()->GetComponent<LeaderboardRowUI>();
+    auto* first = lb->boardPanel().spawnedRows().front()->GetComponent<LeaderboardRowUI>();
     ASSERT_TRUE(first && first->BuildButton);
     const Shown board = ShownObjects();
     ASSERT_TRUE(UiTestDriver::Click(first->BuildButton->gameObject())) << Size() << ": the build button covered";

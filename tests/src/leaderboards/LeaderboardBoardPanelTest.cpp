@@ -1,24 +1,126 @@
-// The standard board's pages fetched from the services in process: the page that holds the
-// player, the jump to the last page, and a services answer without a total.
+// The board panel: its texts (scores as world stages, pages, leagues, counts, clocks, the
+// eternal window's header), the rows' cuts, and the standard board's pages fetched from the
+// services in process: the page that holds the player, the jump to the last page, a services
+// answer without a total, the rows, the countdown.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
 #include <regex>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/UiFactory.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
+#include "eternal/EternalWaveSchedule.h"
+#include "leaderboards/LeaderboardBoardPanel.h"
 #include "leaderboards/LeaderboardPanelBuilder.h"
 #include "leaderboards/LeaderboardRowUI.h"
 #include "leaderboards/LeaderboardUI.h"
 #include "src/leaderboards/BoardServicesFixture.h"
+#include "support/EngineFixture.h"
 
 namespace {
+
+using LB = LeaderboardBoardPanel;
+
+engine::DateTime Utc(int y, int mo, int d, int h, int mi, int s = 0) {
+    return *engine::DateTime::FromParts(y, mo, d, h, mi, s, 0, engine::DateTimeKind::Utc);
+}
+
+TEST(LeaderboardBoardPanelTexts, ScoresReadAsTheWorldStageAfterThem) {
+    const struct {
+        double score;
+        const char* standard;
+        const char* eternal;
+    } cases[] = {
+        {1, "1-1", "1-1"},   {2, "1-3", "1-2"},   {9, "1-10", "1-9"},   {10, "2-1", "1-10"}, {11, "2-2", "2-1"},
+        {15, "2-6", "2-5"},  {37, "4-8", "4-7"},  {10.5, "2-1", "1-10"}, {11.5, "2-3", "2-2"}, {0, "1-1", "1-1"},
+        {-3, "1-1", "1-1"},  {NAN, "1-1", "1-1"}, {INFINITY, "1-1", "1-1"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LB::FormatStandardWorldScore(c.score), c.standard) << c.score;
+        EXPECT_EQ(LB::FormatEternalWaveScore(c.score), c.eternal) << c.score;
+    }
+}
+
+TEST(LeaderboardBoardPanelTexts, PagesLeaguesCountsAndDurations) {
+    EXPECT_EQ(LB::GetLastPageIndexFromTotal(100), 0);
+    EXPECT_EQ(LB::GetLastPageIndexFromTotal(101), 1);
+    EXPECT_EQ(LB::GetLastPageIndexFromTotal(0), 0);
+    EXPECT_EQ(LB::GetLastPageIndexFromTotal(234), 2);
+    const struct {
+        int rank;
+        RankTier tier;
+    } tiers[] = {{0, RankTier::Diamond},    {100, RankTier::Diamond}, {101, RankTier::Emerald}, {300, RankTier::Emerald},
+                 {301, RankTier::Platinum}, {700, RankTier::Gold},    {1000, RankTier::Silver}, {1001, RankTier::Bronze}};
+    for (const auto& t : tiers) EXPECT_EQ(LB::GetTierForRankFallback(t.rank), t.tier) << t.rank;
+    EXPECT_EQ(LB::GetTierSpriteTag(RankTier::Emerald), "<sprite name=\"RankedBanner_4\">");
+
+    EXPECT_EQ(LB::PlayersCountText(1, true), "1 player competing");
+    EXPECT_EQ(LB::PlayersCountText(0, true), "0 players competing");
+    EXPECT_EQ(LB::PlayersCountText(std::nullopt, true), "- players competing");
+    EXPECT_EQ(LB::PlayersCountText(5, false), "Leaderboard: Sign in required");
+
+    EXPECT_EQ(LB::FormatDuration(engine::TimeSpan::FromHours(30)), "30:00:00");
+    EXPECT_EQ(LB::FormatDuration(engine::TimeSpan::FromSeconds(27 * 3600 + 5 * 60 + 9)), "27:05:09");
+    EXPECT_EQ(LB::FormatDuration(engine::TimeSpan::FromSeconds(-5)), "00:00:00");
+    EXPECT_EQ(LB::FormatShortUtc(Utc(2026, 1, 7, 8, 0)), "Jan 7 08:00 UTC");
+    EXPECT_EQ(LB::CountdownText(300), "Autorefresh in 05:00");
+    EXPECT_EQ(LB::CountdownText(299.4f), "Autorefresh in 04:59");
+
+    EXPECT_FLOAT_EQ(LB::ScrollToPlayerPosition(20, 50, 5000, 1000), 0.6f);
+    EXPECT_FLOAT_EQ(LB::ScrollToPlayerPosition(3, 50, 5000, 1000), 1.0f);
+    EXPECT_FLOAT_EQ(LB::ScrollToPlayerPosition(20, 50, 800, 1000), 1.0f) << "nothing to scroll";
+}
+
+TEST(LeaderboardBoardPanelTexts, AnEndedWindowNamesItselfAndTheNextOne) {
+    // Tuesday 07:59: Saturday's window ended, Tuesday's opens in a minute.
+    const engine::DateTime now = Utc(2026, 12, 29, 7, 59);
+    EternalWaveWindow window;
+    ASSERT_FALSE(EternalWaveSchedule::TryGetActiveWindow(now, window));
+    ASSERT_TRUE(EternalWaveSchedule::TryGetMostRecentlyEndedWindow(now, window));
+    EXPECT_EQ(LB::EternalWaveHeaderText(&window, false), "Eternal Wave - Saturday (Archived)");
+    const std::string timer = LB::EternalWaveTimerText(&window, false, now);
+    EXPECT_EQ(timer, "Last ended: Dec 27 08:00 UTC | Next Tuesday in 00:01:00");
+    EXPECT_EQ(LB::EternalWaveTimerText(nullptr, false, now), "No Eternal Wave window");
+}
+
+class RowCuts : public vtest::EngineTest {};
+
+TEST_F(RowCuts, NamesAreCutByCharactersAndToTheLabelsWidth) {
+    EXPECT_EQ(LeaderboardRowUI::TruncateWithDoubleDot("Abcdefghijk", 6), "Abcd..");
+    EXPECT_EQ(LeaderboardRowUI::TruncateWithDoubleDot("Abcdefghijk", 2), "..");
+    EXPECT_EQ(LeaderboardRowUI::TruncateWithDoubleDot("Abcdefghijk", 0), "Abcdefghijk");
+    EXPECT_EQ(LeaderboardRowUI::TruncateWithDoubleDot("Abc", 6), "Abc");
+    EXPECT_EQ(LeaderboardRowUI::TruncateWithDoubleDot("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 3), "\xC3\xA9..")
+        << "a cut never splits a character";
+
+    auto* canvas = engine::UiFactory::CreateCanvas("Canvas");
+    engine::Label* label = engine::UiFactory::CreateLabel("Name", &canvas->transform(), "keep", 32);
+    label->rectTransform()->sizeDelta = {160, 40};
+    label->wordWrap = true;
+    const std::string wide = "WWWWWWWWWWWW";
+    const std::string cut = LeaderboardRowUI::TruncateToFitWidthSingleLine(*label, wide, "..");
+    ASSERT_LT(cut.size(), wide.size());
+    EXPECT_EQ(cut.substr(cut.size() - 2), "..");
+    // The longest prefix that fits: one more letter would not.
+    label->wordWrap = false;
+    label->SetText(cut);
+    EXPECT_LE(label->preferredWidth(), 160);
+    label->SetText(wide.substr(0, cut.size() - 1) + "..");
+    EXPECT_GT(label->preferredWidth(), 160);
+    label->SetText("keep");
+    label->wordWrap = true;
+    EXPECT_EQ(LeaderboardRowUI::TruncateToFitWidthSingleLine(*label, "W", ".."), "W");
+    EXPECT_EQ(label->text(), "keep") << "the label's settings come back";
+    EXPECT_TRUE(label->wordWrap);
+}
+
 
 using boardtest::BoardServicesTest;
 
@@ -36,7 +138,7 @@ private:
     engine::InProcessNetwork inner_;
 };
 
-class BoardPages : public BoardServicesTest {
+class LeaderboardBoardPanelPages : public BoardServicesTest {
 protected:
     LeaderboardManagerBody* BootWithPanel() {
         LeaderboardManagerBody* lb = Boot();
@@ -53,26 +155,26 @@ protected:
     static std::string PlayersLabel(LeaderboardManagerBody* lb) { return lb->panel()->serverLabel->text(); }
 };
 
-TEST_F(BoardPages, TheFirstFetchShowsThePageHoldingThePlayerAndScrollsToTheirRow) {
+TEST_F(LeaderboardBoardPanelPages, TheFirstFetchShowsThePageHoldingThePlayerAndScrollsToTheirRow) {
     Crowd("BetaLeaderboard", 350);
     LeaderboardManagerBody* lb = BootWithPanel();
     // Ahead of 100 players only: 0-based rank 250.
     ASSERT_TRUE(Await(ServicesClient::Instance->AddScore("BetaLeaderboard", 750.5)).Succeeded());
     lb->ShowProgressionLeaderboard();
     Run(2);
-    EXPECT_EQ(lb->currentStandardPageIndex(), 2);
+    EXPECT_EQ(lb->boardPanel().currentStandardPageIndex(), 2);
     EXPECT_NE(lb->submitter().status().standardPageFetch.find(" ok leaderboard=BetaLeaderboard page=2 offset=200 results=100 total=351"),
               std::string::npos)
         << lb->submitter().status().standardPageFetch;
     EXPECT_NE(lb->submitter().status().standardSelfFetch.find(" ok leaderboard=BetaLeaderboard score=750.5 rank=251"), std::string::npos)
         << lb->submitter().status().standardSelfFetch;
-    EXPECT_EQ(lb->spawnedRows().size(), 100u);
+    EXPECT_EQ(lb->boardPanel().spawnedRows().size(), 100u);
     EXPECT_EQ(lb->latestStandardRank, 251);
     EXPECT_EQ(PlayersLabel(lb), "351 players competing");
     EXPECT_LT(lb->panel()->scrollView->normalizedPosition().y, 1.0f) << "scrolled down to the own row";
 }
 
-TEST_F(BoardPages, APendingJumpToTheLastPageGoesThereOnceTheTotalIsKnown) {
+TEST_F(LeaderboardBoardPanelPages, APendingJumpToTheLastPageGoesThereOnceTheTotalIsKnown) {
     LeaderboardManagerBody* lb = BootWithPanel();
     const struct {
         const char* board;
@@ -83,12 +185,12 @@ TEST_F(BoardPages, APendingJumpToTheLastPageGoesThereOnceTheTotalIsKnown) {
         SCOPED_TRACE(c.board);
         Crowd(c.board, c.players - 1);  // and the player, whose world the catch-up sends
         lb->standardLeaderboardId = c.board;
-        lb->NavigateToFirstPage();
+        lb->boardPanel().NavigateToFirstPage(*lb);
         Run(1);
         lb->lastKnownStandardTotalPlayers.reset();  // as before any page came
-        lb->NavigateToLastPage();
+        lb->boardPanel().NavigateToLastPage(*lb);
         Run(2);
-        EXPECT_EQ(lb->currentStandardPageIndex(), c.lastPage);
+        EXPECT_EQ(lb->boardPanel().currentStandardPageIndex(), c.lastPage);
         EXPECT_NE(lb->submitter().status().standardPageFetch.find(fmt::format(" page={} offset={} ", c.lastPage, c.lastPage * 100)),
                   std::string::npos)
             << lb->submitter().status().standardPageFetch;
@@ -96,7 +198,7 @@ TEST_F(BoardPages, APendingJumpToTheLastPageGoesThereOnceTheTotalIsKnown) {
     }
 }
 
-TEST_F(BoardPages, WithoutATotalTheCountReadsADashAndTheLastPageIsRefused) {
+TEST_F(LeaderboardBoardPanelPages, WithoutATotalTheCountReadsADashAndTheLastPageIsRefused) {
     Crowd("BetaLeaderboard", 30);
     LeaderboardManagerBody* lb = BootWithPanel();
     engine::Http::SetClient(std::make_shared<NoTotalClient>());
@@ -105,18 +207,18 @@ TEST_F(BoardPages, WithoutATotalTheCountReadsADashAndTheLastPageIsRefused) {
     Run(2);
     EXPECT_EQ(PlayersLabel(lb), "- players competing");
     EXPECT_NE(lb->submitter().status().standardPageFetch.find(" results=31 total=?"), std::string::npos) << lb->submitter().status().standardPageFetch;
-    EXPECT_EQ(lb->spawnedRows().size(), 31u) << "the page itself is drawn";
+    EXPECT_EQ(lb->boardPanel().spawnedRows().size(), 31u) << "the page itself is drawn";
     EXPECT_FALSE(lb->lastKnownStandardTotalPlayers);
 
     engine::LogCapture log;
-    lb->NavigateToLastPage();
+    lb->boardPanel().NavigateToLastPage(*lb);
     Run(2);
     EXPECT_TRUE(log.Contains(
         "[LB] Cannot jump to the last page because the leaderboard API does not report the total player count."));
-    EXPECT_EQ(lb->currentStandardPageIndex(), 0);
+    EXPECT_EQ(lb->boardPanel().currentStandardPageIndex(), 0);
 }
 
-TEST_F(BoardPages, ThePanelsSpeedrunBoardsComeOutSortedByBracketWorld) {
+TEST_F(LeaderboardBoardPanelPages, ThePanelsSpeedrunBoardsComeOutSortedByBracketWorld) {
     LeaderboardManagerBody* lb = Boot();
     LeaderboardUI* ui = BuildPanel();
     ui->speedrunLeaderboards = {{3, "SR_W3"}, {1, "SR_W1"}, {5, "SR_W5"}, {2, "SR_W2"}};
@@ -126,7 +228,7 @@ TEST_F(BoardPages, ThePanelsSpeedrunBoardsComeOutSortedByBracketWorld) {
     EXPECT_EQ(brackets, (std::vector<int>{1, 2, 3, 5}));
 }
 
-TEST(BoardPageReading, NumbersOfAnotherTypeReadAsAbsentAndNeverThrow) {
+TEST(LeaderboardBoardPanelPageReading, NumbersOfAnotherTypeReadAsAbsentAndNeverThrow) {
     const struct {
         const char* body;
         bool read;
@@ -154,7 +256,7 @@ TEST(BoardPageReading, NumbersOfAnotherTypeReadAsAbsentAndNeverThrow) {
     }
 }
 
-TEST_F(BoardPages, RowsCarryCrownsTheOwnStarInItsLeagueColourAndNamesCutWithTheirEscapesWhole) {
+TEST_F(LeaderboardBoardPanelPages, RowsCarryCrownsTheOwnStarInItsLeagueColourAndNamesCutWithTheirEscapesWhole) {
     // A name of wide letters and escaped characters, 12 long: cut to the label's width.
     const std::string wide = "W<WWWWWWWW&W";
     ASSERT_TRUE(live_->store().AddFakeEntries(
@@ -168,8 +270,8 @@ TEST_F(BoardPages, RowsCarryCrownsTheOwnStarInItsLeagueColourAndNamesCutWithThei
     ASSERT_TRUE(Await(ServicesClient::Instance->AddScore("BetaLeaderboard", 998)).Succeeded());  // third
     lb->ShowProgressionLeaderboard();
     Run(2);
-    ASSERT_EQ(lb->spawnedRows().size(), 5u);
-    const auto row = [&](int i) { return lb->spawnedRows()[static_cast<size_t>(i)]->GetComponent<LeaderboardRowUI>(); };
+    ASSERT_EQ(lb->boardPanel().spawnedRows().size(), 5u);
+    const auto row = [&](int i) { return lb->boardPanel().spawnedRows()[static_cast<size_t>(i)]->GetComponent<LeaderboardRowUI>(); };
     const engine::Color crowns[] = {{1, 0.84f, 0, 1}, {0.75f, 0.75f, 0.78f, 1}, {0.8f, 0.5f, 0.2f, 1}};
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(row(i)->CrownImage->gameObject()->activeSelf()) << "rank " << i + 1;
@@ -192,15 +294,15 @@ TEST_F(BoardPages, RowsCarryCrownsTheOwnStarInItsLeagueColourAndNamesCutWithThei
                                               1798531200000));
     lb->RefreshNow();
     Run(2);
-    ASSERT_EQ(lb->spawnedRows().size(), 8u);
+    ASSERT_EQ(lb->boardPanel().spawnedRows().size(), 8u);
     LeaderboardRowUI* own = row(4);
     EXPECT_TRUE(own->StarImage->gameObject()->activeSelf());
-    EXPECT_EQ(own->StarImage->color, lb->GetLeagueColorForTier(RankTier::Diamond));
+    EXPECT_EQ(own->StarImage->color, lb->boardPanel().GetLeagueColorForTier(RankTier::Diamond));
     EXPECT_EQ(own->LeagueText->text(), "Diamond");
     EXPECT_FALSE(row(3)->StarImage->gameObject()->activeSelf());
 }
 
-TEST_F(BoardPages, TheBuildButtonSitsJustAfterTheDrawnNameAndNeverPastItsField) {
+TEST_F(LeaderboardBoardPanelPages, TheBuildButtonSitsJustAfterTheDrawnNameAndNeverPastItsField) {
     LeaderboardManagerBody* lb = BootWithPanel();
     auto* templ = lb->panel()->rowPrefab->GetComponent<LeaderboardRowUI>();
     const float field = templ->NameText->rectTransform()->sizeDelta.x;
@@ -216,9 +318,9 @@ TEST_F(BoardPages, TheBuildButtonSitsJustAfterTheDrawnNameAndNeverPastItsField) 
         templ->AutoTruncateToWidth = c.cutToFit;
         templ->MaxNameCharacters = c.cutToFit ? 12 : 0;
         lb->showBossCardDetailsOnNameClick = c.buttons;
-        lb->DrawStandardPageForBenchmark({BoardEntry{"p0", c.name, 0, 12, ""}}, 0);
-        ASSERT_EQ(lb->spawnedRows().size(), 1u);
-        auto* row = lb->spawnedRows()[0]->GetComponent<LeaderboardRowUI>();
+        lb->boardPanel().DrawStandardPageForBenchmark(*lb, {BoardEntry{"p0", c.name, 0, 12, ""}}, 0);
+        ASSERT_EQ(lb->boardPanel().spawnedRows().size(), 1u);
+        auto* row = lb->boardPanel().spawnedRows()[0]->GetComponent<LeaderboardRowUI>();
         engine::RectTransform* name = row->NameText->rectTransform();
         engine::RectTransform* button = row->BuildButton->GetComponent<engine::RectTransform>();
         if (!c.buttons) {
@@ -237,7 +339,7 @@ TEST_F(BoardPages, TheBuildButtonSitsJustAfterTheDrawnNameAndNeverPastItsField) 
     }
 }
 
-TEST_F(BoardPages, RightAfterAFetchTheCountdownReadsFiveMinutesAndASecondLaterOneLess) {
+TEST_F(LeaderboardBoardPanelPages, RightAfterAFetchTheCountdownReadsFiveMinutesAndASecondLaterOneLess) {
     LeaderboardManagerBody* lb = BootWithPanel();
     lb->ShowProgressionLeaderboard();
     Run(3);
@@ -251,7 +353,7 @@ TEST_F(BoardPages, RightAfterAFetchTheCountdownReadsFiveMinutesAndASecondLaterOn
     EXPECT_EQ(next, "Autorefresh in 04:59") << "no second is skipped";
 }
 
-TEST_F(BoardPages, ACountLeftInsideTheStandardViewMovesAboveBothViewsWhereItWas) {
+TEST_F(LeaderboardBoardPanelPages, ACountLeftInsideTheStandardViewMovesAboveBothViewsWhereItWas) {
     LeaderboardManagerBody* lb = Boot();
     LeaderboardUI* ui = BuildPanel();
     engine::Transform& standard = ui->standardContainer->transform();
