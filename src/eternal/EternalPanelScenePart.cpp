@@ -46,7 +46,8 @@ using engine::UiFactory;
 using rewardui::Place;
 using rewardui::Text;
 
-constexpr Color kFrame{0.08f, 0.07f, 0.13f, 0.97f};
+// Opaque: the HUD's timers and notices under the panel would ghost through its texts.
+constexpr Color kFrame{0.08f, 0.07f, 0.13f, 1.0f};
 constexpr Color kRoadLine{0.3f, 0.32f, 0.4f, 1};
 
 void RegisterSprites() {

@@ -570,6 +570,40 @@ std::vector<std::string> TextsShowingThrough(const engine::GameObject* a, const 
     return out;
 }
 
+// The texts drawn before a panel and under it: each hidden by an opaque box of the panel's
+// (a translucent frame leaves the HUD's texts ghosting through the panel's own).
+std::vector<std::string> TextsShowingThroughPanel(const engine::GameObject* panel) {
+    std::vector<std::string> out;
+    if (!ShownOnScreen(panel)) return out;
+    engine::UiLayout::Run();
+    const engine::Rect box = engine::RectTransform::Of(panel)->ScreenRect();
+    std::vector<engine::UiDrawItem> items;
+    engine::UiDraw::CollectOverlay(items);
+    size_t first = items.size();
+    for (size_t i = 0; i < items.size() && first == items.size(); ++i)
+        if (items[i].graphic && IsSelfOrBelow(items[i].graphic->gameObject(), panel)) first = i;
+    for (size_t i = 0; i < first; ++i) {
+        const auto* label = dynamic_cast<const engine::Label*>(items[i].graphic);
+        if (!label || label->plainText().empty()) continue;
+        const engine::Rect ink = Intersection(Clipped(label->gameObject(), Ink(*label)), box);
+        if (ink.width <= 0 || ink.height <= 0) continue;
+        bool shows = false;
+        for (const float fx : {0.1f, 0.5f, 0.9f})
+            for (const float fy : {0.25f, 0.5f, 0.75f}) {
+                const engine::Vector2 p{ink.x + ink.width * fx, ink.y + ink.height * fy};
+                if (shows || !Paints(items[i], p)) continue;
+                bool hidden = false;
+                for (size_t k = first; k < items.size() && !hidden; ++k)
+                    hidden = items[k].graphic && IsSelfOrBelow(items[k].graphic->gameObject(), panel) &&
+                             dynamic_cast<const engine::Image*>(items[k].graphic) && items[k].color.a >= 0.995f &&
+                             Paints(items[k], p);
+                shows = !hidden;
+            }
+        if (shows) out.push_back(PathOf(label->gameObject()) + " \"" + label->plainText() + "\" shows through " + PathOf(panel));
+    }
+    return out;
+}
+
 // The longest texts the game shows in its number labels: each fits its box on one line.
 struct Longest {
     const char* label;
@@ -920,6 +954,10 @@ TEST_P(LateGameLayout, EveryScreenAndPanelOfAWorld30Save) {
         ASSERT_TRUE(UiTestDriver::Click("EternalWaveButton"));
         Frames(30);
         Check("late eternal panel", &before);
+        engine::GameObject* frame = UiTestDriver::FindAny("EternalWavePanel");
+        ASSERT_TRUE(frame && frame->transform().Find("Frame"));
+        for (const std::string& line : TextsShowingThroughPanel(frame->transform().Find("Frame")->gameObject()))
+            ADD_FAILURE() << Size() << ", late eternal panel: " << line;
         EXPECT_TRUE(Close(before)) << "the eternal panel has no close button";
         Frames(30);
     }
@@ -1164,11 +1202,17 @@ TEST_P(EternalLayout, ThePathThePreparationTheBossTheReviveAndTheEternalPanel) {
         ASSERT_TRUE(UiTestDriver::Click("EternalWaveButton")) << Size() << ": the Eternal button covered";
         Frames(30);
         Check("eternal panel in a session", &before);
+        engine::GameObject* frame = UiTestDriver::FindAny("EternalWavePanel");
+        ASSERT_TRUE(frame && frame->transform().Find("Frame"));
+        for (const std::string& line : TextsShowingThroughPanel(frame->transform().Find("Frame")->gameObject()))
+            ADD_FAILURE() << Size() << ", eternal panel in a session: " << line;
         const engine::Rect status = RectOf("EternalWaveRunStatus"), start = RectOf("EternalWaveStartButton");
         EXPECT_FALSE(status.Overlaps(start)) << Size() << ": the status line under the start button";
         ASSERT_TRUE(UiTestDriver::Click("TabEternalStats"));
         Frames(30);
         Check("eternal stat screen", &before);
+        for (const std::string& line : TextsShowingThroughPanel(frame->transform().Find("Frame")->gameObject()))
+            ADD_FAILURE() << Size() << ", eternal stat screen: " << line;
         EXPECT_TRUE(Close(before)) << "the eternal panel has no close button";
         Frames(30);
     }
