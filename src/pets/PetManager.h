@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/boot/SingletonBehaviour.h"
@@ -51,16 +52,15 @@ public:
         PetInstanceRef Instance;  // the copy a pet result added
     };
 
-    // What the pets ask of subsystems that are not built yet, or that live on higher
-    // floors; empty: nothing happens.
-    struct Hooks {
-        std::function<void(int)> notifyPetSpawned;  // the milestone track's credit
-        // The summon panel: shows the results of a finished draw.
-        std::function<void(PetManager&, const std::vector<DrawReward>&)> showDrawResults;
-        // The auto-fuse reveal of the copies fusion raised.
-        std::function<void(PetManager&, const std::vector<PetInstanceRef>&)> playAutoFuseReveal;
-    };
-    static inline Hooks hooks;
+    // What the pets tell rooms above them, per manager. The pets' scene parts fill them in
+    // for the manager they build (PetsScenePart.cpp: the credit at "Pets", the results view
+    // at "PetScreen"); unset, nothing happens.
+    // The milestone track's credit for summons.
+    void SetSummonCredit(std::function<void(int)> credit) { hooks_.notifyPetSpawned = std::move(credit); }
+    // The summon panel's view of a finished draw's results.
+    void SetDrawResultsView(std::function<void(PetManager&, const std::vector<DrawReward>&)> view) {
+        hooks_.showDrawResults = std::move(view);
+    }
 
     // --- events ---
     engine::Event<int, PetInstanceRef>& PetEquipped() { return petEquipped_; }
@@ -141,7 +141,14 @@ protected:
     PetManager() = default;
     PetManager(const PetManager&) = default;
 
+    struct Hooks {
+        std::function<void(int)> notifyPetSpawned;
+        std::function<void(PetManager&, const std::vector<DrawReward>&)> showDrawResults;
+    };
+    const Hooks& GetHooks() const { return hooks_; }
+
 private:
+    Hooks hooks_;
     engine::Event<int, PetInstanceRef> petEquipped_, petUnequipped_;
     engine::Event<int> slotUnlocked_, bondingStonesChanged_, awakeningStonesChanged_;
     engine::Event<PetInstanceRef> petAdded_, petRemoved_, petStatsChanged_;

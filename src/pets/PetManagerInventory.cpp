@@ -130,7 +130,7 @@ PetInstanceRef PetManagerBody::AddPetToInventoryInternal(const PetRef& pet, bool
     becameUpgradable = source->level >= 1 && source->progress >= source->maxProgress && !wasFull;
 
     if (CurrencyManager* currency = CurrencyManager::Instance) currency->PetSpawned();
-    if (hooks.notifyPetSpawned) hooks.notifyPetSpawned(1);
+    if (GetHooks().notifyPetSpawned) GetHooks().notifyPetSpawned(1);
     UpdatePetButtonContainerUnlockState();
 
     result->starLevel = std::max(1, result->starLevel);
@@ -312,10 +312,6 @@ void PetManagerBody::PlayAutoFuseRewardReveal(const std::vector<PetInstanceRef>&
         if (c && c->pet && std::find(reveal.begin(), reveal.end(), c) == reveal.end()) reveal.push_back(c);
     if (reveal.empty()) return;
     skipAnimation = false;
-    if (hooks.playAutoFuseReveal) {
-        hooks.playAutoFuseReveal(*this, reveal);
-        return;
-    }
     if (!drawListContent || !isActiveAndEnabled()) return;
     ShowDrawPanel();
     drawCoroutine = StartRoutine(DisplayAutoFuseRewardPetsCoroutine(reveal));

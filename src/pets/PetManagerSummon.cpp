@@ -129,7 +129,7 @@ void PetManagerBody::FinishDraw() {
     drawChange_.Release();
     NotifyInventoryChanged(&done.newlyAdded);
     lastDraw_ = std::move(done);
-    if (hooks.showDrawResults) hooks.showDrawResults(*this, lastDraw_->results);
+    if (GetHooks().showDrawResults) GetHooks().showDrawResults(*this, lastDraw_->results);
     DrawProgressed().Raise();
 }
 
@@ -165,13 +165,13 @@ void PetManagerBody::ResolveSummon(DrawState& draw) {
         case DrawRewardKind::AwakeningStones:
             AddAwakeningStones(std::max(reward.AwakeningStoneAmount, 1));
             GrantPetProgressForSummonReward();
-            if (hooks.notifyPetSpawned) hooks.notifyPetSpawned(1);
+            if (GetHooks().notifyPetSpawned) GetHooks().notifyPetSpawned(1);
             shown = reward;
             break;
         case DrawRewardKind::BondingStones:
             AddBondingStones(std::max(reward.BondingStoneAmount, 1));
             GrantPetProgressForSummonReward();
-            if (hooks.notifyPetSpawned) hooks.notifyPetSpawned(1);
+            if (GetHooks().notifyPetSpawned) GetHooks().notifyPetSpawned(1);
             shown = reward;
             break;
         case DrawRewardKind::Pet: {
@@ -441,7 +441,7 @@ bool PetManagerBody::TryConvertDuplicateDrawToBondingStones(const PetRef& pet, i
     stoneAmount = GetBondingStoneAmountForRarity(pet->rarity);
     AddBondingStones(stoneAmount);
     GrantPetProgressForSummonReward();
-    if (hooks.notifyPetSpawned) hooks.notifyPetSpawned(1);
+    if (GetHooks().notifyPetSpawned) GetHooks().notifyPetSpawned(1);
     return true;
 }
 

@@ -275,23 +275,6 @@ PetScreen* PetScreen::Build(engine::RectTransform* frame, engine::Transform* ove
     manager->petDrawButtonPrefab = cardTemplate;
     manager->SetupDrawButtonPool();
 
-    PetManager::hooks.showDrawResults = [ref = engine::Ref<PetScreen>(screen)](
-                                            PetManager& m, const std::vector<PetManager::DrawReward>& results) {
-        PetScreen* view = ref.get();
-        if (!view || view->manager != &m) return;
-        std::vector<std::string> lines;
-        for (const PetManager::DrawReward& r : results) {
-            if (r.Kind == PetManager::DrawRewardKind::Pet && r.Pet) {
-                const bool isNew = r.Instance && r.Instance->isNewlyAcquired;
-                lines.push_back(r.Pet->petName + (isNew ? " (NEW)" : ""));
-            } else if (r.Kind == PetManager::DrawRewardKind::BondingStones) {
-                lines.push_back("+" + std::to_string(r.BondingStoneAmount) + " Bonding Stones");
-            } else if (r.Kind == PetManager::DrawRewardKind::AwakeningStones) {
-                lines.push_back("+" + std::to_string(r.AwakeningStoneAmount) + " Awakening Stones");
-            }
-        }
-        view->ShowResults(lines);
-    };
     if (screen->isActiveAndEnabled()) screen->OnEnable();
     return screen;
 }

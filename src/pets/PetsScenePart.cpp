@@ -27,6 +27,7 @@
 #include "pets/PetScreenController.h"
 #include "pets/PetSlotView.h"
 #include "pets/PetStatRollPanel.h"
+#include "rewards/MilestoneManager.h"
 #include "spells/SpellManager.h"
 
 namespace {
@@ -59,6 +60,10 @@ MyGame::ScenePart pets("TD", 28, "Pets", [](engine::Scene&) {
     manager->levelManager = LevelManager::Instance;
     manager->spellManager = SpellManager::Instance;
     manager->drawSound = DrawSound();
+    // The milestone track counts every summon.
+    manager->SetSummonCredit([](int n) {
+        if (MilestoneManager::Instance) MilestoneManager::Instance->NotifyPetSpawned(n);
+    });
     go->SetActive(true);
     // Slots the best eternal world reached has earned (the world after the best one
     // defeated, as the eternal wave itself opens them).
@@ -124,6 +129,24 @@ MyGame::ScenePart petScreen("TD", 73, "PetScreen", [](engine::Scene&) {
     PetScreen* screen = PetScreen::Build(frame, &overlay->transform(), manager, buttons);
     if (PetScreenController* c = screen->controller.get()) ApplyScreenData(*c, MyGame::DataFile(std::string(PetCatalog::FileName)));
     manager->summoningPetPanel = screen->summonPanel;
+    // A finished draw's results, one line each, on the frame.
+    manager->SetDrawResultsView([ref = engine::Ref<PetScreen>(screen)](PetManager& m,
+                                                                        const std::vector<PetManager::DrawReward>& results) {
+        PetScreen* view = ref.get();
+        if (!view || view->manager != &m) return;
+        std::vector<std::string> lines;
+        for (const PetManager::DrawReward& r : results) {
+            if (r.Kind == PetManager::DrawRewardKind::Pet && r.Pet) {
+                const bool isNew = r.Instance && r.Instance->isNewlyAcquired;
+                lines.push_back(r.Pet->petName + (isNew ? " (NEW)" : ""));
+            } else if (r.Kind == PetManager::DrawRewardKind::BondingStones) {
+                lines.push_back("+" + std::to_string(r.BondingStoneAmount) + " Bonding Stones");
+            } else if (r.Kind == PetManager::DrawRewardKind::AwakeningStones) {
+                lines.push_back("+" + std::to_string(r.AwakeningStoneAmount) + " Awakening Stones");
+            }
+        }
+        view->ShowResults(lines);
+    });
     bar->SetMainPanel(kSummonIndex, screen->gameObject());
 });
 

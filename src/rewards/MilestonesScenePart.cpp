@@ -304,9 +304,6 @@ void FillStaticHooks() {
     EventManager::isFreeEntryMilestoneCurrent = [] {
         return MilestoneManager::Instance && MilestoneManager::Instance->IsFirstCompleteEventPortalMilestoneActiveForFreeEntry();
     };
-    PetManager::hooks.notifyPetSpawned = [](int n) {
-        if (MilestoneManager::Instance) MilestoneManager::Instance->NotifyPetSpawned(n);
-    };
     MilestoneManager::hooks.isPetEquipped = [] { return PetManager::Instance && PetManager::Instance->HasAnyEquippedPet(); };
     MilestoneManager::hooks.soulCardScreen = []() -> MilestoneSoulCardScreenView* { return &SoulCardScreen::Get(); };
     MilestoneManager::hooks.equippedSoulCardCount = [] {
