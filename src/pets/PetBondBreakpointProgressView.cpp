@@ -78,7 +78,7 @@ void PetBondBreakpointProgressView::BuildConfiguredBreakpoints() {
     configuredBreakpointLabels.clear();
     int maxLevel = DefaultMaxBreakpointLevel;
     if (PetManagerBody* m = cachedPetManager.get())
-        m->PopulateBondGrowthBreakpointUiData(&configuredBreakpointLevels, &configuredBreakpointLabels, maxLevel);
+        m->StatRules().PopulateBondGrowthBreakpointUiData(&configuredBreakpointLevels, &configuredBreakpointLabels, maxLevel);
     if (configuredBreakpointLevels.empty()) {
         maxLevel = DefaultMaxBreakpointLevel;
         configuredBreakpointLevels.assign(DefaultBreakpointLevels.begin(), DefaultBreakpointLevels.end());

@@ -55,10 +55,11 @@ void PetManagerBody::Awake() {
         if (!drawCardSound) drawCardSound = gameObject()->AddComponent<engine::AudioSource>();
     }
 
-    EnsureBondGrowthTierIntegrity();
-    EnsureStatConfigIntegrity();
-    EnsureGradeWeightsIntegrity();
-    EnsureBondingStoneAmountConfigIntegrity();
+    PetStatRules rules = StatRules();
+    rules.EnsureBondGrowthTierIntegrity();
+    rules.EnsureStatConfigIntegrity();
+    rules.EnsureGradeWeightsIntegrity();
+    rules.EnsureBondingStoneAmountConfigIntegrity();
 
     InitializeSlots();
     EnsureSlotRuntimeCapacity();
@@ -200,24 +201,30 @@ void PetManagerBody::UpdatePetButtonContainerUnlockState() {
         PetSaves::ButtonContainerUnlocked.Set(1);
         MyGame::PPAdapter::Save();
     }
-    SetPetButtonContainerVisibility(visible);
+    summoningLock.ShowButton(visible);
     UpdatePetButtonPingSignal();
 }
 
 void PetManagerBody::UpdatePetButtonPingSignal() {
-    engine::GameObject* ping = petButtonPingSignal.get();
-    if (!ping) return;
-    const bool show = HasUnlockedEmptySlot(petButtonPingSlotCount) || HasAutoFuseCandidates();
-    if (ping->activeSelf() != show) ping->SetActive(show);
+    if (!summoningLock.Marker()) return;
+    summoningLock.ShowMarker(HasUnlockedEmptySlot(petButtonPingSlotCount) || HasAutoFuseCandidates());
 }
 
 void PetManagerBody::UpdatePetSummoningPanelState() {
-    engine::PanelGroup* group = ResolveSummoningPetPanelCanvasGroup();
-    if (!group) return;
-    const bool unlocked = IsPetSummoningUnlocked();
-    group->interactable = unlocked;
-    group->blocksRaycasts = true;
-    ConfigureLockedSummoningTooltip(group, unlocked);
+    if (!summoningLock.Panel()) return;
+    summoningLock.Apply(IsPetSummoningUnlocked(), Tuning(), BuildLockedSummoningTooltipText());
+}
+
+std::string PetManager::LockedSummoningText(int displayWorld) { return "Unlocks at\nWorld " + std::to_string(displayWorld); }
+
+int PetManager::SummoningLockedDisplayWorld() {
+    if (PetManagerBody::IsPetSummoningUnlockedStatic()) return 0;
+    const PetManagerBody* body = PetManagerBody::Running();
+    return body ? body->PetSummoningUnlockDisplayWorld() : PetManagerBody::GetPetSummoningUnlockDisplayWorldStatic();
+}
+
+std::string PetManagerBody::BuildLockedSummoningTooltipText() const {
+    return LockedSummoningText(PetSummoningUnlockDisplayWorld());
 }
 
 void PetManagerBody::ReapplyAllEquippedPetStats() {

@@ -8,7 +8,10 @@
 //   passives/PetPassiveRunner.h  the passives switched on per slot, the assets by name
 //   PetWallFigures.h             the equipped pets' figures on the wall and their idle motion
 //   PetStatPush.h                what each equipped pet stated in the stat ledger
+//   PetStatRules.h               the configuration's repairs, the stat slots' values and rolls (a
+//                                view over the tuning, made per call)
 //   PetStones.h                  the stone balances
+//   PetSummoningLock.h           the summoning panel's lock, the HUD pet button and its marker
 //   PetPity.h                    the summon pity counters
 //
 // The rest of the class is split by concern over several sources:
@@ -16,12 +19,9 @@
 //   PetManagerInventory.cpp  copies, fusion, equipment, star unlocks
 //   PetManagerBond.cpp       bond upgrades, awakened slots
 //   PetManagerPush.cpp       a copy restated, the passives' cooldown and damage factors
-//   PetManagerStats.cpp      stat slot values, templates, bond growth
 //   PetManagerSummon.cpp     the summon tables, pity, stones
 //   PetManagerShow.cpp       the summon show
 //   PetManagerSaves.cpp      saves and balances
-//   PetManagerConfig.cpp     the configuration's repairs
-//   PetManagerLock.cpp       the summoning lock and the HUD pet button
 #include <array>
 #include <functional>
 #include <map>
@@ -41,7 +41,9 @@
 #include "pets/PetManager.h"
 #include "pets/PetPity.h"
 #include "pets/PetStatPush.h"
+#include "pets/PetStatRules.h"
 #include "pets/PetStones.h"
+#include "pets/PetSummoningLock.h"
 #include "pets/PetWallFigures.h"
 #include "pets/passives/PetPassiveContext.h"
 #include "pets/passives/PetPassiveRunner.h"
@@ -70,22 +72,10 @@ public:
 
     // --- constants -------------------------------------------------------------------
     static constexpr int DuplicateBondingStoneConversionStarThreshold = 5;
-    static constexpr int MaxPetStatSlots = 4;
     static constexpr int MaxAwakenedUnlockableSlots = 3;
     static constexpr PetRarity MaxPetDrawRarity = PetRarity::Legendary;
     static constexpr int PetProgressPointsPerSummon = 1;
     static constexpr float MaxLegendarySpawnChanceAtMaxTier = 2;
-    static constexpr float PassiveCooldownGrowthPerUpgradePercent = 0.1f;
-    static constexpr int LegacyTemplateGrowthLevels = 100;
-    static constexpr float DefaultFinalDamagePetBaseValue = 20;
-    static constexpr float DefaultFinalDamagePetGrowthPerBond = 0.24f;
-    static constexpr std::string_view SummoningLockOverlayObjectName = "__SummoningLockOverlay";
-    static constexpr std::array<StatType, 4> OffensiveTypeStats{StatType::AttackDamagePercent, StatType::AttackSpeed,
-                                                                StatType::PassiveCooldown, StatType::CritDamage};
-    static constexpr std::array<StatType, 4> DefensiveTypeStats{StatType::FlatHP, StatType::LifeRegenFlat,
-                                                                StatType::PassiveCooldown, StatType::MaxHPPercent};
-    static constexpr std::array<StatType, 4> UtilityTypeStats{StatType::SpellDamageGlobal, StatType::AbilityHaste,
-                                                              StatType::CritChance, StatType::SoulPowerChance};
     static constexpr std::array<int, 4> SlotRequiredStars{1, 3, 4, 5};
     static constexpr std::array<int, 4> SlotAwakeningCosts{0, 10, 35, 90};
 
@@ -107,12 +97,10 @@ public:
     engine::Ref<engine::Label> summoningScrollsLabel;
     engine::Ref<engine::Button> closeDrawPanelButton, upgradeButton;
     engine::Ref<engine::GameObject> drawPanel;
-    // The summoning panel (its lock covers it) and the HUD pet button with its marker,
-    // handed by the pets' scene parts.
-    engine::Ref<engine::GameObject> summoningPetPanel;
-    engine::Ref<engine::PanelGroup> summoningPetPanelCanvasGroup;
-    engine::Ref<engine::GameObject> petButtonContainer, petButtonPingSignal;
     engine::Ref<LevelManager> levelManager;
+    // The summoning panel's lock and the HUD pet button with its marker, handed by the
+    // pets' scene parts.
+    PetSummoningLock summoningLock;
 
     // --- balances ---
     PetStones stones;
@@ -192,15 +180,9 @@ public:
     void UpdatePetButtonContainerUnlockState();
     void UpdatePetButtonPingSignal();
     void UpdatePetSummoningPanelState();
-    // --- the summoning lock and the HUD pet button (PetManagerLock.cpp) ---
-    engine::Ref<engine::GameObject> summoningLockOverlayObject;
     // The scene's hook-ups that live as long as this manager (the HUD button's tap).
     engine::SubscriptionSet sceneBindings;
-    engine::PanelGroup* ResolveSummoningPetPanelCanvasGroup();
-    void ConfigureLockedSummoningTooltip(engine::PanelGroup* group, bool unlocked);
-    engine::GameObject* ResolveSummoningLockOverlay(engine::Transform* panel);
     std::string BuildLockedSummoningTooltipText() const;
-    void SetPetButtonContainerVisibility(bool visible);
     void ReapplyAllEquippedPetStats();
     // Points the push at new receivers: what the old ones hold is taken back first.
     void DeactivateSlotRuntime(int slotIndex);
@@ -215,44 +197,8 @@ public:
     void UpdateSummoningScrollLabel(int amount);
     void ReloadFromActiveSaveSlot();
 
-    // --- configuration integrity (PetManagerConfig.cpp) ---
-    void EnsureBondGrowthTierIntegrity();
-    void EnsureStatConfigIntegrity();
-    void EnsureGradeWeightsIntegrity();
-    void EnsureBondingStoneAmountConfigIntegrity();
-    static float GetDefaultGradeWeight(PetStatGrade grade);
-
-    // --- stat slot values (PetManagerStats.cpp) ---
-    void RefreshDeterministicStats(PetInstance* instance);
-    bool TryResolveSlotGrowth(const PetRef& pet, int slotIndex, int bondLevel, StatType& statType, float& rolledValue,
-                              float& appliedValue, std::string& displayValue, std::string& rating, int& templateIndex);
-    StatType GetDefaultTypeStatForSlot(PetType petType, int slotIndex) const;
-    bool TryGetPresetTypeStatForSlot(PetType petType, int slotIndex, StatType& statType) const;
-    static StatType GetLegacyDefaultTypeStatForSlot(PetType petType, int slotIndex);
-    static bool TryGetTypeOverride(const PetRef& pet, int slotIndex, PetTypeStatOverride*& overrideData);
-    PetStatTemplate* GetTemplateForStatType(StatType statType, int* index = nullptr) const;
-    float CalculateBondGrowthValue(float baseGrowthPerBond, int bondLevel);
-    int GetBondRatingNormalizationLevel();
-    int GetBondProgressBarMaxLevel();
-    void PopulateBondGrowthBreakpointUiData(std::vector<int>* breakpointLevels, std::vector<std::string>* breakpointLabels,
-                                            int& maxLevel);
-    static std::string FormatBondGrowthTierLabel(float multiplier);
-    static std::string FormatDisplayValue(const PetStatTemplate* statTemplate, float rawValue);
-    static std::string FormatFallbackDeterministicDisplay(float value);
-    void EnsureTypeStatPresetIntegrity();
-    static void EnsurePresetSlots(PetTypeStatPreset& preset);
-    static std::vector<StatType> CreateLegacyPresetSlots(PetType petType);
-    void MigrateLegacyPetStatTemplates();
-    static bool IsLikelyLegacyAttackDamageTemplate(const PetStatTemplate* statTemplate);
-    static bool IsStatTypeDisabledForPets(StatType statType);
-    PetStatTemplate* GetRandomTemplate(int& templateIndex) const;
-    bool TryRollFromTemplate(const PetStatTemplate* statTemplate, float& appliedValue, std::string& displayValue,
-                             std::string& rating);
-    float RollStatValue(float min, float max);
-    PetStatGrade RollStatGrade();
-    bool TryTogglePetStatLock(PetInstance* instance, int slotIndex, bool& isLocked);
-    int GetLockedSlotCount(const PetInstance* instance) const;
-    bool HasRerollableSlot(const PetInstance* instance) const;
+    // The stat rules over this manager's tuning, made per call.
+    PetStatRules StatRules() { return PetStatRules(*this); }
 
     // --- saves and balances (PetManagerSaves.cpp) ---
     void SaveInventory() override;

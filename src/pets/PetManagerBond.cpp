@@ -47,7 +47,7 @@ bool PetManagerBody::TryUpgradePet(const PetInstanceRef& instance) {
     if (!CanUpgradePet(instance, cost, reason) || !TrySpendBondingStones(cost)) return false;
     instance->bondLevel = std::max(0, instance->bondLevel + 1);
     SyncSharedProgressForPet(instance->pet, instance.get());
-    RefreshDeterministicStats(instance.get());
+    StatRules().RefreshDeterministicStats(instance.get());
     SaveInventory();
     RefreshEquippedPetStats(instance);
     PetStatsChanged().Raise(instance);
@@ -83,7 +83,7 @@ bool PetManagerBody::TryUnlockAwakenedSlot(const PetInstanceRef& instance, int s
     if (!CanUnlockAwakenedSlot(instance, slotIndex, star, cost) || !TrySpendAwakeningStones(cost)) return false;
     instance->awakenedUnlockedSlotCount = std::clamp(std::max(slotIndex, instance->awakenedUnlockedSlotCount), 0, 3);
     SyncSharedProgressForPet(instance->pet, instance.get());
-    RefreshDeterministicStats(instance.get());
+    StatRules().RefreshDeterministicStats(instance.get());
     SaveInventory();
     RefreshEquippedPetStats(instance);
     PetStatsChanged().Raise(instance);

@@ -490,7 +490,7 @@ void PetManagerBody::EnsurePetInstanceStatsInitialized(const PetInstanceRef& ins
         ApplySharedStarUnlocks(instance->pet);
         return;
     }
-    if (instance->statSlots && instance->statSlots->size() == static_cast<size_t>(MaxPetStatSlots))
+    if (instance->statSlots && instance->statSlots->size() == static_cast<size_t>(PetStatRules::MaxPetStatSlots))
         ApplyStarUnlocks(instance);
     else
         InitializePetStats(instance, nullptr);
@@ -517,9 +517,9 @@ void PetManagerBody::ApplyStarUnlocks(const PetInstanceRef& instance) {
         ApplySharedStarUnlocks(instance->pet);
         return;
     }
-    instance->EnsureStatSlotCapacity(MaxPetStatSlots);
+    instance->EnsureStatSlotCapacity(PetStatRules::MaxPetStatSlots);
     const int open = GetUnlockedSlotCountForStarLevel(instance->starLevel);
-    for (int i = 0; i < MaxPetStatSlots; ++i) {
+    for (int i = 0; i < PetStatRules::MaxPetStatSlots; ++i) {
         PetStatSlot& slot = (*instance->statSlots)[static_cast<size_t>(i)];
         slot.isLocked = false;
         slot.isUnlocked = i < open;
@@ -533,7 +533,7 @@ void PetManagerBody::ApplySharedStarUnlocks(const PetRef& pet) {
     if (!source) return;
     BindInstanceToSharedStatSlots(source);
     SyncSharedProgressForPet(pet, source.get());
-    RefreshDeterministicStats(source.get());
+    StatRules().RefreshDeterministicStats(source.get());
 }
 
 int PetManagerBody::GetUnlockedSlotCountForStarLevel(int starLevel) {
@@ -553,7 +553,7 @@ PetStatSlotList PetManagerBody::GetOrCreateSharedStatSlots(const PetRef& pet) {
     return list;
 }
 
-void PetManagerBody::EnsureStatSlotListIntegrity(std::vector<PetStatSlot>& list) { list.resize(MaxPetStatSlots); }
+void PetManagerBody::EnsureStatSlotListIntegrity(std::vector<PetStatSlot>& list) { list.resize(PetStatRules::MaxPetStatSlots); }
 
 void PetManagerBody::BindInstanceToSharedStatSlots(const PetInstanceRef& instance) {
     if (instance && instance->pet) instance->statSlots = GetOrCreateSharedStatSlots(instance->pet);

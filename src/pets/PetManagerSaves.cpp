@@ -210,7 +210,7 @@ void PetManagerBody::InitializePetStats(const PetInstanceRef& instance, const st
         }
         return;
     }
-    instance->EnsureStatSlotCapacity(MaxPetStatSlots);
+    instance->EnsureStatSlotCapacity(PetStatRules::MaxPetStatSlots);
     for (size_t i = 0; i < instance->statSlots->size(); ++i) {
         PetStatSlot& slot = (*instance->statSlots)[i];
         if (sourceData && i < sourceData->size())

@@ -187,7 +187,7 @@ PetScreen* PetScreen::Build(engine::RectTransform* frame, engine::Transform* ove
     screen->stonesLabel->fontSizeMax = 26;
     screen->stonesLabel->wordWrap = false;
 
-    for (int i = 0; i < PetManagerBody::MaxPetStatSlots; ++i) {
+    for (int i = 0; i < PetStatRules::MaxPetStatSlots; ++i) {
         const float x = 24 + static_cast<float>(i) * 162;
         SlotView view;
         engine::Button* b = MakeButton("PetSlot" + std::to_string(i), r, "", 20, x, 72, 150, 150, kCard);

@@ -171,7 +171,7 @@ PetStatRollPanel* BuildStatRollPanel(Transform* parent, float x, float y, float 
         Text("AwakeningStones", t, "", 26, width * 0.5f + 40, 0, width * 0.5f - 50, 42, engine::TextAnchor::MiddleLeft);
     engine::RectTransform* rows = Box("Rows", t, 0, 52, width, 4 * 68);
     panel->rowContainer = rows;
-    for (int i = 0; i < PetManagerBody::MaxPetStatSlots; ++i) BuildStatRow(&rows->transform(), i, static_cast<float>(i) * 68, width, 60);
+    for (int i = 0; i < PetStatRules::MaxPetStatSlots; ++i) BuildStatRow(&rows->transform(), i, static_cast<float>(i) * 68, width, 60);
     engine::GameObject* rowTemplate = engine::GameObject::CreateTemplate("PetStatRowTemplate");
     rowTemplate->AddComponent<engine::RectTransform>();
     panel->rowPrefab = BuildStatRow(&rowTemplate->transform(), 0, 0, width, 60);
@@ -248,7 +248,7 @@ PetScreenController* PetScreenController::Build(engine::Transform* overlay, PetM
         if (PetScreenController* s = ref.get()) s->HidePanel();
     });
 
-    for (int i = 0; i < PetManagerBody::MaxPetStatSlots; ++i)
+    for (int i = 0; i < PetStatRules::MaxPetStatSlots; ++i)
         screen->slotViews.emplace_back(BuildSlot(p, i, 40 + static_cast<float>(i) * 170, 96, 150));
     engine::Button* fuse = MakeButton("AutoFusion", p, "Auto-Fusion", 30, 740, 96, 300, 78, kButton);
     screen->fusionButton = fuse;

@@ -214,7 +214,7 @@ void PetStatRollPanel::EnsureRows() {
     if (!containerRect) return;
     engine::Transform* container = &containerRect->transform();
     std::erase_if(rowBindings, [](const RowBinding& b) { return !b.View; });
-    const int n = std::clamp(rowCount, 1, PetManagerBody::MaxPetStatSlots);
+    const int n = std::clamp(rowCount, 1, PetStatRules::MaxPetStatSlots);
     for (PetStatRowView* row : container->gameObject()->GetComponentsInChildren<PetStatRowView>(true)) {
         if (static_cast<int>(rowBindings.size()) >= n) break;
         const bool bound = std::any_of(rowBindings.begin(), rowBindings.end(),

@@ -128,7 +128,7 @@ MyGame::ScenePart petScreen("TD", 73, "PetScreen", [](engine::Scene&) {
     for (const PetCatalog::DrawButtonData& b : loaded->drawButtons) buttons.emplace_back(b.pets, b.cost);
     PetScreen* screen = PetScreen::Build(frame, &overlay->transform(), manager, buttons);
     if (PetScreenController* c = screen->controller.get()) ApplyScreenData(*c, MyGame::DataFile(std::string(PetCatalog::FileName)));
-    manager->summoningPetPanel = screen->summonPanel;
+    manager->summoningLock.SetPanel(screen->summonPanel.get());
     // A finished draw's results, one line each, on the frame.
     manager->SetDrawResultsView([ref = engine::Ref<PetScreen>(screen)](PetManager& m,
                                                                         const std::vector<PetManager::DrawReward>& results) {
@@ -215,8 +215,7 @@ MyGame::ScenePart petButton("TD", 207, "PetButton", [](engine::Scene&) {
         screen->ShowPanel();
     });
     container->gameObject()->SetActive(false);
-    manager->petButtonContainer = container->gameObject();
-    manager->petButtonPingSignal = ping;
+    manager->summoningLock.SetButton(container->gameObject(), ping);
     manager->UpdatePetButtonContainerUnlockState();
 });
 

@@ -293,7 +293,7 @@ TEST_F(PetShow, TheSummonButtonFollowsTheShardsAndTheLockSaysWhen) {
     book->soulShards = 499;
     auto* panel = engine::GameObject::Create("PetPanel");
     panel->AddComponent<engine::RectTransform>();
-    m->summoningPetPanel = panel;  // as the pet screen's scene part hands it
+    m->summoningLock.SetPanel(panel);  // as the pet screen's scene part hands it
     auto* go = engine::GameObject::Create("Summon1", &panel->transform());
     go->SetActive(false);
     go->AddComponent<engine::RectTransform>();
@@ -326,11 +326,11 @@ TEST_F(PetShow, TheSummonButtonFollowsTheShardsAndTheLockSaysWhen) {
     EXPECT_FALSE(b->interactable);
     EXPECT_EQ(draw->BuildLockedTooltipText(), "Unlocks at\nWorld 4");
     EXPECT_FLOAT_EQ(draw->lockedTooltipDuration, 1.8f);
-    engine::PanelGroup* group = m->ResolveSummoningPetPanelCanvasGroup();
+    engine::PanelGroup* group = m->summoningLock.PanelGroup();
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->gameObject(), panel);
     EXPECT_FALSE(group->interactable);
-    engine::GameObject* overlay = m->summoningLockOverlayObject.get();
+    engine::GameObject* overlay = m->summoningLock.Overlay();
     ASSERT_NE(overlay, nullptr);
     EXPECT_TRUE(overlay->activeSelf());
     EXPECT_EQ(overlay->transform().GetSiblingIndex(), panel->transform().childCount() - 1);
@@ -355,8 +355,7 @@ TEST_F(PetShow, TheHandedButtonShowsWithTheFirstPetForGood) {
     ping->AddComponent<engine::RectTransform>();
     container->SetActive(false);
     PetManagerBody* m = MakeShow({{R::Common, 1}});
-    m->petButtonContainer = container;
-    m->petButtonPingSignal = ping;
+    m->summoningLock.SetButton(container, ping);
     m->UpdatePetButtonContainerUnlockState();
     EXPECT_FALSE(container->activeSelf());
     EXPECT_EQ(MyGame::PPAdapter::GetInt("PetButtonContainerUnlocked", 0), 0);

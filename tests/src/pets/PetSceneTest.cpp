@@ -187,7 +187,7 @@ TEST_F(PetScene, TheLockCoversTheSummonPanelAndTheHudButtonWaitsForTheFirstPet) 
     auto* group = panel->GetComponent<engine::PanelGroup>();
     ASSERT_NE(group, nullptr) << "the lock has taken the panel";
     EXPECT_FALSE(group->interactable);
-    engine::GameObject* overlay = pets->summoningLockOverlayObject.get();
+    engine::GameObject* overlay = pets->summoningLock.Overlay();
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->transform().parent(), &panel->transform());
     EXPECT_TRUE(overlay->activeSelf());
@@ -196,15 +196,15 @@ TEST_F(PetScene, TheLockCoversTheSummonPanelAndTheHudButtonWaitsForTheFirstPet) 
     EXPECT_TRUE(group->interactable);
     EXPECT_FALSE(overlay->activeSelf());
 
-    engine::GameObject* button = pets->petButtonContainer.get();
+    engine::GameObject* button = pets->summoningLock.Button();
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->name(), "PetButtonContainer");
     EXPECT_FALSE(button->activeSelf());
-    ASSERT_NE(pets->petButtonPingSignal.get(), nullptr);
-    EXPECT_EQ(pets->petButtonPingSignal->transform().parent(), &button->transform());
+    ASSERT_NE(pets->summoningLock.Marker(), nullptr);
+    EXPECT_EQ(pets->summoningLock.Marker()->transform().parent(), &button->transform());
     pets->AddOwnedPet(pets->allPets.front());
     EXPECT_TRUE(button->activeSelf());
-    EXPECT_TRUE(pets->petButtonPingSignal->activeSelf()) << "an open slot waits for the pet";
+    EXPECT_TRUE(pets->summoningLock.Marker()->activeSelf()) << "an open slot waits for the pet";
 }
 
 // The summon frame and the collection panel drawn at two screen sizes, clicked through

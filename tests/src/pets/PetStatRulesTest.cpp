@@ -1,6 +1,12 @@
-// The pet manager's repaired configuration, its slots, and the stat slot values, texts
-// and grades that follow from the bond level.
+// The pets' stat rules: the repaired configuration (through a woken manager and on a bare
+// tuning), the manager's slots, and the stat slot values, texts and grades that follow from
+// the bond level.
 #include <gtest/gtest.h>
+
+#include <string>
+
+#include "pets/PetStatRules.h"
+#include "pets/PetTuning.h"
 
 #include "pets/PetStatRatingUtility.h"
 #include "src/pets/PetsTestSupport.h"
@@ -57,7 +63,7 @@ TEST_F(PetConfig, TiersGetAZeroStartAndRaiseTheBarMaximum) {
     }
     EXPECT_GE(n->bondProgressBarMaxLevel, 40);
     // A second pass changes nothing.
-    n->EnsureBondGrowthTierIntegrity();
+    n->StatRules().EnsureBondGrowthTierIntegrity();
     EXPECT_EQ(n->bondGrowthTiers.size(), 3u);
 }
 
@@ -78,7 +84,7 @@ TEST_F(PetConfig, TemplatesAreRepairedOneByOne) {
         p.statTemplates = {tmpl(S::CritDamage, 10, 2), tmpl(S::FinalDamage, 5, 5), tmpl(S::PassiveCooldown, 55, 90, 3),
                            tmpl(S::PetDamage, 1, 2)};
     });
-    const PetStatTemplate* swapped = m->GetTemplateForStatType(S::CritDamage);
+    const PetStatTemplate* swapped = m->StatRules().GetTemplateForStatType(S::CritDamage);
     ASSERT_NE(swapped, nullptr);
     EXPECT_FLOAT_EQ(swapped->minValue, 2);
     EXPECT_FLOAT_EQ(swapped->maxValue, 10);
@@ -86,14 +92,14 @@ TEST_F(PetConfig, TemplatesAreRepairedOneByOne) {
     EXPECT_FLOAT_EQ(swapped->valueMultiplier, 1);
     EXPECT_EQ(swapped->decimalPlaces, 4);
     EXPECT_EQ(swapped->weight, 1);
-    const PetStatTemplate* final = m->GetTemplateForStatType(S::FinalDamage);
+    const PetStatTemplate* final = m->StatRules().GetTemplateForStatType(S::FinalDamage);
     EXPECT_FLOAT_EQ(final->minValue, 20);
     EXPECT_FLOAT_EQ(final->baseGrowthPerBond, 0.24f);
-    const PetStatTemplate* cdr = m->GetTemplateForStatType(S::PassiveCooldown);
+    const PetStatTemplate* cdr = m->StatRules().GetTemplateForStatType(S::PassiveCooldown);
     EXPECT_FLOAT_EQ(cdr->minValue, 40);
     EXPECT_FLOAT_EQ(cdr->maxValue, 40);
     EXPECT_FLOAT_EQ(cdr->baseGrowthPerBond, 0.1f);
-    EXPECT_EQ(m->GetTemplateForStatType(S::PetDamage), nullptr);
+    EXPECT_EQ(m->StatRules().GetTemplateForStatType(S::PetDamage), nullptr);
     // Attack DMG was missing and is appended.
     EXPECT_EQ(m->statTemplates.back()->label, "Attack DMG");
 
@@ -174,11 +180,11 @@ class PetValues : public PetsTest {};
 
 TEST_F(PetValues, GrowthEarnsEachTiersMultiplier) {
     PetManagerBody* m = MakeManager();
-    EXPECT_FLOAT_EQ(m->CalculateBondGrowthValue(1, 10), 14.5f);
-    EXPECT_FLOAT_EQ(m->CalculateBondGrowthValue(1, 25), 32.5f);
-    EXPECT_FLOAT_EQ(m->CalculateBondGrowthValue(1, 30), 38.0f);
-    EXPECT_FLOAT_EQ(m->CalculateBondGrowthValue(1, 0), 0.0f);
-    EXPECT_FLOAT_EQ(m->CalculateBondGrowthValue(0, 20), 0.0f);
+    EXPECT_FLOAT_EQ(m->StatRules().CalculateBondGrowthValue(1, 10), 14.5f);
+    EXPECT_FLOAT_EQ(m->StatRules().CalculateBondGrowthValue(1, 25), 32.5f);
+    EXPECT_FLOAT_EQ(m->StatRules().CalculateBondGrowthValue(1, 30), 38.0f);
+    EXPECT_FLOAT_EQ(m->StatRules().CalculateBondGrowthValue(1, 0), 0.0f);
+    EXPECT_FLOAT_EQ(m->StatRules().CalculateBondGrowthValue(0, 20), 0.0f);
 }
 
 TEST_F(PetValues, TheGradeFollowsTheBondLevel) {
@@ -190,7 +196,7 @@ TEST_F(PetValues, TheGradeFollowsTheBondLevel) {
         float rolled, applied;
         std::string text, rating;
         int index;
-        ASSERT_TRUE(m->TryResolveSlotGrowth(Pet("Ember Kit"), 0, bond, stat, rolled, applied, text, rating, index));
+        ASSERT_TRUE(m->StatRules().TryResolveSlotGrowth(Pet("Ember Kit"), 0, bond, stat, rolled, applied, text, rating, index));
         EXPECT_EQ(rating, grade) << bond;
     }
 }
@@ -198,7 +204,7 @@ TEST_F(PetValues, TheGradeFollowsTheBondLevel) {
 TEST_F(PetValues, SlotsFollowTypePresetAndOverride) {
     PetManagerBody* m = MakeManager();
     auto copy = std::make_shared<PetInstance>(Pet("Ember Kit"), 1, 1, 4, 1, 0, 0);
-    m->RefreshDeterministicStats(copy.get());
+    m->StatRules().RefreshDeterministicStats(copy.get());
     const S offensive[] = {S::AttackDamagePercent, S::AttackSpeed, S::PassiveCooldown, S::CritDamage};
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ((*copy->statSlots)[i].statType, offensive[i]) << i;
     // Closed slots still carry their values; only slot 0 is open without awakening.
@@ -213,8 +219,8 @@ TEST_F(PetValues, SlotsFollowTypePresetAndOverride) {
                              {PetType::Offensive, {S::CritChance, S::CritChance, S::CritChance}}};
     });
     ASSERT_EQ(n->typeStatPresets.size(), 3u);
-    EXPECT_EQ(n->GetDefaultTypeStatForSlot(PetType::Offensive, 0), S::CritChance);
-    EXPECT_EQ(n->GetDefaultTypeStatForSlot(PetType::Offensive, 3), S::CritDamage);
+    EXPECT_EQ(n->StatRules().GetDefaultTypeStatForSlot(PetType::Offensive, 0), S::CritChance);
+    EXPECT_EQ(n->StatRules().GetDefaultTypeStatForSlot(PetType::Offensive, 3), S::CritDamage);
 
     // An override without a stat keeps the type's stat and brings its own growth.
     auto over = std::make_shared<PetTypeStatOverride>();
@@ -226,7 +232,7 @@ TEST_F(PetValues, SlotsFollowTypePresetAndOverride) {
     float rolled, applied;
     std::string text, rating;
     int index;
-    ASSERT_TRUE(n->TryResolveSlotGrowth(Pet("Ember Kit"), 0, 10, stat, rolled, applied, text, rating, index));
+    ASSERT_TRUE(n->StatRules().TryResolveSlotGrowth(Pet("Ember Kit"), 0, 10, stat, rolled, applied, text, rating, index));
     EXPECT_EQ(stat, S::CritChance);
     EXPECT_FLOAT_EQ(applied, 16.5f);  // 2 + 10 × 1.45
     EXPECT_EQ(text, "+16.50");        // no template: the plain two-decimal text
@@ -242,36 +248,36 @@ TEST_F(PetValues, PetDamageReadsTheBondLevelAndPassiveCooldownStopsAtForty) {
     float rolled, applied;
     std::string text, rating;
     int index;
-    ASSERT_TRUE(m->TryResolveSlotGrowth(Pet("Ember Kit"), 0, 12, stat, rolled, applied, text, rating, index));
+    ASSERT_TRUE(m->StatRules().TryResolveSlotGrowth(Pet("Ember Kit"), 0, 12, stat, rolled, applied, text, rating, index));
     EXPECT_EQ(text, "+12%");
     EXPECT_EQ(rating, "B");
     EXPECT_EQ(index, -1);
-    ASSERT_TRUE(m->TryResolveSlotGrowth(Pet("Ember Kit"), 0, 0, stat, rolled, applied, text, rating, index));
+    ASSERT_TRUE(m->StatRules().TryResolveSlotGrowth(Pet("Ember Kit"), 0, 0, stat, rolled, applied, text, rating, index));
     EXPECT_EQ(text, "+0%");
 
-    ASSERT_TRUE(m->TryResolveSlotGrowth(Pet("Ember Kit"), 2, 10, stat, rolled, applied, text, rating, index));
+    ASSERT_TRUE(m->StatRules().TryResolveSlotGrowth(Pet("Ember Kit"), 2, 10, stat, rolled, applied, text, rating, index));
     EXPECT_FLOAT_EQ(applied, 2.0f);  // 1 + 0.1 × 10
-    ASSERT_TRUE(m->TryResolveSlotGrowth(Pet("Ember Kit"), 2, 500, stat, rolled, applied, text, rating, index));
+    ASSERT_TRUE(m->StatRules().TryResolveSlotGrowth(Pet("Ember Kit"), 2, 500, stat, rolled, applied, text, rating, index));
     EXPECT_FLOAT_EQ(applied, 40.0f);
 }
 
 TEST_F(PetValues, DisplayTexts) {
     PetManagerBody* m = MakeManager();
-    const PetStatTemplate* atk = m->GetTemplateForStatType(S::AttackDamagePercent);
-    const PetStatTemplate* cdr = m->GetTemplateForStatType(S::PassiveCooldown);
-    EXPECT_EQ(PetManagerBody::FormatDisplayValue(atk, 3.5f), "+3.50%");
-    EXPECT_EQ(PetManagerBody::FormatDisplayValue(cdr, 4.0f), "+4.0%");
-    EXPECT_EQ(PetManagerBody::FormatFallbackDeterministicDisplay(1.5f), "+1.50");
-    EXPECT_EQ(PetManagerBody::FormatFallbackDeterministicDisplay(-0.25f), "-0.25");
-    EXPECT_EQ(PetManagerBody::FormatFallbackDeterministicDisplay(2.0f), "+2.00");
+    const PetStatTemplate* atk = m->StatRules().GetTemplateForStatType(S::AttackDamagePercent);
+    const PetStatTemplate* cdr = m->StatRules().GetTemplateForStatType(S::PassiveCooldown);
+    EXPECT_EQ(PetStatRules::FormatDisplayValue(atk, 3.5f), "+3.50%");
+    EXPECT_EQ(PetStatRules::FormatDisplayValue(cdr, 4.0f), "+4.0%");
+    EXPECT_EQ(PetStatRules::FormatFallbackDeterministicDisplay(1.5f), "+1.50");
+    EXPECT_EQ(PetStatRules::FormatFallbackDeterministicDisplay(-0.25f), "-0.25");
+    EXPECT_EQ(PetStatRules::FormatFallbackDeterministicDisplay(2.0f), "+2.00");
 
     PetStatTemplate t;
     t.displaySuffix = " HP";
     t.useThousandsSeparator = true;
     t.decimalPlaces = 1;
-    EXPECT_EQ(PetManagerBody::FormatDisplayValue(&t, 12345.25f), "+12,345.3 HP");
+    EXPECT_EQ(PetStatRules::FormatDisplayValue(&t, 12345.25f), "+12,345.3 HP");
     t.roundToInt = true;
-    EXPECT_EQ(PetManagerBody::FormatDisplayValue(&t, 2.5f), "+2 HP");  // halves to even
+    EXPECT_EQ(PetStatRules::FormatDisplayValue(&t, 2.5f), "+2 HP");  // halves to even
     t.roundToInt = false;
     t.prefixPlusSign = false;
     const std::pair<const char*, const char*> formats[] = {
@@ -281,7 +287,7 @@ TEST_F(PetValues, DisplayTexts) {
     t.decimalPlaces = 2;
     for (auto [format, text] : formats) {
         t.displayFormat = format;
-        EXPECT_EQ(PetManagerBody::FormatDisplayValue(&t, 3.5f), text) << format;
+        EXPECT_EQ(PetStatRules::FormatDisplayValue(&t, 3.5f), text) << format;
     }
 }
 
@@ -290,7 +296,7 @@ TEST_F(PetValues, BondBarBreakpointsAndLabels) {
     std::vector<int> levels;
     std::vector<std::string> labels;
     int maxLevel = 0;
-    m->PopulateBondGrowthBreakpointUiData(&levels, &labels, maxLevel);
+    m->StatRules().PopulateBondGrowthBreakpointUiData(&levels, &labels, maxLevel);
     EXPECT_EQ(levels, (std::vector<int>{10, 20, 30}));
     EXPECT_EQ(labels, (std::vector<std::string>{"x1.25", "x1.1", "x1"}));
     EXPECT_EQ(maxLevel, 30);
@@ -298,24 +304,24 @@ TEST_F(PetValues, BondBarBreakpointsAndLabels) {
 
 TEST_F(PetValues, RandomRollsStayInsideTheirRange) {
     PetManagerBody* m = MakeManager();
-    EXPECT_FLOAT_EQ(m->RollStatValue(5, 5), 5);
+    EXPECT_FLOAT_EQ(m->StatRules().RollStatValue(5, 5), 5);
     for (auto& t : m->statTemplates) t->weight = 0;
     int index = 0;
     m->statTemplates.push_back(std::make_shared<PetStatTemplate>());
     m->statTemplates.back()->weight = 0;
-    EXPECT_EQ(m->GetRandomTemplate(index), nullptr);
+    EXPECT_EQ(m->StatRules().GetRandomTemplate(index), nullptr);
     engine::Random::InitState(7);
     float applied;
     std::string text, rating;
-    const PetStatTemplate* atk = m->GetTemplateForStatType(S::AttackDamagePercent);
+    const PetStatTemplate* atk = m->StatRules().GetTemplateForStatType(S::AttackDamagePercent);
     for (int i = 0; i < 50; ++i) {
-        ASSERT_TRUE(m->TryRollFromTemplate(atk, applied, text, rating));
+        ASSERT_TRUE(m->StatRules().TryRollFromTemplate(atk, applied, text, rating));
         EXPECT_GE(applied, 1.0f);
         EXPECT_LE(applied, 20.0f);
         EXPECT_GE(PetStatRatingUtility::GetRatingScore(rating), 0);
     }
     bool locked = true;
-    EXPECT_FALSE(m->TryTogglePetStatLock(nullptr, 0, locked));
+    EXPECT_FALSE(m->StatRules().TryTogglePetStatLock(nullptr, 0, locked));
     EXPECT_FALSE(locked);
 }
 
@@ -381,3 +387,61 @@ TEST(PetRecordsTest, CopiesClampTheirNumbersAndAlwaysHoldFourClosedSlots) {
 }
 
 }  // namespace
+
+namespace {
+
+// The repaired configuration in words, templates by value (a tuning's copy shares them).
+std::string Snapshot(const PetTuning& t) {
+    std::string s;
+    for (const PetBondGrowthTier& e : t.bondGrowthTiers) s += "tier " + std::to_string(e.startBondLevel) + " " + std::to_string(e.growthMultiplier) + "\n";
+    for (const PetStatGradeWeight& e : t.gradeWeights) s += "grade " + std::to_string(static_cast<int>(e.grade)) + " " + std::to_string(e.weight) + "\n";
+    for (const PetRarityBondingStoneReward& e : t.bondingStoneAmountByRarity)
+        s += "stones " + std::to_string(static_cast<int>(e.rarity)) + " " + std::to_string(e.baseAmount) + "\n";
+    for (const PetTypeStatPreset& p : t.typeStatPresets) {
+        s += "preset " + std::to_string(static_cast<int>(p.petType));
+        for (StatType st : p.slotStats) s += " " + std::to_string(static_cast<int>(st));
+        s += "\n";
+    }
+    for (const PetStatTemplateRef& e : t.statTemplates)
+        s += "template " + std::to_string(static_cast<int>(e->statType)) + " " + std::to_string(e->minValue) + " " +
+             std::to_string(e->maxValue) + " " + std::to_string(e->baseGrowthPerBond) + " " + std::to_string(e->weight) + "\n";
+    s += "bar " + std::to_string(t.bondProgressBarMaxLevel) + " spread " + std::to_string(t.bondingStoneAmountSpreadPercent) +
+         " mythic " + std::to_string(t.awakeningMythicStoneAmountRange.x) + ".." + std::to_string(t.awakeningMythicStoneAmountRange.y);
+    return s;
+}
+
+}  // namespace
+
+// The rules need no manager: on a bare tuning the repairs of a messy configuration, run a
+// second time, change nothing, and the slot values read the repaired tuning.
+TEST_F(PetConfig, TheRepairsOfABareTuningAreIdempotent) {
+    PetTuning tuning;
+    tuning.bondGrowthTiers = {{5, 2.0f}, {-1, 1.0f}, {5, 3.0f}, {45, 0.5f}};
+    tuning.gradeWeights = {{PetStatGrade::A, -2}, {PetStatGrade::A, 9}};
+    tuning.bondingStoneAmountByRarity = {{PetRarity::Mythic, 4}, {PetRarity::Rare, 0}};
+    tuning.bondingStoneAmountSpreadPercent = 300;
+    tuning.awakeningMythicStoneAmountRange = {5, 2};
+    tuning.typeStatPresets = {{PetType::Utility, {S::CritChance}}};
+    auto extra = std::make_shared<PetStatTemplate>();
+    extra->label = "Old ATK";
+    extra->statType = S::SingleSpellExtraCharge;
+    extra->minValue = 9;
+    extra->maxValue = 3;
+    tuning.statTemplates = {extra};
+    PetStatRules rules(tuning);
+    auto repairAll = [&] {
+        rules.EnsureBondGrowthTierIntegrity();
+        rules.EnsureStatConfigIntegrity();
+        rules.EnsureGradeWeightsIntegrity();
+        rules.EnsureBondingStoneAmountConfigIntegrity();
+    };
+    repairAll();
+    const std::string once = Snapshot(tuning);
+    repairAll();
+    EXPECT_EQ(Snapshot(tuning), once);
+    EXPECT_EQ(tuning.bondProgressBarMaxLevel, 45);
+    EXPECT_EQ(tuning.gradeWeights.size(), 8u);
+    EXPECT_EQ(tuning.typeStatPresets.size(), 3u);
+    EXPECT_EQ(extra->statType, S::AttackDamagePercent) << "the old extra-charge template reads as attack damage";
+    EXPECT_FLOAT_EQ(rules.CalculateBondGrowthValue(1, 10), 5 * 1.0f + 5 * 2.0f);
+}
