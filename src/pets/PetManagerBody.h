@@ -11,6 +11,8 @@
 //   PetStatRules.h               the configuration's repairs, the stat slots' values and rolls (a
 //                                view over the tuning, made per call)
 //   PetStones.h                  the stone balances
+//   PetSummonRoll.h              one summon's roll, the pity and the mythic stones (a view over the
+//                                tuning, the pity counters and the level manager, made per call)
 //   PetSummoningLock.h           the summoning panel's lock, the HUD pet button and its marker
 //   PetPity.h                    the summon pity counters
 //
@@ -19,7 +21,7 @@
 //   PetManagerInventory.cpp  copies, fusion, equipment, star unlocks
 //   PetManagerBond.cpp       bond upgrades, awakened slots
 //   PetManagerPush.cpp       a copy restated, the passives' cooldown and damage factors
-//   PetManagerSummon.cpp     the summon tables, pity, stones
+//   PetManagerSummon.cpp     the summoning gate and the draw
 //   PetManagerShow.cpp       the summon show
 //   PetManagerSaves.cpp      saves and balances
 #include <array>
@@ -43,6 +45,7 @@
 #include "pets/PetStatPush.h"
 #include "pets/PetStatRules.h"
 #include "pets/PetStones.h"
+#include "pets/PetSummonRoll.h"
 #include "pets/PetSummoningLock.h"
 #include "pets/PetWallFigures.h"
 #include "pets/passives/PetPassiveContext.h"
@@ -73,9 +76,7 @@ public:
     // --- constants -------------------------------------------------------------------
     static constexpr int DuplicateBondingStoneConversionStarThreshold = 5;
     static constexpr int MaxAwakenedUnlockableSlots = 3;
-    static constexpr PetRarity MaxPetDrawRarity = PetRarity::Legendary;
     static constexpr int PetProgressPointsPerSummon = 1;
-    static constexpr float MaxLegendarySpawnChanceAtMaxTier = 2;
     static constexpr std::array<int, 4> SlotRequiredStars{1, 3, 4, 5};
     static constexpr std::array<int, 4> SlotAwakeningCosts{0, 10, 35, 90};
 
@@ -318,32 +319,12 @@ public:
     static bool IsPetSummoningUnlockedStatic();
     // True when a draw started (paid, or free for a cost below 1).
     bool TryDrawPets(int count, int cost) override;
-    std::vector<PetRarity> GetUnlockedRaritiesForDraw() const;
-    DrawReward GetRandomReward(const std::vector<PetRarity>& unlockedRarities);
-    DrawReward ResolveAwakeningMythicStoneReward(const DrawReward& reward, bool& droppedAwakeningMythic);
-    void UpdateAwakeningMythicPityAfterSummon(bool droppedAwakeningMythic);
+    // One summon's roll over this manager's tuning, pity counters and level manager, made per call.
+    PetSummonRoll SummonRoll() { return PetSummonRoll(Tuning(), pity, levelManager); }
     bool TryConvertDuplicateDrawToBondingStones(const PetRef& pet, int& stoneAmount);
     bool ShouldConvertDuplicateDrawToBondingStones(const PetRef& pet) const;
-    int GetBondingStoneAmountForRarity(PetRarity rarity) const;
     void GrantPetProgressForSummonReward();
-    DrawReward CreateBondingStoneReward(PetRarity rarity, const std::optional<std::vector<PetRaritySpawnChance>>& dropPool) const;
-    DrawReward CreateMythicAwakeningStoneReward(const std::optional<std::vector<PetRaritySpawnChance>>& dropPool) const;
-    PetRarity GetRandomRarityFromPoolWeights(const std::vector<PetRaritySpawnChance>& pool,
-                                             const std::vector<PetRarity>& unlockedRarities) const;
-    PetRarity GetRandomRarityFromCandidateCounts(const std::vector<PetRef>& candidates,
-                                                 const std::vector<PetRarity>& unlockedRarities) const;
-    static PetRarity GetFallbackStoneRarity(const std::vector<PetRarity>& unlockedRarities);
-    std::optional<PetRarity> GetForcedRarityByPity(const std::vector<PetRaritySpawnChance>& pool) const;
-    void UpdatePityAfterDrop(PetRarity dropped, const std::vector<PetRaritySpawnChance>& pool);
-    static int GetPityCapForRarity(PetRarity rarity, const std::vector<PetRaritySpawnChance>& pool);
-    int GetPityCounter(PetRarity rarity) const { return pity.Counter(rarity); }
-    void SetPityCounter(PetRarity rarity, int value) { pity.Set(rarity, value); }
-    bool IsAwakeningMythicEnabledForCurrentPetLevel();
-    bool ShouldForceAwakeningMythicByPity();
-    bool RollAwakeningMythicFromStoneChance() const;
     static bool IsInstanceUpgradable(const PetInstance* instance);
-    static bool IsHighRarity(PetRarity rarity) { return rarity >= PetRarity::Legendary; }
-    static bool IsSupportedDrawRarity(PetRarity rarity) { return rarity <= MaxPetDrawRarity; }
     // One summon of a running draw: rolled, granted and added to the draw's results.
     struct DrawState {
         int total = 0;

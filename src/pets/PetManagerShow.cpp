@@ -151,7 +151,7 @@ engine::Routine PetManagerBody::DisplayDrawnReward(DrawReward reward, PetInstanc
             upgrade = IsInstanceUpgradable(instance.get());
         }
     }
-    const bool high = IsHighRarity(reward.Rarity);
+    const bool high = PetSummonRoll::IsHighRarity(reward.Rarity);
     const HighRarityRevealDecision decision =
         BuildHighRarityRevealDecision(reward.Rarity, reward.DropPool ? &*reward.DropPool : nullptr);
 

@@ -145,12 +145,12 @@ TEST_F(PetSaving, ASlotChangeReloadsCopiesButKeepsBalancesAndPity) {
     m->AddOwnedPet(Pet("Ember Kit"));
     ASSERT_TRUE(m->TryEquipPet(0, Pet("Ember Kit")));
     m->AddBondingStones(30);
-    m->SetPityCounter(PetRarity::Legendary, 17);
+    m->pity.Set(PetRarity::Legendary, 17);
     // Another process changed the stored balance; the live manager keeps its own.
     PetSaves::BondingStones.Set(2);
     SaveSlotManager::UseSlot(SaveSlot::Eternal, true);
     EXPECT_EQ(m->BondingStones(), 30);
-    EXPECT_EQ(m->GetPityCounter(PetRarity::Legendary), 17);
+    EXPECT_EQ(m->pity.Counter(PetRarity::Legendary), 17);
     EXPECT_EQ(m->ownedPets.size(), 1u);
     EXPECT_EQ(EquippedIn(m, 0), "Ember Kit");  // copied from the normal slot
 }
@@ -164,7 +164,7 @@ TEST_F(PetSaving, TheKeysSurviveARestart) {
     ASSERT_TRUE(m->TryEquipPet(1, Pet("Rune Owl")));
     m->AddBondingStones(40);
     m->AddAwakeningStones(11);
-    m->SetPityCounter(PetRarity::Legendary, 9);
+    m->pity.Set(PetRarity::Legendary, 9);
     m->pity.SetAwakeningMythic(5);
     ASSERT_TRUE(m->TryUpgradePet(m->GetOwnedPetInstance(Pet("Rune Owl"))));
     PetManagerBody* n = Restart();  // the old one saves its counters when it goes
@@ -174,7 +174,7 @@ TEST_F(PetSaving, TheKeysSurviveARestart) {
     EXPECT_TRUE(n->slots[1].isUnlocked);
     EXPECT_EQ(n->BondingStones(), 15);
     EXPECT_EQ(n->AwakeningStones(), 11);
-    EXPECT_EQ(n->GetPityCounter(PetRarity::Legendary), 9);
+    EXPECT_EQ(n->pity.Counter(PetRarity::Legendary), 9);
     EXPECT_EQ(n->pity.AwakeningMythic(), 5);
     EXPECT_EQ(n->GetOwnedPetInstance(Pet("Rune Owl"))->bondLevel, 1);
 }

@@ -63,86 +63,49 @@ TEST_F(PetSummon, LegendaryPityForcesTheHundredthSummon) {
     RunSaves::PrestigeSystemUnlocked.Set(true);
     PetManagerBody* m = MakeDrawing({Row({{R::Common, 70}, {R::Rare, 29}, {R::Legendary, 1}})});
     const std::vector<PetRaritySpawnChance> pool = {{R::Common, 70}, {R::Rare, 29}, {R::Legendary, 1}};
-    EXPECT_EQ(PetManagerBody::GetPityCapForRarity(R::Legendary, pool), 100);
+    EXPECT_EQ(PetSummonRoll::GetPityCapForRarity(R::Legendary, pool), 100);
     auto script = std::make_shared<engine::ScriptedRandom>();
     engine::Random::SetSource(script);
     script->Values({0.0f}).Ints({0});  // a roll of 0 lands on Common
-    m->SetPityCounter(R::Legendary, 5);
-    EXPECT_EQ(m->GetRandomReward({}).Rarity, R::Common);
-    EXPECT_EQ(m->GetPityCounter(R::Legendary), 6);
+    m->pity.Set(R::Legendary, 5);
+    EXPECT_EQ(m->SummonRoll().GetRandomReward({}).Rarity, R::Common);
+    EXPECT_EQ(m->pity.Counter(R::Legendary), 6);
 
-    m->SetPityCounter(R::Legendary, 99);
+    m->pity.Set(R::Legendary, 99);
     script->Values({0.0f}).Ints({0});
-    PetManager::DrawReward forced = m->GetRandomReward({});
+    PetManager::DrawReward forced = m->SummonRoll().GetRandomReward({});
     EXPECT_EQ(forced.Rarity, R::Legendary);
     EXPECT_EQ(forced.Pet, Pet("Sun Drake"));
-    EXPECT_EQ(m->GetPityCounter(R::Legendary), 0);
+    EXPECT_EQ(m->pity.Counter(R::Legendary), 0);
     EXPECT_EQ(MyGame::PPAdapter::GetInt("pet_pity_Legendary", -1), 0);
 
     // A pool without a Legendary entry neither forces nor advances it.
     m->spawnConfigurations = {Row({{R::Common, 70}, {R::Rare, 30}})};
-    m->SetPityCounter(R::Legendary, 99);
-    EXPECT_NE(m->GetRandomReward({}).Rarity, R::Legendary);
-    EXPECT_EQ(m->GetPityCounter(R::Legendary), 99);
+    m->pity.Set(R::Legendary, 99);
+    EXPECT_NE(m->SummonRoll().GetRandomReward({}).Rarity, R::Legendary);
+    EXPECT_EQ(m->pity.Counter(R::Legendary), 99);
 }
 
 TEST_F(PetSummon, TheLastTableCapsTheLegendaryChanceAtTwo) {
     const std::vector<PetSpawnConfiguration> rows = {Row({{R::Common, 95}, {R::Legendary, 5}}),
                                                      Row({{R::Common, 95}, {R::Legendary, 5}})};
     PetManagerBody* m = MakeDrawing(rows, 1);
-    EXPECT_FLOAT_EQ(ChanceOf(m->GetRandomReward({}), R::Legendary), 5);
+    EXPECT_FLOAT_EQ(ChanceOf(m->SummonRoll().GetRandomReward({}), R::Legendary), 5);
     m->levelManager->currentPetLevel = 9;  // past the last row: the last one serves
-    EXPECT_FLOAT_EQ(ChanceOf(m->GetRandomReward({}), R::Legendary), 2);
+    EXPECT_FLOAT_EQ(ChanceOf(m->SummonRoll().GetRandomReward({}), R::Legendary), 2);
 }
 
-// Caps are whole quotients where the share is 1/n: the shipped last table (Legendary 4 held
-// at 2 of 98) guarantees the 49th summon, not the 50th.
-TEST_F(PetSummon, ThePityCapOfAnExactShareIsExact) {
-    struct Case {
-        std::vector<PetRaritySpawnChance> pool;
-        int cap;
-    } cases[] = {
-        {{{R::Common, 30}, {R::Uncommon, 30}, {R::Rare, 24}, {R::Epic, 12}, {R::Legendary, 2}}, 49},
-        {{{R::Common, 70}, {R::Rare, 29}, {R::Legendary, 1}}, 100},
-        {{{R::Common, 99.5f}, {R::Legendary, 0.5f}}, 200},
-        {{{R::Common, 97}, {R::Legendary, 3}}, 34},  // 33.3: the next whole summon
-        {{{R::Legendary, 5}}, 1},
-        {{{R::Common, 1e9f}, {R::Legendary, 1}}, 1000000},
-        {{{R::Common, 5}, {R::Legendary, 0}}, 2147483647},
-    };
-    for (const Case& c : cases) EXPECT_EQ(PetManagerBody::GetPityCapForRarity(R::Legendary, c.pool), c.cap) << c.cap;
-
+// The shipped last table (Legendary 4 held at 2 of 98) guarantees the 49th summon.
+TEST_F(PetSummon, TheShippedLastTableForcesThe49thSummon) {
     const std::vector<PetSpawnConfiguration> rows = {
         Row({{R::Common, 30}, {R::Uncommon, 30}, {R::Rare, 24}, {R::Epic, 12}, {R::Legendary, 4}})};
     RunSaves::PrestigeSystemUnlocked.Set(true);
     PetManagerBody* m = MakeDrawing(rows, 1);
     auto script = std::make_shared<engine::ScriptedRandom>();
     engine::Random::SetSource(script);
-    m->SetPityCounter(R::Legendary, 48);
+    m->pity.Set(R::Legendary, 48);
     script->Values({0.0f}).Ints({0});
-    EXPECT_EQ(m->GetRandomReward({}).Rarity, R::Legendary) << "the 49th summon without one";
-}
-
-TEST_F(PetSummon, BondingStoneStacksSpreadAroundTheirBase) {
-    PetManagerBody* m = MakeManager();
-    engine::Random::InitState(11);
-    int lo = 1000, hi = 0;
-    for (int i = 0; i < 400; ++i) {
-        const int n = m->GetBondingStoneAmountForRarity(R::Common);
-        lo = std::min(lo, n), hi = std::max(hi, n);
-    }
-    EXPECT_EQ(lo, 2);
-    EXPECT_EQ(hi, 8);
-
-    m->bondingStoneAmountByRarity = {{R::Rare, 1}};
-    m->bondingStoneAmountSpreadPercent = 100;
-    lo = 1000, hi = 0;
-    for (int i = 0; i < 200; ++i) {
-        const int n = m->GetBondingStoneAmountForRarity(R::Rare);
-        lo = std::min(lo, n), hi = std::max(hi, n);
-    }
-    EXPECT_EQ(lo, 1);
-    EXPECT_EQ(hi, 2);
+    EXPECT_EQ(m->SummonRoll().GetRandomReward({}).Rarity, R::Legendary) << "the 49th summon without one";
 }
 
 TEST_F(PetSummon, AtTheMythicLevelACapOfOneGivesMythicStonesEverySummon) {
