@@ -15,7 +15,7 @@ namespace {
 SpawnInfoDisplay::Table PetTable(const PetManager* pets) {
     SpawnInfoDisplay::Table table;
     if (!pets) return table;
-    for (const PetSpawnConfiguration& row : pets->spawnConfigurations) {
+    for (const PetSpawnConfiguration& row : pets->Tuning().spawnConfigurations) {
         auto& entries = table.emplace_back();
         for (const PetRaritySpawnChance& c : row.spawnChances)
             entries.push_back({static_cast<int>(c.rarity), std::string(PetCatalog::RarityName(c.rarity)), c.chance});

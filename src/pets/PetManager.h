@@ -37,7 +37,7 @@ class Transform;
 }  // namespace engine
 struct PetPassiveContext;
 
-class PetManager : public engine::Component, public SingletonSlot<PetManager>, public PetTuning {
+class PetManager : public engine::Component, public SingletonSlot<PetManager> {
 public:
     // One result of a summon: a pet (with the copy it added) or a stack of stones.
     enum class DrawRewardKind : int32_t { Pet = 0, BondingStones = 1, AwakeningStones = 2 };
@@ -133,9 +133,9 @@ public:
     virtual void ResyncAllSlotRuntimeStates() = 0;
 
     // --- the designer record as a whole ---
-    const PetTuning& Tuning() const { return *this; }
-    void SetTuning(const PetTuning& tuning) { static_cast<PetTuning&>(*this) = tuning; }
-    void SetWallTuning(const PetWallTuning& wall) { static_cast<PetWallTuning&>(*this) = wall; }
+    virtual const PetTuning& Tuning() const = 0;
+    virtual void SetTuning(const PetTuning& tuning) = 0;
+    virtual void SetWallTuning(const PetWallTuning& wall) = 0;
 
 protected:
     PetManager() = default;

@@ -66,7 +66,8 @@ class LevelManager;
 class SpellManager;
 class PetListItemView;
 
-class PetManagerBody final : public engine::Cloneable<PetManagerBody, PetManager> {
+// The designer record is the body's own base, so the pets' sources read its numbers by name.
+class PetManagerBody final : public engine::Cloneable<PetManagerBody, PetManager>, public PetTuning {
 public:
     // Every pet manager is a PetManagerBody: the face has no other implementation.
     static PetManagerBody* Of(PetManager* pets) { return static_cast<PetManagerBody*>(pets); }
@@ -133,6 +134,11 @@ public:
     void OnDestroy() override;
 
     bool IsTearingDown() const override { return tearingDown_; }
+
+    // --- the designer record ---
+    const PetTuning& Tuning() const override { return *this; }
+    void SetTuning(const PetTuning& tuning) override { static_cast<PetTuning&>(*this) = tuning; }
+    void SetWallTuning(const PetWallTuning& wall) override { static_cast<PetWallTuning&>(*this) = wall; }
 
     // --- what the field's passives ask (PetManagerPush.cpp) ---
     void ResyncAllSlotRuntimeStates() override;
