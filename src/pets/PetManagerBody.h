@@ -17,10 +17,10 @@
 //   PetPity.h                    the summon pity counters
 //
 // The rest of the class is split by concern over several sources:
-//   PetManager.cpp           lifecycle, lookups, the slot lists, the wall's face calls
+//   PetManager.cpp           lifecycle, lookups, the slot lists, the face's calls (the wall, the
+//                            passives' cooldown and damage factors), a copy restated
 //   PetManagerInventory.cpp  copies, fusion, equipment, star unlocks
 //   PetManagerBond.cpp       bond upgrades, awakened slots
-//   PetManagerPush.cpp       a copy restated, the passives' cooldown and damage factors
 //   PetManagerSummon.cpp     the summoning gate and the draw
 //   PetManagerShow.cpp       the summon show
 //   PetManagerSaves.cpp      saves and balances
@@ -140,7 +140,7 @@ public:
     void SetTuning(const PetTuning& tuning) override { static_cast<PetTuning&>(*this) = tuning; }
     void SetWallTuning(const PetWallTuning& wall) override { static_cast<PetWallTuning&>(*this) = wall; }
 
-    // --- what the field's passives ask (PetManagerPush.cpp) ---
+    // --- what the field's passives ask (PetManager.cpp) ---
     void ResyncAllSlotRuntimeStates() override;
     float GetPassiveCooldownMultiplier(const PetPassiveContext& context) override;
     engine::BigDouble CalculatePetPassiveDamage(const PetPassiveContext& context, float baseDamagePercent,
@@ -312,7 +312,7 @@ public:
     int GetEffectiveStarLevel(const PetInstanceRef& instance) const;
     const std::vector<PetStatSlot>& GetStatSlots(const PetInstanceRef& instance);
 
-    // --- an equipped copy's stats and passives again (PetManagerPush.cpp) ---
+    // --- an equipped copy's stats and passives again (PetManager.cpp) ---
     void RefreshEquippedPetStats(const PetInstanceRef& instance);
     bool IsPetEquipped(const PetRef& pet) const;
 
