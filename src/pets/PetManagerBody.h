@@ -7,6 +7,7 @@
 // per call, and the body reports their changes on the face's events:
 //   passives/PetPassiveRunner.h  the passives switched on per slot, the assets by name
 //   PetWallFigures.h             the equipped pets' figures on the wall and their idle motion
+//   PetSharedStatSlots.h         the stat slot list each pet's copies share
 //   PetStatPush.h                what each equipped pet stated in the stat ledger
 //   PetStatRules.h               the configuration's repairs, the stat slots' values and rolls (a
 //                                view over the tuning, made per call)
@@ -42,6 +43,7 @@
 #include "engine/math/Vector.h"
 #include "pets/PetManager.h"
 #include "pets/PetPity.h"
+#include "pets/PetSharedStatSlots.h"
 #include "pets/PetStatPush.h"
 #include "pets/PetStatRules.h"
 #include "pets/PetStones.h"
@@ -118,7 +120,8 @@ public:
     bool skipAnimation = false;
     // What each equipped pet stated in the stat ledger.
     PetStatPush push;
-    std::map<const PetDefinition*, PetStatSlotList> sharedStatSlots;
+    // The stat slot list each pet's copies share.
+    PetSharedStatSlots statSlotLists;
     std::vector<PetSlotRuntimeState> slotRuntimeStates;
     // The equipped pets' passives, slot by slot, and every passive asset by name.
     PetPassiveRunner passives;
@@ -279,11 +282,6 @@ public:
     void ApplyStarUnlocks(const PetInstanceRef& instance);
     void ApplySharedStarUnlocks(const PetRef& pet);
     static int GetUnlockedSlotCountForStarLevel(int starLevel);
-    PetStatSlotList GetOrCreateSharedStatSlots(const PetRef& pet);
-    static void EnsureStatSlotListIntegrity(std::vector<PetStatSlot>& list);
-    void BindInstanceToSharedStatSlots(const PetInstanceRef& instance);
-    void BindAllOwnedInstancesToSharedSlots(const PetRef& pet);
-    void CleanupSharedSlotsIfUnused(const PetRef& pet);
     void PopulatePassiveEntries(std::vector<PetPassiveStackEntry>& target, const std::vector<PetPassiveInstanceData>* source,
                                 PetPassiveTier tier, const PetRef& definition);
     static const std::vector<PetPassiveRef>* GetDefinitionPassivesForTier(const PetDefinition* definition, PetPassiveTier tier);

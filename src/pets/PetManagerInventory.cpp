@@ -137,7 +137,7 @@ PetInstanceRef PetManagerBody::AddPetToInventoryInternal(const PetRef& pet, bool
     EnsurePetInstanceStatsInitialized(result);
     EnsurePetInstancePassivesInitialized(result);
     if (pet) {
-        BindAllOwnedInstancesToSharedSlots(pet);
+        statSlotLists.BindAll(pet, ownedPets);
         ApplySharedStarUnlocks(pet);
     }
     return result;
@@ -175,10 +175,10 @@ void PetManagerBody::RemovePetInstance(const PetInstanceRef& instance) {
     }
     PetRemoved().Raise(instance);
     if (others) {
-        BindAllOwnedInstancesToSharedSlots(pet);
+        statSlotLists.BindAll(pet, ownedPets);
         ApplySharedStarUnlocks(pet);
     }
-    CleanupSharedSlotsIfUnused(pet);
+    if (pet && !GetOwnedPetInstance(pet)) statSlotLists.Drop(pet);
 }
 
 void PetManagerBody::RemoveOwnedPet(const PetRef& pet) {
@@ -189,10 +189,10 @@ void PetManagerBody::RemoveOwnedPet(const PetRef& pet) {
         if (slots[static_cast<size_t>(i)].equippedPet == pet) HandleUnequip(i);
     push.TakeBack(pet);
     if (GetOwnedPetInstance(pet)) {
-        BindAllOwnedInstancesToSharedSlots(pet);
+        statSlotLists.BindAll(pet, ownedPets);
         ApplySharedStarUnlocks(pet);
     }
-    CleanupSharedSlotsIfUnused(pet);
+    if (pet && !GetOwnedPetInstance(pet)) statSlotLists.Drop(pet);
     PetRemoved().Raise(copy);
     UpdatePetButtonPingSignal();
     PetsChanged().Raise();
@@ -338,7 +338,7 @@ int PetManagerBody::CollapseDuplicateInstancesForPet(const PetRef& pet, const Pe
             removed.push_back(c);
         }
     if (removed.empty()) return 0;
-    BindAllOwnedInstancesToSharedSlots(pet);
+    statSlotLists.BindAll(pet, ownedPets);
     ApplySharedStarUnlocks(pet);
     if (syncEquippedSlots)
         for (int i = 0; i < static_cast<int>(slots.size()); ++i)
@@ -486,7 +486,7 @@ int PetManagerBody::GetNextLockedSlotIndex() const {
 void PetManagerBody::EnsurePetInstanceStatsInitialized(const PetInstanceRef& instance) {
     if (!instance) return;
     if (instance->pet) {
-        BindInstanceToSharedStatSlots(instance);
+        statSlotLists.Bind(instance);
         ApplySharedStarUnlocks(instance->pet);
         return;
     }
@@ -513,7 +513,7 @@ void PetManagerBody::EnsurePetInstancePassivesInitialized(const PetInstanceRef& 
 void PetManagerBody::ApplyStarUnlocks(const PetInstanceRef& instance) {
     if (!instance) return;
     if (instance->pet) {
-        BindInstanceToSharedStatSlots(instance);
+        statSlotLists.Bind(instance);
         ApplySharedStarUnlocks(instance->pet);
         return;
     }
@@ -531,7 +531,7 @@ void PetManagerBody::ApplySharedStarUnlocks(const PetRef& pet) {
     PetInstanceRef source = GetProgressAnchorForPet(pet);
     if (!source) source = GetBestOwnedInstanceForPet(pet);
     if (!source) return;
-    BindInstanceToSharedStatSlots(source);
+    statSlotLists.Bind(source);
     SyncSharedProgressForPet(pet, source.get());
     StatRules().RefreshDeterministicStats(source.get());
 }
@@ -539,34 +539,6 @@ void PetManagerBody::ApplySharedStarUnlocks(const PetRef& pet) {
 int PetManagerBody::GetUnlockedSlotCountForStarLevel(int starLevel) {
     const int s = std::max(1, starLevel);
     return 1 + (s >= SlotRequiredStars[1]) + (s >= SlotRequiredStars[2]) + (s >= SlotRequiredStars[3]);
-}
-
-PetStatSlotList PetManagerBody::GetOrCreateSharedStatSlots(const PetRef& pet) {
-    if (!pet) {
-        auto fresh = std::make_shared<std::vector<PetStatSlot>>();
-        EnsureStatSlotListIntegrity(*fresh);
-        return fresh;
-    }
-    PetStatSlotList& list = sharedStatSlots[pet.get()];
-    if (!list) list = std::make_shared<std::vector<PetStatSlot>>();
-    EnsureStatSlotListIntegrity(*list);
-    return list;
-}
-
-void PetManagerBody::EnsureStatSlotListIntegrity(std::vector<PetStatSlot>& list) { list.resize(PetStatRules::MaxPetStatSlots); }
-
-void PetManagerBody::BindInstanceToSharedStatSlots(const PetInstanceRef& instance) {
-    if (instance && instance->pet) instance->statSlots = GetOrCreateSharedStatSlots(instance->pet);
-}
-
-void PetManagerBody::BindAllOwnedInstancesToSharedSlots(const PetRef& pet) {
-    if (!pet) return;
-    for (const PetInstanceRef& c : ownedPets)
-        if (c && c->pet == pet) BindInstanceToSharedStatSlots(c);
-}
-
-void PetManagerBody::CleanupSharedSlotsIfUnused(const PetRef& pet) {
-    if (pet && !GetOwnedPetInstance(pet)) sharedStatSlots.erase(pet.get());
 }
 
 void PetManagerBody::PopulatePassiveEntries(std::vector<PetPassiveStackEntry>& target,

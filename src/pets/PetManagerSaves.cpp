@@ -97,7 +97,7 @@ std::vector<PetSlotStateData> PetManagerBody::CaptureSlotStateSnapshot() {
 void PetManagerBody::LoadInventory() {
     loadedSaveSlot = SaveSlotManager::CurrentSlot();
     ownedPets.clear();
-    sharedStatSlots.clear();
+    statSlotLists.Clear();
     keptInventoryEntries.clear();
 
     const std::string text = PetSaves::Inventory.Has() ? PetSaves::Inventory.Get() : std::string();
@@ -201,9 +201,9 @@ void PetManagerBody::LoadInventory() {
 void PetManagerBody::InitializePetStats(const PetInstanceRef& instance, const std::vector<PetStatSlotData>* sourceData) {
     if (!instance) return;
     if (instance->pet) {
-        GetOrCreateSharedStatSlots(instance->pet);
-        BindAllOwnedInstancesToSharedSlots(instance->pet);
-        BindInstanceToSharedStatSlots(instance);
+        statSlotLists.GetOrCreate(instance->pet);
+        statSlotLists.BindAll(instance->pet, ownedPets);
+        statSlotLists.Bind(instance);
         if (!isLoadingInventory) {
             SyncSharedProgressForPet(instance->pet, instance.get());
             ApplySharedStarUnlocks(instance->pet);
@@ -245,7 +245,7 @@ void PetManagerBody::SyncSharedStatsForAllPets() {
     for (const PetInstanceRef& c : ownedPets) {
         if (!c || !c->pet || std::find(seen.begin(), seen.end(), c->pet) != seen.end()) continue;
         seen.push_back(c->pet);
-        BindAllOwnedInstancesToSharedSlots(c->pet);
+        statSlotLists.BindAll(c->pet, ownedPets);
         ApplySharedStarUnlocks(c->pet);
     }
 }
