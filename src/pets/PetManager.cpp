@@ -49,9 +49,10 @@ void PetManagerBody::Awake() {
     if (!levelManager) levelManager = LevelManager::Instance;
     if (petButtonPingSlotCount < 1) petButtonPingSlotCount = 3;
     // Summon cards play the draw sound through the manager's own source when none is given.
-    if (!drawCardSound) {
-        drawCardSound = gameObject()->GetComponent<engine::AudioSource>();
-        if (!drawCardSound) drawCardSound = gameObject()->AddComponent<engine::AudioSource>();
+    if (!show.CardSource()) {
+        engine::AudioSource* source = gameObject()->GetComponent<engine::AudioSource>();
+        if (!source) source = gameObject()->AddComponent<engine::AudioSource>();
+        show.SetCardSource(source);
     }
 
     PetStatRules rules = StatRules();
@@ -80,12 +81,12 @@ void PetManagerBody::Awake() {
 void PetManagerBody::Start() {
     if (!claimed_) return;
     buttonSubs_.clear();
-    if (engine::Button* close = closeDrawPanelButton.get())
+    if (engine::Button* close = show.CloseButton())
         buttonSubs_.push_back(close->onClick.Subscribe([this] { HandlePanelClose(); }));
-    if (engine::GameObject* panel = drawPanel.get())
-        if (auto* own = panel->GetComponent<engine::Button>(); own && own != closeDrawPanelButton.get())
+    if (engine::GameObject* panel = show.Panel())
+        if (auto* own = panel->GetComponent<engine::Button>(); own && own != show.CloseButton())
             buttonSubs_.push_back(own->onClick.Subscribe([this] { HandlePanelClose(); }));
-    SetupDrawButtonPool();
+    show.SetupPool(Tuning());
     if (engine::Button* upgrade = upgradeButton.get()) buttonSubs_.push_back(upgrade->onClick.Subscribe([this] { UpgradePets(); }));
     pity.Load(Tuning());
     pity.LoadAwakeningMythic(Tuning());

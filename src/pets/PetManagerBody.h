@@ -6,6 +6,7 @@
 // equipment slots, and parts that own the rest of the state; each is handed what it needs
 // per call, and the body reports their changes on the face's events:
 //   passives/PetPassiveRunner.h  the passives switched on per slot, the assets by name
+//   PetDrawShow.h                the summon panel's cards, their pool, focus and sounds
 //   PetWallFigures.h             the equipped pets' figures on the wall and their idle motion
 //   PetSharedStatSlots.h         the stat slot list each pet's copies share
 //   PetStatPush.h                what each equipped pet stated in the stat ledger
@@ -23,7 +24,7 @@
 //   PetManagerInventory.cpp  copies, fusion, equipment, star unlocks
 //   PetManagerBond.cpp       bond upgrades, awakened slots
 //   PetManagerSummon.cpp     the summoning gate and the draw
-//   PetManagerShow.cpp       the summon show
+//   PetManagerShow.cpp       the summon show's reveals (the cards and sounds are PetDrawShow's)
 //   PetManagerSaves.cpp      saves and balances
 #include <array>
 #include <functional>
@@ -41,6 +42,7 @@
 #include "engine/core/Routine.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
+#include "pets/PetDrawShow.h"
 #include "pets/PetManager.h"
 #include "pets/PetPity.h"
 #include "pets/PetSharedStatSlots.h"
@@ -99,8 +101,7 @@ public:
 
     // --- screen references (any may be none) -----------------------------------------
     engine::Ref<engine::Label> summoningScrollsLabel;
-    engine::Ref<engine::Button> closeDrawPanelButton, upgradeButton;
-    engine::Ref<engine::GameObject> drawPanel;
+    engine::Ref<engine::Button> upgradeButton;
     engine::Ref<LevelManager> levelManager;
     // The summoning panel's lock and the HUD pet button with its marker, handed by the
     // pets' scene parts.
@@ -347,41 +348,28 @@ public:
     // --- the summon show (PetManagerShow.cpp) ---
     using HighRarityRevealDecision = DrawReveal::Decision<PetRarity>;
     using HighRarityRevealProfile = DrawReveal::Profile;
-    engine::Ref<engine::RectTransform> drawListContent;
-    engine::Ref<engine::GameObject> petDrawButtonPrefab;
-    std::string drawPoolTag;
-    std::shared_ptr<engine::AudioClip> drawSound;
-    engine::Ref<engine::AudioSource> drawCardSound;
+    // The summon panel's cards and sounds.
+    PetDrawShow show;
 
-    void ShowDrawPanel();
-    void CloseDrawPanel();
     // The close button's and the panel's tap: skips a running show, else closes.
     void HandlePanelClose();
-    void SetupDrawButtonPool();
-    engine::GameObject* AcquireDrawButtonGO();
-    void ClearDrawList();
-    std::vector<PetListItemView*> DrawListCards() const;
     engine::Routine DisplayDrawnReward(DrawReward reward, PetInstanceRef instance);
-    void DisplayPetInstantly(const PetRef& pet, const PetInstanceRef& instance);
-    void DisplayBondingStoneInstantly(int amount, PetRarity rarity);
-    void DisplayAwakeningStoneInstantly(int amount, PetRarity rarity);
-    void ForceCurrentDrawPresentationToFinalState();
     engine::Routine DisplayAutoFuseRewardPetsCoroutine(std::vector<PetInstanceRef> revealInstances);
     void DisplayRemainingAutoFuseRewardsInstantly(const std::vector<PetInstanceRef>& revealInstances, int startIndex);
-    // The summary sound of a skipped draw, by priority.
-    void PlaySummarySound(bool legendary, bool upgrade, bool isNew);
 
     // The high-rarity reveal (armory/DrawReveal.h does the count-up).
     static HighRarityRevealProfile GetHighRarityRevealProfile(PetRarity rarity);
     static HighRarityRevealProfile GetScaledRevealProfile(PetRarity rarity, bool condensed);
-    std::shared_ptr<engine::AudioClip> GetHighRarityRevealBuildUpClip() const { return drawSound; }
-    std::shared_ptr<engine::AudioClip> RevealClip(const DrawReward*) const { return drawSound; }
+    std::shared_ptr<engine::AudioClip> GetHighRarityRevealBuildUpClip() const { return show.Sound(); }
+    std::shared_ptr<engine::AudioClip> RevealClip(const DrawReward*) const { return show.Sound(); }
     static HighRarityRevealDecision BuildHighRarityRevealDecision(PetRarity rarity,
                                                                   const std::vector<PetRaritySpawnChance>* pool);
     static float EaseOutQuadratic(float t);
     bool PlaysSpawnEffect(const PetListItemView* card, const DrawReward* reward) const;
-    void ApplyDrawItemFocus(PetListItemView* focused, float dimmedAlpha, float focusScale);
-    void ResetDrawItemFocus();
+    void ApplyDrawItemFocus(PetListItemView* focused, float dimmedAlpha, float focusScale) {
+        show.ApplyFocus(focused, dimmedAlpha, focusScale);
+    }
+    void ResetDrawItemFocus() { show.ResetFocus(); }
     bool TryForceCompleteHighRarityReveal(PetListItemView* card, const DrawReward* reward);
     engine::Routine WaitForSecondsSkippable(float duration, engine::Ref<PetListItemView> card,
                                             std::shared_ptr<DrawReward> reward);

@@ -312,8 +312,8 @@ void PetManagerBody::PlayAutoFuseRewardReveal(const std::vector<PetInstanceRef>&
         if (c && c->pet && std::find(reveal.begin(), reveal.end(), c) == reveal.end()) reveal.push_back(c);
     if (reveal.empty()) return;
     skipAnimation = false;
-    if (!drawListContent || !isActiveAndEnabled()) return;
-    ShowDrawPanel();
+    if (!show.List() || !isActiveAndEnabled()) return;
+    show.ShowPanel();
     drawCoroutine = StartRoutine(DisplayAutoFuseRewardPetsCoroutine(reveal));
 }
 

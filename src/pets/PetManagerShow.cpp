@@ -18,125 +18,30 @@
 #include "pets/PetListItemView.h"
 #include "pets/PetManagerBody.h"
 
-namespace {
-
-void StopRevealSound() {
-    if (DualVolumeControl::Instance) DualVolumeControl::Instance->StopInterruptibleLegendaryRevealSound();
-}
-
-engine::PanelGroup* GroupOf(PetListItemView* card) {
-    if (!card) return nullptr;
-    if (engine::PanelGroup* g = card->group.get()) return g;
-    return card->GetComponent<engine::PanelGroup>();
-}
-
-// The card's own scale and alpha, its tweens ended (completed or not).
-void SetCardLook(PetListItemView* card, float alpha, float scale, bool complete) {
-    if (!card) return;
-    engine::Tween::Kill(card->gameObject(), complete);
-    if (auto* r = engine::RectTransform::Of(card->gameObject())) engine::Tween::Kill(r, complete);
-    card->transform().SetLocalRotationZ(0);
-    card->transform().SetLocalScale({scale, scale, 1});
-    if (engine::PanelGroup* g = GroupOf(card)) {
-        engine::Tween::Kill(g, complete);
-        g->alpha = alpha;
-    }
-}
-
-}  // namespace
 
 // --- the panel and its cards ----------------------------------------------------------------
 
-void PetManagerBody::ShowDrawPanel() {
-    if (engine::GameObject* p = drawPanel.get()) p->SetActive(true);
-}
 
-void PetManagerBody::CloseDrawPanel() {
-    StopRevealSound();
-    if (engine::GameObject* p = drawPanel.get()) p->SetActive(false);
-}
 
 void PetManagerBody::HandlePanelClose() {
-    StopRevealSound();
+    PetDrawShow::StopRevealSound();
     if (!drawCoroutine) {
-        CloseDrawPanel();
+        show.ClosePanel();
         return;
     }
     skipAnimation = true;
-    ForceCurrentDrawPresentationToFinalState();
+    show.ForceFinalState();
 }
 
-void PetManagerBody::SetupDrawButtonPool() {
-    PoolManager* pools = PoolManager::Instance;
-    engine::GameObject* tpl = petDrawButtonPrefab.get();
-    if (!pools || !tpl) return;
-    auto* id = tpl->GetComponent<PooledId>();
-    drawPoolTag = id && !PoolManager::IsBlankTag(id->tag) ? id->tag : drawButtonPoolTag;
-    const int size = id ? std::max(id->prewarm, drawButtonPoolPrewarm) : drawButtonPoolPrewarm;
-    pools->EnsurePool(drawPoolTag, tpl, size, id ? id->expandable : drawButtonPoolExpandable);
-}
 
-engine::GameObject* PetManagerBody::AcquireDrawButtonGO() {
-    engine::RectTransform* content = drawListContent.get();
-    if (!content) return nullptr;
-    PoolManager* pools = PoolManager::Instance;
-    engine::GameObject* go = nullptr;
-    if (pools && !drawPoolTag.empty() && pools->HasPool(drawPoolTag)) go = pools->BorrowFromPool(drawPoolTag);
-    else if (engine::GameObject* tpl = petDrawButtonPrefab.get()) go = engine::Instantiate(tpl, &content->transform(), false);
-    if (!go) return nullptr;
-    go->transform().SetParent(&content->transform(), false);
-    go->transform().SetAsLastSibling();
-    go->SetActive(true);
-    if (auto* r = engine::RectTransform::Of(go)) {
-        engine::Tween::Kill(r, true);
-        r->anchoredPosition = {0, 0};
-    }
-    engine::Tween::Kill(go, true);
-    go->transform().SetLocalRotationZ(0);
-    go->transform().SetLocalScale({1, 1, 1});
-    if (auto* card = go->GetComponent<PetListItemView>())
-        if (engine::PanelGroup* g = GroupOf(card)) {
-            engine::Tween::Kill(g, true);
-            g->alpha = 1;
-            g->interactable = g->blocksRaycasts = true;
-        }
-    return go;
-}
 
-void PetManagerBody::ClearDrawList() {
-    engine::RectTransform* content = drawListContent.get();
-    if (!content) return;
-    PoolManager* pools = PoolManager::Instance;
-    engine::Transform& t = content->transform();
-    for (int i = t.childCount() - 1; i >= 0; --i) {
-        engine::GameObject* go = t.GetChild(i)->gameObject();
-        if (pools && !drawPoolTag.empty() && pools->HasPool(drawPoolTag)) {
-            pools->ReturnToPool(go);
-        } else {
-            go->SetActive(false);  // out of the list at once, though destroyed at the frame's end
-            engine::Destroy(go);
-        }
-    }
-}
 
-std::vector<PetListItemView*> PetManagerBody::DrawListCards() const {
-    std::vector<PetListItemView*> cards;
-    engine::RectTransform* content = drawListContent.get();
-    if (!content) return cards;
-    engine::Transform& t = content->transform();
-    for (int i = 0; i < t.childCount(); ++i) {
-        engine::GameObject* go = t.GetChild(i)->gameObject();
-        if (go->IsAlive() && go->activeSelf())
-            if (auto* card = go->GetComponent<PetListItemView>()) cards.push_back(card);
-    }
-    return cards;
-}
 
 // --- one result --------------------------------------------------------------------------------
 
 engine::Routine PetManagerBody::DisplayDrawnReward(DrawReward reward, PetInstanceRef instance) {
-    if (!drawListContent) co_return;
-    engine::GameObject* go = AcquireDrawButtonGO();
+    if (!show.List()) co_return;
+    engine::GameObject* go = show.AcquireCard();
     if (!go) co_return;
     auto* raw = go->GetComponent<PetListItemView>();
     if (!raw) co_return;
@@ -171,7 +76,7 @@ engine::Routine PetManagerBody::DisplayDrawnReward(DrawReward reward, PetInstanc
     engine::Tween::Kill(go, true);
     go->transform().SetLocalScale({0, 0, 1});
     engine::Tweens::Scale(go->transform(), 1.0f, countUp ? 0.24f : 0.3f).SetEase(engine::Ease::OutBack);
-    if (engine::PanelGroup* g = GroupOf(raw)) {
+    if (engine::PanelGroup* g = PetDrawShow::CardGroup(raw)) {
         engine::Tween::Kill(g, true);
         g->alpha = 0;
         engine::Tweens::Fade(*g, 1.0f, countUp ? 0.22f : 0.3f).SetEase(engine::Ease::Linear);
@@ -190,11 +95,11 @@ engine::Routine PetManagerBody::DisplayDrawnReward(DrawReward reward, PetInstanc
                 if (hub) hub->PlayNewRewardSound();
             } else if (upgrade) {
                 if (hub) hub->PlayUpgradeRewardSound();
-            } else if (auto* source = drawCardSound.get(); source && drawSound) {
-                source->PlayOneShot(drawSound);
+            } else {
+                show.PlayCardSound();
             }
         } else {
-            StopRevealSound();
+            PetDrawShow::StopRevealSound();
             if (hub) hub->PlayCardLegendarySound();
             co_await WaitForSecondsSkippable(GetHighRarityRevealProfile(reward.Rarity).postRevealHold, card, shared);
         }
@@ -204,34 +109,8 @@ engine::Routine PetManagerBody::DisplayDrawnReward(DrawReward reward, PetInstanc
     co_await engine::WaitForSeconds(0.035f);
 }
 
-void PetManagerBody::DisplayPetInstantly(const PetRef&, const PetInstanceRef& instance) {
-    engine::GameObject* go = AcquireDrawButtonGO();
-    auto* card = go ? go->GetComponent<PetListItemView>() : nullptr;
-    if (!card) return;
-    card->Configure(instance, nullptr, false);
-    card->ResetRevealPresentation();
-    SetCardLook(card, 1, 1, true);
-}
 
-void PetManagerBody::DisplayBondingStoneInstantly(int amount, PetRarity rarity) {
-    engine::GameObject* go = AcquireDrawButtonGO();
-    auto* card = go ? go->GetComponent<PetListItemView>() : nullptr;
-    if (!card) return;
-    card->ConfigureBondingStones(bondingStoneRewardIcon, amount, rarity);
-    card->RevealCurrencyRewardAmountInstant();
-    card->ResetRevealPresentation();
-    SetCardLook(card, 1, 1, true);
-}
 
-void PetManagerBody::DisplayAwakeningStoneInstantly(int amount, PetRarity rarity) {
-    engine::GameObject* go = AcquireDrawButtonGO();
-    auto* card = go ? go->GetComponent<PetListItemView>() : nullptr;
-    if (!card) return;
-    card->ConfigureAwakeningStones(awakeningStoneRewardIcon, amount, rarity);
-    card->RevealCurrencyRewardAmountInstant();
-    card->ResetRevealPresentation();
-    SetCardLook(card, 1, 1, true);
-}
 
 void PetManagerBody::ShowResultsInstantly(size_t from) {
     if (!activeDraw_) return;
@@ -239,39 +118,21 @@ void PetManagerBody::ShowResultsInstantly(size_t from) {
     for (size_t i = from; i < results.size(); ++i) {
         const DrawReward& r = results[i];
         switch (r.Kind) {
-            case DrawRewardKind::Pet: DisplayPetInstantly(r.Pet, r.Instance); break;
-            case DrawRewardKind::BondingStones: DisplayBondingStoneInstantly(r.BondingStoneAmount, r.Rarity); break;
-            case DrawRewardKind::AwakeningStones: DisplayAwakeningStoneInstantly(r.AwakeningStoneAmount, r.Rarity); break;
+            case DrawRewardKind::Pet: show.DisplayPetInstantly(r.Instance); break;
+            case DrawRewardKind::BondingStones: show.DisplayBondingStoneInstantly(Tuning(), r.BondingStoneAmount, r.Rarity); break;
+            case DrawRewardKind::AwakeningStones:
+                show.DisplayAwakeningStoneInstantly(Tuning(), r.AwakeningStoneAmount, r.Rarity);
+                break;
         }
     }
 }
 
-void PetManagerBody::ForceCurrentDrawPresentationToFinalState() {
-    if (!drawListContent) return;
-    ResetDrawItemFocus();
-    for (PetListItemView* card : DrawListCards()) {
-        SetCardLook(card, 1, 1, false);
-        card->ResetRevealPresentation();
-    }
-}
 
-void PetManagerBody::PlaySummarySound(bool legendary, bool upgrade, bool isNew) {
-    DualVolumeControl* hub = DualVolumeControl::Instance;
-    if (legendary) {
-        if (hub) hub->PlayCardLegendarySound();
-    } else if (upgrade) {
-        if (hub) hub->PlayUpgradeRewardSound();
-    } else if (isNew) {
-        if (hub) hub->PlayNewRewardSound();
-    } else if (auto* source = drawCardSound.get(); source && drawSound) {
-        source->PlayOneShot(drawSound);
-    }
-}
 
 // --- auto-fuse -------------------------------------------------------------------------------------
 
 engine::Routine PetManagerBody::DisplayAutoFuseRewardPetsCoroutine(std::vector<PetInstanceRef> list) {
-    ClearDrawList();
+    show.ClearList();
     for (size_t i = 0; i < list.size(); ++i) {
         const PetInstanceRef copy = list[i];
         if (!copy || !copy->pet) continue;
@@ -293,7 +154,7 @@ engine::Routine PetManagerBody::DisplayAutoFuseRewardPetsCoroutine(std::vector<P
 
 void PetManagerBody::DisplayRemainingAutoFuseRewardsInstantly(const std::vector<PetInstanceRef>& list, int start) {
     for (size_t i = static_cast<size_t>(std::max(start, 0)); i < list.size(); ++i)
-        if (list[i] && list[i]->pet) DisplayPetInstantly(list[i]->pet, list[i]);
+        if (list[i] && list[i]->pet) show.DisplayPetInstantly(list[i]);
 }
 
 // --- the high-rarity reveal ------------------------------------------------------------------------
@@ -328,33 +189,18 @@ bool PetManagerBody::PlaysSpawnEffect(const PetListItemView* card, const DrawRew
     return card && card->spawnEffect && reward && reward->Rarity >= minRarityForDrawSpawnEffect;
 }
 
-void PetManagerBody::ApplyDrawItemFocus(PetListItemView* focused, float dimmedAlpha, float focusScale) {
-    if (!drawListContent || !focused) return;
-    for (PetListItemView* card : DrawListCards()) {
-        const bool isFocused = card == focused;
-        if (engine::PanelGroup* g = GroupOf(card)) {
-            engine::Tween::Kill(g);
-            engine::Tweens::Fade(*g, isFocused ? 1.0f : dimmedAlpha, 0.12f).SetEase(engine::Ease::OutQuad);
-        }
-        engine::Tween::Kill(card->gameObject());
-        engine::Tweens::Scale(card->transform(), isFocused ? focusScale : 0.94f, 0.12f).SetEase(engine::Ease::OutQuad);
-    }
-}
 
-void PetManagerBody::ResetDrawItemFocus() {
-    for (PetListItemView* card : DrawListCards()) SetCardLook(card, 1, 1, false);
-}
 
 bool PetManagerBody::TryForceCompleteHighRarityReveal(PetListItemView* card, const DrawReward* reward) {
     if (!skipAnimation || !card || !reward || reward->Rarity < PetRarity::Legendary) return false;
-    StopRevealSound();
+    PetDrawShow::StopRevealSound();
     if (auto* fx = card->spawnEffect.get(); fx && fx->isPlaying()) {
         fx->Stop();
         fx->Clear();
     }
     card->ApplyRarityStepVisual(reward->Rarity, false);
     card->ResetRevealPresentation();
-    ResetDrawItemFocus();
+    show.ResetFocus();
     return true;
 }
 

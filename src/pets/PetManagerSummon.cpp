@@ -66,7 +66,7 @@ bool PetManagerBody::TryDrawPets(int count, int cost) {
     draw.unlockedRarities = SummonRoll().GetUnlockedRaritiesForDraw();
     activeDraw_ = std::move(draw);
     skipAnimation = false;
-    ShowDrawPanel();
+    show.ShowPanel();
     if (drawRevealInterval > 0 && isActiveAndEnabled())
         drawCoroutine = StartRoutine(DrawRoutine(count));
     else
@@ -75,7 +75,7 @@ bool PetManagerBody::TryDrawPets(int count, int cost) {
 }
 
 engine::Routine PetManagerBody::DrawRoutine(int count) {
-    ClearDrawList();
+    show.ClearList();
     summarySoundPlayed_ = false;
     for (int i = 0; i < count && activeDraw_ && activeDraw_->resolved < activeDraw_->total; ++i) {
         const size_t before = activeDraw_->results.size();
@@ -83,7 +83,7 @@ engine::Routine PetManagerBody::DrawRoutine(int count) {
             // The rest of the draw at once, closed by one summary sound.
             while (activeDraw_->resolved < activeDraw_->total) ResolveSummon(*activeDraw_);
             ShowResultsInstantly(before);
-            PlaySummarySound(activeDraw_->legendaryFound, activeDraw_->upgradeFound, activeDraw_->newFound);
+            show.PlaySummarySound(activeDraw_->legendaryFound, activeDraw_->upgradeFound, activeDraw_->newFound);
             summarySoundPlayed_ = true;
             DrawProgressed().Raise();
             break;
@@ -91,7 +91,7 @@ engine::Routine PetManagerBody::DrawRoutine(int count) {
         ResolveSummon(*activeDraw_);
         DrawProgressed().Raise();
         if (activeDraw_->results.size() == before) continue;
-        if (!drawListContent) {
+        if (!show.List()) {
             // No result list in this scene: the summons still come one after another.
             co_await engine::WaitForSeconds(drawRevealInterval);
             continue;
@@ -103,7 +103,7 @@ engine::Routine PetManagerBody::DrawRoutine(int count) {
             co_await engine::WaitForSeconds(0.05f);
     }
     if (skipAnimation && !summarySoundPlayed_ && activeDraw_)
-        PlaySummarySound(activeDraw_->legendaryFound, activeDraw_->upgradeFound, activeDraw_->newFound);
+        show.PlaySummarySound(activeDraw_->legendaryFound, activeDraw_->upgradeFound, activeDraw_->newFound);
     drawCoroutine.reset();
     CompleteRunningDraw();
     skipAnimation = false;

@@ -269,11 +269,8 @@ PetScreen* PetScreen::Build(engine::RectTransform* frame, engine::Transform* ove
     auto* pooled = cardTemplate->AddComponent<PooledId>();
     pooled->tag = manager->drawButtonPoolTag;
     pooled->prewarm = manager->drawButtonPoolPrewarm;
-    manager->drawPanel = drawPanel->gameObject();
-    manager->drawListContent = list;
-    manager->closeDrawPanelButton = closeDraw;
-    manager->petDrawButtonPrefab = cardTemplate;
-    manager->SetupDrawButtonPool();
+    manager->show.SetObjects(drawPanel->gameObject(), list, closeDraw, cardTemplate);
+    manager->show.SetupPool(manager->Tuning());
 
     if (screen->isActiveAndEnabled()) screen->OnEnable();
     return screen;

@@ -59,7 +59,7 @@ MyGame::ScenePart pets("TD", 28, "Pets", [](engine::Scene&) {
     manager->SetTuning(tuning);
     manager->levelManager = LevelManager::Instance;
     manager->spellManager = SpellManager::Instance;
-    manager->drawSound = DrawSound();
+    manager->show.SetSound(DrawSound());
     // The milestone track counts every summon.
     manager->SetSummonCredit([](int n) {
         if (MilestoneManager::Instance) MilestoneManager::Instance->NotifyPetSpawned(n);

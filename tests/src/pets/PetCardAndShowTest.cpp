@@ -187,20 +187,18 @@ protected:
             p.spawnConfigurations = {{R::Common, std::move(pool)}};
             p.levelManager = levels;
             p.drawRevealInterval = 0.12f;
-            p.drawPanel = panel;
-            p.drawListContent = list;
-            p.petDrawButtonPrefab = PetScreen::BuildCardTemplate("PetDrawCard", 180, 240);
+            p.show.SetObjects(panel, list, nullptr, PetScreen::BuildCardTemplate("PetDrawCard", 180, 240));
         });
         Frames(3);
         return m;
     }
-    static std::vector<PetListItemView*> Cards(PetManagerBody* m) { return m->DrawListCards(); }
+    static std::vector<PetListItemView*> Cards(PetManagerBody* m) { return m->show.Cards(); }
 };
 
 TEST_F(PetShow, TenOrdinaryResultsComeInOneAfterAnother) {
     PetManagerBody* m = MakeShow({{R::Common, 1}});
     ASSERT_TRUE(m->TryDrawPets(10, 0));
-    EXPECT_TRUE(m->drawPanel->activeSelf());
+    EXPECT_TRUE(m->show.Panel()->activeSelf());
     Frame(0.01f);
     EXPECT_EQ(Cards(m).size(), 1u);
     // Each starts 0.035 s after the one before, while the earlier entrances still run.
@@ -214,9 +212,9 @@ TEST_F(PetShow, TenOrdinaryResultsComeInOneAfterAnother) {
     EXPECT_FALSE(m->IsDrawRunning());
     EXPECT_EQ(Cards(m).size(), 10u);
     EXPECT_EQ(m->ownedPets.size(), 10u);
-    EXPECT_TRUE(m->drawPanel->activeSelf()) << "the panel waits for a tap";
+    EXPECT_TRUE(m->show.Panel()->activeSelf()) << "the panel waits for a tap";
     m->HandlePanelClose();
-    EXPECT_FALSE(m->drawPanel->activeSelf());
+    EXPECT_FALSE(m->show.Panel()->activeSelf());
 }
 
 TEST_F(PetShow, ATapDuringTheShowShowsTheRestAtOnceAndTheNextTapCloses) {
@@ -237,9 +235,9 @@ TEST_F(PetShow, ATapDuringTheShowShowsTheRestAtOnceAndTheNextTapCloses) {
         EXPECT_FLOAT_EQ(c->group->alpha, 1.0f);
     }
     EXPECT_EQ(reports, 1) << "saved and reported once";
-    EXPECT_TRUE(m->drawPanel->activeSelf());
+    EXPECT_TRUE(m->show.Panel()->activeSelf());
     m->HandlePanelClose();
-    EXPECT_FALSE(m->drawPanel->activeSelf());
+    EXPECT_FALSE(m->show.Panel()->activeSelf());
 }
 
 TEST_F(PetShow, AMythicAwakeningResultShakesTwiceAndClimbsOneStrongStep) {
@@ -252,7 +250,7 @@ TEST_F(PetShow, AMythicAwakeningResultShakesTwiceAndClimbsOneStrongStep) {
     EXPECT_FALSE(plain.playIntroShakes || plain.playFakeout) << "nothing above Legendary in a summon pool";
 
     PetManager::DrawReward reward{PetManager::DrawRewardKind::AwakeningStones, nullptr, R::Mythic, 0, 4, std::nullopt, false, nullptr};
-    m->ShowDrawPanel();
+    m->show.ShowPanel();
     auto routine = m->StartRoutine(m->DisplayDrawnReward(reward, nullptr));
     PetListItemView* card = Cards(m).at(0);
     Frames(3, 0.02f);
@@ -267,8 +265,8 @@ TEST_F(PetShow, AMythicAwakeningResultShakesTwiceAndClimbsOneStrongStep) {
 
 TEST_F(PetShow, ASkipInTheIntroShowsTheFinalRarityAndRestoresTheOthers) {
     PetManagerBody* m = MakeShow({{R::Common, 1}});
-    m->ShowDrawPanel();
-    m->DisplayBondingStoneInstantly(5, R::Common);
+    m->show.ShowPanel();
+    m->show.DisplayBondingStoneInstantly(m->Tuning(), 5, R::Common);
     PetManager::DrawReward reward{PetManager::DrawRewardKind::AwakeningStones, nullptr, R::Mythic, 0, 4, std::nullopt, false, nullptr};
     auto routine = m->StartRoutine(m->DisplayDrawnReward(reward, nullptr));
     Frames(6, 0.02f);  // in the intro: the other card is dimmed
@@ -373,7 +371,7 @@ TEST_F(PetShow, AutoFusedPetsShowAsUpgrades) {
     for (int i = 0; i < 3; ++i) Summon(m, "Ember Kit");
     PetInstanceRef upgraded;
     ASSERT_EQ(m->AutoFuseAll(upgraded), 1);
-    EXPECT_TRUE(m->drawPanel->activeSelf());
+    EXPECT_TRUE(m->show.Panel()->activeSelf());
     ASSERT_TRUE(static_cast<bool>(m->drawCoroutine));
     Frames(40, 0.02f);
     EXPECT_FALSE(static_cast<bool>(m->drawCoroutine));

@@ -162,10 +162,10 @@ TEST_F(PetScene, TheSummonFrameSummonsOnceSummoningIsOpen) {
     Frames(120);
     EXPECT_EQ(pets->ownedPets.size(), 1u);
     EXPECT_FALSE(screen->resultsLabel->text().empty());
-    ASSERT_TRUE(pets->drawPanel->activeInHierarchy());
-    EXPECT_EQ(pets->DrawListCards().size(), 1u);
+    ASSERT_TRUE(pets->show.Panel()->activeInHierarchy());
+    EXPECT_EQ(pets->show.Cards().size(), 1u);
     pets->HandlePanelClose();
-    EXPECT_FALSE(pets->drawPanel->activeInHierarchy());
+    EXPECT_FALSE(pets->show.Panel()->activeInHierarchy());
     // The pet screen lists it and equips it into slot 0.
     screen->ShowCollection(true);
     PetScreenController* petScreen = screen->controller.get();
@@ -242,7 +242,7 @@ TEST_F(PetScene, TheScreensAreReachableByThePointerAtBothSizes) {
     }
     // The show is over: a tap closes the results.
     ASSERT_TRUE(engine::UiTestDriver::Click("ClosePetDrawPanel"));
-    EXPECT_FALSE(pets->drawPanel->activeInHierarchy());
+    EXPECT_FALSE(pets->show.Panel()->activeInHierarchy());
     for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}}) {
         engine::Screen::SetSize(w, h);
         Frames(3);
@@ -423,8 +423,8 @@ TEST_F(PetScene, EveryCardOfAFreshTenSummonIsHeardAndARareRevealRisesInTones) {
     PetManagerBody* pets = PetManagerBody::Running();
     auto* screen = engine::FindObjectOfType<PetScreen>(true);
     ASSERT_TRUE(pets && screen);
-    ASSERT_TRUE(pets->drawSound) << "the scene gives the manager its clip";
-    ASSERT_TRUE(pets->drawCardSound) << "and the manager its own source";
+    ASSERT_TRUE(pets->show.Sound()) << "the scene gives the manager its clip";
+    ASSERT_TRUE(pets->show.CardSource()) << "and the manager its own source";
     CurrencyManager::Instance->AddSoulShards(1000);
     screen->gameObject()->SetActive(true);
     Frame();
@@ -435,7 +435,7 @@ TEST_F(PetScene, EveryCardOfAFreshTenSummonIsHeardAndARareRevealRisesInTones) {
     ten.button->onClick.Raise();
     Frames(900);
     ASSERT_FALSE(pets->IsDrawRunning());
-    ASSERT_EQ(pets->DrawListCards().size(), 10u);
+    ASSERT_EQ(pets->show.Cards().size(), 10u);
     const int plain = audio->Count(Kind::Play, "PetDrawSound");
     const int cardSounds = plain + audio->Count(Kind::Play, "NewRewardSound") + audio->Count(Kind::Play, "GachaUpgradeSound");
     // Ten results from the few pets of the first draw level: some pet came twice.
@@ -451,7 +451,7 @@ TEST_F(PetScene, EveryCardOfAFreshTenSummonIsHeardAndARareRevealRisesInTones) {
     screen->summonButtons.front().button->onClick.Raise();
     Frames(600);
     ASSERT_FALSE(pets->IsDrawRunning());
-    ASSERT_EQ(pets->DrawListCards().size(), 1u);
+    ASSERT_EQ(pets->show.Cards().size(), 1u);
     EXPECT_GE(audio->Count(Kind::Play, "PetDrawSound"), 2) << "the build-up tones";
 }
 
