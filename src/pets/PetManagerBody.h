@@ -9,6 +9,7 @@
 //   PetDrawShow.h                the summon panel's cards, their pool, focus and sounds
 //   PetWallFigures.h             the equipped pets' figures on the wall and their idle motion
 //   PetSharedStatSlots.h         the stat slot list each pet's copies share
+//   PetSlotStateStore.h          the equipment states each save slot keeps (no state of its own)
 //   PetStatPush.h                what each equipped pet stated in the stat ledger
 //   PetStatRules.h               the configuration's repairs, the stat slots' values and rolls (a
 //                                view over the tuning, made per call)
@@ -224,13 +225,6 @@ public:
     void SyncSharedStatsForAllPets();
     int CollapseAllDuplicateInstancesAtThreshold(bool notify, bool syncEquippedSlots);
     void TryLoadLegacyInventory();
-    static std::string GetSlotStateStorageKey(SaveSlot slot);
-    static std::string GetRawSlotStateStorageKey(SaveSlot slot) { return GetSlotStateStorageKey(slot); }
-    static SaveSlot GetOtherSlot(SaveSlot slot);
-    std::vector<PetSlotStateData> LoadSlotStatesForActiveSlot(const std::vector<PetSlotStateData>& legacySlotStates);
-    void SaveSlotStatesForActiveSlot(const std::vector<PetSlotStateData>& states);
-    static bool TryParseSlotStateWrapperJson(std::string_view json, std::vector<PetSlotStateData>& states);
-    static std::vector<PetSlotStateData> CloneSlotStates(const std::vector<PetSlotStateData>& source);
     void RestoreSlotStates(const std::vector<PetSlotStateData>* slotStates);
     // The eternal-wave run's start: snapshot of the normal slot, then the eternal slot's own.
     bool TryLoadSlotStateSnapshotForSlot(SaveSlot slot, std::vector<PetSlotStateData>& states) const override;

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "pets/PetManagerBody.h"
 #include "pets/PetSaveKeys.h"
+#include "pets/PetSlotStateStore.h"
 
 namespace {
 
@@ -23,24 +24,10 @@ using MyGame::text::IsBlank;
 using MyGame::text::Lowered;
 using MyGame::text::Trimmed;
 
-// The slot objects of a parsed list; entries that are no slot object are skipped.
-std::vector<PetSlotStateData> ReadSlotStates(const json::Json& list) {
-    std::vector<PetSlotStateData> out;
-    if (!list.is_array()) return out;
-    for (const json::Json& entry : list)
-        if (auto read = json::FromJson<PetSlotStateData>(entry)) out.push_back(*read.value);
-    return out;
-}
 
 }  // namespace
 
-std::string PetManagerBody::GetSlotStateStorageKey(SaveSlot slot) {
-    return std::string(slot == SaveSlot::Eternal ? PetSaves::SlotStatesEternal.name : PetSaves::SlotStatesNormal.name);
-}
 
-SaveSlot PetManagerBody::GetOtherSlot(SaveSlot slot) {
-    return slot == SaveSlot::Eternal ? SaveSlot::Normal : SaveSlot::Eternal;
-}
 
 bool PetManagerBody::CanWriteInventory() const {
     if (SaveSlotManager::IsSlotTransitioning() || SaveSlotManager::AreWritesSuppressed()) return false;
@@ -73,7 +60,7 @@ void PetManagerBody::SaveInventory() {
     json::Json root = json::ToJson(wrapper);
     for (const json::Json& kept : keptInventoryEntries) root["petInstances"].push_back(kept);
     PPAdapter::SetString(PetSaves::Inventory, root.dump(4, ' ', false, json::Json::error_handler_t::replace));
-    SaveSlotStatesForActiveSlot(wrapper.slotStates);
+    PetSlotStateStore::SaveForActiveSlot(wrapper.slotStates);
     PPAdapter::Save();
 }
 
@@ -113,15 +100,15 @@ void PetManagerBody::LoadInventory() {
     if (!usable || !root.is_object() || !root.contains("petInstances") || !root["petInstances"].is_array()) {
         // The slots opened so far stay open even without a record of the pets (read before
         // the old name lists, whose save would write the slots as they stand now).
-        const std::vector<PetSlotStateData> states = LoadSlotStatesForActiveSlot({});
+        const std::vector<PetSlotStateData> states = PetSlotStateStore::LoadForActiveSlot({});
         TryLoadLegacyInventory();
         RestoreSlotStates(&states);
         return;
     }
 
     const std::vector<PetSlotStateData> legacyStates =
-        root.contains("slotStates") ? ReadSlotStates(root["slotStates"]) : std::vector<PetSlotStateData>();
-    const std::vector<PetSlotStateData> chosen = LoadSlotStatesForActiveSlot(legacyStates);
+        root.contains("slotStates") ? PetSlotStateStore::ReadList(root["slotStates"]) : std::vector<PetSlotStateData>();
+    const std::vector<PetSlotStateData> chosen = PetSlotStateStore::LoadForActiveSlot(legacyStates);
     const bool migrated = IsPetProgressionV2Migrated();
 
     // A saved copy that does not rebuild is kept as it was stored and written back beside
@@ -304,43 +291,9 @@ void PetManagerBody::TryLoadLegacyInventory() {
     if (added) SaveInventory();
 }
 
-std::vector<PetSlotStateData> PetManagerBody::LoadSlotStatesForActiveSlot(const std::vector<PetSlotStateData>& legacySlotStates) {
-    const SaveSlot current = SaveSlotManager::CurrentSlot();
-    std::vector<PetSlotStateData> states;
-    const std::string ownKey = GetSlotStateStorageKey(current);
-    if (PPAdapter::HasKey(ownKey) && TryParseSlotStateWrapperJson(PPAdapter::GetString(ownKey), states)) return states;
-    if (current == SaveSlot::Eternal) {
-        const std::string normalKey = GetRawSlotStateStorageKey(SaveSlot::Normal);
-        if (PPAdapter::HasKey(normalKey) && TryParseSlotStateWrapperJson(PPAdapter::GetString(normalKey), states))
-            return CloneSlotStates(states);
-    }
-    if (PPAdapter::HasKey(GetSlotStateStorageKey(GetOtherSlot(current)))) return {};
-    return legacySlotStates;
-}
 
-void PetManagerBody::SaveSlotStatesForActiveSlot(const std::vector<PetSlotStateData>& states) {
-    PetSlotStateWrapper wrapper;
-    wrapper.slotStates = CloneSlotStates(states);
-    PPAdapter::SetString(GetSlotStateStorageKey(SaveSlotManager::CurrentSlot()), json::ToText(wrapper, json::Layout::Indented));
-}
 
-bool PetManagerBody::TryParseSlotStateWrapperJson(std::string_view text, std::vector<PetSlotStateData>& states) {
-    states.clear();
-    if (IsBlank(text)) return false;
-    json::Json root;
-    try {
-        root = json::Json::parse(text);
-    } catch (const std::exception&) {
-        return false;
-    }
-    if (!root.is_object() || !root.contains("slotStates") || !root["slotStates"].is_array()) return false;
-    states = ReadSlotStates(root["slotStates"]);
-    return true;
-}
 
-std::vector<PetSlotStateData> PetManagerBody::CloneSlotStates(const std::vector<PetSlotStateData>& source) {
-    return source;
-}
 
 void PetManagerBody::RestoreSlotStates(const std::vector<PetSlotStateData>* slotStates) {
     for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
@@ -363,15 +316,14 @@ void PetManagerBody::RestoreSlotStates(const std::vector<PetSlotStateData>* slot
     }
 }
 
+
+
 bool PetManagerBody::TryLoadSlotStateSnapshotForSlot(SaveSlot slot, std::vector<PetSlotStateData>& states) const {
-    const std::string key = GetRawSlotStateStorageKey(slot);
-    return PPAdapter::HasKey(key) && TryParseSlotStateWrapperJson(PPAdapter::GetString(key), states);
+    return PetSlotStateStore::TryLoad(slot, states);
 }
 
 void PetManager::SaveSlotStateSnapshotForActiveSlot(const std::vector<PetSlotStateData>& states) {
-    PetSlotStateWrapper wrapper;
-    wrapper.slotStates = states;
-    PPAdapter::SetString(PetManagerBody::GetSlotStateStorageKey(SaveSlotManager::CurrentSlot()), json::ToText(wrapper, json::Layout::Indented));
+    PetSlotStateStore::SaveForActiveSlot(states);
     PPAdapter::Save();
 }
 
