@@ -235,7 +235,7 @@ void PetManagerBody::ReapplyAllEquippedPetStats() {
         PetInstanceRef copy = GetOwnedPetInstance(pet);
         if (!copy) continue;
         push.State(copy);
-        EnsurePetInstancePassivesInitialized(copy);
+        PetPassiveStacks::Ensure(copy);
         SyncSlotRuntimeState(i, copy);
     }
 }
@@ -334,7 +334,7 @@ void PetManagerBody::SetFigureOrbitingTest(std::function<bool(const engine::Game
 void PetManagerBody::RefreshEquippedPetStats(const PetInstanceRef& instance) {
     if (!instance || !instance->pet || !IsPetEquipped(instance->pet)) return;
     push.State(instance);
-    EnsurePetInstancePassivesInitialized(instance);
+    PetPassiveStacks::Ensure(instance);
     if (const int slot = GetSlotIndex(instance->pet); slot >= 0) SyncSlotRuntimeState(slot, instance);
 }
 

@@ -8,6 +8,7 @@
 //   passives/PetPassiveRunner.h  the passives switched on per slot, the assets by name
 //   PetDrawShow.h                the summon panel's cards, their pool, focus and sounds
 //   PetWallFigures.h             the equipped pets' figures on the wall and their idle motion
+//   PetPassiveStacks.h           a copy's passive stacks and their saved form (no state of its own)
 //   PetSharedStatSlots.h         the stat slot list each pet's copies share
 //   PetSlotStateStore.h          the equipment states each save slot keeps (no state of its own)
 //   PetStatPush.h                what each equipped pet stated in the stat ledger
@@ -46,6 +47,7 @@
 #include "pets/PetDrawShow.h"
 #include "pets/PetManager.h"
 #include "pets/PetPity.h"
+#include "pets/PetPassiveStacks.h"
 #include "pets/PetSharedStatSlots.h"
 #include "pets/PetStatPush.h"
 #include "pets/PetStatRules.h"
@@ -216,11 +218,7 @@ public:
     void SaveInventory() override;
     void LoadInventory();
     std::vector<PetSlotStateData> CaptureSlotStateSnapshot() override;
-    static std::vector<PetPassiveInstanceData> ExtractPassiveData(const std::vector<PetPassiveStackEntry>* source,
-                                                                  PetPassiveTier tier);
     void InitializePetStats(const PetInstanceRef& instance, const std::vector<PetStatSlotData>* sourceData);
-    void InitializePetPassives(const PetInstanceRef& instance, const std::vector<PetPassiveInstanceData>* storedThreeStar,
-                               const std::vector<PetPassiveInstanceData>* storedFiveStar);
     void SyncSharedProgressForAllPets();
     void SyncSharedStatsForAllPets();
     int CollapseAllDuplicateInstancesAtThreshold(bool notify, bool syncEquippedSlots);
@@ -273,18 +271,9 @@ public:
     int GetUnlockedSlotCount() const;
     int GetNextLockedSlotIndex() const;
     void EnsurePetInstanceStatsInitialized(const PetInstanceRef& instance);
-    void EnsurePetInstancePassivesInitialized(const PetInstanceRef& instance);
     void ApplyStarUnlocks(const PetInstanceRef& instance);
     void ApplySharedStarUnlocks(const PetRef& pet);
     static int GetUnlockedSlotCountForStarLevel(int starLevel);
-    void PopulatePassiveEntries(std::vector<PetPassiveStackEntry>& target, const std::vector<PetPassiveInstanceData>* source,
-                                PetPassiveTier tier, const PetRef& definition);
-    static const std::vector<PetPassiveRef>* GetDefinitionPassivesForTier(const PetDefinition* definition, PetPassiveTier tier);
-    static int GetSavedPassiveStackCount(const std::vector<PetPassiveInstanceData>* source, const std::string& passiveName,
-                                         std::map<std::string, size_t>* sourceCursors);
-    static std::optional<PetPassiveInstanceData> CreatePassiveDataSnapshot(const PetPassiveStackEntry& entry,
-                                                                           PetPassiveTier tier);
-    static void CleanupPassiveList(std::vector<PetPassiveStackEntry>& list);
     void NotifyInventoryChanged(const std::vector<PetInstanceRef>* newlyAdded);
     void UpgradePets();
 

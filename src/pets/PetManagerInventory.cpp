@@ -113,7 +113,7 @@ PetInstanceRef PetManagerBody::AddPetToInventoryInternal(const PetRef& pet, bool
             result->isNewlyAcquired = false;
             ownedPets.push_back(result);
             InitializePetStats(result, nullptr);
-            InitializePetPassives(result, nullptr, nullptr);
+            PetPassiveStacks::Initialize(result, nullptr, nullptr);
         }
     } else {
         result = std::make_shared<PetInstance>(pet, 1, 1, baseMaxProgress, 1, 0, 0);
@@ -121,7 +121,7 @@ PetInstanceRef PetManagerBody::AddPetToInventoryInternal(const PetRef& pet, bool
         isNew = true;
         ownedPets.push_back(result);
         InitializePetStats(result, nullptr);
-        InitializePetPassives(result, nullptr, nullptr);
+        PetPassiveStacks::Initialize(result, nullptr, nullptr);
         if (levelManager) levelManager->AddPetPoints(PetProgressPointsPerSummon);
     }
     PetInstanceRef source = GetProgressAnchorForPet(pet);
@@ -135,7 +135,7 @@ PetInstanceRef PetManagerBody::AddPetToInventoryInternal(const PetRef& pet, bool
 
     result->starLevel = std::max(1, result->starLevel);
     EnsurePetInstanceStatsInitialized(result);
-    EnsurePetInstancePassivesInitialized(result);
+    PetPassiveStacks::Ensure(result);
     if (pet) {
         statSlotLists.BindAll(pet, ownedPets);
         ApplySharedStarUnlocks(pet);
@@ -167,7 +167,7 @@ void PetManagerBody::RemovePetInstance(const PetInstanceRef& instance) {
             if (shown && shown != instance) continue;
             PetInstanceRef best = GetBestOwnedInstanceForPet(pet);
             EnsurePetInstanceStatsInitialized(best);
-            EnsurePetInstancePassivesInitialized(best);
+            PetPassiveStacks::Ensure(best);
             SyncSlotRuntimeState(i, best);
         } else {
             HandleUnequip(i);
@@ -330,7 +330,7 @@ int PetManagerBody::CollapseDuplicateInstancesForPet(const PetRef& pet, const Pe
         IsBetterPetInstance(preferredKeeper.get(), kept.get()))
         kept = preferredKeeper;
     EnsurePetInstanceStatsInitialized(kept);
-    EnsurePetInstancePassivesInitialized(kept);
+    PetPassiveStacks::Ensure(kept);
     std::vector<PetInstanceRef> removed;
     for (const PetInstanceRef& c : copies)
         if (c != kept) {
@@ -389,7 +389,7 @@ bool PetManagerBody::TryEquipPet(int slotIndex, const PetInstanceRef& instance) 
     if (std::find(ownedPets.begin(), ownedPets.end(), instance) == ownedPets.end()) return false;
     if (slot.equippedPet == instance->pet) {
         instance->isNewlyAcquired = false;
-        EnsurePetInstancePassivesInitialized(instance);
+        PetPassiveStacks::Ensure(instance);
         SyncSlotRuntimeState(slotIndex, instance);
         return true;
     }
@@ -397,7 +397,7 @@ bool PetManagerBody::TryEquipPet(int slotIndex, const PetInstanceRef& instance) 
     slot.equippedPet = instance->pet;
     instance->isNewlyAcquired = false;
     push.State(instance);
-    EnsurePetInstancePassivesInitialized(instance);
+    PetPassiveStacks::Ensure(instance);
     SyncSlotRuntimeState(slotIndex, instance);
     PetEquipped().Raise(slotIndex, instance);
     NotifyPetsChanged();
@@ -496,19 +496,6 @@ void PetManagerBody::EnsurePetInstanceStatsInitialized(const PetInstanceRef& ins
         InitializePetStats(instance, nullptr);
 }
 
-void PetManagerBody::EnsurePetInstancePassivesInitialized(const PetInstanceRef& instance) {
-    if (!instance) return;
-    instance->EnsurePassiveCollections();
-    if (!instance->pet) {
-        CleanupPassiveList(*instance->threeStarPassives);
-        CleanupPassiveList(*instance->fiveStarPassives);
-        return;
-    }
-    const auto three = ExtractPassiveData(instance->threeStarPassives.get(), PetPassiveTier::ThreeStar);
-    PopulatePassiveEntries(*instance->threeStarPassives, &three, PetPassiveTier::ThreeStar, instance->pet);
-    const auto five = ExtractPassiveData(instance->fiveStarPassives.get(), PetPassiveTier::FiveStar);
-    PopulatePassiveEntries(*instance->fiveStarPassives, &five, PetPassiveTier::FiveStar, instance->pet);
-}
 
 void PetManagerBody::ApplyStarUnlocks(const PetInstanceRef& instance) {
     if (!instance) return;
@@ -541,55 +528,10 @@ int PetManagerBody::GetUnlockedSlotCountForStarLevel(int starLevel) {
     return 1 + (s >= SlotRequiredStars[1]) + (s >= SlotRequiredStars[2]) + (s >= SlotRequiredStars[3]);
 }
 
-void PetManagerBody::PopulatePassiveEntries(std::vector<PetPassiveStackEntry>& target,
-                                        const std::vector<PetPassiveInstanceData>* source, PetPassiveTier tier,
-                                        const PetRef& definition) {
-    target.clear();
-    const std::vector<PetPassiveRef>* list = GetDefinitionPassivesForTier(definition.get(), tier);
-    if (!list) return;
-    std::map<std::string, size_t> cursors;
-    const bool useCursors = source && !source->empty();
-    for (const PetPassiveRef& passive : *list) {
-        if (!passive) continue;
-        target.push_back({passive, GetSavedPassiveStackCount(source, passive->name, useCursors ? &cursors : nullptr)});
-    }
-}
 
-const std::vector<PetPassiveRef>* PetManagerBody::GetDefinitionPassivesForTier(const PetDefinition* definition,
-                                                                           PetPassiveTier tier) {
-    if (!definition) return nullptr;
-    if (tier == PetPassiveTier::ThreeStar) return &definition->threeStarPassives;
-    if (tier == PetPassiveTier::FiveStar) return &definition->fiveStarPassives;
-    return nullptr;
-}
 
-int PetManagerBody::GetSavedPassiveStackCount(const std::vector<PetPassiveInstanceData>* source, const std::string& passiveName,
-                                          std::map<std::string, size_t>* sourceCursors) {
-    if (!source || source->empty() || passiveName.empty()) return 1;
-    const std::string key = MyGame::text::Lowered(passiveName);
-    size_t start = 0;
-    if (sourceCursors)
-        if (auto it = sourceCursors->find(key); it != sourceCursors->end()) start = std::min(it->second, source->size());
-    for (size_t i = start; i < source->size(); ++i) {
-        const PetPassiveInstanceData& d = (*source)[i];
-        if (d.IsValid() && MyGame::text::Lowered(d.passiveName) == key) {
-            if (sourceCursors) (*sourceCursors)[key] = i + 1;
-            return std::max(1, d.stacks);
-        }
-    }
-    if (sourceCursors) (*sourceCursors)[key] = source->size();
-    return 1;
-}
 
-std::optional<PetPassiveInstanceData> PetManagerBody::CreatePassiveDataSnapshot(const PetPassiveStackEntry& entry,
-                                                                            PetPassiveTier tier) {
-    if (!entry.passive || entry.stacks < 1) return std::nullopt;
-    return PetPassiveInstanceData{entry.passive->name, std::max(1, entry.stacks), tier};
-}
 
-void PetManagerBody::CleanupPassiveList(std::vector<PetPassiveStackEntry>& list) {
-    std::erase_if(list, [](const PetPassiveStackEntry& e) { return !e.passive || e.stacks < 1; });
-}
 
 void PetManagerBody::NotifyInventoryChanged(const std::vector<PetInstanceRef>* newlyAdded) {
     if (newlyAdded)

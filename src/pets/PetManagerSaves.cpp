@@ -52,8 +52,8 @@ void PetManagerBody::SaveInventory() {
         d.awakenedUnlockedSlotCount = std::clamp(copy->awakenedUnlockedSlotCount, 0, 3);
         if (copy->statSlots)
             for (const PetStatSlot& s : *copy->statSlots) d.statSlots.push_back(PetStatSlotData::FromSlot(&s));
-        d.threeStarPassives = ExtractPassiveData(copy->threeStarPassives.get(), PetPassiveTier::ThreeStar);
-        d.fiveStarPassives = ExtractPassiveData(copy->fiveStarPassives.get(), PetPassiveTier::FiveStar);
+        d.threeStarPassives = PetPassiveStacks::Extract(copy->threeStarPassives.get(), PetPassiveTier::ThreeStar);
+        d.fiveStarPassives = PetPassiveStacks::Extract(copy->fiveStarPassives.get(), PetPassiveTier::FiveStar);
         wrapper.petInstances.push_back(std::move(d));
     }
     wrapper.slotStates = CaptureSlotStateSnapshot();
@@ -64,14 +64,6 @@ void PetManagerBody::SaveInventory() {
     PPAdapter::Save();
 }
 
-std::vector<PetPassiveInstanceData> PetManagerBody::ExtractPassiveData(const std::vector<PetPassiveStackEntry>* source,
-                                                                   PetPassiveTier tier) {
-    std::vector<PetPassiveInstanceData> out;
-    if (!source) return out;
-    for (const PetPassiveStackEntry& e : *source)
-        if (auto snapshot = CreatePassiveDataSnapshot(e, tier)) out.push_back(*snapshot);
-    return out;
-}
 
 std::vector<PetSlotStateData> PetManagerBody::CaptureSlotStateSnapshot() {
     InitializeSlots();
@@ -153,7 +145,7 @@ void PetManagerBody::LoadInventory() {
                                                       migrated ? std::clamp(d.awakenedUnlockedSlotCount, 0, 3) : 0);
             copy->isNewlyAcquired = d.isNewlyAcquired;
             InitializePetStats(copy, migrated ? &d.statSlots : nullptr);
-            InitializePetPassives(copy, &d.threeStarPassives, &d.fiveStarPassives);
+            PetPassiveStacks::Initialize(copy, &d.threeStarPassives, &d.fiveStarPassives);
             ownedPets.push_back(copy);
         } catch (const std::exception& e) {
             keep(entry, i, std::string("failed to rebuild (") + e.what() + ")");
@@ -209,14 +201,6 @@ void PetManagerBody::InitializePetStats(const PetInstanceRef& instance, const st
     ApplyStarUnlocks(instance);
 }
 
-void PetManagerBody::InitializePetPassives(const PetInstanceRef& instance,
-                                       const std::vector<PetPassiveInstanceData>* storedThreeStar,
-                                       const std::vector<PetPassiveInstanceData>* storedFiveStar) {
-    if (!instance) return;
-    instance->EnsurePassiveCollections();
-    PopulatePassiveEntries(*instance->threeStarPassives, storedThreeStar, PetPassiveTier::ThreeStar, instance->pet);
-    PopulatePassiveEntries(*instance->fiveStarPassives, storedFiveStar, PetPassiveTier::FiveStar, instance->pet);
-}
 
 void PetManagerBody::SyncSharedProgressForAllPets() {
     std::vector<PetRef> seen;
@@ -278,7 +262,7 @@ void PetManagerBody::TryLoadLegacyInventory() {
         auto copy = std::make_shared<PetInstance>(pet, 1, 1, baseMaxProgress, 1, 0, 0);
         ownedPets.push_back(copy);
         InitializePetStats(copy, nullptr);
-        InitializePetPassives(copy, nullptr, nullptr);
+        PetPassiveStacks::Initialize(copy, nullptr, nullptr);
         added = true;
     };
     for (char c : text) {
