@@ -8,6 +8,7 @@
 //   passives/PetPassiveRunner.h  the passives switched on per slot, the assets by name
 //   PetDrawShow.h                the summon panel's cards, their pool, focus and sounds
 //   PetWallFigures.h             the equipped pets' figures on the wall and their idle motion
+//   PetProgressRules.h           bond costs, slot stars and stones, fusion rewards (no state of its own)
 //   PetPassiveStacks.h           a copy's passive stacks and their saved form (no state of its own)
 //   PetSharedStatSlots.h         the stat slot list each pet's copies share
 //   PetSlotStateStore.h          the equipment states each save slot keeps (no state of its own)
@@ -48,6 +49,7 @@
 #include "pets/PetManager.h"
 #include "pets/PetPity.h"
 #include "pets/PetPassiveStacks.h"
+#include "pets/PetProgressRules.h"
 #include "pets/PetSharedStatSlots.h"
 #include "pets/PetStatPush.h"
 #include "pets/PetStatRules.h"
@@ -82,11 +84,7 @@ public:
     static PetManagerBody* Running() { return Of(Instance); }
 
     // --- constants -------------------------------------------------------------------
-    static constexpr int DuplicateBondingStoneConversionStarThreshold = 5;
-    static constexpr int MaxAwakenedUnlockableSlots = 3;
     static constexpr int PetProgressPointsPerSummon = 1;
-    static constexpr std::array<int, 4> SlotRequiredStars{1, 3, 4, 5};
-    static constexpr std::array<int, 4> SlotAwakeningCosts{0, 10, 35, 90};
 
     // --- records of this class -------------------------------------------------------
     struct PetSlotRuntimeState {
@@ -245,14 +243,12 @@ public:
     void RemovePetInstance(const PetInstanceRef& instance);
     void RemoveOwnedPet(const PetRef& pet);
     bool TryFusePets(const std::vector<PetInstanceRef>& instances, PetInstanceRef& upgradedInstance);
-    static int GetFusionAwakeningReward(int resultingStarLevel);
     int AutoFuseAll(PetInstanceRef& lastUpgradedInstance);
     bool HasAutoFuseCandidates() const;
     void PlayAutoFuseRewardReveal(const std::vector<PetInstanceRef>& upgradedInstances);
     int CollapseDuplicateInstancesForPet(const PetRef& pet, const PetInstanceRef& preferredKeeper, bool notify,
                                          bool syncEquippedSlots);
     PetInstanceRef GetBestOwnedInstanceForPet(const PetRef& pet) const;
-    static bool IsBetterPetInstance(const PetInstance* candidate, const PetInstance* currentBest);
     PetInstanceRef GetProgressAnchorForPet(const PetRef& pet) const;
     void SyncSharedProgressForPet(const PetRef& pet, const PetInstance* source);
     int GetHighestStarLevel(const PetRef& pet) const;
@@ -273,12 +269,10 @@ public:
     void EnsurePetInstanceStatsInitialized(const PetInstanceRef& instance);
     void ApplyStarUnlocks(const PetInstanceRef& instance);
     void ApplySharedStarUnlocks(const PetRef& pet);
-    static int GetUnlockedSlotCountForStarLevel(int starLevel);
     void NotifyInventoryChanged(const std::vector<PetInstanceRef>* newlyAdded);
     void UpgradePets();
 
     // --- bond and awakening (PetManagerBond.cpp) ---
-    int GetUpgradeCostForBondLevel(int bondLevel) const;
     int GetRollCost(const PetInstanceRef& instance);
     bool CanUpgradePet(const PetInstanceRef& instance, int& cost, std::string& failureReason);
     bool CanRollStats(const PetInstanceRef& instance, int& cost, std::string& failureReason) {
@@ -286,11 +280,8 @@ public:
     }
     bool TryUpgradePet(const PetInstanceRef& instance);
     bool TryRollPetStats(const PetInstanceRef& instance) { return TryUpgradePet(instance); }
-    int GetRequiredStarForSlot(int slotIndex) const;
-    static int GetAwakeningUnlockCostForSlot(int slotIndex);
     bool CanUnlockAwakenedSlot(const PetInstanceRef& instance, int slotIndex, int& requiredStar, int& awakeningCost);
     bool TryUnlockAwakenedSlot(const PetInstanceRef& instance, int slotIndex);
-    static bool IsSlotUnlockedForGameplay(const PetInstance* instance, int slotIndex);
     int GetEffectiveStarLevel(const PetInstanceRef& instance) const;
     const std::vector<PetStatSlot>& GetStatSlots(const PetInstanceRef& instance);
 
@@ -312,7 +303,6 @@ public:
     bool TryConvertDuplicateDrawToBondingStones(const PetRef& pet, int& stoneAmount);
     bool ShouldConvertDuplicateDrawToBondingStones(const PetRef& pet) const;
     void GrantPetProgressForSummonReward();
-    static bool IsInstanceUpgradable(const PetInstance* instance);
     // One summon of a running draw: rolled, granted and added to the draw's results.
     struct DrawState {
         int total = 0;

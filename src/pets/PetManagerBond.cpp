@@ -7,24 +7,11 @@
 #include "app/audio/DualVolumeControl.h"
 #include "pets/PetManagerBody.h"
 
-int PetManagerBody::GetUpgradeCostForBondLevel(int bondLevel) const {
-    const int b = std::max(0, bondLevel);
-    double value = 0;
-    if (upgradeCostCurve.length() > 0) {
-        value = upgradeCostCurve.Evaluate(static_cast<float>(b)) * std::max(0.0f, upgradeCostCurveMultiplier);  // float
-    } else {
-        const long long bb = b;
-        value = static_cast<double>(upgradeCostBase + (upgradeCostLinear + upgradeCostQuadratic * bb) * bb);
-    }
-    const double rounded = std::nearbyint(value);
-    if (!(rounded >= 0) || rounded > static_cast<double>(INT_MAX)) return 0;
-    return static_cast<int>(rounded);
-}
 
 int PetManagerBody::GetRollCost(const PetInstanceRef& instance) {
     if (!instance) return 0;
     EnsurePetInstanceStatsInitialized(instance);
-    return GetUpgradeCostForBondLevel(instance->bondLevel);
+    return PetProgressRules::GetUpgradeCostForBondLevel(Tuning(), instance->bondLevel);
 }
 
 bool PetManagerBody::CanUpgradePet(const PetInstanceRef& instance, int& cost, std::string& failureReason) {
@@ -35,7 +22,7 @@ bool PetManagerBody::CanUpgradePet(const PetInstanceRef& instance, int& cost, st
         return false;
     }
     EnsurePetInstanceStatsInitialized(instance);
-    cost = GetUpgradeCostForBondLevel(instance->bondLevel);
+    cost = PetProgressRules::GetUpgradeCostForBondLevel(Tuning(), instance->bondLevel);
     if (BondingStones() >= cost) return true;
     failureReason = "Not enough Bonding Stones.";
     return false;
@@ -57,19 +44,11 @@ bool PetManagerBody::TryUpgradePet(const PetInstanceRef& instance) {
     return true;
 }
 
-int PetManagerBody::GetRequiredStarForSlot(int slotIndex) const {
-    if (slotIndex < 0 || slotIndex > 3) return maxStarLevel + 1;
-    return SlotRequiredStars[static_cast<size_t>(slotIndex)];
-}
 
-int PetManagerBody::GetAwakeningUnlockCostForSlot(int slotIndex) {
-    if (slotIndex < 0 || slotIndex > 3) return INT_MAX;
-    return SlotAwakeningCosts[static_cast<size_t>(slotIndex)];
-}
 
 bool PetManagerBody::CanUnlockAwakenedSlot(const PetInstanceRef& instance, int slotIndex, int& requiredStar, int& awakeningCost) {
-    requiredStar = GetRequiredStarForSlot(slotIndex);
-    awakeningCost = GetAwakeningUnlockCostForSlot(slotIndex);
+    requiredStar = PetProgressRules::GetRequiredStarForSlot(Tuning(), slotIndex);
+    awakeningCost = PetProgressRules::GetAwakeningUnlockCostForSlot(slotIndex);
     if (!instance || !instance->pet || slotIndex < 1 || slotIndex > 3) return false;
     EnsurePetInstanceStatsInitialized(instance);
     if (instance->awakenedUnlockedSlotCount >= slotIndex) return false;
@@ -92,11 +71,6 @@ bool PetManagerBody::TryUnlockAwakenedSlot(const PetInstanceRef& instance, int s
     return true;
 }
 
-bool PetManagerBody::IsSlotUnlockedForGameplay(const PetInstance* instance, int slotIndex) {
-    if (!instance || slotIndex < 0 || slotIndex > 3) return false;
-    if (slotIndex == 0) return true;
-    return std::clamp(instance->awakenedUnlockedSlotCount, 0, 3) >= slotIndex;
-}
 
 int PetManagerBody::GetEffectiveStarLevel(const PetInstanceRef& instance) const {
     if (!instance) return 1;

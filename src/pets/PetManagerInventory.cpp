@@ -16,8 +16,6 @@ namespace {
 
 using MyGame::text::IsBlank;
 
-int EffectiveStar(const PetInstance& c) { return std::max(1, c.starLevel); }
-
 }  // namespace
 
 PetInstanceRef PetManagerBody::GetOwnedPetInstance(const PetRef& pet) const {
@@ -61,19 +59,11 @@ void PetManagerBody::SyncSharedProgressForPet(const PetRef& pet, const PetInstan
         }
 }
 
-bool PetManagerBody::IsBetterPetInstance(const PetInstance* candidate, const PetInstance* currentBest) {
-    if (!candidate) return false;
-    if (!currentBest) return true;
-    auto key = [](const PetInstance& c) {
-        return std::tuple(EffectiveStar(c), c.bondLevel, c.awakenedUnlockedSlotCount, c.level, c.maxProgress, c.progress);
-    };
-    return key(*candidate) > key(*currentBest);
-}
 
 PetInstanceRef PetManagerBody::GetBestOwnedInstanceForPet(const PetRef& pet) const {
     PetInstanceRef best;
     for (const PetInstanceRef& c : ownedPets)
-        if (c && c->pet == pet && IsBetterPetInstance(c.get(), best.get())) best = c;
+        if (c && c->pet == pet && PetProgressRules::IsBetterPetInstance(c.get(), best.get())) best = c;
     return best;
 }
 
@@ -81,7 +71,7 @@ int PetManagerBody::GetHighestStarLevel(const PetRef& pet) const {
     if (!pet) return 1;
     int highest = 1;
     for (const PetInstanceRef& c : ownedPets)
-        if (c && c->pet == pet) highest = std::max(highest, EffectiveStar(*c));
+        if (c && c->pet == pet) highest = std::max(highest, PetProgressRules::EffectiveStar(*c));
     return highest;
 }
 
@@ -201,16 +191,6 @@ void PetManagerBody::RemoveOwnedPet(const PetRef& pet) {
 
 // --- fusion -------------------------------------------------------------------------------------
 
-int PetManagerBody::GetFusionAwakeningReward(int resultingStarLevel) {
-    switch (resultingStarLevel) {
-        case 2: return 1;
-        case 3: return 2;
-        case 4: return 3;
-        case 5:
-        case 6: return 5;
-        default: return 0;
-    }
-}
 
 bool PetManagerBody::TryFusePets(const std::vector<PetInstanceRef>& instances, PetInstanceRef& upgradedInstance) {
     upgradedInstance = nullptr;
@@ -234,17 +214,17 @@ bool PetManagerBody::TryFusePets(const std::vector<PetInstanceRef>& instances, P
     PetInstanceRef keeper = candidates[0];
     // The two copies gone, the star and the awakening stones commit together.
     MyGame::SaveChange change;
-    if (!keeper->pet || EffectiveStar(*keeper) >= maxStarLevel) return false;
+    if (!keeper->pet || PetProgressRules::EffectiveStar(*keeper) >= maxStarLevel) return false;
     for (const PetInstanceRef& c : candidates)
-        if (!c->pet || c->pet != keeper->pet || EffectiveStar(*c) != EffectiveStar(*keeper)) return false;
+        if (!c->pet || c->pet != keeper->pet || PetProgressRules::EffectiveStar(*c) != PetProgressRules::EffectiveStar(*keeper)) return false;
 
     RemovePetInstance(candidates[1]);
     RemovePetInstance(candidates[2]);
     keeper->starLevel = std::clamp(keeper->starLevel + 1, 1, maxStarLevel);
     keeper->isNewlyAcquired = true;
-    AddAwakeningStones(GetFusionAwakeningReward(EffectiveStar(*keeper)));
+    AddAwakeningStones(PetProgressRules::GetFusionAwakeningReward(PetProgressRules::EffectiveStar(*keeper)));
     ApplyStarUnlocks(keeper);
-    if (EffectiveStar(*keeper) >= 5) CollapseDuplicateInstancesForPet(keeper->pet, keeper, false, true);
+    if (PetProgressRules::EffectiveStar(*keeper) >= 5) CollapseDuplicateInstancesForPet(keeper->pet, keeper, false, true);
     RefreshEquippedPetStats(keeper);
     PetStatsChanged().Raise(keeper);
     SaveInventory();
@@ -259,9 +239,9 @@ namespace {
 std::vector<std::vector<PetInstanceRef>> FuseGroups(const std::vector<PetInstanceRef>& owned, int maxStar) {
     std::vector<std::vector<PetInstanceRef>> groups;
     for (const PetInstanceRef& c : owned) {
-        if (!c || !c->pet || EffectiveStar(*c) >= maxStar) continue;
+        if (!c || !c->pet || PetProgressRules::EffectiveStar(*c) >= maxStar) continue;
         auto g = std::find_if(groups.begin(), groups.end(), [&](const std::vector<PetInstanceRef>& grp) {
-            return grp[0]->pet == c->pet && EffectiveStar(*grp[0]) == EffectiveStar(*c);
+            return grp[0]->pet == c->pet && PetProgressRules::EffectiveStar(*grp[0]) == PetProgressRules::EffectiveStar(*c);
         });
         if (g == groups.end())
             groups.push_back({c});
@@ -327,7 +307,7 @@ int PetManagerBody::CollapseDuplicateInstancesForPet(const PetRef& pet, const Pe
     PetInstanceRef kept = GetBestOwnedInstanceForPet(pet);
     if (!kept) kept = copies[0];
     if (preferredKeeper && std::find(copies.begin(), copies.end(), preferredKeeper) != copies.end() &&
-        IsBetterPetInstance(preferredKeeper.get(), kept.get()))
+        PetProgressRules::IsBetterPetInstance(preferredKeeper.get(), kept.get()))
         kept = preferredKeeper;
     EnsurePetInstanceStatsInitialized(kept);
     PetPassiveStacks::Ensure(kept);
@@ -505,7 +485,7 @@ void PetManagerBody::ApplyStarUnlocks(const PetInstanceRef& instance) {
         return;
     }
     instance->EnsureStatSlotCapacity(PetStatRules::MaxPetStatSlots);
-    const int open = GetUnlockedSlotCountForStarLevel(instance->starLevel);
+    const int open = PetProgressRules::GetUnlockedSlotCountForStarLevel(instance->starLevel);
     for (int i = 0; i < PetStatRules::MaxPetStatSlots; ++i) {
         PetStatSlot& slot = (*instance->statSlots)[static_cast<size_t>(i)];
         slot.isLocked = false;
@@ -523,10 +503,6 @@ void PetManagerBody::ApplySharedStarUnlocks(const PetRef& pet) {
     StatRules().RefreshDeterministicStats(source.get());
 }
 
-int PetManagerBody::GetUnlockedSlotCountForStarLevel(int starLevel) {
-    const int s = std::max(1, starLevel);
-    return 1 + (s >= SlotRequiredStars[1]) + (s >= SlotRequiredStars[2]) + (s >= SlotRequiredStars[3]);
-}
 
 
 

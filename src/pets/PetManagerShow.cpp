@@ -53,7 +53,7 @@ engine::Routine PetManagerBody::DisplayDrawnReward(DrawReward reward, PetInstanc
             upgrade = true;
         } else if (instance) {
             isNew = instance->isNewlyAcquired;
-            upgrade = IsInstanceUpgradable(instance.get());
+            upgrade = PetProgressRules::IsInstanceUpgradable(instance.get());
         }
     }
     const bool high = PetSummonRoll::IsHighRarity(reward.Rarity);

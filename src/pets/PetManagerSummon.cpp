@@ -170,7 +170,7 @@ void PetManagerBody::ResolveSummon(DrawState& draw) {
                 draw.newFound = true;
                 draw.newlyAdded.push_back(copy);
             }
-            if (upgradable || IsInstanceUpgradable(copy.get())) draw.upgradeFound = true;
+            if (upgradable || PetProgressRules::IsInstanceUpgradable(copy.get())) draw.upgradeFound = true;
             break;
         }
     }
@@ -182,7 +182,7 @@ void PetManagerBody::ResolveSummon(DrawState& draw) {
 // --- duplicates and progress --------------------------------------------------------------------
 
 bool PetManagerBody::ShouldConvertDuplicateDrawToBondingStones(const PetRef& pet) const {
-    return pet && GetHighestStarLevel(pet) >= DuplicateBondingStoneConversionStarThreshold && IsPetOwned(pet);
+    return pet && GetHighestStarLevel(pet) >= PetProgressRules::DuplicateBondingStoneConversionStarThreshold && IsPetOwned(pet);
 }
 
 bool PetManagerBody::TryConvertDuplicateDrawToBondingStones(const PetRef& pet, int& stoneAmount) {
@@ -200,6 +200,3 @@ void PetManagerBody::GrantPetProgressForSummonReward() {
     if (CurrencyManager* currency = CurrencyManager::Instance) currency->PetSpawned();
 }
 
-bool PetManagerBody::IsInstanceUpgradable(const PetInstance* instance) {
-    return instance && instance->level >= 1 && instance->progress >= instance->maxProgress;
-}

@@ -388,7 +388,7 @@ std::string PetStatRollPanel::FormatStatLabel(const PetStatSlot& slot) {
 
 bool PetStatRollPanel::CanAttemptUnlockSlot(const PetManagerBody* manager, const PetInstance* instance, int slot) {
     if (!manager || !instance || !instance->pet || slot <= 0) return false;
-    if (PetManagerBody::GetAwakeningUnlockCostForSlot(slot) == INT_MAX) return false;
+    if (PetProgressRules::GetAwakeningUnlockCostForSlot(slot) == INT_MAX) return false;
     return slot == instance->awakenedUnlockedSlotCount + 1;
 }
 
@@ -408,7 +408,7 @@ void PetStatRollPanel::RefreshRow(int index) {
     if (!unlocked) {
         if (!m || !currentInstance) meta = "Locked";
         else
-            meta = "Unlock: " + std::to_string(PetManagerBody::GetAwakeningUnlockCostForSlot(index)) +
+            meta = "Unlock: " + std::to_string(PetProgressRules::GetAwakeningUnlockCostForSlot(index)) +
                    SpriteTag(AwakeningStoneSpriteName);
     }
     row->ApplySlotState(statText, meta, unlocked, hasValue, !unlocked);

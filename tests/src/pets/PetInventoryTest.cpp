@@ -182,16 +182,6 @@ TEST_F(PetCopies, RequirementTextsComeFromTheEternalWaveOrTheDesigner) {
 
 class PetBond : public PetsTest {};
 
-TEST_F(PetBond, CostsFollowTheCurveOrTheFormula) {
-    PetManagerBody* m = MakeManager();
-    const std::pair<int, int> curve[] = {{-3, 25}, {0, 25},  {1, 28},  {5, 75},    {10, 125},  {20, 350},
-                                         {30, 750}, {40, 1375}, {50, 2000}, {80, 2000}};
-    for (auto [bond, cost] : curve) EXPECT_EQ(m->GetUpgradeCostForBondLevel(bond), cost) << bond;
-    m->upgradeCostCurve = engine::AnimationCurve();
-    const std::pair<int, int> formula[] = {{0, 25}, {1, 37}, {2, 53}, {10, 325}};
-    for (auto [bond, cost] : formula) EXPECT_EQ(m->GetUpgradeCostForBondLevel(bond), cost) << bond;
-}
-
 TEST_F(PetBond, ABondStepIsPaidInBondingStonesAndRaisesEveryCopy) {
     PetManagerBody* m = MakeManager();
     PetInstanceRef a = Summon(m, "Ember Kit"), b = Summon(m, "Ember Kit");

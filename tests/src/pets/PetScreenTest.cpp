@@ -335,7 +335,7 @@ protected:
     }
     int CostOfLevels(int from, int count) const {
         int total = 0;
-        for (int i = 0; i < count; ++i) total += manager->GetUpgradeCostForBondLevel(from + i);
+        for (int i = 0; i < count; ++i) total += PetProgressRules::GetUpgradeCostForBondLevel(manager->Tuning(), from + i);
         return total;
     }
     // Holds the button for `seconds` at 60 frames a second; the game time of each upgrade.
@@ -396,7 +396,7 @@ TEST_F(PetStatRoll, ATapWithoutStonesSaysSoOnRelease) {
     hold->OnPointerUp(e);
     panel->HandleRollClicked();
     EXPECT_EQ(TooltipText(), "Not enough Bonding Stones.");
-    EXPECT_EQ(panel->rollCostLabel->text(), "Cost: " + std::to_string(manager->GetUpgradeCostForBondLevel(0)) +
+    EXPECT_EQ(panel->rollCostLabel->text(), "Cost: " + std::to_string(PetProgressRules::GetUpgradeCostForBondLevel(manager->Tuning(), 0)) +
                                                 " <sprite name=\"BondingStoneSymbol\"/>");
 }
 
