@@ -112,7 +112,7 @@ void PetManagerBody::OnDestroy() {
     UnsubscribeFromSoulShardChanges();
     worldChangedSub_.Reset();
     // Paid summons are granted even when the scene goes mid-draw.
-    if (IsDrawRunning()) CompleteRunningDraw();
+    if (draws.Running()) CompleteRunningDraw();
     // The spell manager outlives the scene: take back what this manager pushed.
     push.TakeBackAll();
     for (int i = 0; i < static_cast<int>(slotRuntimeStates.size()); ++i) DeactivateSlotRuntime(i);

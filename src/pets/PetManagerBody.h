@@ -6,6 +6,7 @@
 // equipment slots, and parts that own the rest of the state; each is handed what it needs
 // per call, and the body reports their changes on the face's events:
 //   passives/PetPassiveRunner.h  the passives switched on per slot, the assets by name
+//   PetDraws.h                   the running draw and the last one, the show's routine and skip
 //   PetDrawShow.h                the summon panel's cards, their pool, focus and sounds
 //   PetWallFigures.h             the equipped pets' figures on the wall and their idle motion
 //   PetProgressRules.h           bond costs, slot stars and stones, fusion rewards (no state of its own)
@@ -46,6 +47,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 #include "pets/PetDrawShow.h"
+#include "pets/PetDraws.h"
 #include "pets/PetManager.h"
 #include "pets/PetPity.h"
 #include "pets/PetPassiveStacks.h"
@@ -118,8 +120,6 @@ public:
     SaveSlot loadedSaveSlot = SaveSlot::Normal;
     engine::Ref<SpellManager> spellManager;
     PetPity pity;
-    engine::RoutineHandle drawCoroutine;
-    bool skipAnimation = false;
     // What each equipped pet stated in the stat ledger.
     PetStatPush push;
     // The stat slot list each pet's copies share.
@@ -303,20 +303,13 @@ public:
     bool TryConvertDuplicateDrawToBondingStones(const PetRef& pet, int& stoneAmount);
     bool ShouldConvertDuplicateDrawToBondingStones(const PetRef& pet) const;
     void GrantPetProgressForSummonReward();
+    // The running draw and the last one, the show's routine and the skip.
+    PetDraws draws;
+    using DrawState = PetDraws::State;
     // One summon of a running draw: rolled, granted and added to the draw's results.
-    struct DrawState {
-        int total = 0;
-        int resolved = 0;
-        std::vector<PetRarity> unlockedRarities;
-        std::vector<DrawReward> results;
-        std::vector<PetInstanceRef> newlyAdded;
-        bool legendaryFound = false, newFound = false, upgradeFound = false;
-    };
     void ResolveSummon(DrawState& draw);
     // Resolves what is left of the running draw, saves and reports it.
     void CompleteRunningDraw();
-    bool IsDrawRunning() const { return activeDraw_.has_value(); }
-    const std::optional<DrawState>& ActiveDraw() const { return activeDraw_; }
 
     // --- the summon show (PetManagerShow.cpp) ---
     using HighRarityRevealDecision = DrawReveal::Decision<PetRarity>;
@@ -354,17 +347,8 @@ private:
     void FinishDraw();
     // Shows the summons the running draw resolved from `from` on, at once.
     void ShowResultsInstantly(size_t from);
-    bool summarySoundPlayed_ = false;
-
-    std::optional<DrawState> activeDraw_;
-    // Open from the summon's payment to its saved inventory.
-    MyGame::HeldSaveChange drawChange_;
-    std::optional<DrawState> lastDraw_;
     engine::Subscription slotChangedSub_, soulShardSub_, worldChangedSub_;
     std::vector<engine::Subscription> buttonSubs_;
     bool claimed_ = false;
     bool tearingDown_ = false;
-
-public:
-    const std::optional<DrawState>& LastDraw() const { return lastDraw_; }
 };

@@ -286,15 +286,15 @@ int PetManagerBody::AutoFuseAll(PetInstanceRef& lastUpgradedInstance) {
 }
 
 void PetManagerBody::PlayAutoFuseRewardReveal(const std::vector<PetInstanceRef>& upgradedInstances) {
-    if (upgradedInstances.empty() || IsDrawRunning() || drawCoroutine) return;
+    if (upgradedInstances.empty() || draws.Running() || draws.Routine()) return;
     std::vector<PetInstanceRef> reveal;
     for (const PetInstanceRef& c : upgradedInstances)
         if (c && c->pet && std::find(reveal.begin(), reveal.end(), c) == reveal.end()) reveal.push_back(c);
     if (reveal.empty()) return;
-    skipAnimation = false;
+    draws.SetSkipping(false);
     if (!show.List() || !isActiveAndEnabled()) return;
     show.ShowPanel();
-    drawCoroutine = StartRoutine(DisplayAutoFuseRewardPetsCoroutine(reveal));
+    draws.SetRoutine(StartRoutine(DisplayAutoFuseRewardPetsCoroutine(reveal)));
 }
 
 int PetManagerBody::CollapseDuplicateInstancesForPet(const PetRef& pet, const PetInstanceRef& preferredKeeper, bool notify,

@@ -25,11 +25,11 @@
 
 void PetManagerBody::HandlePanelClose() {
     PetDrawShow::StopRevealSound();
-    if (!drawCoroutine) {
+    if (!draws.Routine()) {
         show.ClosePanel();
         return;
     }
-    skipAnimation = true;
+    draws.SetSkipping(true);
     show.ForceFinalState();
 }
 
@@ -105,7 +105,7 @@ engine::Routine PetManagerBody::DisplayDrawnReward(DrawReward reward, PetInstanc
         }
     }
     if (reward.Kind == DrawRewardKind::AwakeningStones)
-        if (PetListItemView* c = card.get()) co_await c->PlayCurrencyRewardAmountReveal(skipAnimation);
+        if (PetListItemView* c = card.get()) co_await c->PlayCurrencyRewardAmountReveal(draws.Skipping());
     co_await engine::WaitForSeconds(0.035f);
 }
 
@@ -113,8 +113,8 @@ engine::Routine PetManagerBody::DisplayDrawnReward(DrawReward reward, PetInstanc
 
 
 void PetManagerBody::ShowResultsInstantly(size_t from) {
-    if (!activeDraw_) return;
-    const std::vector<DrawReward>& results = activeDraw_->results;
+    if (!draws.Active()) return;
+    const std::vector<DrawReward>& results = draws.Active()->results;
     for (size_t i = from; i < results.size(); ++i) {
         const DrawReward& r = results[i];
         switch (r.Kind) {
@@ -136,20 +136,20 @@ engine::Routine PetManagerBody::DisplayAutoFuseRewardPetsCoroutine(std::vector<P
     for (size_t i = 0; i < list.size(); ++i) {
         const PetInstanceRef copy = list[i];
         if (!copy || !copy->pet) continue;
-        if (skipAnimation) {
+        if (draws.Skipping()) {
             DisplayRemainingAutoFuseRewardsInstantly(list, static_cast<int>(i));
             break;
         }
         // A named result: a temporary inside the co_await expression is destroyed twice by g++ 12.
         DrawReward upgraded{DrawRewardKind::Pet, copy->pet, copy->pet->rarity, 0, 0, std::nullopt, true, copy};
         co_await DisplayDrawnReward(upgraded, copy);
-        if (skipAnimation) {
+        if (draws.Skipping()) {
             DisplayRemainingAutoFuseRewardsInstantly(list, static_cast<int>(i) + 1);
             break;
         }
     }
-    drawCoroutine.reset();
-    skipAnimation = false;
+    draws.ForgetRoutine();
+    draws.SetSkipping(false);
 }
 
 void PetManagerBody::DisplayRemainingAutoFuseRewardsInstantly(const std::vector<PetInstanceRef>& list, int start) {
@@ -192,7 +192,7 @@ bool PetManagerBody::PlaysSpawnEffect(const PetListItemView* card, const DrawRew
 
 
 bool PetManagerBody::TryForceCompleteHighRarityReveal(PetListItemView* card, const DrawReward* reward) {
-    if (!skipAnimation || !card || !reward || reward->Rarity < PetRarity::Legendary) return false;
+    if (!draws.Skipping() || !card || !reward || reward->Rarity < PetRarity::Legendary) return false;
     PetDrawShow::StopRevealSound();
     if (auto* fx = card->spawnEffect.get(); fx && fx->isPlaying()) {
         fx->Stop();

@@ -50,7 +50,7 @@ bool PetManagerBody::TryDrawPets(int count, int cost) {
     if (count < 1 || !IsPetSummoningUnlocked()) return false;
     // A draw still showing is granted in full, and committed, before the next one is paid:
     // summons tapped back to back must not keep one change open for as long as they last.
-    if (IsDrawRunning()) {
+    if (draws.Running()) {
         const bool affordable = cost < 1 || (CurrencyManager::Instance ? CurrencyManager::Instance->soulShards >= cost
                                                                        : EconomySaveKeys::SoulShards.Get() >= cost);
         if (!affordable) return false;
@@ -60,15 +60,10 @@ bool PetManagerBody::TryDrawPets(int count, int cost) {
     // granted its last pet (its reveal runs over a few frames).
     MyGame::SaveChange change;
     if (cost >= 1 && !TrySpendSummoningScrolls(cost)) return false;
-    drawChange_.Hold(std::move(change));
-    DrawState draw;
-    draw.total = count;
-    draw.unlockedRarities = SummonRoll().GetUnlockedRaritiesForDraw();
-    activeDraw_ = std::move(draw);
-    skipAnimation = false;
+    draws.Begin(count, SummonRoll().GetUnlockedRaritiesForDraw(), std::move(change));
     show.ShowPanel();
     if (drawRevealInterval > 0 && isActiveAndEnabled())
-        drawCoroutine = StartRoutine(DrawRoutine(count));
+        draws.SetRoutine(StartRoutine(DrawRoutine(count)));
     else
         CompleteRunningDraw();
     return true;
@@ -76,58 +71,58 @@ bool PetManagerBody::TryDrawPets(int count, int cost) {
 
 engine::Routine PetManagerBody::DrawRoutine(int count) {
     show.ClearList();
-    summarySoundPlayed_ = false;
-    for (int i = 0; i < count && activeDraw_ && activeDraw_->resolved < activeDraw_->total; ++i) {
-        const size_t before = activeDraw_->results.size();
-        if (skipAnimation) {
+    draws.SetSummarySoundPlayed(false);
+    for (int i = 0; i < count && draws.Active() && draws.Active()->resolved < draws.Active()->total; ++i) {
+        const size_t before = draws.Active()->results.size();
+        if (draws.Skipping()) {
             // The rest of the draw at once, closed by one summary sound.
-            while (activeDraw_->resolved < activeDraw_->total) ResolveSummon(*activeDraw_);
+            while (draws.Active()->resolved < draws.Active()->total) ResolveSummon(*draws.Active());
             ShowResultsInstantly(before);
-            show.PlaySummarySound(activeDraw_->legendaryFound, activeDraw_->upgradeFound, activeDraw_->newFound);
-            summarySoundPlayed_ = true;
+            const DrawState& all = *draws.Active();
+            show.PlaySummarySound(all.legendaryFound, all.upgradeFound, all.newFound);
+            draws.SetSummarySoundPlayed(true);
             DrawProgressed().Raise();
             break;
         }
-        ResolveSummon(*activeDraw_);
+        ResolveSummon(*draws.Active());
         DrawProgressed().Raise();
-        if (activeDraw_->results.size() == before) continue;
+        if (draws.Active()->results.size() == before) continue;
         if (!show.List()) {
             // No result list in this scene: the summons still come one after another.
             co_await engine::WaitForSeconds(drawRevealInterval);
             continue;
         }
-        DrawReward shown = activeDraw_->results.back();
+        DrawReward shown = draws.Active()->results.back();
         PetInstanceRef copy = shown.Instance;
         co_await DisplayDrawnReward(shown, copy);
-        if (shown.Kind == DrawRewardKind::Pet && copy && shown.Rarity >= PetRarity::Legendary && !skipAnimation)
+        if (shown.Kind == DrawRewardKind::Pet && copy && shown.Rarity >= PetRarity::Legendary && !draws.Skipping())
             co_await engine::WaitForSeconds(0.05f);
     }
-    if (skipAnimation && !summarySoundPlayed_ && activeDraw_)
-        show.PlaySummarySound(activeDraw_->legendaryFound, activeDraw_->upgradeFound, activeDraw_->newFound);
-    drawCoroutine.reset();
+    if (draws.Skipping() && !draws.SummarySoundPlayed() && draws.Active())
+        show.PlaySummarySound(draws.Active()->legendaryFound, draws.Active()->upgradeFound, draws.Active()->newFound);
+    draws.ForgetRoutine();
     CompleteRunningDraw();
-    skipAnimation = false;
+    draws.SetSkipping(false);
 }
 
 void PetManagerBody::CompleteRunningDraw() {
-    if (!activeDraw_) return;
-    if (drawCoroutine) {
-        engine::RoutineHandle running = drawCoroutine;
-        drawCoroutine.reset();
+    if (!draws.Active()) return;
+    if (draws.Routine()) {
+        engine::RoutineHandle running = draws.Routine();
+        draws.ForgetRoutine();
         StopRoutine(running);
     }
-    while (activeDraw_->resolved < activeDraw_->total) ResolveSummon(*activeDraw_);
+    while (draws.Active()->resolved < draws.Active()->total) ResolveSummon(*draws.Active());
     FinishDraw();
 }
 
 void PetManagerBody::FinishDraw() {
-    DrawState done = std::move(*activeDraw_);
-    activeDraw_.reset();
+    DrawState done = draws.TakeActive();
     SaveInventory();
-    drawChange_.Release();
+    draws.CommitChange();
     NotifyInventoryChanged(&done.newlyAdded);
-    lastDraw_ = std::move(done);
-    if (GetHooks().showDrawResults) GetHooks().showDrawResults(*this, lastDraw_->results);
+    draws.SetLast(std::move(done));
+    if (GetHooks().showDrawResults) GetHooks().showDrawResults(*this, draws.Last()->results);
     DrawProgressed().Raise();
 }
 

@@ -209,7 +209,7 @@ TEST_F(PetShow, TenOrdinaryResultsComeInOneAfterAnother) {
     PetListItemView* first = Cards(m)[0];
     EXPECT_LT(first->transform().localScale().x, 1.0f) << "the first entrance (0.3 s) is still running";
     Frames(60, 0.01f);
-    EXPECT_FALSE(m->IsDrawRunning());
+    EXPECT_FALSE(m->draws.Running());
     EXPECT_EQ(Cards(m).size(), 10u);
     EXPECT_EQ(m->ownedPets.size(), 10u);
     EXPECT_TRUE(m->show.Panel()->activeSelf()) << "the panel waits for a tap";
@@ -224,11 +224,11 @@ TEST_F(PetShow, ATapDuringTheShowShowsTheRestAtOnceAndTheNextTapCloses) {
     ASSERT_TRUE(m->TryDrawPets(10, 0));
     while (Cards(m).size() < 3) Frame(0.01f);
     m->HandlePanelClose();
-    EXPECT_TRUE(m->skipAnimation);
+    EXPECT_TRUE(m->draws.Skipping());
     for (PetListItemView* c : Cards(m)) EXPECT_FLOAT_EQ(c->transform().localScale().x, 1.0f);
     Frames(10, 0.01f);
-    EXPECT_FALSE(m->IsDrawRunning());
-    EXPECT_FALSE(m->skipAnimation);
+    EXPECT_FALSE(m->draws.Running());
+    EXPECT_FALSE(m->draws.Skipping());
     EXPECT_EQ(Cards(m).size(), 10u);
     for (PetListItemView* c : Cards(m)) {
         EXPECT_FLOAT_EQ(c->transform().localScale().x, 1.0f);
@@ -273,7 +273,7 @@ TEST_F(PetShow, ASkipInTheIntroShowsTheFinalRarityAndRestoresTheOthers) {
     std::vector<PetListItemView*> cards = Cards(m);
     ASSERT_EQ(cards.size(), 2u);
     EXPECT_LT(cards[0]->group->alpha, 0.9f);
-    m->skipAnimation = true;
+    m->draws.SetSkipping(true);
     Frame(0.02f);
     EXPECT_TRUE(Near(cards[1]->rarityColorImage->color, PetListItemView::RarityColor(R::Mythic)));
     EXPECT_FLOAT_EQ(cards[0]->group->alpha, 1.0f);
@@ -372,9 +372,9 @@ TEST_F(PetShow, AutoFusedPetsShowAsUpgrades) {
     PetInstanceRef upgraded;
     ASSERT_EQ(m->AutoFuseAll(upgraded), 1);
     EXPECT_TRUE(m->show.Panel()->activeSelf());
-    ASSERT_TRUE(static_cast<bool>(m->drawCoroutine));
+    ASSERT_TRUE(static_cast<bool>(m->draws.Routine()));
     Frames(40, 0.02f);
-    EXPECT_FALSE(static_cast<bool>(m->drawCoroutine));
+    EXPECT_FALSE(static_cast<bool>(m->draws.Routine()));
     std::vector<PetListItemView*> cards = Cards(m);
     ASSERT_EQ(cards.size(), 1u);
     EXPECT_EQ(cards[0]->Pet(), Pet("Ember Kit"));

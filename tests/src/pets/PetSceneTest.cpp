@@ -434,7 +434,7 @@ TEST_F(PetScene, EveryCardOfAFreshTenSummonIsHeardAndARareRevealRisesInTones) {
     ASSERT_EQ(ten.pets, 10);
     ten.button->onClick.Raise();
     Frames(900);
-    ASSERT_FALSE(pets->IsDrawRunning());
+    ASSERT_FALSE(pets->draws.Running());
     ASSERT_EQ(pets->show.Cards().size(), 10u);
     const int plain = audio->Count(Kind::Play, "PetDrawSound");
     const int cardSounds = plain + audio->Count(Kind::Play, "NewRewardSound") + audio->Count(Kind::Play, "GachaUpgradeSound");
@@ -450,7 +450,7 @@ TEST_F(PetScene, EveryCardOfAFreshTenSummonIsHeardAndARareRevealRisesInTones) {
     audio->Clear();
     screen->summonButtons.front().button->onClick.Raise();
     Frames(600);
-    ASSERT_FALSE(pets->IsDrawRunning());
+    ASSERT_FALSE(pets->draws.Running());
     ASSERT_EQ(pets->show.Cards().size(), 1u);
     EXPECT_GE(audio->Count(Kind::Play, "PetDrawSound"), 2) << "the build-up tones";
 }

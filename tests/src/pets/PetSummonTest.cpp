@@ -114,10 +114,10 @@ TEST_F(PetSummon, AtTheMythicLevelACapOfOneGivesMythicStonesEverySummon) {
     m->awakeningMythicPityCapSummons = 1;
     engine::Random::InitState(3);
     ASSERT_TRUE(m->TryDrawPets(20, 0));
-    ASSERT_TRUE(m->LastDraw().has_value());
-    ASSERT_EQ(m->LastDraw()->results.size(), 20u);
+    ASSERT_TRUE(m->draws.Last().has_value());
+    ASSERT_EQ(m->draws.Last()->results.size(), 20u);
     int total = 0;
-    for (const auto& r : m->LastDraw()->results) {
+    for (const auto& r : m->draws.Last()->results) {
         EXPECT_EQ(r.Kind, PetManager::DrawRewardKind::AwakeningStones);
         EXPECT_GE(r.AwakeningStoneAmount, 1);
         EXPECT_LE(r.AwakeningStoneAmount, 10);
@@ -125,7 +125,7 @@ TEST_F(PetSummon, AtTheMythicLevelACapOfOneGivesMythicStonesEverySummon) {
     }
     EXPECT_EQ(m->AwakeningStones(), total);
     EXPECT_TRUE(m->ownedPets.empty());
-    EXPECT_TRUE(m->LastDraw()->legendaryFound);
+    EXPECT_TRUE(m->draws.Last()->legendaryFound);
 }
 
 TEST_F(PetSummon, AFiveStarPetsDuplicateBecomesBondingStones) {
@@ -140,9 +140,9 @@ TEST_F(PetSummon, AFiveStarPetsDuplicateBecomesBondingStones) {
     c->starLevel = 5;
     ASSERT_TRUE(m->TryDrawPets(1, 0));
     EXPECT_EQ(CopiesOf(m, "Ember Kit"), 1);
-    ASSERT_EQ(m->LastDraw()->results.size(), 1u);
-    EXPECT_EQ(m->LastDraw()->results[0].Kind, PetManager::DrawRewardKind::BondingStones);
-    EXPECT_EQ(m->BondingStones(), m->LastDraw()->results[0].BondingStoneAmount);
+    ASSERT_EQ(m->draws.Last()->results.size(), 1u);
+    EXPECT_EQ(m->draws.Last()->results[0].Kind, PetManager::DrawRewardKind::BondingStones);
+    EXPECT_EQ(m->BondingStones(), m->draws.Last()->results[0].BondingStoneAmount);
     EXPECT_GE(m->BondingStones(), 2);
 }
 
@@ -166,13 +166,13 @@ TEST_F(PetSummon, ADrawStartedWhileOneShowsGrantsTheFirstInFull) {
     PetManagerBody* m = MakeDrawing({Row({{R::Common, 100}})});
     m->drawRevealInterval = 0.5f;
     ASSERT_TRUE(m->TryDrawPets(5, 0));
-    EXPECT_TRUE(m->IsDrawRunning());
-    EXPECT_EQ(m->ActiveDraw()->resolved, 1);  // the first shows at once
+    EXPECT_TRUE(m->draws.Running());
+    EXPECT_EQ(m->draws.ActiveDraw()->resolved, 1);  // the first shows at once
     ASSERT_TRUE(m->TryDrawPets(1, 0));
     // The first draw's five are owned and saved before the second starts.
-    EXPECT_EQ(m->LastDraw()->results.size(), 5u);
+    EXPECT_EQ(m->draws.Last()->results.size(), 5u);
     Frames(120);
-    EXPECT_FALSE(m->IsDrawRunning());
+    EXPECT_FALSE(m->draws.Running());
     EXPECT_EQ(m->ownedPets.size(), 6u);
     EXPECT_NE(MyGame::PPAdapter::GetString("petInventory").find("petName"), std::string::npos);
 }
@@ -185,7 +185,7 @@ TEST_F(PetSummon, SkippingResolvesTheRestAtOnce) {
     auto sub = m->PetsChanged().Subscribe([&] { ++reports; });
     ASSERT_TRUE(m->TryDrawPets(10, 0));
     m->CompleteRunningDraw();
-    EXPECT_FALSE(m->IsDrawRunning());
+    EXPECT_FALSE(m->draws.Running());
     EXPECT_EQ(m->ownedPets.size(), 10u);
     EXPECT_EQ(reports, 1);  // one report at the end
 }
