@@ -8,19 +8,19 @@
 //   passives/PetPassiveRunner.h  the passives switched on per slot, the assets by name
 //   PetDraws.h                   the running draw and the last one, the show's routine and skip
 //   PetDrawShow.h                the summon panel's cards, their pool, focus and sounds
-//   PetWallFigures.h             the equipped pets' figures on the wall and their idle motion
-//   PetProgressRules.h           bond costs, slot stars and stones, fusion rewards (no state of its own)
 //   PetPassiveStacks.h           a copy's passive stacks and their saved form (no state of its own)
+//   PetPity.h                    the summon pity counters
+//   PetProgressRules.h           bond costs, slot stars and stones, fusion rewards (no state of its own)
 //   PetSharedStatSlots.h         the stat slot list each pet's copies share
 //   PetSlotStateStore.h          the equipment states each save slot keeps (no state of its own)
 //   PetStatPush.h                what each equipped pet stated in the stat ledger
 //   PetStatRules.h               the configuration's repairs, the stat slots' values and rolls (a
 //                                view over the tuning, made per call)
 //   PetStones.h                  the stone balances
+//   PetSummoningLock.h           the summoning panel's lock, the HUD pet button and its marker
 //   PetSummonRoll.h              one summon's roll, the pity and the mythic stones (a view over the
 //                                tuning, the pity counters and the level manager, made per call)
-//   PetSummoningLock.h           the summoning panel's lock, the HUD pet button and its marker
-//   PetPity.h                    the summon pity counters
+//   PetWallFigures.h             the equipped pets' figures on the wall and their idle motion
 //
 // The rest of the class is split by concern over several sources:
 //   PetManager.cpp           lifecycle, lookups, the slot lists, the face's calls (the wall, the
