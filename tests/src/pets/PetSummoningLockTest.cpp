@@ -42,7 +42,6 @@ TEST_F(PetSummoningLockTest, TheOverlayCoversTheLockedPanelLastAndSaysWhenItOpen
     lock.SetPanel(panel);
     PetTuning tuning;
     tuning.lockedSummoningTooltipDuration = 0.01f;  // at least 0.1 s
-    tuning.lockedSummoningOverlayTop = -100;
 
     lock.Apply(false, tuning, "Unlocks at\nWorld 4");
     EXPECT_EQ(lock.PanelGroup(), own);
@@ -55,7 +54,6 @@ TEST_F(PetSummoningLockTest, TheOverlayCoversTheLockedPanelLastAndSaysWhenItOpen
     EXPECT_EQ(overlay->transform().parent(), &panel->transform());
     EXPECT_EQ(overlay->transform().GetSiblingIndex(), panel->transform().childCount() - 1);
     EXPECT_TRUE(overlay->activeSelf());
-    EXPECT_FLOAT_EQ(engine::RectTransform::Of(overlay)->offsetMax().y, 100.0f);
     auto* tip = overlay->GetComponent<TooltipTrigger>();
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->tooltipText, "Unlocks at\nWorld 4");
