@@ -28,7 +28,8 @@ using engine::Color;
 using engine::Vector2;
 
 const Color kButton{0.24f, 0.2f, 0.16f, 1};
-const Color kPanel{0.14f, 0.12f, 0.1f, 0.98f};
+// Opaque: the screens and the HUD under the panel would ghost through its rows.
+const Color kPanel{0.14f, 0.12f, 0.1f, 1.0f};
 const Color kGold{0.98f, 0.78f, 0.3f, 1};
 const Color kText{0.95f, 0.93f, 0.86f, 1};
 const Color kMuted{0.7f, 0.66f, 0.58f, 1};

@@ -852,6 +852,10 @@ protected:
         Frames(30);
         ASSERT_TRUE(account->Section() && account->Section()->activeInHierarchy());
         Check("late options with the account row", &before);
+        engine::GameObject* options = UiTestDriver::FindAny("OptionPanel");
+        ASSERT_TRUE(options && options->transform().Find("Box"));
+        for (const std::string& line : TextsShowingThroughPanel(options->transform().Find("Box")->gameObject()))
+            ADD_FAILURE() << Size() << ", late options: " << line;
         // The row's buttons keep a gap to the quality button under them and the switches above.
         std::vector<engine::GameObject*> neighbours{UiTestDriver::FindAny("QualityButton")};
         if (engine::GameObject* list = UiTestDriver::FindAny("ToggleList"))
