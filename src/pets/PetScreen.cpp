@@ -179,12 +179,12 @@ PetScreen* PetScreen::Build(engine::RectTransform* frame, engine::Transform* ove
     Transform* r = &root->transform();
 
     Text("Title", r, "PETS", 40, 24, 10, 200, 50, engine::TextAnchor::MiddleLeft, kGold)->bold = true;
-    // Ends left of the summon frame's PORTALS / PETS tabs at the top right (from 734): both
-    // counts shrink to fit rather than run under them.
-    screen->stonesLabel = Text("Stones", r, "", 26, 200, 14, 520, 44, engine::TextAnchor::MiddleLeft);
+    // Two lines ending left of the summon frame's soul-shard balance (from 494), which sits
+    // left of its PORTALS / PETS tabs: both counts shrink to fit rather than run under it.
+    screen->stonesLabel = Text("Stones", r, "", 24, 200, 6, 284, 60, engine::TextAnchor::MiddleLeft);
     screen->stonesLabel->autoSize = true;
     screen->stonesLabel->fontSizeMin = 16;
-    screen->stonesLabel->fontSizeMax = 26;
+    screen->stonesLabel->fontSizeMax = 24;
     screen->stonesLabel->wordWrap = false;
 
     for (int i = 0; i < PetStatRules::MaxPetStatSlots; ++i) {
@@ -295,7 +295,7 @@ void PetScreen::OnDisable() {
 
 void PetScreen::Refresh() {
     if (!manager) return;
-    SetText(stonesLabel.get(), "Bonding Stones " + std::to_string(manager->BondingStones()) + "    Awakening Stones " +
+    SetText(stonesLabel.get(), "Bonding Stones " + std::to_string(manager->BondingStones()) + "\nAwakening Stones " +
                                    std::to_string(manager->AwakeningStones()));
     RefreshSlots();
     RefreshSummon();

@@ -772,11 +772,35 @@ protected:
                               << "\" draws under the summon tabs";
         }
     }
+    // No other text of the summon frame draws over its soul-shard balance.
+    void BalanceClear(const std::string& state) {
+        engine::GameObject* balance = UiTestDriver::FindAny("SummonSoulShards");
+        ASSERT_TRUE(balance && ShownOnScreen(balance));
+        engine::UiLayout::Run();
+        const engine::Rect box = engine::RectTransform::Of(balance)->ScreenRect();
+        for (engine::Label* label : engine::FindObjectsOfType<engine::Label>()) {
+            if (!label->isActiveAndEnabled() || !ShownOnScreen(label->gameObject()) || label->plainText().empty()) continue;
+            if (IsSelfOrBelow(label->gameObject(), balance) || label->EffectiveColor().a <= 0.01f) continue;
+            const engine::Rect ink = Clipped(label->gameObject(), Ink(*label));
+            if (ink.width > 0 && ink.height > 0 && ink.Overlaps(box))
+                ADD_FAILURE() << Size() << ", " << state << ": " << PathOf(label->gameObject()) << " \"" << label->plainText()
+                              << "\" under the soul-shard balance";
+        }
+    }
     // The summon frame's pets tab, MY PETS, a pet's details and the slot choice.
     void PetScreens() {
         ASSERT_TRUE(UiTestDriver::Click("SummonTabPets"));
         Frames(30);
         Check("late pets tab");
+        BalanceClear("late pets tab");
+        // The longest stone counts keep clear of it too.
+        if (auto* screen = engine::FindObjectOfType<PetScreen>(); screen && screen->stonesLabel) {
+            const std::string was = screen->stonesLabel->text();
+            screen->stonesLabel->SetText("Bonding Stones 99999\nAwakening Stones 99999");
+            BalanceClear("late pets tab, longest stone counts");
+            EXPECT_FALSE(screen->stonesLabel->isOverflowing()) << Size() << ": the longest stone counts are cut";
+            screen->stonesLabel->SetText(was);
+        }
         auto* screen = engine::FindObjectOfType<PetScreen>();
         ASSERT_TRUE(screen && screen->collectionButton);
         // MY PETS covers the game whole: what was shown before waits beneath it.
@@ -936,6 +960,7 @@ TEST_P(LateGameLayout, EveryScreenAndPanelOfAWorld30Save) {
         OverEach(state);
         if (i == 5) {
             SummonTabsClear();
+            BalanceClear(state);
             ASSERT_NO_FATAL_FAILURE(PetScreens());
         }
         if (i == 1) {
