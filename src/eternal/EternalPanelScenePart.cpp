@@ -415,7 +415,7 @@ void FillHooks() {
     };
     reward.subscribe = [](std::function<void()> onChanged) {
         LeaderboardManager* lb = LeaderboardManager::Instance;
-        return lb ? lb->OnEternalWaveRewardStateChanged.Subscribe(std::move(onChanged)) : engine::Subscription{};
+        return lb ? lb->OnEternalWaveRewardStateChanged().Subscribe(std::move(onChanged)) : engine::Subscription{};
     };
     PrestigeManager::futureEternalSoulsMultiplier = [] {
         SoulArmoryManager* armory = SoulArmoryManager::Instance;

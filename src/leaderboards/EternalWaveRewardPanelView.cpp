@@ -43,7 +43,7 @@ void EternalWaveRewardPanelView::Bind() {
     if (now == source_) return;
     sourceSub_ = {};
     source_ = now;
-    if (source_) sourceSub_ = source_->OnEternalWaveRewardStateChanged.Subscribe([this] { Refresh(); });
+    if (source_) sourceSub_ = source_->OnEternalWaveRewardStateChanged().Subscribe([this] { Refresh(); });
 }
 
 void EternalWaveRewardPanelView::OnEnable() {

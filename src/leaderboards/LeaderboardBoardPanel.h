@@ -7,6 +7,7 @@
 //
 // The panel's own widgets (the rank screen's tabs, the pull to refresh) reach the running
 // client's panel through Controls.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,7 +46,7 @@ public:
     class Host {
     public:
         virtual const LeaderboardTuning& PanelTuning() const = 0;
-        // The face's standard-board state and events, which other rooms read.
+        // The face, whose events other rooms follow.
         virtual LeaderboardManager& PanelFace() = 0;
         virtual LeaderboardSignIn& PanelSignIn() = 0;
         // The scores' catch-up and backfill run before a board is read; the fetches write their
@@ -134,9 +135,20 @@ public:
     float renameCooldownRemaining() const { return renameCooldownRemaining_; }
     static std::string RenameButtonText(float cooldown, bool inputShown, const std::string& idle);
 
+    // ---- the standard board as last read (the face hands these out) ----
+    std::optional<int> latestStandardRank() const { return latestStandardRank_; }
+    std::optional<int> lastKnownStandardTotalPlayers() const { return lastKnownStandardTotalPlayers_; }
+    std::optional<RankTier> currentStandardPageTier() const { return currentStandardPageTier_; }
+    void SetStandardPlacementForTesting(std::optional<int> rank, std::optional<int> total) {
+        latestStandardRank_ = rank;
+        lastKnownStandardTotalPlayers_ = total;
+    }
+
     // ---- leagues and texts ----
+    // The rank screen's placement ranges; the built-in table without.
+    void SetTierForRank(std::function<bool(int rank, RankTier& tier)> ranges) { tierForRank_ = std::move(ranges); }
     static int GetLastPageIndexFromTotal(int total);
-    RankTier GetTierForRank(Host& host, int rank) const;
+    RankTier GetTierForRank(int rank) const;
     static RankTier GetTierForRankFallback(int rank);
     static std::string GetTierSpriteTag(RankTier tier);
     engine::Color GetLeagueColorForTier(RankTier tier) const;
@@ -176,6 +188,7 @@ private:
     void UpdateLeagueTierImages(Host& host, std::optional<RankTier> tier);
     void SetPlayersCountLabel(std::optional<int> count);
     void NotifyProgressionLeaderboardSnapshotChanged(Host& host);
+    void SetCurrentStandardPageTier(Host& host, std::optional<RankTier> tier);
     void ClearRows(engine::ScrollView* scroll, std::vector<engine::Ref<engine::GameObject>>& rows);
     void Redraw(Host& host, const std::vector<BoardEntry>& entries, int offset, const std::optional<BoardEntry>& own,
                 engine::ScrollView* scroll, engine::RectTransform* ownParent,
@@ -202,4 +215,8 @@ private:
     bool suppressViewToggleCallback_ = false;
     engine::SubscriptionSet panelSubs_;
     engine::Event<LeaderboardView> viewChanged_;
+    std::optional<int> latestStandardRank_;
+    std::optional<int> lastKnownStandardTotalPlayers_;
+    std::optional<RankTier> currentStandardPageTier_;
+    std::function<bool(int rank, RankTier& tier)> tierForRank_;
 };

@@ -90,10 +90,10 @@ RankTier LeaderboardBoardPanel::GetTierForRankFallback(int rank) {
     return RankTier::Bronze;
 }
 
-RankTier LeaderboardBoardPanel::GetTierForRank(Host& host, int rank) const {
+RankTier LeaderboardBoardPanel::GetTierForRank(int rank) const {
     rank = std::max(1, rank);
     RankTier tier = RankTier::Bronze;
-    if (host.PanelFace().tierForRank && host.PanelFace().tierForRank(rank, tier)) return tier;
+    if (tierForRank_ && tierForRank_(rank, tier)) return tier;
     return GetTierForRankFallback(rank);
 }
 
@@ -244,7 +244,7 @@ void LeaderboardBoardPanel::SetView(Host& host, LeaderboardView view, bool refre
             SetShown(b, view == LeaderboardView::Standard);
     }
     if (view == LeaderboardView::EternalWave) {
-        host.PanelFace().SetCurrentStandardPageTier(std::nullopt);
+        SetCurrentStandardPageTier(host, std::nullopt);
         UpdateLeagueTierImages(host, std::nullopt);
     } else {
         navigateToPlayerOnRefresh_ = true;
@@ -311,10 +311,10 @@ void LeaderboardBoardPanel::ShowOfflineState(Host& host) {
                                   ui->lastPageButton.get(), ui->findPlayerButton.get()})
             SetInteractable(b, false);
     }
-    host.PanelFace().SetCurrentStandardPageTier(std::nullopt);
+    SetCurrentStandardPageTier(host, std::nullopt);
     UpdateLeagueTierImages(host, std::nullopt);
-    host.PanelFace().latestStandardRank.reset();
-    host.PanelFace().ProgressionLeaderboardUpdated.Raise(std::nullopt, host.PanelFace().lastKnownStandardTotalPlayers);
+    latestStandardRank_.reset();
+    host.PanelFace().ProgressionLeaderboardUpdated().Raise(std::nullopt, lastKnownStandardTotalPlayers_);
 }
 
 // ---- labels ----
@@ -347,7 +347,7 @@ void LeaderboardBoardPanel::UpdateNavigationButtons(Host& host) {
     LeaderboardUI* ui = panel();
     if (!ui || boardView_ != LeaderboardView::Standard) return;
     const bool online = LeaderboardSignIn::IsOnline();
-    const int last = host.PanelFace().lastKnownStandardTotalPlayers ? GetLastPageIndexFromTotal(*host.PanelFace().lastKnownStandardTotalPlayers) : kNoLastPage;
+    const int last = lastKnownStandardTotalPlayers_ ? GetLastPageIndexFromTotal(*lastKnownStandardTotalPlayers_) : kNoLastPage;
     SetInteractable(ui->previousPageButton.get(), online && currentStandardPageIndex_ > 0);
     SetInteractable(ui->firstPageButton.get(), online && currentStandardPageIndex_ > 0);
     SetInteractable(ui->nextPageButton.get(), online && currentStandardPageIndex_ < last);
@@ -358,17 +358,17 @@ void LeaderboardBoardPanel::UpdateNavigationButtons(Host& host) {
 
 void LeaderboardBoardPanel::UpdatePageRangeLabel(Host& host) {
     LeaderboardUI* ui = panel();
-    if (LeaderboardSignIn::IsOnline() && host.PanelFace().lastKnownStandardTotalPlayers && *host.PanelFace().lastKnownStandardTotalPlayers > 0) {
+    if (LeaderboardSignIn::IsOnline() && lastKnownStandardTotalPlayers_ && *lastKnownStandardTotalPlayers_ > 0) {
         const int first = BUCKET_SIZE * currentStandardPageIndex_ + 1;
-        const int last = std::min(*host.PanelFace().lastKnownStandardTotalPlayers, BUCKET_SIZE * currentStandardPageIndex_ + BUCKET_SIZE);
-        const RankTier firstTier = GetTierForRank(host, first);
-        host.PanelFace().SetCurrentStandardPageTier(firstTier);
+        const int last = std::min(*lastKnownStandardTotalPlayers_, BUCKET_SIZE * currentStandardPageIndex_ + BUCKET_SIZE);
+        const RankTier firstTier = GetTierForRank(first);
+        SetCurrentStandardPageTier(host, firstTier);
         UpdateLeagueTierImages(host, firstTier);
         if (!ui) return;
         std::string text;
         if (host.PanelTuning().showLeagueInPageLabel) {
             text = GetTierSpriteTag(firstTier);
-            if (const RankTier lastTier = GetTierForRank(host, last); lastTier != firstTier) text += "-" + GetTierSpriteTag(lastTier);
+            if (const RankTier lastTier = GetTierForRank(last); lastTier != firstTier) text += "-" + GetTierSpriteTag(lastTier);
             text += fmt::format(" Rank {}-{}", first, last);
         } else {
             text = fmt::format("Rank {}-{}", first, last);
@@ -376,7 +376,7 @@ void LeaderboardBoardPanel::UpdatePageRangeLabel(Host& host) {
         SetLabel(ui->pageRangeLabel.get(), text);
         return;
     }
-    host.PanelFace().SetCurrentStandardPageTier(std::nullopt);
+    SetCurrentStandardPageTier(host, std::nullopt);
     UpdateLeagueTierImages(host, std::nullopt);
     if (ui) SetLabel(ui->pageRangeLabel.get(), "-");
 }
@@ -400,8 +400,14 @@ void LeaderboardBoardPanel::UpdateEternalWaveHeaderAndTimer() {
     SetLabel(ui->speedrunTimerText.get(), EternalWaveTimerText(found ? &window : nullptr, active, now));
 }
 
+void LeaderboardBoardPanel::SetCurrentStandardPageTier(Host& host, std::optional<RankTier> tier) {
+    if (tier == currentStandardPageTier_) return;
+    currentStandardPageTier_ = tier;
+    host.PanelFace().StandardPageTierChanged().Raise(tier);
+}
+
 void LeaderboardBoardPanel::NotifyProgressionLeaderboardSnapshotChanged(Host& host) {
-    host.PanelFace().ProgressionLeaderboardUpdated.Raise(host.PanelFace().latestStandardRank, host.PanelFace().lastKnownStandardTotalPlayers);
+    host.PanelFace().ProgressionLeaderboardUpdated().Raise(latestStandardRank_, lastKnownStandardTotalPlayers_);
 }
 
 // ---- navigation ----
@@ -418,7 +424,7 @@ void LeaderboardBoardPanel::NavigateToPreviousPage(Host& host) {
 void LeaderboardBoardPanel::NavigateToNextPage(Host& host) {
     if (!host.PanelSignIn().initialised() || !LeaderboardSignIn::IsOnline() || boardView_ != LeaderboardView::Standard) return;
     navigateToPlayerOnRefresh_ = scrollToPlayerAfterRedraw_ = pendingJumpToLastPage_ = false;
-    const int last = host.PanelFace().lastKnownStandardTotalPlayers ? GetLastPageIndexFromTotal(*host.PanelFace().lastKnownStandardTotalPlayers) : kNoLastPage;
+    const int last = lastKnownStandardTotalPlayers_ ? GetLastPageIndexFromTotal(*lastKnownStandardTotalPlayers_) : kNoLastPage;
     if (currentStandardPageIndex_ >= last) return;
     ++currentStandardPageIndex_;
     host.StartPanelRoutine(ScrollToTopAfterRefresh());
@@ -436,9 +442,9 @@ void LeaderboardBoardPanel::NavigateToFirstPage(Host& host) {
 void LeaderboardBoardPanel::NavigateToLastPage(Host& host) {
     if (!host.PanelSignIn().initialised() || !LeaderboardSignIn::IsOnline() || boardView_ != LeaderboardView::Standard) return;
     navigateToPlayerOnRefresh_ = scrollToPlayerAfterRedraw_ = false;
-    if (host.PanelFace().lastKnownStandardTotalPlayers) {
+    if (lastKnownStandardTotalPlayers_) {
         pendingJumpToLastPage_ = false;
-        currentStandardPageIndex_ = GetLastPageIndexFromTotal(*host.PanelFace().lastKnownStandardTotalPlayers);
+        currentStandardPageIndex_ = GetLastPageIndexFromTotal(*lastKnownStandardTotalPlayers_);
         host.StartPanelRoutine(ScrollToTopAfterRefresh());
     } else {
         pendingJumpToLastPage_ = true;
@@ -578,7 +584,7 @@ engine::Routine LeaderboardBoardPanel::FetchStandard(Host& host) {
             host.PanelScores().statusLines().standardSelfFetch = LeaderboardScoreSubmitter::DiagnosticsUtcNow() + " failed leaderboard=" + board + " error=" + ownRes.failure.message;
             engine::Log::Warning("LB-Error (Self): " + ownRes.failure.message);
         }
-        host.PanelFace().latestStandardRank.reset();
+        latestStandardRank_.reset();
         NotifyProgressionLeaderboardSnapshotChanged(host);
     }
     if (navigateToPlayerOnRefresh_ && own) {
@@ -607,22 +613,22 @@ engine::Routine LeaderboardBoardPanel::FetchStandard(Host& host) {
     const BoardPage& page = *pageRes.value;
     const std::optional<int> total = TryGetGlobalTotalFromPage(page);
     SetPlayersCountLabel(total);
-    if (total) host.PanelFace().lastKnownStandardTotalPlayers = total;
+    if (total) lastKnownStandardTotalPlayers_ = total;
     host.PanelScores().statusLines().standardPageFetch = fmt::format("{} ok leaderboard={} page={} offset={} results={} total={}", LeaderboardScoreSubmitter::DiagnosticsUtcNow(),
                                             board, currentStandardPageIndex_, offset, page.entries.size(), TotalText(total));
-    if (own) host.PanelFace().latestStandardRank = static_cast<int>(std::min<int64_t>(own->rank + 1, kNoLastPage));
-    else host.PanelFace().latestStandardRank.reset();
+    if (own) latestStandardRank_ = static_cast<int>(std::min<int64_t>(own->rank + 1, kNoLastPage));
+    else latestStandardRank_.reset();
     NotifyProgressionLeaderboardSnapshotChanged(host);
     UpdateNavigationButtons(host);
     Redraw(host, page.entries, static_cast<int>(offset), own, ui->scrollView.get(), ui->ownRankContainer.get(), spawnedRows_, false);
     UpdatePageRangeLabel(host);
     if (pendingJumpToLastPage_) {
         pendingJumpToLastPage_ = false;
-        if (!host.PanelFace().lastKnownStandardTotalPlayers) {
+        if (!lastKnownStandardTotalPlayers_) {
             engine::Log::Warning("[LB] Cannot jump to the last page because the leaderboard API does not report the total player count.");
             co_return;
         }
-        const int last = GetLastPageIndexFromTotal(*host.PanelFace().lastKnownStandardTotalPlayers);
+        const int last = GetLastPageIndexFromTotal(*lastKnownStandardTotalPlayers_);
         if (last != currentStandardPageIndex_) {
             currentStandardPageIndex_ = last;
             host.StartPanelRoutine(ScrollToTopAfterRefresh());
@@ -805,7 +811,7 @@ void LeaderboardBoardPanel::Redraw(Host& host, const std::vector<BoardEntry>& en
         const bool mine = online && host.PanelSignIn().playerId() && e.playerId == *host.PanelSignIn().playerId();
         const int rank = offset + static_cast<int>(i) + 1;
         std::optional<RankTier> tier;
-        if (standard) tier = GetTierForRank(host, rank);
+        if (standard) tier = GetTierForRank(rank);
         const RankTier* shown = marks && tier ? &*tier : nullptr;
         if (engine::GameObject* row = SpawnRow(host, e, &scroll->content()->transform(), mine, i % 2 == 0, rank, false, shown, eternalScores))
             rows.emplace_back(row);
@@ -815,7 +821,7 @@ void LeaderboardBoardPanel::Redraw(Host& host, const std::vector<BoardEntry>& en
         if (own) {
             const int rank = static_cast<int>(std::min<int64_t>(own->rank + 1, kNoLastPage));
             std::optional<RankTier> tier;
-            if (standard) tier = GetTierForRank(host, rank);
+            if (standard) tier = GetTierForRank(rank);
             SpawnRow(host, *own, &ownParent->transform(), true, false, rank, true, marks && tier ? &*tier : nullptr, eternalScores);
         }
     }

@@ -38,11 +38,10 @@ Value Opt(const std::optional<T>& v) {
 }
 
 // The standard page's league, "" for none.
-const char* RankTierName(const LeaderboardManager& face) {
+const char* RankTierName(std::optional<RankTier> tier) {
     static constexpr const char* kNames[] = {"Bronze", "Silver", "Gold", "Platinum", "Emerald", "Diamond"};
-    RankTier t = RankTier::Bronze;
-    if (!face.TryGetCurrentStandardPageTier(t)) return "";
-    const int i = static_cast<int>(t);
+    if (!tier) return "";
+    const int i = static_cast<int>(*tier);
     return i >= 0 && i < 6 ? kNames[i] : "";
 }
 
@@ -97,7 +96,6 @@ engine::Routine Report::WriteReport(Host& host, std::shared_ptr<std::string> out
     const LeaderboardTuning& tuning = host.DiagnosticsTuning();
     const LeaderboardSignIn& signIn = host.DiagnosticsSignIn();
     const LeaderboardBoardPanel& panel = host.DiagnosticsPanel();
-    const LeaderboardManager& face = host.DiagnosticsFace();
     const LeaderboardScoreSubmitter::StatusLines& status = host.DiagnosticsScores().status();
     std::string& r = *out;
     r.clear();
@@ -161,9 +159,9 @@ engine::Routine Report::WriteReport(Host& host, std::shared_ptr<std::string> out
     Report::AppendDiagnostic(r, "standardLegacyLastSubmittedPrefs", I(LeaderboardScoreSubmitter::GetLegacyLastSubmittedLinear()));
     Report::AppendDiagnostic(r, "standardInitialScoreMarker", I(LeaderboardScoreSubmitter::InitialScoreKey.Get()));
     Report::AppendDiagnostic(r, "standardCurrentPageIndex", I(panel.currentStandardPageIndex()));
-    Report::AppendDiagnostic(r, "standardLatestRank", Opt(face.latestStandardRank));
-    Report::AppendDiagnostic(r, "standardLatestTotalPlayers", Opt(face.lastKnownStandardTotalPlayers));
-    Report::AppendDiagnostic(r, "standardPageTier", S(RankTierName(face)));
+    Report::AppendDiagnostic(r, "standardLatestRank", Opt(panel.latestStandardRank()));
+    Report::AppendDiagnostic(r, "standardLatestTotalPlayers", Opt(panel.lastKnownStandardTotalPlayers()));
+    Report::AppendDiagnostic(r, "standardPageTier", S(RankTierName(panel.currentStandardPageTier())));
     Report::AppendDiagnostic(r, "catchUpInProgress", B(host.DiagnosticsScores().catchUpInProgress()));
     r += '\n';
 

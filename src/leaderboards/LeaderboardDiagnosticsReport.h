@@ -18,7 +18,6 @@
 #include "engine/data/DateTime.h"
 
 class LeaderboardBoardPanel;
-class LeaderboardManager;
 class LeaderboardScoreSubmitter;
 class LeaderboardSignIn;
 class LeaderboardUI;
@@ -41,7 +40,6 @@ public:
         virtual const LeaderboardTuning& DiagnosticsTuning() const = 0;
         virtual const LeaderboardSignIn& DiagnosticsSignIn() const = 0;
         virtual const LeaderboardBoardPanel& DiagnosticsPanel() const = 0;
-        virtual const LeaderboardManager& DiagnosticsFace() const = 0;
         virtual const LeaderboardScoreSubmitter& DiagnosticsScores() const = 0;
         virtual bool DiagnosticsRewardsResolving() const = 0;
         // The live probes sign in first when the client is not yet.

@@ -45,11 +45,11 @@ void LeaderboardManagerBody::HandleLeaderboardBossSpawned(int worldNumber) { bos
 
 void LeaderboardManagerBody::HandleLeaderboardBossDefeated(int worldNumber) {
     if (SaveSlotManager::CurrentSlot() == SaveSlot::Eternal) submitter_.RecordEternalWaveBossCompleted(Tuning(), worldNumber);
-    bossBuild_.StopBossCardTracking(true, worldNumber, bossCardMajorityThreshold);
+    bossBuild_.StopBossCardTracking(true, worldNumber, Tuning().bossCardMajorityThreshold);
 }
 
 void LeaderboardManagerBody::HandleLeaderboardBossFightAborted() {
-    bossBuild_.StopBossCardTracking(false, 0, bossCardMajorityThreshold);
+    bossBuild_.StopBossCardTracking(false, 0, Tuning().bossCardMajorityThreshold);
 }
 
 void LeaderboardManagerBody::HandleLeaderboardSaveSlotChanged(SaveSlot) {
@@ -58,6 +58,10 @@ void LeaderboardManagerBody::HandleLeaderboardSaveSlotChanged(SaveSlot) {
 }
 
 // ---- life ----
+
+LeaderboardManager* LeaderboardManager::Create() {
+    return engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManagerBody>();
+}
 
 void LeaderboardManagerBody::Awake() {
     if (!ClaimInstance()) {
@@ -107,7 +111,7 @@ void LeaderboardManagerBody::OnDisable() {
     bossDefeatedSub_ = {};
     gameOverSub_ = {};
     slotChangedSub_ = {};
-    bossBuild_.StopBossCardTracking(false, 0, bossCardMajorityThreshold);
+    bossBuild_.StopBossCardTracking(false, 0, Tuning().bossCardMajorityThreshold);
 }
 
 void LeaderboardManagerBody::Update() {
@@ -151,7 +155,7 @@ bool LeaderboardManagerBody::TryGetPendingEternalWaveReward(PendingEternalWaveRe
 
 bool LeaderboardManagerBody::ClaimPendingEternalWaveReward() {
     const bool paid = LeaderboardEternalRewards::ClaimPendingEternalWaveReward();
-    if (paid) OnEternalWaveRewardStateChanged.Raise();
+    if (paid) OnEternalWaveRewardStateChanged().Raise();
     return paid;
 }
 

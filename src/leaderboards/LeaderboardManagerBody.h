@@ -16,7 +16,9 @@
 //
 // Everything runs on the main thread as routines on this component; a score that cannot be
 // sent waits in the services client's queue (src/services) and goes later.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/save/SaveSlot.h"
@@ -46,6 +48,9 @@ public:
     static LeaderboardManagerBody* Running() { return Of(Instance); }
     using LeaderboardView = LeaderboardBoardPanel::LeaderboardView;
 
+    // The settings to change in place (tests; the scene part assigns them whole).
+    LeaderboardTuning& tuning() { return MutableTuning(); }
+
     // ---- the parts ----
     LeaderboardSignIn& signIn() { return signIn_; }
     const LeaderboardSignIn& signIn() const { return signIn_; }
@@ -66,13 +71,22 @@ public:
     void SubmitScore(int linearWorldNumber, bool refreshAfter) override;
     bool TryGetPendingEternalWaveReward(PendingEternalWaveReward& reward) override;
     bool ClaimPendingEternalWaveReward() override;
+    std::optional<int> latestStandardRank() const override { return boardPanel_.latestStandardRank(); }
+    std::optional<int> lastKnownStandardTotalPlayers() const override { return boardPanel_.lastKnownStandardTotalPlayers(); }
+    bool TryGetCurrentStandardPageTier(RankTier& tier) const override {
+        tier = boardPanel_.currentStandardPageTier().value_or(RankTier::Bronze);
+        return boardPanel_.currentStandardPageTier().has_value();
+    }
+    void SetTierForRank(std::function<bool(int rank, RankTier& tier)> ranges) override {
+        boardPanel_.SetTierForRank(std::move(ranges));
+    }
     void BindPanel(LeaderboardUI* ui) override { boardPanel_.BindPanel(*this, ui); }
     LeaderboardBuildViewer* buildViewer() override { return boardPanel_.buildViewer(*this); }
 
     // ---- the parts' steps the client starts, and what tests and benchmarks drive ----
     bool IsOnline() const { return LeaderboardSignIn::IsOnline(); }
     bool ShouldShowLeaderboardDiagnostics() const {
-        return enableLeaderboardDiagnostics && showLeaderboardDiagnosticsInRelease;
+        return Tuning().enableLeaderboardDiagnostics && Tuning().showLeaderboardDiagnosticsInRelease;
     }
     // Started at start-up, after a scene load and after a sign-in change.
     void TriggerCatchUpAndRefresh() { submitter_.TriggerCatchUpAndRefresh(*this); }
@@ -134,7 +148,7 @@ private:
     }
     // ---- LeaderboardSpeedrunBrackets::Host ----
     LeaderboardUI* BracketPanel() const override { return panel(); }
-    std::vector<SpeedrunLeaderboardDefinition>& BracketDefinitions() override { return speedrunLeaderboards; }
+    std::vector<SpeedrunLeaderboardDefinition>& BracketDefinitions() override { return MutableTuning().speedrunLeaderboards; }
     bool EternalViewShown() const override { return boardView() == LeaderboardView::EternalWave; }
     void ShowEternalHeaderAndTimer() override { boardPanel_.UpdateEternalWaveHeaderAndTimer(); }
     void ShowEternalView() override { boardPanel_.SetView(*this, LeaderboardView::EternalWave, false); }
@@ -146,7 +160,6 @@ private:
     const LeaderboardTuning& DiagnosticsTuning() const override { return Tuning(); }
     const LeaderboardSignIn& DiagnosticsSignIn() const override { return signIn_; }
     const LeaderboardBoardPanel& DiagnosticsPanel() const override { return boardPanel_; }
-    const LeaderboardManager& DiagnosticsFace() const override { return *this; }
     const LeaderboardScoreSubmitter& DiagnosticsScores() const override { return submitter_; }
     bool DiagnosticsRewardsResolving() const override { return eternalRewards_.eternalWaveResolveInProgress(); }
     engine::Routine EnsureDiagnosticsServicesReady(std::shared_ptr<bool> ready) override {
@@ -164,9 +177,9 @@ private:
     ServicesClient* RewardsApi() const override { return LeaderboardSignIn::LeaderboardApi(); }
     std::string RewardBoardFor(const EternalWaveWindow& window) const override { return EternalWaveLeaderboardIdFor(window); }
     void StartRewardsRoutine(engine::Routine routine) override;
-    void RewardsChanged() override { OnEternalWaveRewardStateChanged.Raise(); }
+    void RewardsChanged() override { OnEternalWaveRewardStateChanged().Raise(); }
     // ---- LeaderboardScoreSubmitter::Host ----
-    LeaderboardTuning& SubmitTuning() override { return *this; }
+    LeaderboardTuning& SubmitTuning() override { return MutableTuning(); }
     bool SubmitterActive() const override { return !signIn_.duplicate(); }
     bool SubmitInitialised() const override { return signIn_.initialised(); }
     bool SubmitOnline() const override { return IsOnline(); }

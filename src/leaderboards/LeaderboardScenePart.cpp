@@ -7,7 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "leaderboards/LeaderboardBuildViewer.h"
-#include "leaderboards/LeaderboardManagerBody.h"
+#include "leaderboards/LeaderboardManager.h"
 
 namespace {
 
@@ -24,13 +24,14 @@ const ViewerTable& BuildViewerTable() {
 }
 
 MyGame::ScenePart leaderboards("TD", 14, "LeaderboardManager", [](engine::Scene&) {
-    if (LeaderboardManagerBody::Instance && LeaderboardManagerBody::Running()->IsAlive()) return;
-    auto* lb = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManagerBody>();
+    if (LeaderboardManager::Instance && LeaderboardManager::Instance->IsAlive()) return;
+    LeaderboardManager* lb = LeaderboardManager::Create();
     const MyGame::DataFile data("leaderboards.json");
-    lb->SetTuning(ReadLeaderboardTuning(data));
-    MyGame::ApplyTuning(data, BuildViewerTable(), *lb->buildViewer(), "buildViewer.");
+    LeaderboardTuning tuning = ReadLeaderboardTuning(data);
     // The board's panel is dark: the own row's name and score are drawn light on its green.
-    lb->ownRowText = engine::Color{0.82f, 1, 0.82f, 1};
+    tuning.ownRowText = engine::Color{0.82f, 1, 0.82f, 1};
+    lb->SetTuning(tuning);
+    MyGame::ApplyTuning(data, BuildViewerTable(), *lb->buildViewer(), "buildViewer.");
     // The build viewer's card views: the game's own soul card at the viewer's base size,
     // one for standard builds and one for eternal-wave builds. Made once, as the manager.
     for (const char* name : {"FlaskManagerEquippeCardPreview", "EternalCardPrefab"}) {

@@ -154,9 +154,11 @@ void RankManager::ClampStageThresholds() {
 
 bool RankManager::TryGetLeaderboardRank(int& rank, int& totalPlayers) const {
     LeaderboardManager* board = LeaderboardManager::Instance;
-    if (!board || !board->latestStandardRank) return false;
-    rank = std::max(1, *board->latestStandardRank);
-    totalPlayers = board->lastKnownStandardTotalPlayers ? std::max(rank, *board->lastKnownStandardTotalPlayers) : rank;
+    const std::optional<int> placed = board ? board->latestStandardRank() : std::nullopt;
+    if (!placed) return false;
+    rank = std::max(1, *placed);
+    const std::optional<int> total = board->lastKnownStandardTotalPlayers();
+    totalPlayers = total ? std::max(rank, *total) : rank;
     return true;
 }
 

@@ -138,10 +138,10 @@ MyGame::ScenePart rankScreen("TD", 207, "RankScreen", [](engine::Scene&) {
     // The client (kept across loads) binds to it at every load.
     LeaderboardUI* boards = leaderboardpanel::Build(panel, board);
     if (LeaderboardManager* client = LeaderboardManager::Instance; client && client->IsAlive()) {
-        client->tierForRank = [](int rank, RankTier& tier) {
+        client->SetTierForRank([](int rank, RankTier& tier) {
             RankManager* ranks = RankManager::Instance;
             return ranks && ranks->IsAlive() && ranks->TryGetLeaderboardTierForRank(rank, tier);
-        };
+        });
         client->BindPanel(boards);
         // A row's build opens over this screen, drawn after it.
         client->buildViewer()->rankPanel = panel;

@@ -89,7 +89,7 @@ void RankUIManager::BindLeaderboard() {
     leaderboardSub_ = {};
     if (leaderboard_)
         leaderboardSub_ =
-            leaderboard_->StandardPageTierChanged.Subscribe([this](std::optional<RankTier> t) { OnStandardPageTierChanged(t); });
+            leaderboard_->StandardPageTierChanged().Subscribe([this](std::optional<RankTier> t) { OnStandardPageTierChanged(t); });
 }
 
 void RankUIManager::OnEnable() { BindLeaderboard(); }

@@ -250,7 +250,7 @@ TEST_F(BoardPanelScene, TheBoardTabShowsAPageWithCrownsLeaguesTheOwnRowAndNamesA
     EXPECT_FLOAT_EQ(Row(0)->NameText->preferredHeight(), Row(1)->NameText->preferredHeight()) << "no tag grows the line";
     EXPECT_EQ(Row(0)->LeagueText->text(), "Diamond");
     EXPECT_EQ(Row(0)->WorldText->text(), "51-1") << "best world 500: world 51, stage 1 is next";
-    EXPECT_EQ(lb->latestStandardRank, 121);
+    EXPECT_EQ(lb->latestStandardRank(), 121);
     RankTier tier;
     EXPECT_TRUE(lb->TryGetCurrentStandardPageTier(tier));
     EXPECT_EQ(tier, RankTier::Diamond) << "the rank screen reads the league of the page on display";
@@ -434,7 +434,7 @@ TEST_F(BoardPanelScene, TheDebugButtonCopiesTheReportLineForLineOnlyWithBothSwit
     Frames(5);
     EXPECT_EQ(engine::Clipboard::GetText(), "") << "hidden, the copy does nothing";
 
-    lb->showLeaderboardDiagnosticsInRelease = true;
+    lb->tuning().showLeaderboardDiagnosticsInRelease = true;
     lb->BindPanel(lb->panel());
     ASSERT_NE(lb->diagnostics().diagnosticsButtonRoot(), nullptr);
     ASSERT_NO_FATAL_FAILURE(OpenRankTab("BoardTab", 20));
@@ -445,7 +445,7 @@ TEST_F(BoardPanelScene, TheDebugButtonCopiesTheReportLineForLineOnlyWithBothSwit
         if (line.rfind("[LB Diagnostics]\n", 0) == 0) logged = std::string(line);
     });
     // A board nobody is on yet (set after the tab's fetch, which would catch the player up).
-    lb->standardLeaderboardId = "NobodyYet";
+    lb->tuning().standardLeaderboardId = "NobodyYet";
     ASSERT_TRUE(UiTestDriver::Click(lb->diagnostics().diagnosticsButtonRoot()));
     for (int i = 0; i < 40 && lb->diagnostics().diagnosticsButtonLabel()->text() == "Copying..."; ++i) Frames(1, 0.01f);
     engine::Log::RemoveListener(listener);
@@ -476,7 +476,7 @@ TEST_F(BoardPanelScene, TheDebugButtonCopiesTheReportLineForLineOnlyWithBothSwit
         "standardRemoteSelf", "standardRemotePageProbe", "standardRemoteTotalPlayers", "standardRemoteTopEntryCount",
         "ewRemoteSelf"};
     EXPECT_EQ(Keys(report), expected) << report;
-    lb->standardLeaderboardId = "BetaLeaderboard";
+    lb->tuning().standardLeaderboardId = "BetaLeaderboard";
     EXPECT_EQ(ValueOf(report, "ewDisplayWindow"), "20261226-SAT");
     EXPECT_EQ(ValueOf(report, "ewDisplayActive"), "False");
     const std::string shownNow = ValueOf(report, "ewDisplayNowUtc");
@@ -503,7 +503,7 @@ TEST_F(BoardPanelScene, TheDebugButtonCopiesTheReportLineForLineOnlyWithBothSwit
     EXPECT_EQ(lb->diagnostics().diagnosticsButtonLabel()->text(), "Copy Debug Info");
     engine::Time::SetTimeScale(1);
 
-    lb->showLeaderboardDiagnosticsInRelease = false;
+    lb->tuning().showLeaderboardDiagnosticsInRelease = false;
     lb->BindPanel(lb->panel());
     EXPECT_EQ(lb->diagnostics().diagnosticsButtonRoot(), nullptr);
 }

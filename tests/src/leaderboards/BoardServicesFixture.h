@@ -76,7 +76,7 @@ protected:
     LeaderboardManagerBody* Boot(double seconds = 2) {
         ServicesClient::EnsureInstance();
         board_ = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManagerBody>();
-        board_->speedrunLeaderboards = {{1, "SR_W1"}, {2, "SR_W2"}, {3, "SR_W3"}};
+        board_->tuning().speedrunLeaderboards = {{1, "SR_W1"}, {2, "SR_W2"}, {3, "SR_W3"}};
         Run(seconds);
         return board_;
     }

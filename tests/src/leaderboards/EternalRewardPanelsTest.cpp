@@ -90,7 +90,7 @@ TEST_F(EternalRewardPanels, APendingRewardShowsItsPlacementAndStonesPulsingAndPa
     EXPECT_FALSE(view->claimButton->interactable);
 
     // The next refresh finds nothing left to show as claimed.
-    LeaderboardManagerBody::Running()->OnEternalWaveRewardStateChanged.Raise();
+    LeaderboardManagerBody::Running()->OnEternalWaveRewardStateChanged().Raise();
     EXPECT_EQ(view->state(), State::NoReward);
     EXPECT_TRUE(view->noRewardContainer->activeSelf());
     EXPECT_FALSE(view->claimedContainer->activeSelf());
@@ -108,7 +108,7 @@ TEST_F(EternalRewardPanels, WithoutTheClientTheViewResolvesAndBindsOnceItComes) 
     EXPECT_EQ(view->noRewardText->text(), "No placement reward this window.");
     // The client's announcement refreshes it.
     Pend("20261231-THU", 1, 10, 300);
-    LeaderboardManagerBody::Running()->OnEternalWaveRewardStateChanged.Raise();
+    LeaderboardManagerBody::Running()->OnEternalWaveRewardStateChanged().Raise();
     EXPECT_EQ(view->state(), State::Pending);
 }
 
@@ -124,7 +124,7 @@ TEST_F(EternalRewardPanels, AClaimThatFindsNothingLeavesTheViewPending) {
 
 TEST_F(EternalRewardPanels, TheTierListRowsComeFromTheClientAndRefillKeepingTheTemplate) {
     LeaderboardManagerBody* lb = Client();
-    lb->top10PercentBondingStones = -5;  // shown as 0
+    lb->tuning().top10PercentBondingStones = -5;  // shown as 0
     GameObject* root = GameObject::Create("Tiers", &canvas_->transform());
     root->SetActive(false);
     auto* panel = root->AddComponent<EternalWaveRewardTierPanel>();

@@ -169,7 +169,7 @@ TEST_F(LeaderboardBoardPanelPages, TheFirstFetchShowsThePageHoldingThePlayerAndS
     EXPECT_NE(lb->submitter().status().standardSelfFetch.find(" ok leaderboard=BetaLeaderboard score=750.5 rank=251"), std::string::npos)
         << lb->submitter().status().standardSelfFetch;
     EXPECT_EQ(lb->boardPanel().spawnedRows().size(), 100u);
-    EXPECT_EQ(lb->latestStandardRank, 251);
+    EXPECT_EQ(lb->latestStandardRank(), 251);
     EXPECT_EQ(PlayersLabel(lb), "351 players competing");
     EXPECT_LT(lb->panel()->scrollView->normalizedPosition().y, 1.0f) << "scrolled down to the own row";
 }
@@ -184,17 +184,17 @@ TEST_F(LeaderboardBoardPanelPages, APendingJumpToTheLastPageGoesThereOnceTheTota
     for (const auto& c : cases) {
         SCOPED_TRACE(c.board);
         Crowd(c.board, c.players - 1);  // and the player, whose world the catch-up sends
-        lb->standardLeaderboardId = c.board;
+        lb->tuning().standardLeaderboardId = c.board;
         lb->boardPanel().NavigateToFirstPage(*lb);
         Run(1);
-        lb->lastKnownStandardTotalPlayers.reset();  // as before any page came
+        lb->boardPanel().SetStandardPlacementForTesting(lb->latestStandardRank(), std::nullopt);  // as before any page came
         lb->boardPanel().NavigateToLastPage(*lb);
         Run(2);
         EXPECT_EQ(lb->boardPanel().currentStandardPageIndex(), c.lastPage);
         EXPECT_NE(lb->submitter().status().standardPageFetch.find(fmt::format(" page={} offset={} ", c.lastPage, c.lastPage * 100)),
                   std::string::npos)
             << lb->submitter().status().standardPageFetch;
-        EXPECT_EQ(lb->lastKnownStandardTotalPlayers, c.players);
+        EXPECT_EQ(lb->lastKnownStandardTotalPlayers(), c.players);
     }
 }
 
@@ -202,13 +202,13 @@ TEST_F(LeaderboardBoardPanelPages, WithoutATotalTheCountReadsADashAndTheLastPage
     Crowd("BetaLeaderboard", 30);
     LeaderboardManagerBody* lb = BootWithPanel();
     engine::Http::SetClient(std::make_shared<NoTotalClient>());
-    lb->lastKnownStandardTotalPlayers.reset();
+    lb->boardPanel().SetStandardPlacementForTesting(lb->latestStandardRank(), std::nullopt);
     lb->ShowProgressionLeaderboard();
     Run(2);
     EXPECT_EQ(PlayersLabel(lb), "- players competing");
     EXPECT_NE(lb->submitter().status().standardPageFetch.find(" results=31 total=?"), std::string::npos) << lb->submitter().status().standardPageFetch;
     EXPECT_EQ(lb->boardPanel().spawnedRows().size(), 31u) << "the page itself is drawn";
-    EXPECT_FALSE(lb->lastKnownStandardTotalPlayers);
+    EXPECT_FALSE(lb->lastKnownStandardTotalPlayers());
 
     engine::LogCapture log;
     lb->boardPanel().NavigateToLastPage(*lb);
@@ -224,7 +224,7 @@ TEST_F(LeaderboardBoardPanelPages, ThePanelsSpeedrunBoardsComeOutSortedByBracket
     ui->speedrunLeaderboards = {{3, "SR_W3"}, {1, "SR_W1"}, {5, "SR_W5"}, {2, "SR_W2"}};
     lb->BindPanel(ui);
     std::vector<int> brackets;
-    for (const auto& d : lb->speedrunLeaderboards) brackets.push_back(d.bracketWorld);
+    for (const auto& d : lb->tuning().speedrunLeaderboards) brackets.push_back(d.bracketWorld);
     EXPECT_EQ(brackets, (std::vector<int>{1, 2, 3, 5}));
 }
 
@@ -317,7 +317,7 @@ TEST_F(LeaderboardBoardPanelPages, TheBuildButtonSitsJustAfterTheDrawnNameAndNev
         SCOPED_TRACE(c.name + (c.cutToFit ? " cut" : " uncut") + (c.buttons ? "" : " without buttons"));
         templ->AutoTruncateToWidth = c.cutToFit;
         templ->MaxNameCharacters = c.cutToFit ? 12 : 0;
-        lb->showBossCardDetailsOnNameClick = c.buttons;
+        lb->tuning().showBossCardDetailsOnNameClick = c.buttons;
         lb->boardPanel().DrawStandardPageForBenchmark(*lb, {BoardEntry{"p0", c.name, 0, 12, ""}}, 0);
         ASSERT_EQ(lb->boardPanel().spawnedRows().size(), 1u);
         auto* row = lb->boardPanel().spawnedRows()[0]->GetComponent<LeaderboardRowUI>();

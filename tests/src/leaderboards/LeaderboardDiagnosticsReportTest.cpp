@@ -50,7 +50,7 @@ TEST_F(LeaderboardDiagnostics, WithoutABoardServiceBothReadinessLinesReadFalseAn
     gate_->down = true;  // never signed in, and no sign-in to be had
     LeaderboardManagerBody* lb = Boot();
     ASSERT_FALSE(lb->IsOnline());
-    lb->showLeaderboardDiagnosticsInRelease = true;
+    lb->tuning().showLeaderboardDiagnosticsInRelease = true;
     lb->BindPanel(BuildPanel());
     const int posts = gate_->scorePosts;
     lb->diagnostics().CopyLeaderboardDiagnosticsToClipboard(*lb);

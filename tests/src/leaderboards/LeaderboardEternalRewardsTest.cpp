@@ -157,7 +157,7 @@ TEST_F(EternalResolutionTest, NoGrantTenMinutesAfterTheEndWaitsAndSixteenGivesNo
     EXPECT_FALSE(LeaderboardEternalRewards::IsEwWindowResolved("20261226-SAT")) << "the walk stops at the window that waits";
 
     int raised = 0;
-    auto sub = board_->OnEternalWaveRewardStateChanged.Subscribe([&] { ++raised; });
+    auto sub = board_->OnEternalWaveRewardStateChanged().Subscribe([&] { ++raised; });
     At(Utc(2026, 12, 30, 8, 16));
     Pass();
     EXPECT_TRUE(LeaderboardEternalRewards::IsEwWindowResolved("20261229-TUE"));
@@ -177,7 +177,7 @@ void ExpectThirdOf45OnTuesday(const LeaderboardManager::PendingEternalWaveReward
 
 TEST_F(EternalResolutionTest, TheDeviceFallbackRanksThePlayerInTheArchivedVersion) {
     LeaderboardManagerBody* lb = PlayTuesday(985, 44);  // third of 45
-    lb->useServerEternalWaveRewardGrants = false;
+    lb->tuning().useServerEternalWaveRewardGrants = false;
     At(Utc(2026, 12, 30, 8, 5));
     Pass();
     LeaderboardManager::PendingEternalWaveReward r;
@@ -360,7 +360,7 @@ TEST_F(EternalResolutionTest, AnUnansweredVersionsRequestStallsNothingBehindItAn
 
 TEST_F(EternalResolutionTest, WithEveryBoardBlankResolutionAsksNothing) {
     LeaderboardManagerBody* lb = PlayTuesday(150, 3);
-    for (std::string& id : lb->eternalWaveLeaderboardIds) id = " ";
+    for (std::string& id : lb->tuning().eternalWaveLeaderboardIds) id = " ";
     At(Utc(2027, 1, 5, 9, 0));
     Pass();
     EXPECT_FALSE(LeaderboardEternalRewards::IsEwWindowResolved("20261229-TUE"));
@@ -417,7 +417,7 @@ TEST_F(EternalRewardsTest, PendingWindowsAreOfferedOldestFirstAndEachClaimPaysOn
     ASSERT_TRUE(lb_->TryGetPendingEternalWaveReward(r));
     EXPECT_EQ(r.WindowId, "20261229-TUE");
     int raised = 0;
-    auto sub = lb_->OnEternalWaveRewardStateChanged.Subscribe([&] { ++raised; });
+    auto sub = lb_->OnEternalWaveRewardStateChanged().Subscribe([&] { ++raised; });
     ASSERT_TRUE(lb_->ClaimPendingEternalWaveReward());
     EXPECT_TRUE(LeaderboardEternalRewards::IsEwWindowClaimed("20261229-TUE"));
     ASSERT_TRUE(lb_->TryGetPendingEternalWaveReward(r));

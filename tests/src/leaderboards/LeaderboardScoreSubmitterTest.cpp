@@ -391,7 +391,7 @@ TEST_F(BoardServicesTest, TheRunningWindowsBoardGetsTheOwnBuildBackOnceBeforeItI
     // Wave 7 reached the board without its build (an older game, a refused build).
     ASSERT_TRUE(Await(ServicesClient::Instance->AddScore("EW_TUE", 7)).Succeeded());
     ASSERT_TRUE(live_->store().AddFakeEntries("EW_TUE", {{"crowd0000000000000000001", "Crowd", 30}}, 1798531200000));
-    lb->eternalWaveMaxEntries = 0;
+    lb->tuning().eternalWaveMaxEntries = 0;
     lb->BindPanel(BuildPanel());
     engine::LogCapture log;
     const int before = gate_->metadataPosts;
@@ -480,8 +480,8 @@ TEST_F(SubmissionBlockTest, SubmissionsAreHeldBackByAPermanentBlockOrAnOverridde
         SCOPED_TRACE(testing::Message() << c.permanent << c.flag << c.override);
         LeaderboardScoreSubmitter::ClearPermanentSubmissionBlockForTesting("case");
         if (c.permanent) PPAdapter::SetInt("lb.permanentSubmissionBlock", 1);
-        lb->blockLeaderboardSubmissions = c.flag;
-        lb->allowReleaseLeaderboardSubmissionBlock = c.override;
+        lb->tuning().blockLeaderboardSubmissions = c.flag;
+        lb->tuning().allowReleaseLeaderboardSubmissionBlock = c.override;
         EXPECT_EQ(lb->ShouldBlockScoreSubmission(), c.blocked);
     }
 }

@@ -49,7 +49,7 @@ TEST(SpeedrunBracketTexts, TheBestTimeIsTheWeekMinusTheScoreClampedToIt) {
 
 TEST_F(SpeedrunBrackets, SpeedrunBracketsAreSortedAndChosenFromThePreferredWorld) {
     auto* lb = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManagerBody>();
-    lb->speedrunLeaderboards = {{10, "S10"}, {0, "S0"}, {5, "S5"}};
+    lb->tuning().speedrunLeaderboards = {{10, "S10"}, {0, "S0"}, {5, "S5"}};
     struct Case {
         int preferred, index;
     };
@@ -57,12 +57,12 @@ TEST_F(SpeedrunBrackets, SpeedrunBracketsAreSortedAndChosenFromThePreferredWorld
         SCOPED_TRACE(c.preferred);
         PrestigeSpeedrunTracker::SetPreferredBracket(c.preferred);
         lb->brackets().InitializeSpeedrunConfig(*lb, nullptr);
-        EXPECT_EQ(lb->speedrunLeaderboards[0].leaderboardId, "S0") << "sorted by their first world";
+        EXPECT_EQ(lb->tuning().speedrunLeaderboards[0].leaderboardId, "S0") << "sorted by their first world";
         EXPECT_EQ(lb->brackets().currentSpeedrunIndex(), c.index);
     }
     lb->brackets().ApplySpeedrunBracket(*lb, 7, false, false);
     EXPECT_EQ(lb->brackets().currentSpeedrunIndex(), 2) << "clamped";
-    lb->speedrunLeaderboards.clear();
+    lb->tuning().speedrunLeaderboards.clear();
     lb->brackets().InitializeSpeedrunConfig(*lb, nullptr);
     EXPECT_EQ(lb->brackets().currentSpeedrunIndex(), -1);
     EXPECT_EQ(LeaderboardSpeedrunBrackets::FormatSpeedrunTimerForLabel(-5), "00:00:00");

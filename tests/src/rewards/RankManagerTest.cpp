@@ -24,8 +24,7 @@ protected:
         board = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManagerBody>();
     }
     void Place(int rank, std::optional<int> players = std::nullopt) {
-        board->latestStandardRank = rank;
-        board->lastKnownStandardTotalPlayers = players;
+        board->boardPanel().SetStandardPlacementForTesting(rank, players);
     }
     CurrencyManager* book = nullptr;
     RankManager* ranks = nullptr;
@@ -79,7 +78,7 @@ TEST_F(Ranks, AClaimComparesAPlacementsStageTheWayTheWorldCountsIt) {
     EXPECT_TRUE(ranks->CanClaimReward(diamondI, 1));
     EXPECT_TRUE(ranks->CanClaimReward(goldII, 1));  // any lower tier
 
-    board->latestStandardRank.reset();
+    board->boardPanel().SetStandardPlacementForTesting(std::nullopt, board->lastKnownStandardTotalPlayers());
     EXPECT_FALSE(ranks->CanClaimReward(goldII, 45));  // Gold I
     EXPECT_TRUE(ranks->CanClaimReward(goldII, 60));
     EXPECT_TRUE(ranks->CanClaimReward(goldII, 80));

@@ -312,7 +312,7 @@ TEST_F(EternalRunScene, ADeepLinkOpensThePanelAndTheRewardBoxShowsTheBoardsRewar
     ASSERT_TRUE(boards);
     LeaderboardEternalRewards::SetEwPendingReward("20250111-SAT", "EW_SAT", 3, 120, 40);
     LeaderboardEternalRewards::MarkEwWindowResolved("20250111-SAT");
-    boards->OnEternalWaveRewardStateChanged.Raise();
+    boards->OnEternalWaveRewardStateChanged().Raise();
     Frame();
     ASSERT_TRUE(m->eternalWaveRewardPanel->activeInHierarchy());
     EXPECT_EQ(view->state(), EternalWaveRewardPanelView::State::Pending);

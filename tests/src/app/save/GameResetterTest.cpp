@@ -91,12 +91,12 @@ TEST_F(GameResetterTest, TheTestBoostToggleCannotBlockSubmissionsWithoutTheRelea
     engine::LogCapture log;
     resetter_->UI_EnableBlockLeaderboardSubmitOnTestBoost();
     EXPECT_TRUE(resetter_->blockLeaderboardSubmitOnTestBoost);
-    EXPECT_FALSE(lb->blockLeaderboardSubmissions);
+    EXPECT_FALSE(lb->tuning().blockLeaderboardSubmissions);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[LB] Ignored test leaderboard submission block in release build."));
 
-    lb->allowReleaseLeaderboardSubmissionBlock = true;
+    lb->tuning().allowReleaseLeaderboardSubmissionBlock = true;
     resetter_->UI_SetBlockLeaderboardSubmitOnTestBoost(true);
-    EXPECT_TRUE(lb->blockLeaderboardSubmissions);
+    EXPECT_TRUE(lb->tuning().blockLeaderboardSubmissions);
     EXPECT_FALSE(GameResetter::CanRunDebugProgressAction("BoostGameProgressForTesting"));
 }
 
