@@ -48,6 +48,7 @@ public:
     int prestigeButtonUnlockWorldNumber = DefaultUnlockWorldNumber;
     std::vector<UnlockablePetSlot> unlockablePetSlots;
     std::vector<UnlockableFeature> unlockableFeatures;
+    const std::vector<UnlockablePetSlot>& UnlockablePetSlots() const { return unlockablePetSlots; }
     const std::vector<UnlockableFeature>& UnlockableFeatures() const { return unlockableFeatures; }
 
 

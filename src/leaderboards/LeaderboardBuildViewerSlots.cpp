@@ -74,7 +74,7 @@ std::string FirstMilestoneIcon(bool pets) {
     PrestigeManager* prestige = PrestigeManager::Instance;
     if (!prestige || !prestige->IsAlive()) return {};
     if (pets) {
-        for (const auto& s : prestige->unlockablePetSlots)
+        for (const auto& s : prestige->UnlockablePetSlots())
             if (!s.milestoneIcon.empty()) return s.milestoneIcon;
     } else {
         for (const auto& f : prestige->UnlockableFeatures())
