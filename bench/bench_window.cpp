@@ -130,6 +130,7 @@ void BM_WindowedFrame(benchmark::State& state) {
     const std::string texts[2] = {"1.25K", "1.26K"};
     double frames = 0, trees = 0, nodes = 0, walks = 0, uiItems = 0, worldItems = 0, allocs = 0, enemies = 0;
     long tick = 0;
+    vbench::TraceAllocations(true);
     for (auto _ : state) {
         const uint64_t treesBefore = engine::UiLayout::treeCount();
         const uint64_t nodesBefore = engine::UiLayout::nodeCount();
@@ -152,6 +153,7 @@ void BM_WindowedFrame(benchmark::State& state) {
         worldItems += static_cast<double>(world.size() + sprites.batches.size());
         ++frames;
     }
+    vbench::TraceAllocations(false);
     if (uiItems == 0) state.SkipWithError("the overlay drew nothing");
     state.counters["trees_per_frame"] = frames > 0 ? trees / frames : 0;
     state.counters["nodes_per_frame"] = frames > 0 ? nodes / frames : 0;
