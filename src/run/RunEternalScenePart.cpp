@@ -24,7 +24,8 @@
 namespace {
 
 using runui::kText;
-const engine::Color kPanel{0.1f, 0.08f, 0.16f, 0.96f};
+// Opaque: the HUD's Return Home and the flask's openers under the box would ghost through it.
+const engine::Color kPanel{0.1f, 0.08f, 0.16f, 1.0f};
 const engine::Color kDim{0.0f, 0.0f, 0.0f, 0.6f};
 const engine::Color kContinue{0.3f, 0.62f, 0.32f, 1.0f};
 const engine::Color kHome{0.42f, 0.45f, 0.5f, 1.0f};

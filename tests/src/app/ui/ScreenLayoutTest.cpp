@@ -1220,6 +1220,10 @@ TEST_P(EternalLayout, ThePathThePreparationTheBossTheReviveAndTheEternalPanel) {
         run->prestigeRevivePanel->Show();
         Frames(30);
         Check("eternal revive panel", &before);
+        engine::GameObject* revive = run->prestigeRevivePanel->gameObject();
+        ASSERT_TRUE(revive->transform().Find("Box"));
+        for (const std::string& line : TextsShowingThroughPanel(revive->transform().Find("Box")->gameObject()))
+            ADD_FAILURE() << Size() << ", eternal revive panel: " << line;
         run->prestigeRevivePanel->Hide();
         Frames(30);
     }
