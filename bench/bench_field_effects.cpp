@@ -82,10 +82,10 @@ void BM_FieldEffectsCrowdedField(benchmark::State& state) {
     const auto keepUp = [&] {
         life->currentHealth = life->maxHealth;
         spawner->GetActiveEnemies(&live);
-        while (m->activeTornados.size() < 2) {
-            const size_t before = m->activeTornados.size();
+        while (m->Tracked(SpellManager::FieldKind::Tornado).size() < 2) {
+            const size_t before = m->Tracked(SpellManager::FieldKind::Tornado).size();
             m->PerformSpellCast(tornado);
-            if (m->activeTornados.size() == before) break;
+            if (m->Tracked(SpellManager::FieldKind::Tornado).size() == before) break;
         }
         if (sinceShower >= 2) {
             sinceShower = 0;

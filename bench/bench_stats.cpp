@@ -186,7 +186,7 @@ bool MakeLateGameReaders(benchmark::State& state, LateGameReaders& r) {
     if (StatLedger::Game().RowCount() < 150 || !(r.castle->maxHealth > BigDouble(1e16)) ||
         r.castle->finalDamageMultiplier >= 0.8f || r.targets->targetHopDepth != 3 ||
         r.spells->TotalAbilityHaste() < 100 || r.spells->GetFinalDamagePercent(r.boomerang) < 300 ||
-        !r.spells->lightningForkOnHit) {
+        !r.spells->WornPrefixTotals().lightningForkOnHit) {
         state.SkipWithError("the late-game ledger is not read by every reader");
         return false;
     }

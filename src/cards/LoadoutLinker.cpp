@@ -65,16 +65,16 @@ void LoadoutLinker::SyncOnce() {
     if (ShouldSkipLinkSync() || suppress_ || !spells || !cards) return;
     Guard g(suppress_);
     if (masterWhenEnabled == LinkMaster::Cards) {
-        const int last = std::max(0, static_cast<int>(spells->spellLoadouts.size()) - 1);
+        const int last = std::max(0, spells->LoadoutCount() - 1);
         const int index = std::clamp(cards->currentCardLoadoutIndex, 0, last);
-        if (spells->currentLoadoutIndex != index) spells->SwitchLoadout(index);
+        if (spells->CurrentLoadoutIndex() != index) spells->SwitchLoadout(index);
         if (cards->currentCardLoadoutIndex != index) cards->SwitchCardLoadout(index);
         SyncBossIndexFromCards();
     } else {
         const int last = std::max(0, static_cast<int>(cards->cardLoadouts.size()) - 1);
-        const int index = std::clamp(spells->currentLoadoutIndex, 0, last);
+        const int index = std::clamp(spells->CurrentLoadoutIndex(), 0, last);
         if (cards->currentCardLoadoutIndex != index) cards->SwitchCardLoadout(index);
-        if (spells->currentLoadoutIndex != index) spells->SwitchLoadout(index);
+        if (spells->CurrentLoadoutIndex() != index) spells->SwitchLoadout(index);
         SyncBossIndexFromSpells();
     }
 }
@@ -84,7 +84,7 @@ void LoadoutLinker::SyncFromSpells() {
     SoulArmoryManagerBody* cards = SoulArmoryManagerBody::Running();
     if (ShouldSkipLinkSync() || suppress_ || !linkEnabled || !cards || !spells) return;
     Guard g(suppress_);
-    if (cards->currentCardLoadoutIndex != spells->currentLoadoutIndex) cards->SwitchCardLoadout(spells->currentLoadoutIndex);
+    if (cards->currentCardLoadoutIndex != spells->CurrentLoadoutIndex()) cards->SwitchCardLoadout(spells->CurrentLoadoutIndex());
     SyncBossIndexFromSpells();
 }
 
@@ -93,7 +93,7 @@ void LoadoutLinker::SyncFromCards() {
     SoulArmoryManagerBody* cards = SoulArmoryManagerBody::Running();
     if (ShouldSkipLinkSync() || suppress_ || !linkEnabled || !spells || !cards) return;
     Guard g(suppress_);
-    if (spells->currentLoadoutIndex != cards->currentCardLoadoutIndex) spells->SwitchLoadout(cards->currentCardLoadoutIndex);
+    if (spells->CurrentLoadoutIndex() != cards->currentCardLoadoutIndex) spells->SwitchLoadout(cards->currentCardLoadoutIndex);
     SyncBossIndexFromCards();
 }
 
@@ -115,7 +115,7 @@ void LoadoutLinker::SyncBossIndexFromSpells() {
     SpellManager* spells = SpellManager::Instance;
     SoulArmoryManagerBody* cards = SoulArmoryManagerBody::Running();
     if (ShouldSkipLinkSync() || !spells || !cards) return;
-    int index = spells->bossLoadoutIndex;
+    int index = spells->BossLoadoutIndex();
     if (index < 0) {
         if (SpellManager::AvailableLoadoutCount < 2) return;
         index = -1;
@@ -136,7 +136,7 @@ void LoadoutLinker::SyncBossIndexFromCards() {
     } else if (index >= SpellManager::AvailableLoadoutCount) {
         return;
     }
-    if (index != spells->bossLoadoutIndex) spells->SetBossLoadoutIndex(index);
+    if (index != spells->BossLoadoutIndex()) spells->SetBossLoadoutIndex(index);
 }
 
 void LoadoutLinker::OnAnyLinkToggleChanged(engine::Toggle* source, bool) {

@@ -246,7 +246,7 @@ bool MilestoneManagerBody::TryGetSpellPlacement(Placement& p) {
     if (!bar || !bar->IsMainPanelOpen(firstEquipSpellPanelToggleIndex))
         return TogglePlacement(firstEquipSpellPanelToggleIndex, firstEquipSpellPanelToggleOffset,
                                firstEquipSpellPanelToggleDirection, p);
-    engine::Button* upgrade = spells->upgradeButton.get();
+    engine::Button* upgrade = spells->UpgradeButton();
     TrackUpgradeAllButton(kSpell, upgrade);
     if (!spellUpgradeAllStepDone) {
         if (!ActiveButton(upgrade) || !upgrade->interactable) {
@@ -257,15 +257,15 @@ bool MilestoneManagerBody::TryGetSpellPlacement(Placement& p) {
         }
     }
     SpellButton* entry = nullptr;
-    for (const auto& ref : spells->spellButtons)
+    for (const auto& ref : spells->InventoryButtons())
         if (SpellButton* b = ref.get(); b && b->spell.get() == spell.get() && b->gameObject()->activeInHierarchy()) {
             entry = b;
             break;
         }
     if (!entry) return false;
-    SpellArmoryManager* loadout = spells->spellArmoryManager.get();
+    SpellArmoryManager* loadout = spells->SpellArmory();
     engine::Button* equip = loadout ? loadout->equipButton.get() : nullptr;
-    if (spells->selectedInventorySpell.get() == spell.get() && ActiveButton(equip)) {
+    if (spells->GetSelectedSpell().get() == spell.get() && ActiveButton(equip)) {
         p = {RectOf(equip), spellEquipPointerOffset, spellEquipPointerDirection};
         return ActiveRect(p.anchor);
     }

@@ -89,7 +89,7 @@ void BossLoadoutToggle::OnToggleChanged(bool isOn) {
             }
         } else {
             if (SpellManager* spells = SpellManager::Instance) {
-                if (isOn) spells->SetBossLoadoutIndex(spells->currentLoadoutIndex);
+                if (isOn) spells->SetBossLoadoutIndex(spells->CurrentLoadoutIndex());
                 else if (spells->IsCurrentLoadoutMarkedForBoss()) spells->SetBossLoadoutIndex(-1);
             } else {
                 return;

@@ -46,8 +46,9 @@ engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "Spel
 
 std::vector<SpellManager::EquippedSpellRecord> SpellManager::EquippedSpellRecords() const {
     std::vector<EquippedSpellRecord> out;
-    for (size_t i = 0; i < equippedSpells.size(); ++i) {
-        const SpellInstanceRef& inst = equippedSpells[i];
+    const Slots& equipped = EquippedSlots();
+    for (size_t i = 0; i < equipped.size(); ++i) {
+        const SpellInstanceRef& inst = equipped[i];
         if (!inst || !inst->spell) continue;
         int index = -1;
         for (size_t k = 0; k < spells.size(); ++k)

@@ -25,6 +25,7 @@
 #include "engine/math/Vector.h"
 #include "spells/Spell.h"
 #include "spells/SpellInstance.h"
+#include "spells/SpellPrefixTotals.h"
 #include "spells/SpellTuning.h"
 
 namespace engine {
@@ -61,7 +62,8 @@ public:
     static engine::Event<>& OnBossLoadoutChanged();
 
     // --- the player's spells ---
-    std::vector<SpellInstanceRef> playerSpellInventory;
+    // Every copy the player owns, in the grid's order.
+    virtual const std::vector<SpellInstanceRef>& Inventory() const = 0;
     virtual SpellRef GetSpellByName(std::string_view name) const = 0;
     virtual SpellInstanceRef FindInstanceByName(std::string_view name) const = 0;
     virtual std::string GetSpellIconByName(std::string_view name) const = 0;
@@ -92,10 +94,13 @@ public:
     virtual SpellRef GetRandomEternalUpgradeCandidate(const std::vector<SpellRef>* preferred = nullptr) const = 0;
 
     // --- slots and loadouts ---
-    Slots equippedSpells{};
-    std::vector<Slots> spellLoadouts;
-    int currentLoadoutIndex = 0;
-    int bossLoadoutIndex = -1;
+    // The active slots of the current loadout.
+    virtual const Slots& EquippedSlots() const = 0;
+    // The stored loadouts (none before the manager loaded them).
+    virtual int LoadoutCount() const = 0;
+    virtual int CurrentLoadoutIndex() const = 0;
+    // -1: no loadout is marked for boss fights.
+    virtual int BossLoadoutIndex() const = 0;
     virtual void SwitchLoadout(int newIndex) = 0;
     virtual void SetBossLoadoutIndex(int newIndex) = 0;
     virtual bool IsCurrentLoadoutMarkedForBoss() const = 0;
@@ -141,11 +146,11 @@ public:
     virtual float GetExternalLightningBaseDamagePercent(int fallbackLevel) const = 0;
     virtual void TriggerChainLightningFrom(engine::Transform* start, const engine::BigDouble& baseDamage,
                                            const SpellInstance* source) = 0;
-    // The spell objects on the field, so a cleared field takes them away.
-    std::vector<engine::Ref<engine::GameObject>> activeBoomerangs, activeTornados, activeMeteors, activeBlackHoles,
-        activePiercingArrows, activeFireTraps, activeLightningStrikes;
-    virtual void Register(std::vector<engine::Ref<engine::GameObject>>& list, engine::GameObject* object) = 0;
-    virtual void Unregister(std::vector<engine::Ref<engine::GameObject>>& list, engine::GameObject* object) = 0;
+    // The spell objects on the field, by kind, so a cleared field takes them away.
+    enum class FieldKind { Boomerang, Tornado, Meteor, BlackHole, PiercingArrow, FireTrap, LightningStrike };
+    virtual void Register(FieldKind kind, engine::GameObject* object) = 0;
+    virtual void Unregister(FieldKind kind, engine::GameObject* object) = 0;
+    virtual const std::vector<engine::Ref<engine::GameObject>>& Tracked(FieldKind kind) const = 0;
     virtual void ClearAllTrackedProjectiles() = 0;
     virtual void ClearLightningStrikes() = 0;
 
@@ -155,32 +160,31 @@ public:
     virtual float GetGlobalArmorPenDecimal() const = 0;
     virtual float GetPiercingArrowArmorPen(int level) const = 0;
     virtual int GetTotalChainLightningExtraChains() const = 0;
-    int GetBaseChainLightningAmount() const { return std::max(0, chainLightningBaseAmount); }
+    // The link template's jumps, shown by skill texts.
+    virtual int GetBaseChainLightningAmount() const = 0;
     virtual float GetEffectiveTornadoSlowPercent() const = 0;
     virtual float GetTornadoSlowSpeedMultiplier() const = 0;
     virtual bool HasTornadoLiftAffix() const = 0;
     virtual float GetTornadoLiftDuration() const = 0;
     // 1 - slow % / 100, clamped to 0.1..1.
     virtual float GetEnemyAttackSpeedMultiplier() const = 0;
-    // The worn prefixes' totals, as SyncStats last derived them.
-    float biggerCraterBonus = 0;
-    bool boomerangCanApplyBurn = false;
-    bool lightningForkOnHit = false;
-    float fireTrapSnareDuration = 0, fireTrapSizeBonus = 0;
-    float grenadeSizeBonusFromMythic = 0;  // no writer yet
+    // The worn prefixes' totals, derived again when the ledger moved.
+    virtual const SpellPrefixTotals& WornPrefixTotals() const = 0;
 
     // --- the designer record as a whole ---
     const SpellTuning& Tuning() const { return *this; }
     void SetTuning(const SpellTuning& tuning) { static_cast<SpellTuning&>(*this) = tuning; }
 
     // --- scene objects, wired by the spells' and the field's scene parts ---
-    engine::Ref<engine::Button> upgradeButton;
-    engine::Ref<SpellArmoryManager> spellArmoryManager;
-    std::vector<engine::Ref<SpellButton>> spellButtons;
-    SpellRef selectedInventorySpell;
-    engine::Ref<engine::GameObject> chainLightningTemplate;
-    int chainLightningBaseAmount = 5;  // the link template's jumps, shown by skill texts
-    std::string thornedInvulnerabilitySprite;
+    // The spell screen's upgrade-all button, its detail panel and its grid's cards (any may be none).
+    virtual engine::Button* UpgradeButton() const = 0;
+    virtual SpellArmoryManager* SpellArmory() const = 0;
+    virtual const std::vector<engine::Ref<SpellButton>>& InventoryButtons() const = 0;
+    // The spell chosen in the grid; none when none is.
+    virtual SpellRef GetSelectedSpell() const = 0;
+    // The chain link template with its jumps, and the thorned shield's sprite, from the field.
+    virtual void SetChainLightning(engine::Ref<engine::GameObject> linkTemplate, int baseAmount) = 0;
+    virtual void SetThornedInvulnerabilitySprite(std::string sprite) = 0;
 
 protected:
     SpellManager() = default;

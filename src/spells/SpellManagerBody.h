@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -65,6 +66,8 @@ public:
     using HighRarityRevealProfile = DrawReveal::Profile;
 
     // --- catalogue and inventory ---
+    std::vector<SpellInstanceRef> playerSpellInventory;
+    const std::vector<SpellInstanceRef>& Inventory() const override { return playerSpellInventory; }
     // Saved spell entries that did not rebuild (unreadable, or a spell the catalogue lacks),
     // as stored: every save writes them back after the live ones.
     std::vector<engine::json::Json> keptSpellEntries;
@@ -73,6 +76,13 @@ public:
     SaveSlot loadedSaveSlot = SaveSlot::Normal;
 
     // --- slots and loadouts ---
+    Slots equippedSpells{};
+    std::vector<Slots> spellLoadouts;
+    int currentLoadoutIndex = 0;
+    int bossLoadoutIndex = -1;
+    const Slots& EquippedSlots() const override { return equippedSpells; }
+    int LoadoutCount() const override { return static_cast<int>(spellLoadouts.size()); }
+    int CurrentLoadoutIndex() const override { return currentLoadoutIndex; }
     int loadoutBeforeBossFight = -1;
     bool bossLoadoutOverrideActive = false;
     bool isSelectingSlot = false;
@@ -88,6 +98,13 @@ public:
     engine::RoutineHandle drawRoutine;
 
     // --- views of the current game scene (BindScene) ---
+    engine::Ref<engine::Button> upgradeButton;
+    engine::Ref<SpellArmoryManager> spellArmoryManager;
+    std::vector<engine::Ref<SpellButton>> spellButtons;
+    SpellRef selectedInventorySpell;
+    engine::Button* UpgradeButton() const override { return upgradeButton.get(); }
+    SpellArmoryManager* SpellArmory() const override { return spellArmoryManager.get(); }
+    const std::vector<engine::Ref<SpellButton>>& InventoryButtons() const override { return spellButtons; }
     engine::Ref<engine::RectTransform> spellListContainer;
     engine::Ref<engine::GameObject> spellButtonTemplate;
     engine::Ref<engine::GameObject> drawPanel;
@@ -100,20 +117,27 @@ public:
     engine::Ref<engine::AudioSource> drawCardSound;
 
     // --- casting ---
+    // The spell objects on the field.
+    std::vector<engine::Ref<engine::GameObject>> activeBoomerangs, activeTornados, activeMeteors, activeBlackHoles,
+        activePiercingArrows, activeFireTraps, activeLightningStrikes;
+    engine::Ref<engine::GameObject> chainLightningTemplate;
+    int chainLightningBaseAmount = 5;
+    std::string thornedInvulnerabilitySprite;
+    void SetChainLightning(engine::Ref<engine::GameObject> linkTemplate, int baseAmount) override {
+        chainLightningTemplate = std::move(linkTemplate);
+        chainLightningBaseAmount = baseAmount;
+    }
+    void SetThornedInvulnerabilitySprite(std::string sprite) override { thornedInvulnerabilitySprite = std::move(sprite); }
+    int GetBaseChainLightningAmount() const override { return std::max(0, chainLightningBaseAmount); }
     static constexpr float InfernalArrowsCooldownReductionPerBurnStack = 0.05f;
     static constexpr float InfernalArrowsMaxCooldownReductionPerSecond = 1.5f;
 
     // --- the worn prefixes' totals, derived again by SyncStats from the ledger's rows ---
-    float tornadoSlowPercent = 0;
-    float tornadoLiftDurationSeconds = 0;  // the largest worn
-    float enemyAttackSpeedSlowAffixPercent = 0;  // the largest worn
-    bool thornedBulwarkEquipped = false;
-    float thornedBulwarkBonusPercent = 0;
-    int thornGrowthBonusStacks = 0;  // the largest worn
-    float meteorOverloadBonus = 0;
-    int piercingArrowExtraArrows = 0;
-    int boomerangExtraBounces = 0;
-    float blackHoleDamageSoakBonus = 0, blackHoleBiggerCenterBonus = 0;
+    SpellPrefixTotals prefixes;
+    const SpellPrefixTotals& WornPrefixTotals() const override {
+        SyncForRead();
+        return prefixes;
+    }
 
     static constexpr float MaxSpellCooldownReductionFromEternalStats = 0.10f;
     static constexpr float MaxTornadoSlowPercent = 80;
@@ -142,7 +166,7 @@ public:
     void SetSelectedSpell(const SpellRef& spell);
     void ClearSelectedSpell();
     void DeselectAllSpellButtons();
-    SpellRef GetSelectedSpell() const { return selectedInventorySpell; }
+    SpellRef GetSelectedSpell() const override { return selectedInventorySpell; }
     bool IsSpellSelected(const Spell* spell) const;
     void OnSpellButtonClicked(SpellButton* button);
     static bool SpellsMatch(const Spell* a, const Spell* b);
@@ -162,7 +186,7 @@ public:
     void RestartCooldownsAfterLoadoutSwitch();
     void LoadBossLoadoutPreference();
     void SetBossLoadoutIndex(int newIndex) override;
-    int BossLoadoutIndex() const { return bossLoadoutIndex; }
+    int BossLoadoutIndex() const override { return bossLoadoutIndex; }
     bool IsCurrentLoadoutMarkedForBoss() const override;
     void HandleBossSpawned(int);
     void HandleBossFightEnded();
@@ -297,8 +321,9 @@ public:
     // procChance in whole percent: a hit cuts 20 % off the remaining cooldown
     // of one damage spell still cooling down.
     void TryReduceRandomSpellCooldown(float procChance) override;
-    void Register(std::vector<engine::Ref<engine::GameObject>>& list, engine::GameObject* object) override;
-    void Unregister(std::vector<engine::Ref<engine::GameObject>>& list, engine::GameObject* object) override;
+    void Register(FieldKind kind, engine::GameObject* object) override;
+    void Unregister(FieldKind kind, engine::GameObject* object) override;
+    const std::vector<engine::Ref<engine::GameObject>>& Tracked(FieldKind kind) const override;
     void ClearAllTrackedProjectiles() override;
     void ClearAllFireTraps();
     void ClearLightningStrikes() override;
@@ -382,15 +407,15 @@ public:
     }
     bool HasThornedBulwark() const {
         SyncForRead();
-        return thornedBulwarkEquipped;
+        return prefixes.thornedBulwarkEquipped;
     }
     float ThornedBulwarkBonusPercent() const {
         SyncForRead();
-        return thornedBulwarkBonusPercent;
+        return prefixes.thornedBulwarkBonusPercent;
     }
     int ThornGrowthBonusStacks() const {
         SyncForRead();
-        return thornGrowthBonusStacks;
+        return prefixes.thornGrowthBonusStacks;
     }
 
     // --- pet-held slots ---
@@ -426,6 +451,7 @@ private:
     engine::Routine SpawnMeteorsRoutine(SpellInstanceRef instance);
     engine::Routine CardBarrageRoutine(SpellInstanceRef instance);
     engine::Routine FirePiercingArrowEchoes(SpellInstanceRef instance);
+    std::vector<engine::Ref<engine::GameObject>>& ListOf(FieldKind kind);
     engine::Routine DespawnAfter(engine::Ref<engine::GameObject> object, float seconds);
     static void EndInvulnerabilityLook(engine::GameObject* effect, std::string sprite, float seconds);
     void ReevaluateExternalSlotLocks();

@@ -103,22 +103,22 @@ void SpellManagerBody::SyncPrefixTotals() {
             default: break;
         }
     });
-    meteorOverloadBonus = std::max(0.0f, meteor);
-    biggerCraterBonus = std::max(0.0f, crater);
-    piercingArrowExtraArrows = std::max(0, arrows);
-    boomerangExtraBounces = std::max(0, bounces);
-    boomerangCanApplyBurn = burners > 0;
-    blackHoleDamageSoakBonus = std::max(0.0f, soak);
-    blackHoleBiggerCenterBonus = std::max(0.0f, center);
-    lightningForkOnHit = forks > 0;
-    fireTrapSnareDuration = std::max(0.0f, snare);
-    fireTrapSizeBonus = std::max(0.0f, trapSize);
-    tornadoSlowPercent = std::max(0.0f, slow);
-    thornedBulwarkBonusPercent = bulwark;
-    thornedBulwarkEquipped = bulwark > 0;
-    thornGrowthBonusStacks = std::max(growth, 0);
-    enemyAttackSpeedSlowAffixPercent = std::clamp(aura, 0.0f, MaxEnemyAttackSpeedSlowPercent);
-    tornadoLiftDurationSeconds = anyLift ? std::clamp(lift, 0.0f, MaxTornadoLiftDurationSeconds) : 0.0f;
+    prefixes.meteorOverloadBonus = std::max(0.0f, meteor);
+    prefixes.biggerCraterBonus = std::max(0.0f, crater);
+    prefixes.piercingArrowExtraArrows = std::max(0, arrows);
+    prefixes.boomerangExtraBounces = std::max(0, bounces);
+    prefixes.boomerangCanApplyBurn = burners > 0;
+    prefixes.blackHoleDamageSoakBonus = std::max(0.0f, soak);
+    prefixes.blackHoleBiggerCenterBonus = std::max(0.0f, center);
+    prefixes.lightningForkOnHit = forks > 0;
+    prefixes.fireTrapSnareDuration = std::max(0.0f, snare);
+    prefixes.fireTrapSizeBonus = std::max(0.0f, trapSize);
+    prefixes.tornadoSlowPercent = std::max(0.0f, slow);
+    prefixes.thornedBulwarkBonusPercent = bulwark;
+    prefixes.thornedBulwarkEquipped = bulwark > 0;
+    prefixes.thornGrowthBonusStacks = std::max(growth, 0);
+    prefixes.enemyAttackSpeedSlowAffixPercent = std::clamp(aura, 0.0f, MaxEnemyAttackSpeedSlowPercent);
+    prefixes.tornadoLiftDurationSeconds = anyLift ? std::clamp(lift, 0.0f, MaxTornadoLiftDurationSeconds) : 0.0f;
 }
 
 float SpellManagerBody::TotalAbilityHaste() const {
@@ -203,7 +203,7 @@ int SpellManagerBody::GetBaseMaxChargesForSpellInstance(const SpellInstance* ins
 namespace {
 // Every distinct copy once: the inventory, the active slots, then every stored loadout.
 template <class Fn>
-void ForEachDistinctInstance(SpellManager& m, Fn&& fn) {
+void ForEachDistinctInstance(SpellManagerBody& m, Fn&& fn) {
     std::vector<SpellInstance*> seen;
     auto visit = [&](const SpellInstanceRef& s) {
         if (!s || std::find(seen.begin(), seen.end(), s.get()) != seen.end()) return;
@@ -243,18 +243,18 @@ void SpellManagerBody::UpdateFireTrapChargesFromSkillTree() {
 
 float SpellManagerBody::GetEnemyAttackSpeedMultiplier() const {
     SyncForRead();
-    return std::clamp(1.0f - enemyAttackSpeedSlowAffixPercent / 100.0f, MinEnemyAttackSpeedMultiplier, 1.0f);
+    return std::clamp(1.0f - prefixes.enemyAttackSpeedSlowAffixPercent / 100.0f, MinEnemyAttackSpeedMultiplier, 1.0f);
 }
 
 // --- counts and eternal stats --------------------------------------------------------------------
 
 int SpellManagerBody::GetTotalMeteorCount() const {
     SyncForRead();
-    return 3 + engine::Mathf::RoundToInt(meteorOverloadBonus);
+    return 3 + engine::Mathf::RoundToInt(prefixes.meteorOverloadBonus);
 }
 int SpellManagerBody::GetTotalBoomerangExtraBounces() const {
     SyncForRead();
-    return boomerangExtraBounces + boomerangBounces_ + GetBoomerangExtraBouncesFromEternalStats();
+    return prefixes.boomerangExtraBounces + boomerangBounces_ + GetBoomerangExtraBouncesFromEternalStats();
 }
 int SpellManagerBody::GetBoomerangExtraBouncesFromEternalStats() const {
     return std::clamp(engine::Mathf::RoundToInt(EternalStat(S::BoomerangBounces)), 0, 15);
@@ -281,18 +281,18 @@ int SpellManagerBody::GetTotalChainLightningExtraChains() const {
 }
 float SpellManagerBody::GetEffectiveTornadoSlowPercent() const {
     SyncForRead();
-    return std::clamp(tornadoSlowPercent, 0.0f, MaxTornadoSlowPercent);
+    return std::clamp(prefixes.tornadoSlowPercent, 0.0f, MaxTornadoSlowPercent);
 }
 float SpellManagerBody::GetTornadoSlowSpeedMultiplier() const {
     return std::clamp(1 - GetEffectiveTornadoSlowPercent() / 100, 0.0f, 1.0f);
 }
 bool SpellManagerBody::HasTornadoLiftAffix() const {
     SyncForRead();
-    return tornadoLiftDurationSeconds > 0;
+    return prefixes.tornadoLiftDurationSeconds > 0;
 }
 float SpellManagerBody::GetTornadoLiftDuration() const {
     if (!HasTornadoLiftAffix()) return 0;
-    return std::clamp(tornadoLiftDurationSeconds, MinTornadoLiftDurationSeconds, MaxTornadoLiftDurationSeconds);
+    return std::clamp(prefixes.tornadoLiftDurationSeconds, MinTornadoLiftDurationSeconds, MaxTornadoLiftDurationSeconds);
 }
 float SpellManagerBody::GetPiercingArrowArmorPen(int level) const {
     return SpellExtensions::ApplyPiercingArrowEternalArmorPenBonus(SpellExtensions::GetPiercingArrowArmorPen(level),

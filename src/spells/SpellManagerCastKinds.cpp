@@ -147,7 +147,7 @@ void SpellManagerBody::PerformSpellCast(const SpellInstanceRef& instance) {
             std::string shown;
             if (engine::SpriteRenderer* sr = PrimarySpriteRendererUtility::Find(fx)) {
                 shown = sr->sprite ? sr->sprite->name() : std::string();
-                if (thornedBulwarkEquipped && !thornedInvulnerabilitySprite.empty())
+                if (prefixes.thornedBulwarkEquipped && !thornedInvulnerabilitySprite.empty())
                     sr->SetSprite(thornedInvulnerabilitySprite);
             }
             EndInvulnerabilityLook(fx, shown, seconds);
@@ -202,8 +202,8 @@ void SpellManagerBody::PerformSpellCast(const SpellInstanceRef& instance) {
         if (name == "Piercing Arrow") l.armorPenetration = GetPiercingArrowArmorPen(level);
         if (name == "Black Hole") {
             l.lifetimeBonus = SE::GetBlackHoleDurationBonus(level);
-            l.sizeBonus = blackHoleBiggerCenterBonus + GetBlackHoleRadiusBonusFromEternalStats();
-            l.soakBonus = blackHoleDamageSoakBonus;
+            l.sizeBonus = prefixes.blackHoleBiggerCenterBonus + GetBlackHoleRadiusBonusFromEternalStats();
+            l.soakBonus = prefixes.blackHoleDamageSoakBonus;
             l.pulseBonus = GetBlackHolePulseDamageBonusFromEternalStats();
             l.speedMultiplier = SE::GetBlackHolePullSpeedMultiplier(level);
         }
@@ -218,11 +218,11 @@ void SpellManagerBody::PerformSpellCast(const SpellInstanceRef& instance) {
                                                          : nullptr;
         engine::GameObject* g = pool ? SpawnFromNamedPool(templ, *pool, at) : SpawnEffect(templ, at);
         if (!g) return;
-        if (name == "Piercing Arrow") Register(activePiercingArrows, g);
-        else if (name == "Black Hole") Register(activeBlackHoles, g);
-        else if (name == "Tornado") Register(activeTornados, g);
+        if (name == "Piercing Arrow") Register(FieldKind::PiercingArrow, g);
+        else if (name == "Black Hole") Register(FieldKind::BlackHole, g);
+        else if (name == "Tornado") Register(FieldKind::Tornado, g);
         LaunchEffect(g, l);
-        if (name == "Piercing Arrow" && piercingArrowExtraArrows > 0) StartRoutine(FirePiercingArrowEchoes(instance));
+        if (name == "Piercing Arrow" && prefixes.piercingArrowExtraArrows > 0) StartRoutine(FirePiercingArrowEchoes(instance));
         return;
     }
     if (s.isHealingSpell) {
@@ -267,13 +267,13 @@ void SpellManagerBody::CastBoomerangSpell(const SpellInstanceRef& instance) {
     l.momentumBonus = GetBoomerangMomentumBonus();
     engine::GameObject* g = SpawnFromNamedPool(templ, kBoomerangPool, l.origin);
     if (!g) return;
-    Register(activeBoomerangs, g);
+    Register(FieldKind::Boomerang, g);
     LaunchEffect(g, l);
 }
 
 engine::Routine SpellManagerBody::FirePiercingArrowEchoes(SpellInstanceRef instance) {
     if (!PoolManager::Instance) co_return;
-    for (int flown = 0; flown < piercingArrowExtraArrows; ++flown) {
+    for (int flown = 0; flown < prefixes.piercingArrowExtraArrows; ++flown) {
         co_await engine::WaitForSeconds{0.15f};
         engine::Transform* target = GetPriorityEnemy(kAimRadius);
         engine::GameObject* templ = instance->spell ? instance->spell->spellTemplate.get() : nullptr;
@@ -283,7 +283,7 @@ engine::Routine SpellManagerBody::FirePiercingArrowEchoes(SpellInstanceRef insta
         l.armorPenetration = GetPiercingArrowArmorPen(instance->level);
         engine::GameObject* g = SpawnFromNamedPool(templ, kPiercingArrowPool, l.origin);
         if (!g) co_return;
-        Register(activePiercingArrows, g);
+        Register(FieldKind::PiercingArrow, g);
         LaunchEffect(g, l);
     }
 }
@@ -305,7 +305,7 @@ engine::Routine SpellManagerBody::SpawnMeteorsRoutine(SpellInstanceRef instance)
         l.index = i;
         l.total = count;
         if (engine::GameObject* g = SpawnFromNamedPool(templ, kMeteorPool, {0, 0, 0})) {
-            Register(activeMeteors, g);
+            Register(FieldKind::Meteor, g);
             LaunchEffect(g, l);
         }
         co_await engine::WaitForSeconds{engine::Random::Range(0.2f, 0.4f)};

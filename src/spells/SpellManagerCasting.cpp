@@ -181,11 +181,29 @@ void SpellManagerBody::ApplyInfernalArrowsCooldownReduction(float frameSeconds) 
 
 // --- tracked objects ---------------------------------------------------------------------------
 
-void SpellManagerBody::Register(std::vector<engine::Ref<engine::GameObject>>& list, engine::GameObject* object) {
-    if (object) list.emplace_back(object);
+std::vector<engine::Ref<engine::GameObject>>& SpellManagerBody::ListOf(FieldKind kind) {
+    switch (kind) {
+        case FieldKind::Boomerang: return activeBoomerangs;
+        case FieldKind::Tornado: return activeTornados;
+        case FieldKind::Meteor: return activeMeteors;
+        case FieldKind::BlackHole: return activeBlackHoles;
+        case FieldKind::PiercingArrow: return activePiercingArrows;
+        case FieldKind::FireTrap: return activeFireTraps;
+        case FieldKind::LightningStrike: break;
+    }
+    return activeLightningStrikes;
 }
 
-void SpellManagerBody::Unregister(std::vector<engine::Ref<engine::GameObject>>& list, engine::GameObject* object) {
+const std::vector<engine::Ref<engine::GameObject>>& SpellManagerBody::Tracked(FieldKind kind) const {
+    return const_cast<SpellManagerBody*>(this)->ListOf(kind);
+}
+
+void SpellManagerBody::Register(FieldKind kind, engine::GameObject* object) {
+    if (object) ListOf(kind).emplace_back(object);
+}
+
+void SpellManagerBody::Unregister(FieldKind kind, engine::GameObject* object) {
+    auto& list = ListOf(kind);
     auto it = std::find_if(list.begin(), list.end(), [object](const auto& r) { return r.get() == object; });
     if (it != list.end()) list.erase(it);
 }

@@ -24,9 +24,9 @@ bool SpellManagerBody::SpawnLightningStrike(const SpellInstanceRef& source, engi
     l.relayPauseSeconds = std::max(0.0f, relayPauseSeconds);
     l.retargetOnImpactLoss = retargetOnImpactLoss;
     // Listed before the launch: a strike that ends at once takes itself off again.
-    Register(activeLightningStrikes, g);
+    Register(FieldKind::LightningStrike, g);
     if (!LaunchEffect(g, l)) {
-        Unregister(activeLightningStrikes, g);
+        Unregister(FieldKind::LightningStrike, g);
         PoolUtils::DespawnOrDestroy(g);
         return false;
     }
@@ -87,7 +87,7 @@ float SpellManagerBody::GetExternalLightningBaseDamagePercent(int fallbackLevel)
 
 void SpellManagerBody::TriggerChainLightningFrom(engine::Transform* start, const engine::BigDouble& baseDamage,
                                              const SpellInstance* source) {
-    if (!lightningForkOnHit || !start || !chainLightningTemplate) return;
+    if (!prefixes.lightningForkOnHit || !start || !chainLightningTemplate) return;
     engine::GameObject* g = SpawnEffect(chainLightningTemplate.get(), start->position());
     if (!g) return;
     SpellEffectLaunch l;

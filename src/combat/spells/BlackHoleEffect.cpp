@@ -123,7 +123,7 @@ void BlackHoleEffect::OnDisable() {
 
 void BlackHoleEffect::OnDestroy() {
     KillCoreTweens();
-    if (SpellManager* m = SpellManager::Instance) m->Unregister(m->activeBlackHoles, gameObject());
+    if (SpellManager* m = SpellManager::Instance) m->Unregister(SpellManager::FieldKind::BlackHole, gameObject());
 }
 
 void BlackHoleEffect::Launch(const SpellEffectLaunch& launch) {
@@ -269,6 +269,6 @@ void BlackHoleEffect::Explode() {
 
 engine::Routine BlackHoleEffect::ReturnAfter(float seconds) {
     co_await engine::WaitForSeconds{seconds};
-    if (SpellManager* m = SpellManager::Instance) m->Unregister(m->activeBlackHoles, gameObject());
+    if (SpellManager* m = SpellManager::Instance) m->Unregister(SpellManager::FieldKind::BlackHole, gameObject());
     spellfx::ReturnToPoolOrDestroy(gameObject());
 }

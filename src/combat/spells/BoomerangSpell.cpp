@@ -242,7 +242,7 @@ void BoomerangSpell::OnTriggerEnter2D(engine::Collider2D* other) {
     hit->TakeDamage(damage, sourceId_, rarity_, false, transform().position());
     ++enemiesHit_;
     SpellManager* spells = SpellManager::Instance;
-    if (spells && spells->boomerangCanApplyBurn) {
+    if (spells && spells->WornPrefixTotals().boomerangCanApplyBurn) {
         const Archer* archer = Archer::Instance;
         const float chance = archer ? archer->TotalBurnChance() : 0;
         if (chance > 0 && engine::Random::value() <= chance) hit->TryAddBurnStack(1, true);
@@ -255,7 +255,7 @@ void BoomerangSpell::OnTriggerEnter2D(engine::Collider2D* other) {
 void BoomerangSpell::DestroySelf() {
     if (poolReturnQueued_) return;
     poolReturnQueued_ = true;
-    if (SpellManager* m = SpellManager::Instance) m->Unregister(m->activeBoomerangs, gameObject());
+    if (SpellManager* m = SpellManager::Instance) m->Unregister(SpellManager::FieldKind::Boomerang, gameObject());
     ReleaseTrail(trailA_, trailHelperA_, trailDestructionDelay);
     ReleaseTrail(trailB_, trailHelperB_, trailDestructionDelay);
     engine::Ref<engine::GameObject> self = gameObject();

@@ -99,8 +99,8 @@ void FireTrap::ApplyBonuses(const engine::BigDouble& dmg, float bonusSeconds, st
     damagePerTick = dmg;
     trapDurationAfterTrigger += bonusSeconds;
     if (const SpellManager* m = SpellManager::Instance) {
-        snareDuration = std::max(m->fireTrapSnareDuration, 0.0f);
-        sizeMultiplier = 1 + std::max(m->fireTrapSizeBonus, 0.0f);
+        snareDuration = std::max(m->WornPrefixTotals().fireTrapSnareDuration, 0.0f);
+        sizeMultiplier = 1 + std::max(m->WornPrefixTotals().fireTrapSizeBonus, 0.0f);
     } else {
         snareDuration = 0;
         sizeMultiplier = 1;

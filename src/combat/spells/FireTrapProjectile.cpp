@@ -197,7 +197,7 @@ void FireTrapProjectile::PlantTrap() {
             planted_ = g;
             if (auto* trap = g->GetComponent<FireTrap>())
                 trap->ApplyBonuses(finalDamage, durationBonus, sourceId, rarity.value_or(SpellRarity::Common));
-            if (spells) spells->Register(spells->activeFireTraps, g);
+            if (spells) spells->Register(SpellManager::FieldKind::FireTrap, g);
         }
     }
     PoolUtils::DespawnOrDestroy(gameObject());

@@ -164,7 +164,6 @@ void GrenadeProjectile::Explode() {
     if (engine::GameObject* templ = explosionEffectTemplate.get()) {
         float bonus = SpellExtensions::GetGrenadeSizeBonus(spellLevel);
         SpellManager* spells = SpellManager::Instance;
-        if (spells) bonus += std::max(spells->grenadeSizeBonusFromMythic, 0.0f);
         engine::Transform* parent = spells ? spells->ResolveWorldParent() : nullptr;
         if (engine::GameObject* fx = PoolUtils::Spawn(templ, transform().position(), 0, parent)) {
             fx->transform().SetLocalScale({1 + bonus, 1 + bonus, 1 + bonus});

@@ -84,7 +84,7 @@ void LightningController::OnDisable() {
             if (s && s->lightAttachmentVersion == version) s->PutLightBack();
         });
     }
-    if (SpellManager* m = SpellManager::Instance) m->Unregister(m->activeLightningStrikes, gameObject());
+    if (SpellManager* m = SpellManager::Instance) m->Unregister(SpellManager::FieldKind::LightningStrike, gameObject());
 }
 
 void LightningController::PutLightBack() {
@@ -274,7 +274,7 @@ void LightningController::ApplyImpactDamage(EnemyMovement* enemy) {
         return;
     }
     enemy->TakeDamage(baseDamage, spell->spellName, spell->rarity, false, at);
-    if (spellManager && spellManager->lightningForkOnHit)
+    if (spellManager && spellManager->WornPrefixTotals().lightningForkOnHit)
         spellManager->TriggerChainLightningFrom(&enemy->transform(), baseDamage, spellInstance.get());
     if (enemy->isDead && cooldownReductionOnKillPct > 0) {
         float& cd = spellInstance->currentCooldown;

@@ -78,8 +78,8 @@ void MeteorSpell::Impact() {
     if (engine::GameObject* g = lastCrater_.get())
         if (auto* crater = g->GetComponent<CraterDamage>())
             crater->Activate(finalDamage, sourceId, rarity.value_or(SpellRarity::Common), 1.5f, 2,
-                             1 + (m ? m->biggerCraterBonus : 0), bossDamageMultiplier);
+                             1 + (m ? m->WornPrefixTotals().biggerCraterBonus : 0), bossDamageMultiplier);
     trail_.Release(trailDestructionDelay, true);
-    if (m) m->Unregister(m->activeMeteors, gameObject());
+    if (m) m->Unregister(SpellManager::FieldKind::Meteor, gameObject());
     spellfx::ReturnToPoolOrDestroy(gameObject());
 }

@@ -26,7 +26,7 @@ void PiercingArrowController::OnDisable() {
     StopRoutine(lifeRoutine_);
     front_.Release(trailDetachDelay, false);
     back_.Release(trailDetachDelay, false);
-    if (SpellManager* m = SpellManager::Instance) m->Unregister(m->activePiercingArrows, gameObject());
+    if (SpellManager* m = SpellManager::Instance) m->Unregister(SpellManager::FieldKind::PiercingArrow, gameObject());
 }
 
 void PiercingArrowController::Launch(const SpellEffectLaunch& launch) {

@@ -82,9 +82,10 @@ MyGame::ScenePart spellsField("TD", 160, "SpellsField", [](engine::Scene&) {
         if (s) GiveFieldActor(*s);
     // One link template for the fork and the arrow's chain proc; its pools are warm
     // before the first strike.
-    spells->chainLightningTemplate = chainlightning::ChainLightningTemplate();
-    if (auto* link = spells->chainLightningTemplate->GetComponent<SpellCL>()) {
-        spells->chainLightningBaseAmount = link->amountToChain;
+    engine::Ref<engine::GameObject> linkTemplate = chainlightning::ChainLightningTemplate();
+    auto* link = linkTemplate->GetComponent<SpellCL>();
+    spells->SetChainLightning(linkTemplate, link ? link->amountToChain : spells->GetBaseChainLightningAmount());
+    if (link) {
         if (PoolManager* pools = PoolManager::Instance) {
             link->EnsureOwnPool();
             if (!pools->HasPool(link->struckPoolTag))
@@ -113,7 +114,7 @@ MyGame::ScenePart spellsField("TD", 160, "SpellsField", [](engine::Scene&) {
         engine::ShapeSpec spec = engine::ShapeSpec::Ring(engine::Color{0.55f, 0.85f, 0.45f, 0.9f}, 128, 0.18f);
         engine::SpriteRegistry::RegisterGenerated("ThornedInvulnerability", spec);
     }
-    spells->thornedInvulnerabilitySprite = "ThornedInvulnerability";
+    spells->SetThornedInvulnerabilitySprite("ThornedInvulnerability");
     SkillTreeManager::Hooks.baseChainLightningAmount = [] {
         return SpellManager::Instance ? SpellManager::Instance->GetBaseChainLightningAmount() : 5;
     };

@@ -165,7 +165,7 @@ engine::Routine TornadoMovement::DisableAfterLifetime(float seconds) {
     // A life of 0 or less still ends on the next frame, never inside the call that set it.
     if (seconds > 0) co_await engine::WaitForSeconds{seconds};
     else co_await engine::NextFrame{};
-    if (SpellManager* m = SpellManager::Instance) m->Unregister(m->activeTornados, gameObject());
+    if (SpellManager* m = SpellManager::Instance) m->Unregister(SpellManager::FieldKind::Tornado, gameObject());
     ReleaseTrailGroup(true);
     spellfx::ReturnToPoolOrDestroy(gameObject());
 }

@@ -522,7 +522,7 @@ void OfflineEarningsManager::SpawnOfflineItems(double minutes) {
         bool isNew = false;
         if (spells) {
             isNew = true;
-            for (const auto& owned : spells->playerSpellInventory)
+            for (const auto& owned : spells->Inventory())
                 if (owned && owned->spell == spell && owned->level >= 1) isNew = false;
         }
         entries.push_back({OfflineItemType::Spell, static_cast<int>(spell->rarity), count, isNew, spell->spellName});

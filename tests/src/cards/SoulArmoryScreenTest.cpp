@@ -767,12 +767,12 @@ TEST_F(LinkedLoadouts, EitherSideSwitchesTheOtherAndBossMarksFollow) {
     spells->SwitchLoadout(2);
     EXPECT_EQ(m->currentCardLoadoutIndex, 2);
     m->SwitchCardLoadout(0);
-    EXPECT_EQ(spells->currentLoadoutIndex, 0);
+    EXPECT_EQ(spells->CurrentLoadoutIndex(), 0);
 
     spells->SetBossLoadoutIndex(1);
     EXPECT_EQ(m->bossCardLoadoutIndex, 1);
     m->SetBossCardLoadoutIndex(2);
-    EXPECT_EQ(spells->bossLoadoutIndex, 2);
+    EXPECT_EQ(spells->BossLoadoutIndex(), 2);
     spells->SetBossLoadoutIndex(-1);
     EXPECT_EQ(m->bossCardLoadoutIndex, -1) << "cleared on both sides";
 }
@@ -782,11 +782,11 @@ TEST_F(LinkedLoadouts, EnablingAlignsTheCardsOnTheSpellsAndTheEternalSlotMirrors
     ASSERT_EQ(m->currentCardLoadoutIndex, 0);
     linker->gameObject()->SetActive(true);
     EXPECT_EQ(m->currentCardLoadoutIndex, 2);
-    EXPECT_EQ(spells->currentLoadoutIndex, 2);
+    EXPECT_EQ(spells->CurrentLoadoutIndex(), 2);
 
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
     const int cardsBefore = m->currentCardLoadoutIndex;
-    spells->SwitchLoadout(spells->currentLoadoutIndex == 1 ? 0 : 1);
+    spells->SwitchLoadout(spells->CurrentLoadoutIndex() == 1 ? 0 : 1);
     EXPECT_EQ(m->currentCardLoadoutIndex, cardsBefore);
 }
 

@@ -34,25 +34,25 @@ TEST_F(LegendaryAffixApplierTest, SpellManagerTotalsAddUpOverWearersAndAWearerCo
     SpellManagerBody* m = MakeSpells();
     A::ApplyAffix(1, P::BoomerangBounces, 2);
     A::ApplyAffix(2, P::BoomerangBounces, 3);
-    EXPECT_EQ(m->boomerangExtraBounces, 5);
+    EXPECT_EQ(m->WornPrefixTotals().boomerangExtraBounces, 5);
     A::ApplyAffix(1, P::BoomerangBounces, 2);  // restated, not added
-    EXPECT_EQ(m->boomerangExtraBounces, 5);
+    EXPECT_EQ(m->WornPrefixTotals().boomerangExtraBounces, 5);
     A::RemoveAffix(1, P::BoomerangBounces, 7);  // the wearer's whole value, whatever the number
-    EXPECT_EQ(m->boomerangExtraBounces, 3);
+    EXPECT_EQ(m->WornPrefixTotals().boomerangExtraBounces, 3);
 
     A::ApplyAffix(1, P::PiercingArrowEcho, 2.9f);
-    EXPECT_EQ(m->piercingArrowExtraArrows, 2);
+    EXPECT_EQ(m->WornPrefixTotals().piercingArrowExtraArrows, 2);
 
     A::ApplyAffix(1, P::MeteorOverload, 3);
     A::RemoveAffix(1, P::MeteorOverload, 4);
-    EXPECT_EQ(m->meteorOverloadBonus, 0);
+    EXPECT_EQ(m->WornPrefixTotals().meteorOverloadBonus, 0);
 
     A::ApplyAffix(1, P::BiggerCrater, 25);
-    EXPECT_FLOAT_EQ(m->biggerCraterBonus, 0.25f);
+    EXPECT_FLOAT_EQ(m->WornPrefixTotals().biggerCraterBonus, 0.25f);
     A::ApplyAffix(1, P::FireTrapSnare, 1.5f);
     A::ApplyAffix(1, P::TornadoSlow, 20);
-    EXPECT_FLOAT_EQ(m->fireTrapSnareDuration, 1.5f);
-    EXPECT_FLOAT_EQ(m->tornadoSlowPercent, 20);
+    EXPECT_FLOAT_EQ(m->WornPrefixTotals().fireTrapSnareDuration, 1.5f);
+    EXPECT_FLOAT_EQ(m->WornPrefixTotals().tornadoSlowPercent, 20);
 
     A::ApplyAffix(1, P::None, 5);
     A::ApplyAffix(1, static_cast<P>(99), 5);  // outside the enumeration: nothing
@@ -67,13 +67,13 @@ TEST_F(LegendaryAffixApplierTest, CountedAndLargestWearersSurviveOneRemoval) {
     }
     A::RemoveAffix(1, P::LightningFork, 1);
     A::RemoveAffix(1, P::BoomerangBurnChance, 1);
-    EXPECT_TRUE(m->lightningForkOnHit);
-    EXPECT_TRUE(m->boomerangCanApplyBurn);
+    EXPECT_TRUE(m->WornPrefixTotals().lightningForkOnHit);
+    EXPECT_TRUE(m->WornPrefixTotals().boomerangCanApplyBurn);
     A::RemoveAffix(2, P::LightningFork, 1);
     A::RemoveAffix(2, P::BoomerangBurnChance, 1);
     A::RemoveAffix(2, P::BoomerangBurnChance, 1);  // one too many stays at none
-    EXPECT_FALSE(m->lightningForkOnHit);
-    EXPECT_FALSE(m->boomerangCanApplyBurn);
+    EXPECT_FALSE(m->WornPrefixTotals().lightningForkOnHit);
+    EXPECT_FALSE(m->WornPrefixTotals().boomerangCanApplyBurn);
 
     // Thorn growth is the largest worn value, 2.5 rounding to 2.
     A::ApplyAffix(1, P::ThornGrowth, 2.5f);
@@ -135,8 +135,8 @@ TEST_F(LegendaryAffixApplierTest, TheGamesCountedPrefixesGiveWhatTheirCardsShow)
     };
     const Case cases[] = {
         {P::MeteorOverload, [](const SpellManagerBody& m) { return static_cast<float>(m.GetTotalMeteorCount() - 3); }},
-        {P::PiercingArrowEcho, [](const SpellManagerBody& m) { return static_cast<float>(m.piercingArrowExtraArrows); }},
-        {P::BoomerangBounces, [](const SpellManagerBody& m) { return static_cast<float>(m.boomerangExtraBounces); }},
+        {P::PiercingArrowEcho, [](const SpellManagerBody& m) { return static_cast<float>(m.WornPrefixTotals().piercingArrowExtraArrows); }},
+        {P::BoomerangBounces, [](const SpellManagerBody& m) { return static_cast<float>(m.WornPrefixTotals().boomerangExtraBounces); }},
         {P::ThornGrowth, [](const SpellManagerBody& m) { return static_cast<float>(m.ThornGrowthBonusStacks()); }},
         {P::TornadoLift, [](const SpellManagerBody& m) { return m.GetTornadoLiftDuration(); }},
     };

@@ -57,8 +57,8 @@ TEST_F(LegendaryInFight, WornOrbsAndCardsComeBackAfterASceneReloadWithoutDoublin
     armory->SaveAllCardLoadouts();
 
     SpellManagerBody* spells = SpellManagerBody::Running();
-    const float meteor = spells->meteorOverloadBonus;
-    const int bounces = spells->boomerangExtraBounces;
+    const float meteor = spells->WornPrefixTotals().meteorOverloadBonus;
+    const int bounces = spells->WornPrefixTotals().boomerangExtraBounces;
     const int forks = vtest::LedgerRows({Stat::SpellAffix, static_cast<uint16_t>(P::LightningFork)}, SourceKind::LegendaryAffixes);
     Archer::Instance->SyncStats();
     const float haste = Archer::Instance->arrowHasteProcChance;
@@ -79,10 +79,10 @@ TEST_F(LegendaryInFight, WornOrbsAndCardsComeBackAfterASceneReloadWithoutDoublin
     Frame();
 
     ASSERT_EQ(SpellManagerBody::Running(), spells);
-    EXPECT_FLOAT_EQ(spells->meteorOverloadBonus, meteor);
-    EXPECT_EQ(spells->boomerangExtraBounces, bounces);
+    EXPECT_FLOAT_EQ(spells->WornPrefixTotals().meteorOverloadBonus, meteor);
+    EXPECT_EQ(spells->WornPrefixTotals().boomerangExtraBounces, bounces);
     EXPECT_EQ(vtest::LedgerRows({Stat::SpellAffix, static_cast<uint16_t>(P::LightningFork)}, SourceKind::LegendaryAffixes), forks) << "one row per wearer, never two";
-    EXPECT_TRUE(spells->lightningForkOnHit);
+    EXPECT_TRUE(spells->WornPrefixTotals().lightningForkOnHit);
     ASSERT_NE(Archer::Instance, nullptr);
     Archer::Instance->SyncStats();
     EXPECT_FLOAT_EQ(Archer::Instance->arrowHasteProcChance, haste);
@@ -99,11 +99,11 @@ TEST_F(LegendaryInFight, TheOrbLoadoutFollowsTheCardLoadout) {
     armory->SwitchCardLoadout(1);
     EXPECT_EQ(orbs->currentOrbLoadoutIndex, 1);
     EXPECT_EQ(orbs->GetEquippedOrbInSlot(0), P::None);  // its own, empty loadout
-    EXPECT_EQ(SpellManagerBody::Running()->meteorOverloadBonus, 0);
+    EXPECT_EQ(SpellManagerBody::Running()->WornPrefixTotals().meteorOverloadBonus, 0);
     armory->SwitchCardLoadout(0);
     EXPECT_EQ(orbs->currentOrbLoadoutIndex, 0);
     EXPECT_EQ(orbs->GetEquippedOrbInSlot(0), P::MeteorOverload);
-    EXPECT_GT(SpellManagerBody::Running()->meteorOverloadBonus, 0);
+    EXPECT_GT(SpellManagerBody::Running()->WornPrefixTotals().meteorOverloadBonus, 0);
 }
 
 }  // namespace

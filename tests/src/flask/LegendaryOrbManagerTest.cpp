@@ -210,11 +210,11 @@ TEST_F(LegendaryOrbManagerTest, SwitchingToANewLoadoutCopiesTheActiveOne) {
     orbs->orbLoadouts.resize(1);  // only the first exists yet
     orbs->SwitchOrbLoadout(1, true);
     EXPECT_EQ(orbs->GetEquippedOrbInSlot(1), P::MeteorOverload);
-    EXPECT_FLOAT_EQ(spells->meteorOverloadBonus, 10);  // off and on again: once
+    EXPECT_FLOAT_EQ(spells->WornPrefixTotals().meteorOverloadBonus, 10);  // off and on again: once
     orbs->UnequipOrb(1);
     orbs->SwitchOrbLoadout(0, true);
     EXPECT_EQ(orbs->GetEquippedOrbInSlot(1), P::MeteorOverload);
-    EXPECT_FLOAT_EQ(spells->meteorOverloadBonus, 10);
+    EXPECT_FLOAT_EQ(spells->WornPrefixTotals().meteorOverloadBonus, 10);
 }
 
 TEST_F(LegendaryOrbManagerTest, TheOneTimeResetUnequipsOncePerSlot) {
@@ -228,13 +228,13 @@ TEST_F(LegendaryOrbManagerTest, TheOneTimeResetUnequipsOncePerSlot) {
     go->SetActive(true);
     Frame();
     EXPECT_EQ(orbs->GetEquippedOrbInSlot(0), P::None);
-    EXPECT_EQ(spells->meteorOverloadBonus, 0);
+    EXPECT_EQ(spells->WornPrefixTotals().meteorOverloadBonus, 0);
     EXPECT_EQ(PPAdapter::GetInt("Orbs_Reset_Version_Normal", 0), 2);
     orbs->ReloadFromActiveSaveSlot(true);  // applied: not again
     ASSERT_TRUE(orbs->TryEquipOrb(P::MeteorOverload, 0));
     orbs->ReloadFromActiveSaveSlot(true);
     EXPECT_EQ(orbs->GetEquippedOrbInSlot(0), P::MeteorOverload);
-    EXPECT_FLOAT_EQ(spells->meteorOverloadBonus, 10);
+    EXPECT_FLOAT_EQ(spells->WornPrefixTotals().meteorOverloadBonus, 10);
 }
 
 TEST_F(LegendaryOrbManagerTest, WritesAreRefusedDuringASlotSwitch) {

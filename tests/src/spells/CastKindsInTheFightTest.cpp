@@ -131,11 +131,11 @@ TEST_F(CastKindsInTheFight, WithoutAPoolManagerThePooledKindsDoNothing) {
     ASSERT_EQ(PoolManager::Instance, nullptr);
     for (const SpellInstanceRef& s : casts) m->PerformSpellCast(s);
     Frames(30);
-    EXPECT_TRUE(m->activeBlackHoles.empty());
-    EXPECT_TRUE(m->activeTornados.empty());
-    EXPECT_TRUE(m->activeMeteors.empty());
-    EXPECT_TRUE(m->activeBoomerangs.empty());
-    EXPECT_TRUE(m->activePiercingArrows.empty());
+    EXPECT_TRUE(m->Tracked(SpellManager::FieldKind::BlackHole).empty());
+    EXPECT_TRUE(m->Tracked(SpellManager::FieldKind::Tornado).empty());
+    EXPECT_TRUE(m->Tracked(SpellManager::FieldKind::Meteor).empty());
+    EXPECT_TRUE(m->Tracked(SpellManager::FieldKind::Boomerang).empty());
+    EXPECT_TRUE(m->Tracked(SpellManager::FieldKind::PiercingArrow).empty());
     int copies = 0;
     for (engine::SpriteRenderer* r : engine::FindObjectsOfType<engine::SpriteRenderer>())
         copies += r->gameObject()->name().rfind("Bare", 0) == 0;
@@ -175,7 +175,7 @@ TEST_F(CastKindsInTheFight, TheShieldShowsItsTemplatesSpriteOnEveryPooledCopy) {
                 return r;
         return static_cast<engine::SpriteRenderer*>(nullptr);
     };
-    m->thornedBulwarkEquipped = true;
+    m->prefixes.thornedBulwarkEquipped = true;
     m->PerformSpellCast(shield);
     Frame();
     engine::SpriteRenderer* look = shown();
@@ -188,7 +188,7 @@ TEST_F(CastKindsInTheFight, TheShieldShowsItsTemplatesSpriteOnEveryPooledCopy) {
     EXPECT_EQ(look->sprite->name(), "soft_circle") << "the earlier look came back";
 
     look->SetSprite("ThornedInvulnerability");  // a copy whose last life never ended
-    m->thornedBulwarkEquipped = false;
+    m->prefixes.thornedBulwarkEquipped = false;
     m->PerformSpellCast(shield);
     Frame();
     ASSERT_EQ(shown(), look) << "the same pooled copy";

@@ -143,7 +143,7 @@ TEST_F(FieldSpellsInTheFight, ScreenshotsOfTheTornadoMeteorsAndArrows) {
     Frames(20);
     Ready("Piercing Arrow", 0);
     m->CastEquippedSpell(0);
-    for (int i = 0; i < 120 && m->activePiercingArrows.empty(); ++i) Frame();
+    for (int i = 0; i < 120 && m->Tracked(SpellManager::FieldKind::PiercingArrow).empty(); ++i) Frame();
     Frames(8);
     for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}}) {
         engine::Screen::SetSize(w, h);

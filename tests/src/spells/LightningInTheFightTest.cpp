@@ -96,7 +96,7 @@ TEST_F(LightningInTheFight, ACastStrikesAWalkerAndTheForkChainsOnToTheOthers) {
     }
     EXPECT_TRUE(struck);
     EXPECT_TRUE(chained);
-    EXPECT_TRUE(m->activeLightningStrikes.empty()) << "the strike ended and left the list";
+    EXPECT_TRUE(m->Tracked(SpellManager::FieldKind::LightningStrike).empty()) << "the strike ended and left the list";
     EXPECT_EQ(LiveLinks(), 0) << "the chain ran out";
 }
 
@@ -128,9 +128,9 @@ TEST_F(LightningInTheFight, APetStrikeWaitsAtItsRelayPointThenHitsItsEnemyOrAnot
     // A strict strike at an enemy out of reach is refused up front.
     engine::GameObject* far = engine::GameObject::Create("Far");
     far->transform().SetPosition({Archer::Instance->transform().position().x + 40, 0, 0});
-    const size_t strikes = m->activeLightningStrikes.size();
+    const size_t strikes = m->Tracked(SpellManager::FieldKind::LightningStrike).size();
     EXPECT_FALSE(m->TryCastExternalLightningAtTarget(&far->transform(), 1, true, 1.0f));
-    EXPECT_EQ(m->activeLightningStrikes.size(), strikes);
+    EXPECT_EQ(m->Tracked(SpellManager::FieldKind::LightningStrike).size(), strikes);
 }
 
 // A pet asks about the enemies a strike would reach: the range of the strike's own

@@ -130,7 +130,7 @@ TEST_F(BoomerangTest, ClearingTheFieldMidFlightStopsItWithNoFurtherDamage) {
     auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManagerBody>();
     EnemyBody* e = Still({2, 1, 0});
     BoomerangSpell* b = Throw(e, 3, 0);
-    spells->Register(spells->activeBoomerangs, b->gameObject());
+    spells->Register(SpellManager::FieldKind::Boomerang, b->gameObject());
     Run(0.3f);
     spells->ClearAllTrackedProjectiles();
     EXPECT_FALSE(b->gameObject()->activeInHierarchy());

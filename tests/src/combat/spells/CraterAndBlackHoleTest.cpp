@@ -130,7 +130,7 @@ TEST_F(BlackHoleTest, ClearingTheFieldBeforeTheExplosionFreesTheHeldAndDealsNoth
     auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManagerBody>();
     EnemyBody* e = Still({0.5f, 0, 0});
     BlackHoleEffect* h = Open({0, 0, 0});
-    spells->Register(spells->activeBlackHoles, h->gameObject());
+    spells->Register(SpellManager::FieldKind::BlackHole, h->gameObject());
     Run(0.3f);
     ASSERT_TRUE(e->isSoaked);
     spells->ClearAllTrackedProjectiles();
@@ -138,7 +138,7 @@ TEST_F(BlackHoleTest, ClearingTheFieldBeforeTheExplosionFreesTheHeldAndDealsNoth
     EXPECT_FALSE(e->isSoaked);
     Run(2);
     EXPECT_EQ(Taken(e), 0);
-    EXPECT_TRUE(spells->activeBlackHoles.empty());
+    EXPECT_TRUE(spells->Tracked(SpellManager::FieldKind::BlackHole).empty());
 }
 
 }  // namespace

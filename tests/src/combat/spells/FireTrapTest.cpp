@@ -93,7 +93,7 @@ TEST_F(FireTrapTest, ClearingTheFieldDestroysEveryListedTrapAndItsBurningStops) 
     auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManagerBody>();
     EnemyBody* e = Still({0, 0, 0});
     engine::Ref<FireTrap> trap = Plant({0, 0, 0});
-    spells->Register(spells->activeFireTraps, trap->gameObject());
+    spells->Register(SpellManager::FieldKind::FireTrap, trap->gameObject());
     Run(1.6f);
     const double before = Taken(e);
     spells->ClearAllTrackedProjectiles();

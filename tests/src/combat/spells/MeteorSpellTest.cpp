@@ -61,7 +61,7 @@ TEST_F(MeteorTest, AShowerOfThreeLeavesThreeCratersScaledByTheBiggerCraterBonus)
         EXPECT_GE(p.y, -0.2f) << "within a frame's fall of the shower's rectangle";
         EXPECT_LE(p.y, 2.4f);
     }
-    EXPECT_TRUE(m->activeMeteors.empty()) << "each unregistered at its impact";
+    EXPECT_TRUE(m->Tracked(SpellManager::FieldKind::Meteor).empty()) << "each unregistered at its impact";
 }
 
 TEST_F(MeteorTest, OneStartingOnItsImpactPointLandsOnItsFirstFrameAndTheBossFactorIsAtLeastOne) {
@@ -102,7 +102,7 @@ TEST_F(MeteorTest, AFastMeteorLandsWhereItsStepOvershotAndItsTrailFadesOffIt) {
 TEST_F(MeteorTest, ClearedMidFallNoCraterIsLeftAndItsTrailIsLetGo) {
     SpellManagerBody* m = Manager();
     MeteorSpell* meteor = Meteor();
-    m->Register(m->activeMeteors, meteor->gameObject());
+    m->Register(SpellManager::FieldKind::Meteor, meteor->gameObject());
     meteor->Initialize(100, "Meteor", SpellRarity::Legendary, {-4, 6}, {-3.5f, 0}, {3.5f, 2.4f}, 10, 1);
     engine::GameObject* trail = meteor->trail();
     Run(0.1f);

@@ -72,7 +72,7 @@ TEST_F(PiercingArrowTest, ItFliesForThreeSecondsThenLetsItsTrailsGoAndReturns) {
     auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManagerBody>();
     EnemyBody* e = At(Still({0, 0, 0}), {0, 0, 0});
     PiercingArrowController* a = Fire({0, 0, 0}, &e->transform());  // the target on the spawn point
-    spells->Register(spells->activePiercingArrows, a->gameObject());
+    spells->Register(SpellManager::FieldKind::PiercingArrow, a->gameObject());
     engine::GameObject* front = a->frontTrail();
     ASSERT_NE(front, nullptr);
     EXPECT_EQ(a->direction(), (engine::Vector2{}));
@@ -81,7 +81,7 @@ TEST_F(PiercingArrowTest, ItFliesForThreeSecondsThenLetsItsTrailsGoAndReturns) {
     EXPECT_NEAR(a->transform().position().y, 0, 1e-6f) << "no direction: it stays";
     Run(0.15f);
     EXPECT_FALSE(a->gameObject()->activeInHierarchy());
-    EXPECT_TRUE(spells->activePiercingArrows.empty());
+    EXPECT_TRUE(spells->Tracked(SpellManager::FieldKind::PiercingArrow).empty());
     EXPECT_EQ(a->frontTrail(), nullptr);
     EXPECT_TRUE(front->activeInHierarchy()) << "its trail fades on its own";
     Run(0.5f);

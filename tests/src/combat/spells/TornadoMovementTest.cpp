@@ -140,7 +140,7 @@ TEST_F(TornadoTest, DisabledMidLiftItPutsTheLiftedBackAtTheirHeight) {
     ASSERT_EQ(t->liftsRunning(), 1);
     const Vector3 inAir = e->transform().position();
     ASSERT_GT(inAir.y, 0.05f);
-    spells->Register(spells->activeTornados, t->gameObject());
+    spells->Register(SpellManager::FieldKind::Tornado, t->gameObject());
     spells->ClearAllTrackedProjectiles();
     EXPECT_FALSE(t->gameObject()->activeInHierarchy());
     EXPECT_NEAR(e->transform().position().y, 0, 1e-5f);
@@ -152,7 +152,7 @@ TEST_F(TornadoTest, ItChasesTheNearestEnemyAndEndsWithItsLifeFadingAndLeavingIts
     EnemyBody* far = At(Still({3, 0, 0}), {3, 0, 0});
     EnemyBody* near = At(Still({-1, 0, 0}), {-1, 0, 0});
     auto* t = Spawn(spellfx::TornadoTemplate(), {0, 1, 0})->GetComponent<TornadoMovement>();
-    spells->Register(spells->activeTornados, t->gameObject());
+    spells->Register(SpellManager::FieldKind::Tornado, t->gameObject());
     t->Initialise(1000, 0.5f, "Tornado", SpellRarity::Epic);
     EXPECT_FLOAT_EQ(t->lifetime, 5.5f) << "base and the level's bonus";
     ASSERT_NE(t->trailGroup(), nullptr);
@@ -171,7 +171,7 @@ TEST_F(TornadoTest, ItChasesTheNearestEnemyAndEndsWithItsLifeFadingAndLeavingIts
     const int cachedBefore = Cached();  // the pool's warm copies have left theirs there
     Run(0.35f);
     EXPECT_FALSE(t->gameObject()->activeInHierarchy());
-    EXPECT_TRUE(spells->activeTornados.empty());
+    EXPECT_TRUE(spells->Tracked(SpellManager::FieldKind::Tornado).empty());
     EXPECT_TRUE(trails->activeInHierarchy()) << "the trails fade where the tornado vanished";
     EXPECT_FALSE(trails->transform().IsChildOf(&t->transform()));
     Run(1.5f);
