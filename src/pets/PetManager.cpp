@@ -66,7 +66,7 @@ void PetManagerBody::Awake() {
     BuildPassiveLookup();
     RemoveNullObjectReferences();
 
-    MigrateLegacySummoningScrolls();
+    shards.MigrateLegacyScrolls();
     SubscribeToSoulShardChanges();
     BondingStonesChanged().Raise(stones.Load(PetStones::Kind::Bonding));
     AwakeningStonesChanged().Raise(stones.Load(PetStones::Kind::Awakening));
@@ -183,11 +183,6 @@ int PetManagerBody::AddSlot(const PetSlotUnlockRequirement* requirement) {
     return static_cast<int>(slots.size()) - 1;
 }
 
-int PetManagerBody::GetCurrentSoulShards() const {
-    if (CurrencyManager* currency = CurrencyManager::Instance) return currency->soulShards;
-    return std::max(0, EconomySaveKeys::SoulShards.Get());
-}
-
 void PetManagerBody::NotifyPetsChanged() {
     UpdatePetButtonPingSignal();
     PetsChanged().Raise();
@@ -290,18 +285,14 @@ void PetManagerBody::RemoveNullObjectReferences() {
 void PetManagerBody::SubscribeToSoulShardChanges() {
     soulShardSub_.Reset();
     if (CurrencyManager* currency = CurrencyManager::Instance) {
-        soulShardSub_ = CurrencyManager::OnSoulShardsChanged().Subscribe([this](int amount) { UpdateSummoningScrollLabel(amount); });
-        UpdateSummoningScrollLabel(currency->soulShards);
+        soulShardSub_ = CurrencyManager::OnSoulShardsChanged().Subscribe([this](int amount) { shards.ShowOnLabel(amount); });
+        shards.ShowOnLabel(currency->soulShards);
     } else {
-        UpdateSummoningScrollLabel(GetCurrentSoulShards());
+        shards.ShowOnLabel(PetSoulShardPurse::Balance());
     }
 }
 
 void PetManagerBody::UnsubscribeFromSoulShardChanges() { soulShardSub_.Reset(); }
-
-void PetManagerBody::UpdateSummoningScrollLabel(int amount) {
-    if (engine::Label* label = summoningScrollsLabel.get()) label->SetText(std::to_string(std::max(0, amount)));
-}
 
 // --- the pets on the wall ----------------------------------------------------------------
 

@@ -13,6 +13,7 @@
 //   PetProgressRules.h           bond costs, slot stars and stones, fusion rewards (no state of its own)
 //   PetSharedStatSlots.h         the stat slot list each pet's copies share
 //   PetSlotStateStore.h          the equipment states each save slot keeps (no state of its own)
+//   PetSoulShardPurse.h          the soul shards summons are paid in, and their label
 //   PetStatPush.h                what each equipped pet stated in the stat ledger
 //   PetStatRules.h               the configuration's repairs, the stat slots' values and rolls (a
 //                                view over the tuning, made per call)
@@ -53,6 +54,7 @@
 #include "pets/PetPassiveStacks.h"
 #include "pets/PetProgressRules.h"
 #include "pets/PetSharedStatSlots.h"
+#include "pets/PetSoulShardPurse.h"
 #include "pets/PetStatPush.h"
 #include "pets/PetStatRules.h"
 #include "pets/PetStones.h"
@@ -103,9 +105,10 @@ public:
     std::vector<PetInstanceRef> ownedPets;
 
     // --- screen references (any may be none) -----------------------------------------
-    engine::Ref<engine::Label> summoningScrollsLabel;
     engine::Ref<engine::Button> upgradeButton;
     engine::Ref<LevelManager> levelManager;
+    // The soul shards summons are paid in, and the label that shows them.
+    PetSoulShardPurse shards;
     // The summoning panel's lock and the HUD pet button with its marker, handed by the
     // pets' scene parts.
     PetSummoningLock summoningLock;
@@ -171,7 +174,7 @@ public:
     const std::vector<PetEquipmentSlot>& Slots() const override { return slots; }
     const std::vector<PetInstanceRef>& OwnedPets() const override { return ownedPets; }
     int MaxStarLevel() const { return maxStarLevel; }
-    int SummoningScrolls() const { return GetCurrentSoulShards(); }
+    int SummoningScrolls() const { return PetSoulShardPurse::Balance(); }
     int BondingStones() const override { return stones.Balance(PetStones::Kind::Bonding); }
     int AwakeningStones() const override { return stones.Balance(PetStones::Kind::Awakening); }
     int ResolvePetSummoningUnlockWorldNumber() const;
@@ -187,7 +190,6 @@ public:
     int GetSlotIndex(const PetRef& pet) const;
     static int GetInitialStarLevelForNewPet(const PetRef&) { return 1; }
     int AddSlot(const PetSlotUnlockRequirement* requirement);
-    int GetCurrentSoulShards() const;
     void NotifyPetsChanged();
     void UpdatePetButtonContainerUnlockState();
     void UpdatePetButtonPingSignal();
@@ -206,7 +208,6 @@ public:
     void RemoveNullObjectReferences();
     void SubscribeToSoulShardChanges();
     void UnsubscribeFromSoulShardChanges();
-    void UpdateSummoningScrollLabel(int amount);
     void ReloadFromActiveSaveSlot();
 
     // The stat rules over this manager's tuning, made per call.
@@ -230,9 +231,6 @@ public:
     void AddAwakeningStones(int amount) override;
     bool TrySpendBondingStones(int amount);
     bool TrySpendAwakeningStones(int amount);
-    void MigrateLegacySummoningScrolls();
-    void AddSummoningScrolls(int amount);
-    bool TrySpendSummoningScrolls(int amount);
     static bool IsPetProgressionV2Migrated();
     static void MarkPetProgressionV2Migrated();
 

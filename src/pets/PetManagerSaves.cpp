@@ -353,21 +353,6 @@ void PetManager::AddAwakeningStonesStatic(int amount) {
     PPAdapter::Save();
 }
 
-void PetManagerBody::MigrateLegacySummoningScrolls() {
-    if (!PetSaves::LegacySummoningScrolls.Has()) return;
-    const int amount = PetSaves::LegacySummoningScrolls.Get();
-    PetSaves::LegacySummoningScrolls.Delete();
-    if (amount < 1) return;
-    if (CurrencyManager* currency = CurrencyManager::Instance) {
-        currency->AddSoulShards(amount);
-        return;
-    }
-    const int total = std::max(0, EconomySaveKeys::SoulShards.Get()) + amount;
-    EconomySaveKeys::SoulShards.Set(total);
-    PPAdapter::Save();
-    UpdateSummoningScrollLabel(total);
-}
-
 void PetManager::AddSummoningScrollsStatic(int amount) {
     if (amount <= 0) return;
     if (CurrencyManager* currency = CurrencyManager::Instance) {
@@ -376,28 +361,6 @@ void PetManager::AddSummoningScrollsStatic(int amount) {
     }
     EconomySaveKeys::SoulShards.Set(std::max(0, EconomySaveKeys::SoulShards.Get()) + amount);
     PPAdapter::Save();
-}
-
-void PetManagerBody::AddSummoningScrolls(int amount) {
-    if (amount <= 0) return;
-    const bool fallback = CurrencyManager::Instance == nullptr;
-    AddSummoningScrollsStatic(amount);
-    if (fallback) UpdateSummoningScrollLabel(GetCurrentSoulShards());
-}
-
-bool PetManagerBody::TrySpendSummoningScrolls(int amount) {
-    if (amount <= 0) return true;
-    if (CurrencyManager* currency = CurrencyManager::Instance) {
-        if (currency->soulShards < amount) return false;
-        currency->DeductSoulShards(amount);
-        return true;
-    }
-    const int stored = std::max(0, EconomySaveKeys::SoulShards.Get());
-    if (stored < amount) return false;
-    EconomySaveKeys::SoulShards.Set(stored - amount);
-    PPAdapter::Save();
-    UpdateSummoningScrollLabel(stored - amount);
-    return true;
 }
 
 // --- markers -------------------------------------------------------------------------------

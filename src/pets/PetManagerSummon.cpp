@@ -59,7 +59,7 @@ bool PetManagerBody::TryDrawPets(int count, int cost) {
     // The scrolls, every summon and the saved inventory commit together, once the draw has
     // granted its last pet (its reveal runs over a few frames).
     MyGame::SaveChange change;
-    if (cost >= 1 && !TrySpendSummoningScrolls(cost)) return false;
+    if (cost >= 1 && !shards.TrySpend(cost)) return false;
     draws.Begin(count, SummonRoll().GetUnlockedRaritiesForDraw(), std::move(change));
     show.ShowPanel();
     if (drawRevealInterval > 0 && isActiveAndEnabled())

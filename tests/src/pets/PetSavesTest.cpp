@@ -228,33 +228,4 @@ TEST_F(PetSaving, TwoCopiesOfAFiveStarPetFoldIntoOneAtLoad) {
     EXPECT_EQ(nlohmann::json::parse(PetSaves::Inventory.Get())["petInstances"].size(), 1u);
 }
 
-// --- balances ------------------------------------------------------------------------------
-
-class PetBalances : public PetsTest {};
-
-TEST_F(PetBalances, SoulShardsAreSpentFromTheBookOrTheStore) {
-    EconomySaveKeys::SoulShards.Set(9);
-    PetManagerBody* m = MakeManager();
-    EXPECT_TRUE(m->TrySpendSummoningScrolls(0));
-    EXPECT_FALSE(m->TrySpendSummoningScrolls(10));
-    EXPECT_EQ(EconomySaveKeys::SoulShards.Get(), 9);
-    EXPECT_TRUE(m->TrySpendSummoningScrolls(9));
-    EXPECT_EQ(EconomySaveKeys::SoulShards.Get(), 0);
-
-    auto* book = engine::GameObject::Create("CurrencyManager")->AddComponent<CurrencyManager>();
-    book->soulShards = 9;
-    EXPECT_FALSE(m->TrySpendSummoningScrolls(10));
-    EXPECT_EQ(book->soulShards, 9);
-    EXPECT_TRUE(m->TrySpendSummoningScrolls(4));
-    EXPECT_EQ(book->soulShards, 5);
-}
-
-TEST_F(PetBalances, OldSummoningScrollsBecomeSoulShards) {
-    PetSaves::LegacySummoningScrolls.Set(6);
-    EconomySaveKeys::SoulShards.Set(-2);
-    MakeManager();
-    EXPECT_FALSE(PetSaves::LegacySummoningScrolls.Has());
-    EXPECT_EQ(EconomySaveKeys::SoulShards.Get(), 6);
-}
-
 }  // namespace
