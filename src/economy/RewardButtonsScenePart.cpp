@@ -98,8 +98,9 @@ AdButtonConfig BuildCard(engine::Transform* parent, const MyGame::DataFile& b, V
     if (engine::Transform* blank = button->gameObject()->transform().Find("Label")) engine::Destroy(blank->gameObject());
     cfg.adButton = button;
     cfg.buttonCanvasGroup = button->gameObject()->AddComponent<engine::PanelGroup>();
-    Text(&button->transform(), "Caption", b.Get("caption", std::string("Free Reward")), 36, {0, 80}, {420, 60}, kCaption);
-    cfg.counterText = Text(&button->transform(), "Counter", "", 50, {0, -30}, {420, 150}, kGold);
+    // The caption sits below the top-right corner, where a timed card's ready badge reaches in.
+    Text(&button->transform(), "Caption", b.Get("caption", std::string("Free Reward")), 36, {0, 40}, {420, 60}, kCaption);
+    cfg.counterText = Text(&button->transform(), "Counter", "", 50, {0, -60}, {420, 150}, kGold);
     cfg.counterText->bold = true;
     return cfg;
 }

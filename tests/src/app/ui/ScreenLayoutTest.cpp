@@ -963,6 +963,22 @@ TEST_P(LateGameLayout, EveryScreenAndPanelOfAWorld30Save) {
             BalanceClear(state);
             ASSERT_NO_FATAL_FAILURE(PetScreens());
         }
+        if (i == 6) {
+            // A reward card's badge sits on its corner, over none of the cards' texts.
+            int badges = 0;
+            for (engine::RectTransform* rt : engine::FindObjectsOfType<engine::RectTransform>()) {
+                if (rt->gameObject()->name() != "TimedRewardPingSignal" || !ShownOnScreen(rt->gameObject())) continue;
+                ++badges;
+                engine::UiLayout::Run();
+                const engine::Rect badge = rt->ScreenRect();
+                for (engine::Label* label : engine::FindObjectsOfType<engine::Label>())
+                    if (label->isActiveAndEnabled() && ShownOnScreen(label->gameObject()) && !label->plainText().empty() &&
+                        Ink(*label).Overlaps(badge))
+                        ADD_FAILURE() << Size() << ": the reward badge covers " << PathOf(label->gameObject()) << " \""
+                                      << label->plainText() << "\"";
+            }
+            EXPECT_GE(badges, 1) << "nothing to check: no reward badge shows";
+        }
         if (i == 1) {
             // The slot a pet holds shows that pet, unlike a slot progression still locks.
             int held = 0;
