@@ -22,13 +22,10 @@ namespace {
 // Fixed at first use for the run; a test's override wins, and an engine reset drops both.
 std::optional<bool> pausedForRelease;
 std::optional<bool> pausedForTests;
-const bool resetSwitch = [] {
-    engine::Engine::AddResetHook("CloudPrefsBridge.Switch", [] {
-        pausedForRelease.reset();
-        pausedForTests.reset();
-    });
-    return true;
-}();
+engine::ResetHook switchReset("CloudPrefsBridge.Switch", [] {
+    pausedForRelease.reset();
+    pausedForTests.reset();
+});
 }  // namespace
 
 bool CloudPrefsBridge::CloudSavePausedForRelease() {
@@ -149,8 +146,8 @@ CloudPrefsBridge* CloudPrefsBridge::EnsureInstance() {
 }
 
 namespace {
-// The save layer's calls into the bridge, filled in for the life of the program.
-const bool saveHooksFilled = [] {
+// The save layer's calls into the bridge.
+void FillSaveHooks() {
     SaveHooks::localWriteHappened = [] { CloudPrefsBridgeBody::MarkLocalCloudSaveWrite(); };
     SaveHooks::isKeyCloudManaged = [](std::string_view key) {
         return CloudPrefsBridgeBody::Instance && CloudPrefsBridgeBody::Running()->IsKeyCloudManaged(key);
@@ -159,11 +156,10 @@ const bool saveHooksFilled = [] {
         CloudPrefsBridgeBody* bridge = CloudPrefsBridgeBody::Running();
         if (bridge && CloudPrefsBridgeBody::IsCloudSaveOptedIn()) bridge->QueueCurrentSlotSnapshotFlush("slot-switch");
     };
-    return true;
-}();
+}
 
 // The shell's cloud-save screens (the boot's gate, the options' account section).
-const bool gateHooksFilled = [] {
+void FillGateHooks() {
     using B = CloudPrefsBridgeBody;
     using H = CloudSaveGateHooks;
     H::applyReleasePause = [] {
@@ -213,9 +209,13 @@ const bool gateHooksFilled = [] {
     };
     H::whenReady = [] { return B::WhenReady(); };
     H::whenSnapshotApplied = [] { return B::WhenSnapshotApplied(); };
-    return true;
-}();
+}
 }  // namespace
+
+void CloudPrefsBridge::FillShellHooks() {
+    FillSaveHooks();
+    FillGateHooks();
+}
 
 bool CloudPrefsBridge::IsCloudSaveOptedIn() {
     return !CloudSavePausedForRelease() && CloudPrefsBridgeBody::GetCloudSaveOptIn();

@@ -38,6 +38,9 @@ public:
 
     // The live bridge, made on an object of its own when there is none.
     static CloudPrefsBridge* EnsureInstance();
+    // Fills the save layer's SaveHooks and the shell's CloudSaveGateHooks with calls into
+    // the bridge; the services' "Boot" scene part does (CloudPrefsBridgeScenePart.cpp).
+    static void FillShellHooks();
 
     // --- the player's opt-in (always false while paused) and the answered question ---
     static bool IsCloudSaveOptedIn();

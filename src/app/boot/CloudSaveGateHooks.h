@@ -1,8 +1,9 @@
 #pragma once
 // The cloud bridge's calls for the shell's cloud-save screens: the boot's gate and the
-// options' account section. The bridge (services/CloudPrefsBridge) sits above the shell
-// and fills these in when the program starts; with an empty set the boot plays locally
-// and the account section stays hidden.
+// options' account section. The bridge (services/CloudPrefsBridge) sits above the shell:
+// CloudPrefsBridge::FillShellHooks fills these from the services' "Boot" scene part
+// (src/services/CloudPrefsBridgeScenePart.cpp), before the start-up object. With an
+// empty set the boot plays locally and the account section stays hidden.
 //
 //   if (CloudSaveGateHooks::applyReleasePause && CloudSaveGateHooks::applyReleasePause()) return;
 //   engine::Task<bool> connect = CloudSaveGateHooks::connectAndLoad();

@@ -1,7 +1,8 @@
 #pragma once
 // Calls the save layer makes into the cloud bridge. The bridge sits above the save
-// layer and fills these in when the program starts; an empty hook does nothing, so
-// a build without the bridge saves locally.
+// layer: CloudPrefsBridge::FillShellHooks fills these from the services' "Boot" scene
+// part (src/services/CloudPrefsBridgeScenePart.cpp), before anything of the boot scene
+// saves. An empty hook does nothing, so a program that builds no scene saves locally.
 #include <string_view>
 
 struct SaveHooks {
