@@ -17,13 +17,6 @@ T* FindFirstInActiveScene() {
     return active ? engine::FindObjectOfType<T>(true, active) : nullptr;
 }
 
-// Filled at start-up so a Bootstrapper made anywhere (tests too) finds its overlay.
-const bool bootFindersFilled = [] {
-    Bootstrapper::findSceneSlider = &FindFirstInActiveScene<engine::Slider>;
-    Bootstrapper::findSceneCanvas = &FindFirstInActiveScene<engine::Canvas>;
-    return true;
-}();
-
 void CreateCamera() {
     auto* go = engine::GameObject::Create("Main Camera");
     go->SetTag("MainCamera");
@@ -47,6 +40,9 @@ MyGame::ScenePart bootOverlay("Boot", 30, "LoadingOverlay", [](engine::Scene&) {
 
 // After the overlay: the start-up object finds its bar, label and canvas when it wakes.
 MyGame::ScenePart bootstrapper("Boot", 31, "Bootstrapper", [](engine::Scene&) {
+    // Scene searches belong here; the start-up object asks them for its bar and canvas.
+    Bootstrapper::findSceneSlider = &FindFirstInActiveScene<engine::Slider>;
+    Bootstrapper::findSceneCanvas = &FindFirstInActiveScene<engine::Canvas>;
     auto* go = engine::GameObject::Create("Bootstrapper");
     auto* boot = go->AddComponent<Bootstrapper>();
     MyGame::DataFile data("boot.json");

@@ -62,8 +62,9 @@ public:
     float AdvanceShownProgress(const std::shared_ptr<engine::AsyncOperation>& loadOp, float shownProgress);
 
     // Wake-time fallbacks for a boot scene that did not hand over its bar or canvas:
-    // the first of the kind in the active scene, inactive ones included. The boot's
-    // scene part fills them, since scene searches belong to scene parts.
+    // the first of the kind in the active scene, inactive ones included. Filled by the
+    // "Bootstrapper" scene part (src/app/boot/BootScenePart.cpp), since scene searches
+    // belong to scene parts; empty, the start-up object wires only what it was handed.
     static engine::Slider* (*findSceneSlider)();
     static engine::Canvas* (*findSceneCanvas)();
 
