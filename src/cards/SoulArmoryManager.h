@@ -67,7 +67,7 @@ public:
     // Raised after the active loadout or the boss loadout changed.
     static engine::Event<>& OnCardLoadoutChanged();
     static engine::Event<>& OnBossCardLoadoutChanged();
-    // The run's "boss fight ended" event (the run's scene part points it there).
+    // The run's "boss fight ended" event; filled by the "RunHooks" scene part (src/run/RunHooksScenePart.cpp).
     static inline engine::Event<>& (*bossFightEndedEvent)() = nullptr;
     engine::Event<const engine::BigDouble&> OnSoulPowerChanged;
 

@@ -259,22 +259,6 @@ void RegisterSummary() {
     });
 }
 
-// What the shell asks of the run, answered for the life of the program.
-const engine::Subscription startGameSub = LoadingScreen::OnStartGame().Subscribe([] {
-    if (EnemySpawner::Instance) EnemySpawner::Instance->StartGame();
-});
-const bool shellHooks = [] {
-    DualVolumeControl::isEternalRun = [] { return EnemySpawner::Instance && EnemySpawner::Instance->isPrestigeBoost; };
-    TrailGroupPoolHelper::detachParent = []() -> engine::Transform* {
-        if (EnemySpawner::Instance)
-            if (engine::GameObject* world = EnemySpawner::Instance->world.get()) return &world->transform();
-        if (ScreenShake::Instance)
-            if (engine::GameObject* world = ScreenShake::Instance->worldTransform.get()) return &world->transform();
-        return nullptr;
-    };
-    return true;
-}();
-
 MyGame::ScenePart runField("TD", 200, "RunField", [](engine::Scene&) {
     DataFile spawn("spawn.json");
     DataFile bosses("bosses.json");  // its kinds are in the enemy catalogue already

@@ -56,7 +56,7 @@ public:
         std::function<void()> cardDerivedSpellStatsReset;
     };
     static inline Hooks hooks;
-    // The run's end of a boss fight; filled by the run floor.
+    // The run's end of a boss fight; filled by the "RunHooks" scene part (src/run/RunHooksScenePart.cpp).
     static inline engine::Event<>& (*bossFightEndedEvent)() = nullptr;
     static engine::Event<>& OnLoadoutChanged();
     static engine::Event<>& OnBossLoadoutChanged();

@@ -37,7 +37,7 @@ public:
     // The effects volume, shared by all code.
     static inline float shotVolume = 1.0f;
     // The run tells the hub whether an eternal run is on (boss music then never
-    // fades); filled by the run's scene part.
+    // fades); filled by the "RunHooks" scene part (src/run/RunHooksScenePart.cpp).
     static inline bool (*isEternalRun)() = nullptr;
 
     // --- named effects -------------------------------------------------------------

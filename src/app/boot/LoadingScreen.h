@@ -17,7 +17,7 @@ public:
     // Set by the boot just before it activates the game scene; the first
     // loading screen that starts afterwards consumes it.
     static inline bool SkipSimulatedBootLoading = false;
-    // Raised when the screen is done and the run should start; the run's scene part
+    // Raised when the screen is done and the run should start; the "RunHooks" scene part (src/run/RunHooksScenePart.cpp)
     // connects it to the spawner. Never cleared by a start-up reset.
     static engine::Event<>& OnStartGame();
 

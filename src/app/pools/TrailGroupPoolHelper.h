@@ -30,7 +30,7 @@ public:
     int ReleaseVersion() const { return _releaseVersion; }
     // Where a released object waits: the field's world root, else the shaken world, else the scene top.
     static engine::Transform* DetachParent() { return detachParent ? detachParent() : nullptr; }
-    // Filled by the run's scene part, which knows the field.
+    // Filled by the "RunHooks" scene part (src/run/RunHooksScenePart.cpp), which knows the field.
     static inline engine::Transform* (*detachParent)() = nullptr;
 
     void Awake() override;

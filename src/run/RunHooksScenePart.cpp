@@ -1,0 +1,35 @@
+// What the floors below ask of the run, wired before any of them is built: the
+// boss fight's end for the cards and the spells (they subscribe when they wake),
+// the eternal-run question for the music, the field root for released trails, and
+// the loading screen's start of the run loop.
+#include "app/audio/DualVolumeControl.h"
+#include "app/boot/LoadingScreen.h"
+#include "app/boot/SceneParts.h"
+#include "app/pools/TrailGroupPoolHelper.h"
+#include "cards/SoulArmoryManager.h"
+#include "combat/feedback/ScreenShake.h"
+#include "engine/core/GameObject.h"
+#include "run/EnemySpawner.h"
+#include "spells/SpellManager.h"
+
+namespace {
+
+MyGame::ScenePart runHooks("TD", 3, "RunHooks", [](engine::Scene&) {
+    SoulArmoryManager::bossFightEndedEvent = &EnemySpawner::OnBossFightEnded;
+    SpellManager::bossFightEndedEvent = &EnemySpawner::OnBossFightEnded;
+    DualVolumeControl::isEternalRun = [] { return EnemySpawner::Instance && EnemySpawner::Instance->isPrestigeBoost; };
+    TrailGroupPoolHelper::detachParent = []() -> engine::Transform* {
+        if (EnemySpawner::Instance)
+            if (engine::GameObject* world = EnemySpawner::Instance->world.get()) return &world->transform();
+        if (ScreenShake::Instance)
+            if (engine::GameObject* world = ScreenShake::Instance->worldTransform.get()) return &world->transform();
+        return nullptr;
+    };
+    // One subscription however often the scene is built.
+    static engine::Subscription startGame;
+    startGame = LoadingScreen::OnStartGame().Subscribe([] {
+        if (EnemySpawner::Instance) EnemySpawner::Instance->StartGame();
+    });
+});
+
+}  // namespace
