@@ -36,8 +36,10 @@ public:
 
     engine::Event<engine::BigDouble> OnGoldChanged;
 
-    // Filled in by the rooms above (set when the program starts): the skill tree's goblin gold
-    // factor before its cap, and the eternal run modifiers' share of every gold reward.
+    // Filled in by the rooms above as the game scene is built; empty, each is 1: the skill
+    // tree's goblin gold factor before its cap (the "SkillTree" scene part,
+    // src/progression/SkillTreeScenePart.cpp), and the eternal run modifiers' share of every
+    // gold reward (the "EternalGoldShare" scene part, src/eternal/EternalScenePart.cpp).
     static inline float (*goblinGoldFactor)() = nullptr;
     static inline float (*goldRewardMultiplier)() = nullptr;
 

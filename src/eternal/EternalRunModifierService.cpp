@@ -7,7 +7,6 @@
 #include "app/data/TextTrim.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
-#include "economy/GoldManager.h"
 #include "engine/core/Random.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Startup.h"
@@ -715,11 +714,6 @@ float EternalRunModifierService::GetGoldRewardMultiplier() {
 float EternalRunModifierService::GetEternalSoulRewardMultiplier() {
     return std::max(0.0f, GetSelectedDefinition().EternalSoulRewardMultiplier);
 }
-
-namespace {
-// Every gold reward takes the run modifiers' share (set when the program starts).
-const bool goldRewardHooked = (GoldManager::goldRewardMultiplier = &EternalRunModifierService::GetGoldRewardMultiplier, true);
-}  // namespace
 
 bool EternalRunModifierService::IsPlayerInvulnerableWindowActive() {
     float phase = 0;

@@ -29,11 +29,17 @@
 #include "app/data/DataFile.h"
 #include "app/data/TuningTable.h"
 #include "engine/core/GameObject.h"
+#include "eternal/EternalRunModifierService.h"
 #include "eternal/EternalStatsManager.h"
 #include "eternal/EternalWaveSettings.h"
 #include "eternal/PrestigeManager.h"
 
 namespace {
+// Every gold reward takes the run modifiers' share: wired before the gold holder is built.
+MyGame::ScenePart eternalGoldShare("TD", 19, "EternalGoldShare", [](engine::Scene&) {
+    GoldManager::goldRewardMultiplier = &EternalRunModifierService::GetGoldRewardMultiplier;
+});
+
 MyGame::ScenePart eternalStats("TD", 24, "EternalStats", [](engine::Scene&) {
     engine::GameObject::Create("EternalStatsManager")->AddComponent<EternalStatsManager>();
 });

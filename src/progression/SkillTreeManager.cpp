@@ -24,8 +24,10 @@ using MyGame::text::IsBlank;
 
 bool InEternalSlot() { return SaveSlotManager::CurrentSlot() == SaveSlot::Eternal; }
 
+}  // namespace
+
 // The "Goblins Greed" node raises goblin gold by its effect value per point (the gold caps it).
-float GoblinGoldFactor() {
+float SkillTreeManager::GoblinGoldFactor() {
     const SkillTreeManager* tree = SkillTreeManager::Instance;
     if (!tree) return 1.0f;
     const PassiveSkill* node = nullptr;
@@ -38,8 +40,6 @@ float GoblinGoldFactor() {
     if (!effect || effect->value <= 0) return 1.0f;
     return 1.0f + effect->value * static_cast<float>(tree->GetSkillPoints("Goblins Greed"));
 }
-const bool goblinGoldHooked = (GoldManager::goblinGoldFactor = &GoblinGoldFactor, true);
-}  // namespace
 
 // --- lifecycle -------------------------------------------------------------------------
 

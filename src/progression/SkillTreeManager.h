@@ -110,6 +110,9 @@ public:
     bool CanUnlockOrUpgrade(const PassiveSkill* skill) const;
     bool UnlockOrUpgradeSkill(PassiveSkill* skill);
     int GetSkillPoints(std::string_view skillName) const;
+    // The goblin gold factor before the gold holder's cap: 1 without a tree or the node.
+    // GoldManager::goblinGoldFactor, filled by the "SkillTree" scene part.
+    static float GoblinGoldFactor();
     PassiveSkill* FindSkillByName(std::string_view targetName) const;
     bool IsSkillUnlocked(const PassiveSkill* skill) const;
     // The level of the node's first entry, 0 when it has none.

@@ -11,6 +11,7 @@
 #include "app/ui/ButtonVisualStateUpdater.h"
 #include "app/ui/ScrollRectPinchZoom.h"
 #include "economy/EssenceText.h"
+#include "economy/GoldManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
@@ -219,6 +220,8 @@ private:
 };
 
 MyGame::ScenePart skillTree("TD", 22, "SkillTree", [](engine::Scene&) {
+    // Before the tree wakes, which asks the gold holder to take its factor.
+    GoldManager::goblinGoldFactor = &SkillTreeManager::GoblinGoldFactor;
     MyGame::DataFile data{std::string(SkillTreeCatalog::FileName)};
     auto* manager = GameObject::Create("SkillTreeManager")->AddComponent<SkillTreeManager>();
     using Table = MyGame::TuningTable<SkillTreeManager>;
