@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/boot/SceneParts.h"
+#include "app/perf/PerformanceRuntime.h"
 #include "app/data/DataFile.h"
 #include "app/data/TuningTable.h"
 #include "app/pools/PoolBootstrapper.h"
@@ -111,6 +112,12 @@ MyGame::ScenePart archer("TD", 41, "Archer", [](engine::Scene&) {
 });
 
 MyGame::ScenePart feedback("TD", 42, "CombatFeedback", [](engine::Scene&) {
+    // The damage-number cap follows every recomputed quality profile, and the one the
+    // options may have applied already.
+    PerformanceRuntime::profileApplied = [](const EffectivePerformanceProfile& p) {
+        DamageText::MaxVisible = p.damageTextMaxVisible;
+    };
+    if (PerformanceRuntime::IsInitialized()) DamageText::MaxVisible = PerformanceRuntime::ActiveProfile().damageTextMaxVisible;
     engine::GameObject::Create("DamageMeterManager")->AddComponent<DamageMeterManager>();
     engine::GameObject::Create("ScreenShake")->AddComponent<ScreenShake>();
 

@@ -74,8 +74,8 @@ public:
     static EffectivePerformanceProfile BuildProfile(QualitySelectionMode mode, DeviceTier tier, bool lowEndSafety);
 
     static engine::Event<EffectivePerformanceProfile>& ProfileChanged() { return profileChanged; }
-    // Called with every recomputed profile, notified or not; the field fills it in
-    // (the damage numbers take their cap from it).
+    // Called with every recomputed profile, notified or not; filled by the "CombatFeedback"
+    // scene part (src/combat/CombatScenePart.cpp): the damage numbers take their cap from it.
     static inline void (*profileApplied)(const EffectivePerformanceProfile&) = nullptr;
 
     static void ResetStatics();

@@ -21,13 +21,6 @@
 namespace {
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "DamageText.Reset",
                               [] { DamageText::ResetStatics(); });
-
-const bool capFollowsProfile = [] {
-    PerformanceRuntime::profileApplied = [](const EffectivePerformanceProfile& p) {
-        DamageText::MaxVisible = p.damageTextMaxVisible;
-    };
-    return true;
-}();
 }
 
 void DamageText::ResetStatics() {
