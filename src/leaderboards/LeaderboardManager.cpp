@@ -8,6 +8,7 @@
 #include "engine/core/Startup.h"
 #include "engine/core/Time.h"
 #include "leaderboards/LeaderboardBuildViewer.h"
+#include "leaderboards/LeaderboardResetHooks.h"
 #include "leaderboards/LeaderboardUI.h"
 #include "state/RunView.h"
 
@@ -30,14 +31,16 @@ const MyGame::SaveTable<> saves(
      // Every eternal score marker is shared by both slots, not only the six above.
      MyGame::SaveKeyFamily{"ew_score_", MyGame::SaveType::Text, MyGame::SaveScope::Global}});
 
-// The reset panel's calls, for the life of the program.
-const engine::Subscription progressResetSub = GameResetter::OnProgressReset().Subscribe(
-    [] { LeaderboardScoreSubmitter::ClearPermanentSubmissionBlockForTesting("GameResetter.ResetGameProgress"); });
-const engine::Subscription testBoostSub = GameResetter::OnTestBoostBlockChanged().Subscribe([](bool enabled) {
-    if (LeaderboardManagerBody::Instance) LeaderboardManagerBody::Running()->SetSubmissionBlockedForTesting(enabled);
-});
-
 }  // namespace
+
+void SubscribeLeaderboardToResetPanel() {
+    static engine::Subscription progressReset, testBoost;
+    progressReset = GameResetter::OnProgressReset().Subscribe(
+        [] { LeaderboardScoreSubmitter::ClearPermanentSubmissionBlockForTesting("GameResetter.ResetGameProgress"); });
+    testBoost = GameResetter::OnTestBoostBlockChanged().Subscribe([](bool enabled) {
+        if (LeaderboardManagerBody::Instance) LeaderboardManagerBody::Running()->SetSubmissionBlockedForTesting(enabled);
+    });
+}
 
 // ---- the boss fight's build ----
 

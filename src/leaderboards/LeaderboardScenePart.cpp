@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "leaderboards/LeaderboardBuildViewer.h"
 #include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardResetHooks.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ const ViewerTable& BuildViewerTable() {
 }
 
 MyGame::ScenePart leaderboards("TD", 14, "LeaderboardManager", [](engine::Scene&) {
+    // The reset panel's calls, heard whether or not the kept client was made here.
+    SubscribeLeaderboardToResetPanel();
     if (LeaderboardManager::Instance && LeaderboardManager::Instance->IsAlive()) return;
     LeaderboardManager* lb = LeaderboardManager::Create();
     const MyGame::DataFile data("leaderboards.json");

@@ -14,10 +14,11 @@ public:
     bool blockLeaderboardSubmitOnTestBoost = true;
 
     // Raised by ResetGameProgress once the slot is empty, before the scene reloads;
-    // the rooms that keep progress outside the slot keys (levels, the leaderboard
-    // block) listen. Never cleared by a start-up reset: its listeners are static.
+    // the rooms that keep progress outside the slot keys listen: the levels, and the
+    // leaderboard block (subscribed by the "LeaderboardManager" scene part,
+    // src/leaderboards/LeaderboardScenePart.cpp). Never cleared by a start-up reset.
     static engine::Event<>& OnProgressReset();
-    // The leaderboard test flag changed; the leaderboard applies it.
+    // The leaderboard test flag changed; the leaderboard applies it (the same scene part).
     static engine::Event<bool>& OnTestBoostBlockChanged();
 
     // Empties the current slot (global keys stay), clears the permanent leaderboard block,
