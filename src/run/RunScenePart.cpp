@@ -7,18 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "app/audio/DualVolumeControl.h"
-#include "app/boot/LoadingScreen.h"
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
 #include "app/data/TuningTable.h"
 #include "app/format/NumberFormatter.h"
-#include "app/pools/TrailGroupPoolHelper.h"
 #include "app/ui/ButtonHighlightManager.h"
 #include "combat/archer/Archer.h"
 #include "combat/castle/LifeManager.h"
 #include "combat/enemy/EnemyCatalog.h"
-#include "combat/feedback/ScreenShake.h"
 #include "economy/GoldManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RunSummary.h"
