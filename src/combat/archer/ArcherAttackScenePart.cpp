@@ -7,6 +7,7 @@
 
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/pools/PoolBootstrapper.h"
 #include "app/pools/PoolManager.h"
 #include "app/pools/PooledId.h"
@@ -50,6 +51,123 @@ using engine::GameObject;
 namespace {
 
 constexpr int ArrowSortingOrder = 400;
+
+// The arrows' pool, tip and trail (data/archer-attack.json).
+struct ArrowTuning {
+    int prewarm = 16;
+    float radius = 0.06f;
+    float trailTime = 0.2f;
+    float trailWidth = 0.05f;
+    float trailExtraDelay = 0.3f;
+};
+
+const MyGame::TuningTable<ArrowTuning>& ArrowTable() {
+    using T = MyGame::TuningTable<ArrowTuning>;
+    static const T table{
+        T::Field("arrow.prewarm", &ArrowTuning::prewarm, 0, 512),
+        T::Field("arrow.radius", &ArrowTuning::radius, 0.001f, 5.0f),
+        T::Field("trail.time", &ArrowTuning::trailTime, 0.0f, 10.0f),
+        T::Field("trail.width", &ArrowTuning::trailWidth, 0.0f, 5.0f),
+        T::Field("trail.extraDelay", &ArrowTuning::trailExtraDelay, 0.0f, 10.0f),
+    };
+    return table;
+}
+
+// The archer's shot, fire point, shadow and light; the awareness radius defaults to the archer's own.
+struct ArcherLookTuning {
+    float arrowSpeed = 12.0f;
+    float awarenessRadius = 0;
+    float firePointX = 0.25f;
+    float firePointY = 0.8f;
+    float releaseTime = 0.5f;
+    float shadowX = 0.08f;
+    float shadowY = -0.42f;
+    float shadowSquash = 0.3f;
+    float shadowAlpha = 0.25f;
+    float spotlightIntensity = 0.2f;
+};
+
+const MyGame::TuningTable<ArcherLookTuning>& ArcherLookTable() {
+    using T = MyGame::TuningTable<ArcherLookTuning>;
+    static const T table{
+        T::Field("attack.arrowSpeed", &ArcherLookTuning::arrowSpeed, 0.1f, 500.0f),
+        T::Field("attack.awarenessRadius", &ArcherLookTuning::awarenessRadius, 0.0f, 1000.0f),
+        T::Field("attack.firePointX", &ArcherLookTuning::firePointX, -10.0f, 10.0f),
+        T::Field("attack.firePointY", &ArcherLookTuning::firePointY, -10.0f, 10.0f),
+        T::Field("attack.releaseTime", &ArcherLookTuning::releaseTime, 0.0f, 60.0f),
+        T::Field("shadow.x", &ArcherLookTuning::shadowX, -10.0f, 10.0f),
+        T::Field("shadow.y", &ArcherLookTuning::shadowY, -10.0f, 10.0f),
+        T::Field("shadow.squash", &ArcherLookTuning::shadowSquash, 0.0f, 10.0f),
+        T::Field("shadow.alpha", &ArcherLookTuning::shadowAlpha, 0.0f, 1.0f),
+        T::Field("spotlight.intensity", &ArcherLookTuning::spotlightIntensity, 0.0f, 10.0f),
+    };
+    return table;
+}
+
+// The splitter's children: which kind, and how many per kind (each kind's own count by default).
+struct SplitTuning {
+    std::string childKind = "walker";
+};
+
+const MyGame::TuningTable<SplitTuning>& SplitTable() {
+    using T = MyGame::TuningTable<SplitTuning>;
+    static const T table{T::Field("split.childKind", &SplitTuning::childKind)};
+    return table;
+}
+
+const MyGame::TuningTable<EnemyMovement>& SplitCountTable() {
+    using T = MyGame::TuningTable<EnemyMovement>;
+    static const T table{T::Field("split.count", &EnemyMovement::splitCount, 0, 16)};
+    return table;
+}
+
+// The tap targets: the field's size and the coins; the marker, the selector and the
+// collector keep their own defaults.
+struct FieldTuning {
+    float width = 6.0f;
+    float height = 10.0f;
+    float coinSize = 0.3f;
+    float coinRadius = 0.16f;
+};
+
+const MyGame::TuningTable<FieldTuning>& FieldTable() {
+    using T = MyGame::TuningTable<FieldTuning>;
+    static const T table{
+        T::Field("field.width", &FieldTuning::width, 0.1f, 1000.0f),
+        T::Field("field.height", &FieldTuning::height, 0.1f, 1000.0f),
+        T::Field("coin.size", &FieldTuning::coinSize, 0.01f, 10.0f),
+        T::Field("coin.radius", &FieldTuning::coinRadius, 0.001f, 10.0f),
+    };
+    return table;
+}
+
+const MyGame::TuningTable<TargetManager>& MarkerTable() {
+    using T = MyGame::TuningTable<TargetManager>;
+    static const T table{T::Field("target.padding", &TargetManager::padding, 0.0f, 10.0f)};
+    return table;
+}
+
+const MyGame::TuningTable<TargetSelector>& SelectorTable() {
+    using T = MyGame::TuningTable<TargetSelector>;
+    static const T table{T::Field("target.magnetRadius", &TargetSelector::magnetRadius, 0.0f, 50.0f)};
+    return table;
+}
+
+const MyGame::TuningTable<CollectorInput>& CollectorTable() {
+    using T = MyGame::TuningTable<CollectorInput>;
+    static const T table{T::Field("collector.magnetRadius", &CollectorInput::magnetRadius, 0.0f, 50.0f)};
+    return table;
+}
+
+// Each of "coins" is a spot on the field.
+const MyGame::TuningTable<engine::Vector3>& CoinSpotTable() {
+    using T = MyGame::TuningTable<engine::Vector3>;
+    static const T table{
+        T::Field("x", [](engine::Vector3& v) -> float& { return v.x; }, -50.0f, 50.0f),
+        T::Field("y", [](engine::Vector3& v) -> float& { return v.y; }, -50.0f, 50.0f),
+    };
+    return table;
+}
 
 // The layer of that name, naming a free one (from 8 up) when none has it yet.
 int EnsureLayer(const std::string& name) {
@@ -102,28 +220,28 @@ engine::ParticleSystem* Burst(GameObject* on, Color from, Color to, int count, f
     return ps;
 }
 
-GameObject* MakeTrail(const MyGame::DataFile& data) {
-    auto* t = PooledTemplate("ArrowTrail", "ArrowTrail", data.Get("arrow.prewarm", 16, 0, 512));
+GameObject* MakeTrail(const ArrowTuning& tuning) {
+    auto* t = PooledTemplate("ArrowTrail", "ArrowTrail", tuning.prewarm);
     auto* trail = t->AddComponent<engine::TrailRenderer>();
-    trail->time = data.Get("trail.time", 0.2f, 0.0f, 10.0f);
-    trail->startWidth = data.Get("trail.width", 0.05f, 0.0f, 5.0f);
+    trail->time = tuning.trailTime;
+    trail->startWidth = tuning.trailWidth;
     trail->endWidth = 0;
     trail->minVertexDistance = 0.03f;
     trail->colorGradient = engine::Gradient::Between(Color{1, 1, 1, 0.7f}, Color{1, 1, 1, 0});
     trail->sortingOrder = ArrowSortingOrder - 1;
-    t->AddComponent<TrailFader>()->extraDelay = data.Get("trail.extraDelay", 0.3f, 0.0f, 10.0f);
+    t->AddComponent<TrailFader>()->extraDelay = tuning.trailExtraDelay;
     return t;
 }
 
-GameObject* MakeArrow(const MyGame::DataFile& data, const std::string& tag, Color tint, GameObject* trail,
+GameObject* MakeArrow(const ArrowTuning& tuning, const std::string& tag, Color tint, GameObject* trail,
                       GameObject* bolt, GameObject* impact) {
-    auto* t = PooledTemplate(tag, tag, tag == Archer::ArrowPoolTag ? data.Get("arrow.prewarm", 16, 0, 512) : 3);
+    auto* t = PooledTemplate(tag, tag, tag == Archer::ArrowPoolTag ? tuning.prewarm : 3);
     if (const int layer = ArrowLayer(); layer >= 0) t->SetLayer(layer);
     auto* body = t->AddComponent<engine::Rigidbody2D>();
     body->bodyType = engine::RigidbodyType2D::Kinematic;
     auto* tip = t->AddComponent<engine::CircleCollider2D>();
     tip->isTrigger = true;
-    tip->radius = data.Get("arrow.radius", 0.06f, 0.001f, 5.0f);
+    tip->radius = tuning.radius;
     // The arrow flies along its local +y; the drawn arrow points along +x.
     auto* look = GameObject::CreateTemplate("Sprite");
     look->transform().SetParent(&t->transform(), false);
@@ -143,30 +261,35 @@ MyGame::ScenePart attack("TD", 150, "ArcherAttack", [](engine::Scene&) {
     MyGame::DataFile data("archer-attack.json");
     auto* archer = engine::FindObjectOfType<Archer>(true);
     PoolManager* pools = PoolManager::Instance;
+    ArrowTuning arrows;
+    MyGame::ApplyTuning(data, ArrowTable(), arrows);
 
-    GameObject* trail = MakeTrail(data);
+    GameObject* trail = MakeTrail(arrows);
     // The same link template as the spells' lightning fork.
     GameObject* bolt = chainlightning::ChainLightningTemplate();
     GameObject* impact = PooledTemplate("FreezingImpact", "FreezingImpact", 2);
     Burst(impact, Color{0.7f, 0.9f, 1, 1}, Color::White(), 10, 0.5f, 1.2f);
-    GameObject* arrow = MakeArrow(data, Archer::ArrowPoolTag, Color::White(), trail, bolt, impact);
-    GameObject* iceArrow = MakeArrow(data, Archer::DefaultIceArrowPoolTag, Color{0.6f, 0.85f, 1, 1}, trail, bolt, impact);
-    if (pools) pools->EnsurePool(Archer::ArrowPoolTag, arrow, data.Get("arrow.prewarm", 16, 0, 512), true);
+    GameObject* arrow = MakeArrow(arrows, Archer::ArrowPoolTag, Color::White(), trail, bolt, impact);
+    GameObject* iceArrow = MakeArrow(arrows, Archer::DefaultIceArrowPoolTag, Color{0.6f, 0.85f, 1, 1}, trail, bolt, impact);
+    if (pools) pools->EnsurePool(Archer::ArrowPoolTag, arrow, arrows.prewarm, true);
     Prewarm(trail);
     Prewarm(bolt);
 
     engine::RunSummary::Add("arrows", [] { return engine::text::FormatInt(Archer::Instance ? Archer::Instance->arrowsReleased : 0); });
     if (!archer) return;
     GameObject* self = archer->gameObject();
+    ArcherLookTuning look;
+    look.awarenessRadius = archer->awarenessRadius;
+    MyGame::ApplyTuning(data, ArcherLookTable(), look);
     archer->ArrowPrefab = arrow;
     archer->freezingArrowPrefab = iceArrow;
-    archer->arrowSpeed = data.Get("attack.arrowSpeed", 12.0f, 0.1f, 500.0f);
-    archer->awarenessRadius = data.Get("attack.awarenessRadius", archer->awarenessRadius, 0.0f, 1000.0f);
+    archer->arrowSpeed = look.arrowSpeed;
+    archer->awarenessRadius = look.awarenessRadius;
     archer->enemyLayer = engine::LayerMask::Everything;  // enemies are told apart by their component
     archer->shotSoundClip = engine::AudioClips::Get("ShotSound");  // generated by the sound hub's scene part
 
     auto* firePoint = GameObject::Create("FirePoint", &self->transform());
-    firePoint->transform().SetLocalPosition({data.Get("attack.firePointX", 0.25f, -10.0f, 10.0f), data.Get("attack.firePointY", 0.8f, -10.0f, 10.0f), 0});
+    firePoint->transform().SetLocalPosition({look.firePointX, look.firePointY, 0});
     archer->firePoint = firePoint;
 
     auto* circle = GameObject::Create("RangeCircle", &self->transform());
@@ -178,7 +301,7 @@ MyGame::ScenePart attack("TD", 150, "ArcherAttack", [](engine::Scene&) {
     auto idle = engine::AnimationClip::Create("Idle", 1.0f, true);
     idle->AddCurve(engine::AnimatedProperty::ScaleY, engine::AnimationCurve::Constant(0, 1, 1));
     auto shoot = engine::AnimationClip::Create("Attack", 1.0f, true);
-    shoot->AddEvent(data.Get("attack.releaseTime", 0.5f, 0.0f, 60.0f), "FireArrow");
+    shoot->AddEvent(look.releaseTime, "FireArrow");
     // A small draw-and-release squash.
     shoot->AddCurve(engine::AnimatedProperty::ScaleY,
                     engine::AnimationCurve({{0, 1}, {0.45f, 0.94f}, {0.55f, 1.04f}, {1, 1}}));
@@ -196,8 +319,8 @@ MyGame::ScenePart attack("TD", 150, "ArcherAttack", [](engine::Scene&) {
     // Its shadow on the wall: the archer's own sprite, dark and squashed below its feet,
     // flipped and animated with it.
     auto* shadowRoot = GameObject::Create("Shadow", &self->transform());
-    shadowRoot->transform().SetLocalPosition({data.Get("shadow.x", 0.08f, -10.0f, 10.0f), data.Get("shadow.y", -0.42f, -10.0f, 10.0f), 0});
-    shadowRoot->transform().SetLocalScale({1, data.Get("shadow.squash", 0.3f, 0.0f, 10.0f), 1});
+    shadowRoot->transform().SetLocalPosition({look.shadowX, look.shadowY, 0});
+    shadowRoot->transform().SetLocalScale({1, look.shadowSquash, 1});
     auto* shadowSprite = GameObject::Create("ShadowSprite", &shadowRoot->transform());
     auto* shadow = shadowSprite->AddComponent<engine::SpriteRenderer>();
     if (auto* own = self->GetComponent<engine::SpriteRenderer>()) {
@@ -205,7 +328,7 @@ MyGame::ScenePart attack("TD", 150, "ArcherAttack", [](engine::Scene&) {
         shadow->sortingLayerName = own->sortingLayerName;
         shadow->sortingOrder = own->sortingOrder - 1;
     }
-    shadow->color = Color{0, 0, 0, data.Get("shadow.alpha", 0.25f, 0.0f, 1.0f)};
+    shadow->color = Color{0, 0, 0, look.shadowAlpha};
     archer->shadowSpriteRenderer = shadow;
     auto* shadowAnimator = shadowSprite->AddComponent<engine::Animator>();
     shadowAnimator->SetController(controller);
@@ -218,7 +341,7 @@ MyGame::ScenePart attack("TD", 150, "ArcherAttack", [](engine::Scene&) {
     spot->transform().SetLocalScale(archer->baseSpotlightScale * (archer->ArcherRange() / Archer::baseArcherRange));
     auto* light = spot->AddComponent<engine::Light2D>();
     light->color = Color{1.0f, 0.85f, 0.55f, 1};
-    light->intensity = data.Get("spotlight.intensity", 0.2f, 0.0f, 10.0f);
+    light->intensity = look.spotlightIntensity;
     light->radius = 0.5f;  // at the base scale the glow spans the range ellipse at range 1.5
     light->sortingLayerName = "Default";  // on the ground, under the castle, the archer and the range circle
     light->sortingOrder = -1000;
@@ -272,7 +395,9 @@ MyGame::ScenePart enemyEffects("TD", 151, "EnemyBurnAndSplit", [](engine::Scene&
     explosion->AddComponent<SelfDestruct>()->destroyAfterSeconds = 0.8f;
     Prewarm(explosion);
 
-    GameObject* child = EnemyCatalog::GetTemplate(data.Get<std::string>("split.childKind", "walker"));
+    SplitTuning split;
+    MyGame::ApplyTuning(data, SplitTable(), split);
+    GameObject* child = EnemyCatalog::GetTemplate(split.childKind);
     for (const auto& kind : EnemyCatalog::Kinds()) {
         GameObject* t = kind.prefab.get();
         auto* enemy = t ? t->GetComponent<EnemyMovement>() : nullptr;
@@ -298,13 +423,15 @@ MyGame::ScenePart enemyEffects("TD", 151, "EnemyBurnAndSplit", [](engine::Scene&
         enemy->burnEffect = ps;
         if (enemy->canSplit && child) {
             enemy->smallerEnemyPrefab = child;
-            enemy->splitCount = data.Get("split.count", enemy->splitCount, 0, 16);
+            MyGame::ApplyTuning(data, SplitCountTable(), *enemy);
         }
     }
 });
 
 MyGame::ScenePart targeting("TD", 152, "Targeting", [](engine::Scene&) {
     MyGame::DataFile data("archer-attack.json");
+    FieldTuning tuning;
+    MyGame::ApplyTuning(data, FieldTable(), tuning);
     const int ground = EnsureLayer("Ground");
     const int pickups = EnsureLayer("Pickup");
     // The field and the coins are found by taps, never by touch: a field that spans
@@ -320,7 +447,7 @@ MyGame::ScenePart targeting("TD", 152, "Targeting", [](engine::Scene&) {
     managerObject->SetActive(false);
     auto* manager = managerObject->AddComponent<TargetManager>();
     manager->markerPrefab = ring;
-    manager->padding = data.Get("target.padding", manager->padding, 0.0f, 10.0f);
+    MyGame::ApplyTuning(data, MarkerTable(), *manager);
     manager->markerColor = Color{1.0f, 0.85f, 0.3f, 0.9f};
     managerObject->SetActive(true);
 
@@ -329,21 +456,21 @@ MyGame::ScenePart targeting("TD", 152, "Targeting", [](engine::Scene&) {
     if (ground >= 0) field->SetLayer(ground);
     auto* area = field->AddComponent<engine::BoxCollider2D>();
     area->isTrigger = true;
-    area->size = {data.Get("field.width", 6.0f, 0.1f, 1000.0f), data.Get("field.height", 10.0f, 0.1f, 1000.0f)};
+    area->size = {tuning.width, tuning.height};
 
     auto* selector = GameObject::Create("TargetSelector")->AddComponent<TargetSelector>();
     selector->enemyMask = engine::LayerMask::Everything;
     selector->groundMask = ground >= 0 ? (1 << ground) : 0;
-    selector->magnetRadius = data.Get("target.magnetRadius", selector->magnetRadius, 0.0f, 50.0f);
+    MyGame::ApplyTuning(data, SelectorTable(), *selector);
 
     auto* collector = GameObject::Create("CollectorInput")->AddComponent<CollectorInput>();
     collector->collectableLayer = pickups >= 0 ? (1 << pickups) : 0;
-    collector->magnetRadius = data.Get("collector.magnetRadius", collector->magnetRadius, 0.0f, 50.0f);
+    MyGame::ApplyTuning(data, CollectorTable(), *collector);
 
     engine::SpriteRegistry::RegisterGenerated(
         "gold_coin", engine::ShapeSpec::Circle(Color::FromBytes(250, 200, 40), 40).Outlined(Color::FromBytes(150, 100, 20), 3));
     auto* coin = PooledTemplate("GoldCoin", "GoldCoin", 0);
-    const float coinSize = data.Get("coin.size", 0.3f, 0.01f, 10.0f);
+    const float coinSize = tuning.coinSize;
     coin->transform().SetLocalScale({coinSize, coinSize, 1});
     if (pickups >= 0) coin->SetLayer(pickups);
     auto* coinSprite = coin->AddComponent<engine::SpriteRenderer>();
@@ -351,12 +478,13 @@ MyGame::ScenePart targeting("TD", 152, "Targeting", [](engine::Scene&) {
     coinSprite->sortingOrder = ArrowSortingOrder - 3;
     auto* coinCollider = coin->AddComponent<engine::CircleCollider2D>();
     coinCollider->isTrigger = true;
-    coinCollider->radius = data.Get("coin.radius", 0.16f, 0.001f, 10.0f) / coinSize;  // the radius scales with the coin
+    coinCollider->radius = tuning.coinRadius / coinSize;  // the radius scales with the coin
     coin->AddComponent<GoldCoinScript>();
     PoolManager* pools = PoolManager::Instance;
     if (pools) pools->EnsurePool("GoldCoin", coin, 0, true);
     for (const MyGame::DataFile& spot : data.Records("coins")) {
-        engine::Vector3 at{spot.Get("x", 0.0f, -50.0f, 50.0f), spot.Get("y", 0.0f, -50.0f, 50.0f), 0};
+        engine::Vector3 at{0, 0, 0};
+        MyGame::ApplyTuning(spot, CoinSpotTable(), at);
         if (!pools || !pools->SpawnFromPool("GoldCoin", at, 0.0f)) engine::Instantiate(coin, at, 0.0f);
     }
 });
