@@ -178,6 +178,52 @@ void BuildConfirmationPanel() {
     panel->gameObject()->SetActive(true);  // wakes, remembers the looks and hides itself
 }
 
+// The bar's and the HUD column's sizes (data/shell.json).
+struct ShellLayoutTuning {
+    float barHeight = 150.0f;
+    float panelHeight = 420.0f;
+    float spellRowHeight = 100.0f;
+    float tallPanelTopInset = 480.0f;
+    float collectorRaise = 68.0f;
+    float hudPlaceSize = 88.0f;
+    float hudPitch = 100.0f;
+    float hudColumnTop = 380.0f;
+    float hudColumnX = 60.0f;
+    float hudSecondColumnX = 160.0f;
+    int hudEdgeColumnCount = 6;
+    int hudSecondColumnFirstRow = 1;
+};
+
+const MyGame::TuningTable<ShellLayoutTuning>& ShellLayoutTable() {
+    using T = MyGame::TuningTable<ShellLayoutTuning>;
+    static const T table{
+        T::Field("bar.height", &ShellLayoutTuning::barHeight, 10.0f, 1000.0f),
+        T::Field("bar.panelHeight", &ShellLayoutTuning::panelHeight, 10.0f, 5000.0f),
+        T::Field("bar.spellRowHeight", &ShellLayoutTuning::spellRowHeight, 0.0f, 1000.0f),
+        T::Field("bar.tallPanelTopInset", &ShellLayoutTuning::tallPanelTopInset, 0.0f, 1500.0f),
+        T::Field("collector.raise", &ShellLayoutTuning::collectorRaise, -2000.0f, 2000.0f),
+        T::Field("hud.placeSize", &ShellLayoutTuning::hudPlaceSize, 20.0f, 300.0f),
+        T::Field("hud.pitch", &ShellLayoutTuning::hudPitch, 20.0f, 300.0f),
+        T::Field("hud.columnTop", &ShellLayoutTuning::hudColumnTop, 0.0f, 1500.0f),
+        T::Field("hud.columnX", &ShellLayoutTuning::hudColumnX, 0.0f, 540.0f),
+        T::Field("hud.secondColumnX", &ShellLayoutTuning::hudSecondColumnX, 0.0f, 540.0f),
+        T::Field("hud.edgeColumnCount", &ShellLayoutTuning::hudEdgeColumnCount, 1, 8),
+        T::Field("hud.secondColumnFirstRow", &ShellLayoutTuning::hudSecondColumnFirstRow, 0, 8),
+    };
+    return table;
+}
+
+// The hand's bob and its square size, over the pointer's own defaults.
+const MyGame::TuningTable<GuidePointer>& GuidePointerTable() {
+    using T = MyGame::TuningTable<GuidePointer>;
+    static const T table{
+        T::Field("bobDistance", &GuidePointer::bobDistance, -1000.0f, 1000.0f),
+        T::Field("bobHalfDuration", &GuidePointer::bobHalfDuration, 0.01f, 60.0f),
+        T::Field("size", [](GuidePointer& g) -> float& { return g.fixedSize.x; }, 1.0f, 2000.0f),
+    };
+    return table;
+}
+
 engine::GameObject* BuildGuidePointerTemplate(const DataFile& data) {
     engine::GameObject* pointer = engine::GameObject::CreateTemplate("GuidePointer");
     pointer->AddComponent<engine::RectTransform>();
@@ -190,10 +236,8 @@ engine::GameObject* BuildGuidePointerTemplate(const DataFile& data) {
     image->color = Color{1, 0.9f, 0.55f, 1};
     image->raycastTarget = false;
     auto* guide = pointer->AddComponent<GuidePointer>();
-    guide->bobDistance = data.Get("guidePointer.bobDistance", guide->bobDistance, -1000.0f, 1000.0f);
-    guide->bobHalfDuration = data.Get("guidePointer.bobHalfDuration", guide->bobHalfDuration, 0.01f, 60.0f);
-    const float size = data.Get("guidePointer.size", guide->fixedSize.x, 1.0f, 2000.0f);
-    guide->fixedSize = {size, size};
+    MyGame::ApplyTuning(data, GuidePointerTable(), *guide, "guidePointer.");
+    guide->fixedSize.y = guide->fixedSize.x;
     return pointer;
 }
 
@@ -206,7 +250,9 @@ Vector2 ToggleHandOffset(float barHeight, engine::GameObject* pointerTemplate) {
     return {0, toggleHeight * 0.5f + pointerHeight * 0.5f};
 }
 
-engine::GameObject* BuildCollector(engine::Transform* parent, const DataFile& data, float barHeight, float rowHeight) {
+engine::GameObject* BuildCollector(engine::Transform* parent, const DataFile& data, const ShellLayoutTuning& layout) {
+    const float barHeight = layout.barHeight;
+    const float rowHeight = layout.spellRowHeight;
     // A small pickups tab at the left above the spell row; tapping it raises it.
     auto* tab = Node("CollectorPanel", parent);
     tab->anchorMin = tab->anchorMax = {0, 0};
@@ -222,7 +268,7 @@ engine::GameObject* BuildCollector(engine::Transform* parent, const DataFile& da
     auto* toggle = tab->gameObject()->AddComponent<CollectablesToggle>();
     toggle->collectorRect = tab;
     toggle->standardAnchoredPos = tab->anchoredPosition;
-    toggle->toggledAnchoredPos = tab->anchoredPosition + Vector2{0, data.Get("collector.raise", 68.0f, -2000.0f, 2000.0f)};
+    toggle->toggledAnchoredPos = tab->anchoredPosition + Vector2{0, layout.collectorRaise};
     toggle->toggleButton = fold;
     using Table = MyGame::TuningTable<CollectablesToggle>;
     static const Table table{
@@ -241,9 +287,11 @@ engine::GameObject* BuildCollector(engine::Transform* parent, const DataFile& da
 
 MyGame::ScenePart shell("TD", 12, "Shell", [](engine::Scene&) {
     DataFile data("shell.json");
-    const float barHeight = data.Get("bar.height", 150.0f, 10.0f, 1000.0f);
-    const float panelHeight = data.Get("bar.panelHeight", 420.0f, 10.0f, 5000.0f);
-    const float rowHeight = data.Get("bar.spellRowHeight", 100.0f, 0.0f, 1000.0f);
+    ShellLayoutTuning layout;
+    MyGame::ApplyTuning(data, ShellLayoutTable(), layout);
+    const float barHeight = layout.barHeight;
+    const float panelHeight = layout.panelHeight;
+    const float rowHeight = layout.spellRowHeight;
     std::vector<std::string> titles = {"Upgrades", "Spells", "Armory", "Cards", "Mastery", "Summon", "Shop"};
     // Read over the code's titles by position.
     auto titleData = data.Array("bar.titles");
@@ -280,7 +328,7 @@ MyGame::ScenePart shell("TD", 12, "Shell", [](engine::Scene&) {
     for (int i : data.Numbers<int>("bar.tallPanels", 0, static_cast<int>(titles.size()) - 1)) tall[static_cast<size_t>(i)] = true;
     for (size_t i = 0; i < tall.size(); ++i)
         if (tall[i] && static_cast<int>(i) != bar->upgradePanelIndex) bar->tallPanelIndices.push_back(static_cast<int>(i));
-    const float tallTopInset = data.Get("bar.tallPanelTopInset", 480.0f, 0.0f, 1500.0f);
+    const float tallTopInset = layout.tallPanelTopInset;
 
     // Panel frames, by index. The frame at the upgrade index is the panel the camera moves.
     for (size_t i = 0; i < titles.size(); ++i) {
@@ -382,7 +430,7 @@ MyGame::ScenePart shell("TD", 12, "Shell", [](engine::Scene&) {
     }
 
     // A tall screen covers the pickups tab (which steps aside meanwhile); the bar stays on top of everything.
-    bar->HideWhileTallScreenOpen(BuildCollector(root, data, barHeight, rowHeight));
+    bar->HideWhileTallScreenOpen(BuildCollector(root, data, layout));
     for (size_t i = 0; i < tall.size(); ++i)
         if (tall[i]) bar->mainPanelCanvasGroups[i]->transform().SetAsLastSibling();
     strip->transform().SetAsLastSibling();
@@ -391,13 +439,13 @@ MyGame::ScenePart shell("TD", 12, "Shell", [](engine::Scene&) {
     // first ones in the edge's column, the last ones (pets, eternal) in a second column
     // beside it, so the column ends above the milestone strip of the resting upgrade screen.
     const char* places[] = {"Options", "Quests", "Ranks", "Wheel", "Speed", "Stats", "Pets", "Eternal"};
-    const float placeSize = data.Get("hud.placeSize", 88.0f, 20.0f, 300.0f);
-    const float pitch = data.Get("hud.pitch", 100.0f, 20.0f, 300.0f);
-    const float top = data.Get("hud.columnTop", 380.0f, 0.0f, 1500.0f);
-    const float edgeX = data.Get("hud.columnX", 60.0f, 0.0f, 540.0f);
-    const float secondX = data.Get("hud.secondColumnX", 160.0f, 0.0f, 540.0f);
-    const int edgeCount = data.Get("hud.edgeColumnCount", 6, 1, 8);
-    const int secondFirstRow = data.Get("hud.secondColumnFirstRow", 1, 0, 8);
+    const float placeSize = layout.hudPlaceSize;
+    const float pitch = layout.hudPitch;
+    const float top = layout.hudColumnTop;
+    const float edgeX = layout.hudColumnX;
+    const float secondX = layout.hudSecondColumnX;
+    const int edgeCount = layout.hudEdgeColumnCount;
+    const int secondFirstRow = layout.hudSecondColumnFirstRow;
     for (int i = 0; i < 8; ++i) {
         auto* place = Node(std::string("HudPlace_") + places[i], root);
         place->anchorMin = place->anchorMax = {1, 1};
