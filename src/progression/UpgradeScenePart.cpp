@@ -273,11 +273,54 @@ MyGame::ScenePart upgradeManager("TD", 50, "UpgradeManager", [](engine::Scene&) 
     go->SetActive(true);
 });
 
+// The panel's coin, scale and list height (data/upgrades.json).
+struct UpgradePanelTuning {
+    std::string coinSprite = "upgrade_coin";
+    float scale = 6.6f;
+    float listHeight = 90.0f;
+};
+
+const MyGame::TuningTable<UpgradePanelTuning>& UpgradePanelTable() {
+    using T = MyGame::TuningTable<UpgradePanelTuning>;
+    static const T table{
+        T::Field("coinSprite", &UpgradePanelTuning::coinSprite),
+        T::Field("panel.scale", &UpgradePanelTuning::scale, 0.01f, 100.0f),
+        T::Field("panel.listHeight", &UpgradePanelTuning::listHeight, 0.0f, 1000.0f),
+    };
+    return table;
+}
+
+const MyGame::TuningTable<UpgradePanelList>& UpgradeListTable() {
+    using T = MyGame::TuningTable<UpgradePanelList>;
+    static const T table{
+        T::Field("moveMaxedRowsToBottom", &UpgradePanelList::moveMaxedRowsToBottom),
+        T::Field("maxedSortInterval", &UpgradePanelList::maxedSortInterval, 0.0f, 60.0f),
+    };
+    return table;
+}
+
+// Only a scene without the bottom bar has the tab under the panel.
+struct UpgradeTabTuning {
+    float bottomOffset = 20.0f;
+    bool startOpen = false;
+};
+
+const MyGame::TuningTable<UpgradeTabTuning>& UpgradeTabTable() {
+    using T = MyGame::TuningTable<UpgradeTabTuning>;
+    static const T table{
+        T::Field("bottomOffset", &UpgradeTabTuning::bottomOffset, -5000.0f, 5000.0f),
+        T::Field("startOpen", &UpgradeTabTuning::startOpen),
+    };
+    return table;
+}
+
 MyGame::ScenePart upgradePanel("TD", 70, "UpgradePanel", [](engine::Scene&) {
     engine::GameObject* canvas = engine::GameObject::FindWithTag("MainCanvas");
     if (!canvas) return;
     MyGame::DataFile data("upgrades.json");
-    std::string coin = data.Get<std::string>("coinSprite", "upgrade_coin");
+    UpgradePanelTuning tuning;
+    MyGame::ApplyTuning(data, UpgradePanelTable(), tuning);
+    const std::string& coin = tuning.coinSprite;
     RegisterCoin(coin);
     std::vector<UpgradePanelList::UpgradeRowDefinition> rows = RowsFrom(data);
 
@@ -288,14 +331,14 @@ MyGame::ScenePart upgradePanel("TD", 70, "UpgradePanel", [](engine::Scene&) {
     auto* rect = engine::RectTransform::Of(panel);
     rect->anchorMin = rect->anchorMax = {0.5f, 0};
     rect->pivot = {0.5f, 0};
-    float scale = data.Get("panel.scale", 6.6f, 0.01f, 100.0f);
+    const float scale = tuning.scale;
     panel->transform().SetLocalScale({scale, scale, 1});
 
     BuildMultiplierPanel(&panel->transform());
     UpgradePanelRuntimeInstaller::LayOutPanel(panel);
     auto parts = UpgradePanelRuntimeInstaller::CreateScrollView(panel);
     // Shorter than the converted panel's list, so the panel stays clear of the castle.
-    float listHeight = data.Get("panel.listHeight", 90.0f, 0.0f, 1000.0f);
+    const float listHeight = tuning.listHeight;
     if (auto* element = parts.scrollView->GetComponent<engine::LayoutElement>()) {
         element->minHeight = std::min<float>(element->minHeight, listHeight);
         element->preferredHeight = listHeight;
@@ -325,8 +368,7 @@ MyGame::ScenePart upgradePanel("TD", 70, "UpgradePanel", [](engine::Scene&) {
     list->content = parts.content;
     list->scrollRect = parts.scrollView;
     list->rows = std::move(rows);
-    list->moveMaxedRowsToBottom = data.Get("list.moveMaxedRowsToBottom", list->moveMaxedRowsToBottom);
-    list->maxedSortInterval = data.Get("list.maxedSortInterval", list->maxedSortInterval, 0.0f, 60.0f);
+    MyGame::ApplyTuning(data, UpgradeListTable(), *list, "list.");
 
     // In the game scene the bottom bar shows the panel as its upgrade screen (the camera moves
     // it with the framing); it is scaled to fit the bar's frame. The tab is for a scene without it.
@@ -340,17 +382,19 @@ MyGame::ScenePart upgradePanel("TD", 70, "UpgradePanel", [](engine::Scene&) {
         return;
     }
     // The tab under the panel opens and closes it.
-    float bottom = data.Get("panel.bottomOffset", 20.0f, -5000.0f, 5000.0f);
-    auto* tab = engine::UiFactory::CreateButton("UpgradePanelTab", &canvas->transform(), "UPGRADES");
-    auto* tabRect = engine::RectTransform::Of(tab->gameObject());
+    UpgradeTabTuning tab;
+    MyGame::ApplyTuning(data, UpgradeTabTable(), tab, "panel.");
+    const float bottom = tab.bottomOffset;
+    auto* tabButton = engine::UiFactory::CreateButton("UpgradePanelTab", &canvas->transform(), "UPGRADES");
+    auto* tabRect = engine::RectTransform::Of(tabButton->gameObject());
     tabRect->anchorMin = tabRect->anchorMax = {0.5f, 0};
     tabRect->pivot = {0.5f, 0};
     tabRect->sizeDelta = {320, 64};
     tabRect->anchoredPosition = {0, bottom};
     rect->anchoredPosition = {0, bottom + 64 + 8};
-    auto* controller = tab->gameObject()->AddComponent<UpgradePanelController>();
+    auto* controller = tabButton->gameObject()->AddComponent<UpgradePanelController>();
     controller->panel = panel;
-    controller->SetOpen(data.Get("panel.startOpen", false));
+    controller->SetOpen(tab.startOpen);
 });
 
 // One per scene; its button lives with the shop that uses it.
