@@ -4,6 +4,7 @@
 
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/pools/PoolBootstrapper.h"
 #include "app/ui/ButtonHighlightManager.h"
 #include "app/ui/PanelLayer.h"
@@ -200,6 +201,69 @@ engine::Toggle* Tab(engine::Transform* parent, const char* name, const char* tex
     return toggle;
 }
 
+// Where the quest button stands in a scene without the shell's place for it.
+struct QuestButtonTuning {
+    float x = 430.0f;
+    float y = 600.0f;
+};
+
+const MyGame::TuningTable<QuestButtonTuning>& QuestButtonTable() {
+    using T = MyGame::TuningTable<QuestButtonTuning>;
+    static const T table{
+        T::Field("x", &QuestButtonTuning::x, -5000.0f, 5000.0f),
+        T::Field("y", &QuestButtonTuning::y, -5000.0f, 5000.0f),
+    };
+    return table;
+}
+
+// The panel's slide, over the panel's own defaults (it slides along x only).
+const MyGame::TuningTable<QuestUI>& QuestPanelTable() {
+    using T = MyGame::TuningTable<QuestUI>;
+    static const T table{
+        T::Field("animationDuration", &QuestUI::animationDuration, 0.0f, 60.0f),
+        T::Field("slideOffsetX", [](QuestUI& ui) -> float& { return ui.slideOffset.x; }, -5000.0f, 5000.0f),
+    };
+    return table;
+}
+
+// The balance column's place and row pitch.
+struct CurrencyLabelsTuning {
+    float x = 360.0f;      // the icons' centre
+    float y = 850.0f;      // the first row, under the frame-rate readout
+    float rowStep = 64.0f;
+};
+
+const MyGame::TuningTable<CurrencyLabelsTuning>& CurrencyLabelsTable() {
+    using T = MyGame::TuningTable<CurrencyLabelsTuning>;
+    static const T table{
+        T::Field("x", &CurrencyLabelsTuning::x, -5000.0f, 5000.0f),
+        T::Field("y", &CurrencyLabelsTuning::y, -5000.0f, 5000.0f),
+        T::Field("rowStep", &CurrencyLabelsTuning::rowStep, -1000.0f, 1000.0f),
+    };
+    return table;
+}
+
+// The holders' starting numbers.
+struct EconomyTuning {
+    int dailyCompletionTicketReward = 1;
+    int startEssences = 0;
+};
+
+const MyGame::TuningTable<EconomyTuning>& EconomyTable() {
+    using T = MyGame::TuningTable<EconomyTuning>;
+    static const T table{
+        T::Field("quests.dailyCompletionTicketReward", &EconomyTuning::dailyCompletionTicketReward, 0, 1000000),
+        T::Field("dragonEssence.startEssences", &EconomyTuning::startEssences, 0, 1000000000),
+    };
+    return table;
+}
+
+const MyGame::TuningTable<EssenceDropAggregator>& EssenceDropTable() {
+    using T = MyGame::TuningTable<EssenceDropAggregator>;
+    static const T table{T::Field("essenceDrop.addDelay", &EssenceDropAggregator::addDelay, 0.0f, 60.0f)};
+    return table;
+}
+
 void BuildQuestPanel(engine::Transform* root, const MyGame::DataFile& data) {
     auto* holder = GameObject::Create("QuestUI", root);
     Place(holder, {}, {0, 0});
@@ -213,7 +277,9 @@ void BuildQuestPanel(engine::Transform* root, const MyGame::DataFile& data) {
     if (place) {
         buttonImage->rectTransform()->StretchToParent();
     } else {
-        Place(buttonImage->gameObject(), {data.Get("questButton.x", 430.0f, -5000.0f, 5000.0f), data.Get("questButton.y", 600.0f, -5000.0f, 5000.0f)}, {190, 90});
+        QuestButtonTuning at;
+        MyGame::ApplyTuning(data, QuestButtonTable(), at, "questButton.");
+        Place(buttonImage->gameObject(), {at.x, at.y}, {190, 90});
     }
     auto* button = buttonImage->gameObject()->AddComponent<engine::Button>();
     button->SetTargetGraphic(buttonImage);
@@ -251,8 +317,8 @@ void BuildQuestPanel(engine::Transform* root, const MyGame::DataFile& data) {
     ui->questsPanelCanvasGroup = group;
     ui->panelLayer = layer;
     ui->toggleQuestsPanelButton = button;
-    ui->animationDuration = data.Get("questPanel.animationDuration", ui->animationDuration, 0.0f, 60.0f);
-    ui->slideOffset = {data.Get("questPanel.slideOffsetX", ui->slideOffset.x, -5000.0f, 5000.0f), 0, 0};
+    MyGame::ApplyTuning(data, QuestPanelTable(), *ui, "questPanel.");
+    ui->slideOffset = {ui->slideOffset.x, 0, 0};
     ui->questLinePrefab = QuestLineTemplate();
     ui->repeatableQuestListContainer = repeatableContent;
     ui->dailyQuestListContainer = dailyContent;
@@ -279,9 +345,11 @@ void BuildQuestPanel(engine::Transform* root, const MyGame::DataFile& data) {
 // The column follows the top right corner, as the button column under it does.
 void BuildCurrencyLabels(engine::Transform* canvas, const MyGame::DataFile& data) {
     auto* root = &engine::UiFactory::CreateEdgePin("HudCurrencyColumn", canvas, {1, 1})->transform();
-    const float x = data.Get("currencyLabels.x", 360.0f, -5000.0f, 5000.0f);  // the icons' centre
-    const float y = data.Get("currencyLabels.y", 850.0f, -5000.0f, 5000.0f);  // the first row, under the frame-rate readout
-    const float step = data.Get("currencyLabels.rowStep", 64.0f, -1000.0f, 1000.0f);
+    CurrencyLabelsTuning labels;
+    MyGame::ApplyTuning(data, CurrencyLabelsTable(), labels, "currencyLabels.");
+    const float x = labels.x;
+    const float y = labels.y;
+    const float step = labels.rowStep;
     const Vector2 box{140, 60};  // ends inside the screen's right edge at the default place
     const float labelX = x + 34 + box.x * 0.5f;
     // The longest balances ("999.99Dd", "99999") shrink to their box rather than wrap.
@@ -334,6 +402,8 @@ void BuildCurrencyLabels(engine::Transform* canvas, const MyGame::DataFile& data
 
 MyGame::ScenePart economy("TD", 20, "Economy", [](engine::Scene&) {
     MyGame::DataFile data("economy.json");
+    EconomyTuning tuning;
+    MyGame::ApplyTuning(data, EconomyTable(), tuning);
     RegisterSprites();
     GameObject* canvas = GameObject::FindWithTag("MainCanvas");
 
@@ -342,18 +412,18 @@ MyGame::ScenePart economy("TD", 20, "Economy", [](engine::Scene&) {
     auto* book = GameObject::Create("CurrencyManager");
     book->SetActive(false);
     auto* currency = book->AddComponent<CurrencyManager>();
-    currency->dailyCompletionTicketReward = data.Get("quests.dailyCompletionTicketReward", 1, 0, 1000000);
+    currency->dailyCompletionTicketReward = tuning.dailyCompletionTicketReward;
     currency->questRewardSound = engine::AudioClips::Get("CurrencyRewardSound");
     book->SetActive(true);
     GameObject::Create("EssenceText")->AddComponent<EssenceText>();
     auto* dragon = GameObject::Create("DragonEssenceManager");
     dragon->SetActive(false);
-    dragon->AddComponent<DragonEssenceManager>()->startEssences = data.Get("dragonEssence.startEssences", 0, 0, 1000000000);
+    dragon->AddComponent<DragonEssenceManager>()->startEssences = tuning.startEssences;
     dragon->SetActive(true);
     GameObject::Create("LootBoxManager")->AddComponent<LootBoxManager>();
     GameObject::Create("SandglassManager")->AddComponent<SandglassManager>();
     if (auto* drop = EssenceDropAggregator::Template()->GetComponent<EssenceDropAggregator>())
-        drop->addDelay = data.Get("essenceDrop.addDelay", drop->addDelay, 0.0f, 60.0f);
+        MyGame::ApplyTuning(data, EssenceDropTable(), *drop);
 
     if (PoolManager* pools = PoolManager::Instance) {
         pools->EnsurePool(GoldGainText::PoolTag, GoldGainTextTemplate(), 6, true);
