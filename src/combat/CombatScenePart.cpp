@@ -64,16 +64,77 @@ const MyGame::TuningTable<Archer>& ArcherTable() {
     return table;
 }
 
+// The castle's place and the wall the enemies meet.
+struct CastlePlacement {
+    float x = -2.1f;
+    float y = -1.0f;
+    float width = 0.8f;
+    float height = 5.0f;
+    float colliderOffsetY = 0.0f;
+};
+
+const MyGame::TuningTable<CastlePlacement>& CastlePlacementTable() {
+    using Table = MyGame::TuningTable<CastlePlacement>;
+    static const Table table{
+        Table::Field("x", &CastlePlacement::x, -50.0f, 50.0f),
+        Table::Field("y", &CastlePlacement::y, -50.0f, 50.0f),
+        Table::Field("width", &CastlePlacement::width, 0.01f, 50.0f),
+        Table::Field("height", &CastlePlacement::height, 0.01f, 50.0f),
+        Table::Field("colliderOffsetY", &CastlePlacement::colliderOffsetY, -50.0f, 50.0f),
+    };
+    return table;
+}
+
+struct ArcherPlacement {
+    float x = -2.1f;
+    float y = 1.2f;
+};
+
+const MyGame::TuningTable<ArcherPlacement>& ArcherPlacementTable() {
+    using Table = MyGame::TuningTable<ArcherPlacement>;
+    static const Table table{
+        Table::Field("x", &ArcherPlacement::x, -50.0f, 50.0f),
+        Table::Field("y", &ArcherPlacement::y, -50.0f, 50.0f),
+    };
+    return table;
+}
+
+// The damage numbers' pool and type; their motion over the numbers' own defaults.
+struct DamageTextLook {
+    int poolSize = 40;
+    float fontSize = 40.0f;
+};
+
+const MyGame::TuningTable<DamageTextLook>& DamageTextLookTable() {
+    using Table = MyGame::TuningTable<DamageTextLook>;
+    static const Table table{
+        Table::Field("poolSize", &DamageTextLook::poolSize, 0, 512),
+        Table::Field("fontSize", &DamageTextLook::fontSize, 1.0f, 400.0f),
+    };
+    return table;
+}
+
+const MyGame::TuningTable<DamageText>& DamageTextMotionTable() {
+    using Table = MyGame::TuningTable<DamageText>;
+    static const Table table{
+        Table::Field("lifetime", &DamageText::lifetime, 0.01f, 60.0f),
+        Table::Field("floatSpeed", &DamageText::floatSpeed, -10000.0f, 10000.0f),
+    };
+    return table;
+}
+
 MyGame::ScenePart castle("TD", 40, "Castle", [](engine::Scene&) {
     MyGame::DataFile data("castle.json");
     auto* go = engine::GameObject::Create("Castle");
     go->SetTag("castle");
-    go->transform().SetPosition({data.Get("castle.x", -2.1f, -50.0f, 50.0f), data.Get("castle.y", -1.0f, -50.0f, 50.0f), 0});
+    CastlePlacement place;
+    MyGame::ApplyTuning(data, CastlePlacementTable(), place, "castle.");
+    go->transform().SetPosition({place.x, place.y, 0});
     auto* wall = go->AddComponent<engine::BoxCollider2D>();
     wall->isTrigger = true;
-    wall->size = {data.Get("castle.width", 0.8f, 0.01f, 50.0f), data.Get("castle.height", 5.0f, 0.01f, 50.0f)};
+    wall->size = {place.width, place.height};
     // The wall the enemies meet may sit above the castle's foot, where its sprite stands.
-    wall->offset = {0, data.Get("castle.colliderOffsetY", 0.0f, -50.0f, 50.0f)};
+    wall->offset = {0, place.colliderOffsetY};
     auto* look = go->AddComponent<engine::SpriteRenderer>();
     look->SetSprite("castle");
     look->sortingLayerName = "layer1";
@@ -100,7 +161,9 @@ MyGame::ScenePart castle("TD", 40, "Castle", [](engine::Scene&) {
 MyGame::ScenePart archer("TD", 41, "Archer", [](engine::Scene&) {
     MyGame::DataFile data("archer.json");
     auto* go = engine::GameObject::Create("Archer");
-    go->transform().SetPosition({data.Get("archer.x", -2.1f, -50.0f, 50.0f), data.Get("archer.y", 1.2f, -50.0f, 50.0f), 0});
+    ArcherPlacement place;
+    MyGame::ApplyTuning(data, ArcherPlacementTable(), place, "archer.");
+    go->transform().SetPosition({place.x, place.y, 0});
     auto* look = go->AddComponent<engine::SpriteRenderer>();
     look->SetSprite("archer");
     look->sortingLayerName = "layer1";
@@ -122,21 +185,22 @@ MyGame::ScenePart feedback("TD", 42, "CombatFeedback", [](engine::Scene&) {
     engine::GameObject::Create("ScreenShake")->AddComponent<ScreenShake>();
 
     MyGame::DataFile data("archer.json");
+    DamageTextLook look;
+    MyGame::ApplyTuning(data, DamageTextLookTable(), look, "damageText.");
     auto* number = engine::GameObject::CreateTemplate("DamageText");
     auto* id = number->AddComponent<PooledId>();
     id->tag = "DamageText";
-    id->prewarm = data.Get("damageText.poolSize", 40, 0, 512);
+    id->prewarm = look.poolSize;
     id->expandable = false;
     auto* rect = number->AddComponent<engine::RectTransform>();
     rect->sizeDelta = {360, 80};
     auto* label = number->AddComponent<engine::Label>();
-    label->fontSize = data.Get("damageText.fontSize", 40.0f, 1.0f, 400.0f);
+    label->fontSize = look.fontSize;
     label->bold = true;
     label->alignment = engine::TextAnchor::MiddleCenter;
     label->raycastTarget = false;
     auto* text = number->AddComponent<DamageText>();
-    text->lifetime = data.Get("damageText.lifetime", text->lifetime, 0.01f, 60.0f);
-    text->floatSpeed = data.Get("damageText.floatSpeed", text->floatSpeed, -10000.0f, 10000.0f);
+    MyGame::ApplyTuning(data, DamageTextMotionTable(), *text, "damageText.");
     AddToPrewarm(number);
 });
 
