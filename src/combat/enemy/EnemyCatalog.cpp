@@ -78,6 +78,11 @@ const MyGame::TuningTable<EnemyKind>& KindRoleTable() {
         Role::Field("isElite", &EnemyKind::isElite),
         Role::Field("isEventEnemy", &EnemyKind::isEventEnemy),
         Role::Field("isPassiveEventEnemy", &EnemyKind::isPassiveEventEnemy),
+        Role::Custom("eliteDropType",
+                     [](const DataFile& d, const std::string& p, EnemyKind& r) {
+                         r.eliteDropType = static_cast<EnemyKind::EliteDropType>(
+                             d.Get(p, static_cast<int>(r.eliteDropType), 0, 2));
+                     }),
         Role::Field("isSpecialEnemy", &EnemyKind::isSpecialEnemy),
         Role::Field("canSplit", &EnemyKind::canSplit),
         Role::Field("isRanged", &EnemyKind::isRanged),
@@ -170,8 +175,31 @@ const MyGame::TuningTable<EnemyTuning>& KindTuningTable() {
 void ReadDesignerFields(const DataFile& data, EnemyKind& role, EnemyTuning& tuning) {
     MyGame::ApplyTuning(data, KindRoleTable(), role);
     MyGame::ApplyTuning(data, KindTuningTable(), tuning);
-    role.eliteDropType =
-        static_cast<EnemyKind::EliteDropType>(data.Get("eliteDropType", static_cast<int>(role.eliteDropType), 0, 2));
+}
+
+// A kind's figure: its size and hit circle, colour, the attack clip's hit and its health bar.
+struct KindLook {
+    float size = 0.45f;
+    float radius = 0.18f;
+    std::string color = "#6FAF4E";
+    float hitTime = 0.3f;
+    float healthBarWidth = 100.0f;
+    float healthBarHeight = 14.0f;
+    float healthBarY = 0.7f;
+};
+
+const MyGame::TuningTable<KindLook>& KindLookTable() {
+    using Look = MyGame::TuningTable<KindLook>;
+    static const Look table{
+        Look::Field("size", &KindLook::size, 0.01f, 20.0f),
+        Look::Field("radius", &KindLook::radius, 0.01f, 10.0f),
+        Look::Field("color", &KindLook::color),
+        Look::Field("hitTime", &KindLook::hitTime, 0.0f, 60.0f),
+        Look::Field("healthBar.width", &KindLook::healthBarWidth, 1.0f, 2000.0f),
+        Look::Field("healthBar.height", &KindLook::healthBarHeight, 1.0f, 500.0f),
+        Look::Field("healthBar.y", &KindLook::healthBarY, -20.0f, 20.0f),
+    };
+    return table;
 }
 
 // Walk, attack (its hit event deals the melee blow) and death, switched by the
@@ -201,10 +229,10 @@ std::shared_ptr<engine::AnimatorController> MakeController(const std::string& id
 // The bar over the enemy: a small world-space canvas whose tree order is its
 // draw order: the dark back, the trailing fill, the shield segment behind the
 // health fill, and the health fill on top.
-FloatingHealthBar* MakeHealthBar(const MyGame::DataFile& data, engine::GameObject* enemy) {
-    engine::Vector2 size{data.Get("healthBar.width", 100.0f, 1.0f, 2000.0f), data.Get("healthBar.height", 14.0f, 1.0f, 500.0f)};
+FloatingHealthBar* MakeHealthBar(const KindLook& look, engine::GameObject* enemy) {
+    engine::Vector2 size{look.healthBarWidth, look.healthBarHeight};
     engine::Canvas* canvas = engine::UiFactory::CreateWorldCanvas("HealthBar", &enemy->transform(), size, 0.01f);
-    canvas->transform().SetLocalPosition({0, data.Get("healthBar.y", 0.7f, -20.0f, 20.0f), 0});
+    canvas->transform().SetLocalPosition({0, look.healthBarY, 0});
     canvas->sortingLayerName = "layer1";
     canvas->sortingOrder = 1000;  // over every enemy, whatever its height
     engine::Transform* root = &canvas->transform();
@@ -381,16 +409,18 @@ engine::GameObject* MakeTemplate(const MyGame::DataFile& data, EnemyCatalog::Kin
     id->prewarm = kind.prewarm;
     id->expandable = true;
 
-    float size = data.Get("size", 0.45f, 0.01f, 20.0f);
+    KindLook look;
+    MyGame::ApplyTuning(data, KindLookTable(), look);
+    const float size = look.size;
     t->transform().SetLocalScale({size, size, 1});
     auto* body = t->AddComponent<engine::Rigidbody2D>();
     body->bodyType = engine::RigidbodyType2D::Kinematic;
     auto* circle = t->AddComponent<engine::CircleCollider2D>();
     circle->isTrigger = true;
-    circle->radius = data.Get("radius", 0.18f, 0.01f, 10.0f) / size;  // the radius scales with the object
+    circle->radius = look.radius / size;  // the radius scales with the object
 
     std::string spriteName = "enemy_" + kind.id;
-    engine::Color tint = engine::Color::FromHex(data.Get<std::string>("color", std::string("#6FAF4E")))
+    engine::Color tint = engine::Color::FromHex(look.color)
                              .value_or(engine::Color{0.44f, 0.69f, 0.31f, 1});
     engine::SpriteRegistry::RegisterGenerated(
         spriteName, engine::ShapeSpec::RoundedBox(tint, 64, 64, 0.35f).Outlined(engine::Color::Black(), 3));
@@ -424,10 +454,10 @@ engine::GameObject* MakeTemplate(const MyGame::DataFile& data, EnemyCatalog::Kin
 
     auto* animator = t->AddComponent<engine::Animator>();
     animator->SetController(
-        MakeController(kind.id, sprite, std::max(0.05f, e->attackRate), data.Get("hitTime", 0.3f, 0.0f, 60.0f), !e->isRanged));
+        MakeController(kind.id, sprite, std::max(0.05f, e->attackRate), look.hitTime, !e->isRanged));
     t->AddComponent<EnemyPresentation>();
 
-    e->healthBar = MakeHealthBar(data, t);
+    e->healthBar = MakeHealthBar(look, t);
 
     auto* icons = engine::GameObject::CreateTemplate("StatusIcons");
     icons->transform().SetParent(&t->transform(), false);
@@ -438,7 +468,6 @@ engine::GameObject* MakeTemplate(const MyGame::DataFile& data, EnemyCatalog::Kin
     manager->indicatorContainer = row;
     e->indicatorManager = manager;
 
-    kind.laserBeam = data.Get("laserBeam", kind.laserBeam);
     if (kind.laserBeam) MakeLaserBeam(t, size);
     return t;
 }
@@ -451,6 +480,17 @@ const std::vector<EnemyCatalog::Kind>& EnemyCatalog::Kinds() {
 }
 
 namespace {
+// A kind's pool (its tag defaults to its id) and whether a beam ties it to the castle.
+const MyGame::TuningTable<EnemyCatalog::Kind>& KindEntryTable() {
+    using Entry = MyGame::TuningTable<EnemyCatalog::Kind>;
+    static const Entry table{
+        Entry::Field("poolTag", &EnemyCatalog::Kind::poolTag),
+        Entry::Field("prewarm", &EnemyCatalog::Kind::prewarm, 0, 256),
+        Entry::Field("laserBeam", &EnemyCatalog::Kind::laserBeam),
+    };
+    return table;
+}
+
 // The kinds a file lists, or the walker when its list is unusable: without one the field
 // would spawn nothing.
 std::vector<MyGame::DataFile> KindsOrWalker(const MyGame::DataFile& data) {
@@ -492,8 +532,8 @@ void EnemyCatalog::Build(const std::vector<MyGame::DataFile>& kinds) {
             entry.Warn("id", "kind \"" + kind.id + "\" is defined twice; the later one skipped");
             continue;
         }
-        kind.poolTag = entry.Get("poolTag", kind.id);
-        kind.prewarm = entry.Get("prewarm", kind.prewarm, 0, 256);
+        kind.poolTag = kind.id;
+        MyGame::ApplyTuning(entry, KindEntryTable(), kind);
         kind.prefab = MakeTemplate(entry, kind);
         records.push_back(&entry);
         Table().push_back(std::move(kind));
