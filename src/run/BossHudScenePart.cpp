@@ -34,19 +34,40 @@ engine::Label* Line(engine::Transform* parent, const char* name, float y, float 
 }
 
 // After the run's interface (200).
+// The panel's corner place and size.
+struct BossHudPanelTuning {
+    float x = 12.0f;
+    float y = -262.0f;
+    float width = 350.0f;
+    float height = 76.0f;
+};
+
+const MyGame::TuningTable<BossHudPanelTuning>& BossHudPanelTable() {
+    using Table = MyGame::TuningTable<BossHudPanelTuning>;
+    static const Table table{
+        Table::Field("x", &BossHudPanelTuning::x, -2000.0f, 2000.0f),
+        Table::Field("y", &BossHudPanelTuning::y, -2000.0f, 2000.0f),
+        Table::Field("height", &BossHudPanelTuning::height, 40.0f, 400.0f),
+        Table::Field("width", &BossHudPanelTuning::width, 100.0f, 1080.0f),
+    };
+    return table;
+}
+
 MyGame::ScenePart bossHud("TD", 212, "BossHUD", [](engine::Scene&) {
     engine::GameObject* canvas = engine::GameObject::FindWithTag("MainCanvas");
     if (!canvas) return;
     MyGame::DataFile data("bossHud.json");
+    BossHudPanelTuning place;
+    MyGame::ApplyTuning(data, BossHudPanelTable(), place, "panel.");
 
     auto* panel = engine::GameObject::Create("BossHudPanel", &canvas->transform());
     auto* rect = panel->AddComponent<engine::RectTransform>();
     rect->anchorMin = rect->anchorMax = rect->pivot = {0, 1};
     // Small enough to sit in the corner between the castle's bar, the flask and the boss
     // timer, so it covers none of them nor the boost title beside the timer.
-    rect->anchoredPosition = {data.Get("panel.x", 12.0f, -2000.0f, 2000.0f), data.Get("panel.y", -262.0f, -2000.0f, 2000.0f)};
-    const float height = data.Get("panel.height", 76.0f, 40.0f, 400.0f);
-    rect->sizeDelta = {data.Get("panel.width", 350.0f, 100.0f, 1080.0f), height};
+    rect->anchoredPosition = {place.x, place.y};
+    const float height = place.height;
+    rect->sizeDelta = {place.width, height};
     auto* back = panel->AddComponent<engine::Image>();
     back->color = engine::Color{0.12f, 0.04f, 0.06f, 0.78f};
     back->raycastTarget = false;

@@ -129,15 +129,66 @@ const MyGame::TuningTable<LootBox>& ChestTable() {
     return table;
 }
 
+// The chest's size and the thief that may steal it.
+struct ChestLook {
+    float size = 0.42f;
+    std::string thiefPrefab = "thief";
+};
+
+const MyGame::TuningTable<ChestLook>& ChestLookTable() {
+    using Table = MyGame::TuningTable<ChestLook>;
+    static const Table table{
+        Table::Field("chest.size", &ChestLook::size, 0.05f, 10.0f),
+        Table::Field("thief.prefab", &ChestLook::thiefPrefab),
+    };
+    return table;
+}
+
+// The sandglass's touch, size and glow; its float over the pickup's own defaults.
+struct SandglassLook {
+    float touchRadius = 0.4f;
+    float size = 0.55f;
+    float glowRadius = 0.6f;
+};
+
+const MyGame::TuningTable<SandglassLook>& SandglassLookTable() {
+    using Table = MyGame::TuningTable<SandglassLook>;
+    static const Table table{
+        Table::Field("touchRadius", &SandglassLook::touchRadius, 0.05f, 5.0f),
+        Table::Field("size", &SandglassLook::size, 0.05f, 10.0f),
+        Table::Field("glowRadius", &SandglassLook::glowRadius, 0.05f, 10.0f),
+    };
+    return table;
+}
+
+const MyGame::TuningTable<SandglassPickup>& SandglassFloatTable() {
+    using Table = MyGame::TuningTable<SandglassPickup>;
+    static const Table table{
+        Table::Field("floatingAmplitude", &SandglassPickup::floatingAmplitude, 0.0f, 2.0f),
+        Table::Field("floatingCycleDuration", &SandglassPickup::floatingCycleDuration, 0.06f, 20.0f),
+    };
+    return table;
+}
+
+const MyGame::TuningTable<SandglassManager>& SandglassCountTable() {
+    using Table = MyGame::TuningTable<SandglassManager>;
+    static const Table table{
+        Table::Field("maxActiveSandglasses", &SandglassManager::maxActiveSandglasses, 0, 100),
+    };
+    return table;
+}
+
 GameObject* ChestTemplate(const DataFile& data) {
     auto* t = GameObject::CreateTemplate("LootBoxChest");
     auto* id = t->AddComponent<PooledId>();
     id->tag = "LootBoxChest";
     id->prewarm = 2;
-    const float size = data.Get("chest.size", 0.42f, 0.05f, 10.0f);
+    ChestLook chest;
+    MyGame::ApplyTuning(data, ChestLookTable(), chest);
+    const float size = chest.size;
     t->transform().SetLocalScale({size, size, 1});
-    ShapeSpec chest = ShapeSpec::RoundedBox(Color::White(), 64, 52, 0.15f).Outlined(Color{0.25f, 0.17f, 0.08f, 1}, 4);
-    engine::SpriteRegistry::RegisterGenerated("loot_chest", chest);
+    ShapeSpec chestShape = ShapeSpec::RoundedBox(Color::White(), 64, 52, 0.15f).Outlined(Color{0.25f, 0.17f, 0.08f, 1}, 4);
+    engine::SpriteRegistry::RegisterGenerated("loot_chest", chestShape);
     auto* look = t->AddComponent<engine::SpriteRenderer>();
     look->SetSprite("loot_chest");
     look->sortingLayerName = "layer1";
@@ -161,7 +212,7 @@ GameObject* ChestTemplate(const DataFile& data) {
     box->bondingStoneSprite = "BondingStoneSymbol";
     box->awakeningStoneSprite = "AwakeningSoulPowerIcon";
     box->artifactCardSprite = "ChestArtifactCardIcon";
-    const std::string thief = data.Get<std::string>("thief.prefab", std::string("thief"));
+    const std::string& thief = chest.thiefPrefab;
     box->specialEnemyPrefab = EnemyCatalog::GetTemplate(thief);
     if (!box->specialEnemyPrefab) data.Warn("thief.prefab", "unknown enemy kind \"" + thief + "\"; no thefts");
     MyGame::ApplyTuning(data, ChestTable(), *box);
@@ -175,14 +226,16 @@ GameObject* SandglassTemplate(const DataFile& data) {
     auto* id = t->AddComponent<PooledId>();
     id->tag = "SandglassPickup";
     id->prewarm = 1;
+    SandglassLook glassLook;
+    MyGame::ApplyTuning(data, SandglassLookTable(), glassLook, "sandglass.");
     if (const int pickups = engine::LayerMask::NameToLayer("Pickup"); pickups >= 0) t->SetLayer(pickups);
     auto* touch = t->AddComponent<engine::CircleCollider2D>();
     touch->isTrigger = true;
-    touch->radius = data.Get("sandglass.touchRadius", 0.4f, 0.05f, 5.0f);
+    touch->radius = glassLook.touchRadius;
 
     auto* glass = GameObject::CreateTemplate("Glass");
     glass->transform().SetParent(&t->transform(), false);
-    const float size = data.Get("sandglass.size", 0.55f, 0.05f, 10.0f);
+    const float size = glassLook.size;
     glass->transform().SetLocalScale({size, size, 1});
     engine::SpriteRegistry::RegisterGenerated(
         "sandglass", Hourglass(Color{0.98f, 0.82f, 0.45f, 1}, Color{0.5f, 0.3f, 0.12f, 1}, Color{0.3f, 0.18f, 0.06f, 1}));
@@ -194,7 +247,7 @@ GameObject* SandglassTemplate(const DataFile& data) {
     glow->transform().SetParent(&t->transform(), false);
     auto* light = glow->AddComponent<engine::Light2D>();
     light->color = Color{1, 0.8f, 0.35f, 0.7f};
-    light->radius = data.Get("sandglass.glowRadius", 0.6f, 0.05f, 10.0f);
+    light->radius = glassLook.glowRadius;
     light->intensity = 1;
 
     auto* shadow = GameObject::CreateTemplate("Shadow");
@@ -211,8 +264,7 @@ GameObject* SandglassTemplate(const DataFile& data) {
     pickup->spriteRoot = glass;
     pickup->shadowRenderer = shadowLook;
     pickup->groundLight = light;
-    pickup->floatingAmplitude = data.Get("sandglass.floatingAmplitude", pickup->floatingAmplitude, 0.0f, 2.0f);
-    pickup->floatingCycleDuration = data.Get("sandglass.floatingCycleDuration", pickup->floatingCycleDuration, 0.06f, 20.0f);
+    MyGame::ApplyTuning(data, SandglassFloatTable(), *pickup, "sandglass.");
     return t;
 }
 
@@ -222,7 +274,7 @@ MyGame::ScenePart runChests("TD", 203, "RunChests", [](engine::Scene&) {
     RegisterRewardIcons();
     if (LootBoxManager* chests = LootBoxManager::Instance) chests->lootBoxPrefab = ChestTemplate(data);
     if (SandglassManager* glasses = SandglassManager::Instance) {
-        glasses->maxActiveSandglasses = data.Get("sandglass.maxActiveSandglasses", glasses->maxActiveSandglasses, 0, 100);
+        MyGame::ApplyTuning(data, SandglassCountTable(), *glasses, "sandglass.");
         glasses->SetSandglassTemplate(SandglassTemplate(data));
     }
 });

@@ -69,11 +69,28 @@ PrestigeRevivePanel* BuildRevivePanel(float fadeDuration) {
     return panel;
 }
 
+// The intro's practice kind and the revive panel's fade.
+struct RunEternalLook {
+    std::string introDummy = "practiceDummy";
+    float revivePanelFadeDuration = 0.2f;
+};
+
+const MyGame::TuningTable<RunEternalLook>& RunEternalLookTable() {
+    using Table = MyGame::TuningTable<RunEternalLook>;
+    static const Table table{
+        Table::Field("introDummy", &RunEternalLook::introDummy),
+        Table::Field("revivePanelFadeDuration", &RunEternalLook::revivePanelFadeDuration, 0.0f, 5.0f),
+    };
+    return table;
+}
+
 MyGame::ScenePart runEternal("TD", 201, "RunEternal", [](engine::Scene&) {
     auto* spawner = EnemySpawnerBody::Of(EnemySpawner::Instance);
     if (!spawner) return;
     const MyGame::DataFile data("eternal.json");
-    spawner->eternalIntroDummyPrefab = EnemyCatalog::GetTemplate(data.Get("run.introDummy", std::string("practiceDummy")));
+    RunEternalLook look;
+    MyGame::ApplyTuning(data, RunEternalLookTable(), look, "run.");
+    spawner->eternalIntroDummyPrefab = EnemyCatalog::GetTemplate(look.introDummy);
     using Table = MyGame::TuningTable<EnemySpawnerBody>;
     static const Table table{
         Table::Field("introConcurrentDummyCount", &EnemySpawnerBody::eternalIntroConcurrentDummyCount, 1, 20),
@@ -84,7 +101,7 @@ MyGame::ScenePart runEternal("TD", 201, "RunEternal", [](engine::Scene&) {
         Table::Field("bossCleanupVisualDelay", &EnemySpawnerBody::eternalBossCleanupVisualDelay, 0.0f, 10.0f),
     };
     MyGame::ApplyTuning(data, table, *spawner, "run.");
-    spawner->prestigeRevivePanel = BuildRevivePanel(data.Get("run.revivePanelFadeDuration", 0.2f, 0.0f, 5.0f));
+    spawner->prestigeRevivePanel = BuildRevivePanel(look.revivePanelFadeDuration);
 
     engine::GameObject* canvas = engine::GameObject::FindWithTag("MainCanvas");
     if (!canvas) return;

@@ -77,6 +77,13 @@ const MyGame::TuningTable<SpawnerTuning>& EventTable() {
 }
 
 // After the portals (201): the spawner exists and its goblin template is set.
+// The goblin's first chance to appear, over the spawner's own default.
+const MyGame::TuningTable<EnemySpawnerBody>& GoblinChanceTable() {
+    using Table = MyGame::TuningTable<EnemySpawnerBody>;
+    static const Table table{Table::Field("goblin.goblinSpawnChance", &EnemySpawnerBody::goblinSpawnChance, 0.0f, 1.0f)};
+    return table;
+}
+
 MyGame::ScenePart runEvents("TD", 202, "RunEvents", [](engine::Scene&) {
     EnemySpawnerBody* spawner = EnemySpawnerBody::Running();
     if (!spawner) return;
@@ -84,7 +91,7 @@ MyGame::ScenePart runEvents("TD", 202, "RunEvents", [](engine::Scene&) {
     SpawnerTuning t = spawner->Tuning();
     MyGame::ApplyTuning(data, EventTable(), t);
     spawner->SetTuning(t);
-    spawner->goblinSpawnChance = data.Get("goblin.goblinSpawnChance", spawner->goblinSpawnChance, 0.0f, 1.0f);
+    MyGame::ApplyTuning(data, GoblinChanceTable(), *spawner);
     spawner->currentGoblinSpawnChance = spawner->goblinSpawnChance;
     spawner->buttonHighlightManager = engine::FindObjectOfType<ButtonHighlightManager>(true);
     // The chaos event tints the sky and the light under the archer.

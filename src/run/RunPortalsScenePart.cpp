@@ -20,6 +20,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRegistry.h"
 #include "engine/render/SpriteRenderer.h"
+#include "run/SpawnArea.h"
 #include "run/EnemySpawner.h"
 #include "run/GoblinMovement.h"
 #include "run/PortalEnemy.h"
@@ -41,15 +42,66 @@ GameObject* Kind(const DataFile& data, const std::string& key) {
     return t;
 }
 
+// The bonus goblin's and the elites' arrival looks (data/spawn.json).
+struct GoblinLook {
+    float size = 0.36f;
+    Color color{0.45f, 0.8f, 0.25f, 1};
+    float speed = 2.0f;
+};
+
+const MyGame::TuningTable<GoblinLook>& GoblinLookTable() {
+    using T = MyGame::TuningTable<GoblinLook>;
+    static const T table{
+        T::Field("size", &GoblinLook::size, 0.05f, 10.0f),
+        T::Read("color", &GoblinLook::color, ColorOr),
+        T::Field("speed", &GoblinLook::speed, 0.0f, 50.0f),
+    };
+    return table;
+}
+
+struct SpawnPortalLook {
+    float size = 0.9f;
+    Color color{0.72f, 0.5f, 1.0f, 0.85f};
+    float lifetime = 0.7f;
+};
+
+const MyGame::TuningTable<SpawnPortalLook>& SpawnPortalLookTable() {
+    using T = MyGame::TuningTable<SpawnPortalLook>;
+    static const T table{
+        T::Field("size", &SpawnPortalLook::size, 0.05f, 10.0f),
+        T::Read("color", &SpawnPortalLook::color, ColorOr),
+        T::Field("lifetime", &SpawnPortalLook::lifetime, 0.05f, 10.0f),
+    };
+    return table;
+}
+
+// A portal kind's switches: whether it spawns packs (the overflow portal is a body only),
+// and whether its death frees a bonus goblin.
+struct PortalSwitches {
+    bool packs = true;
+    bool goblinOnDeath = false;
+};
+
+const MyGame::TuningTable<PortalSwitches>& PortalSwitchTable() {
+    using T = MyGame::TuningTable<PortalSwitches>;
+    static const T table{
+        T::Field("packs", &PortalSwitches::packs),
+        T::Field("goblinOnDeath", &PortalSwitches::goblinOnDeath),
+    };
+    return table;
+}
+
 // The bonus goblin: a small runner in its lane that a tap (or a sweep) catches.
 GameObject* GoblinTemplate(const DataFile& spawn) {
     auto* t = GameObject::CreateTemplate("BonusGoblin");
     auto* id = t->AddComponent<PooledId>();
     id->tag = "BonusGoblin";
     id->prewarm = 1;
-    const float size = spawn.Get("goblin.size", 0.36f, 0.05f, 10.0f);
+    GoblinLook goblin;
+    MyGame::ApplyTuning(spawn, GoblinLookTable(), goblin, "goblin.");
+    const float size = goblin.size;
     t->transform().SetLocalScale({size, size, 1});
-    const Color tint = ColorOr(spawn, "goblin.color", Color{0.45f, 0.8f, 0.25f, 1});
+    const Color tint = goblin.color;
     engine::SpriteRegistry::RegisterGenerated(
         "bonus_goblin", engine::ShapeSpec::RoundedBox(tint, 48, 56, 0.45f).Outlined(Color{0.95f, 0.8f, 0.2f, 1}, 4));
     auto* look = t->AddComponent<engine::SpriteRenderer>();
@@ -60,7 +112,7 @@ GameObject* GoblinTemplate(const DataFile& spawn) {
     auto* touch = t->AddComponent<engine::CircleCollider2D>();
     touch->isTrigger = true;
     touch->radius = 0.6f;
-    t->AddComponent<GoblinMovement>()->speed = spawn.Get("goblin.speed", 2.0f, 0.0f, 50.0f);
+    t->AddComponent<GoblinMovement>()->speed = goblin.speed;
     return t;
 }
 
@@ -70,8 +122,10 @@ GameObject* SpawnPortalEffectTemplate(const DataFile& spawn) {
     auto* id = t->AddComponent<PooledId>();
     id->tag = "SpawnPortalEffect";
     id->prewarm = 2;
-    const float size = spawn.Get("spawnPortalEffect.size", 0.9f, 0.05f, 10.0f);
-    const Color tint = ColorOr(spawn, "spawnPortalEffect.color", Color{0.72f, 0.5f, 1.0f, 0.85f});
+    SpawnPortalLook portal;
+    MyGame::ApplyTuning(spawn, SpawnPortalLookTable(), portal, "spawnPortalEffect.");
+    const float size = portal.size;
+    const Color tint = portal.color;
     t->transform().SetLocalScale({size, size, 1});
     engine::SpriteRegistry::RegisterGenerated("spawn_portal_ring", engine::ShapeSpec::Ring(Color::White(), 64, 0.22f));
     auto* ring = t->AddComponent<engine::SpriteRenderer>();
@@ -96,7 +150,7 @@ GameObject* SpawnPortalEffectTemplate(const DataFile& spawn) {
     ps->material = engine::Material::Create("spawn_portal_spark", nullptr, Color::White(), engine::BlendMode::Additive);
     ps->sortingLayerName = "layer1";
     ps->sortingOrder = 30;
-    t->AddComponent<SelfDestruct>()->destroyAfterSeconds = spawn.Get("spawnPortalEffect.lifetime", 0.7f, 0.05f, 10.0f);
+    t->AddComponent<SelfDestruct>()->destroyAfterSeconds = portal.lifetime;
     return t;
 }
 
@@ -135,7 +189,9 @@ void AddPortalBehaviour(GameObject* goblin) {
         if (!enemy) continue;
         enemy->isPortal = true;
         RingLook(t, id, ColorOr(kind, "color", Color{0.6f, 0.4f, 0.9f, 1}));
-        if (!kind.Get("portal.packs", true)) continue;  // a portal body only (the overflow portal)
+        PortalSwitches switches;
+        MyGame::ApplyTuning(kind, PortalSwitchTable(), switches, "portal.");
+        if (!switches.packs) continue;  // a portal body only (the overflow portal)
         auto* p = t->GetComponent<PortalEnemy>();
         if (!p) p = t->AddComponent<PortalEnemy>();
         p->enemiesToSpawnPrefabs.clear();
@@ -145,20 +201,14 @@ void AddPortalBehaviour(GameObject* goblin) {
             else kind.Warn("portal.enemiesToSpawnPrefabs", "unknown enemy kind \"" + name + "\"; left out");
         }
         MyGame::ApplyTuning(kind, PortalPackTable(), *p, "portal.");
-        if (kind.Get("portal.goblinOnDeath", false)) p->goblinOnDeathPrefab = goblin;
+        if (switches.goblinOnDeath) p->goblinOnDeathPrefab = goblin;
     }
 }
 
 engine::Collider2D* MakeOverflowArea(const DataFile& spawn, engine::Collider2D* portalArea) {
     const std::string k = "overflowPortalSpawnPanel";
     if (!spawn.Has(k)) return portalArea;
-    auto* go = GameObject::Create("OverflowPortalSpawnPanel");
-    go->transform().SetPosition({spawn.Get(k + ".x", 0.0f, -50.0f, 50.0f), spawn.Get(k + ".y", 3.6f, -50.0f, 50.0f), 0});
-    auto* box = go->AddComponent<engine::BoxCollider2D>();
-    box->size = {spawn.Get(k + ".width", 4.0f, 0.01f, 50.0f), spawn.Get(k + ".height", 0.6f, 0.01f, 50.0f)};
-    box->isTrigger = true;
-    box->SetEnabled(false);  // only an area to draw points in
-    return box;
+    return run::MakeSpawnArea(spawn, k, "OverflowPortalSpawnPanel", {0.0f, 3.6f}, {4.0f, 0.6f});
 }
 
 const MyGame::TuningTable<SpawnerTuning>& OverflowPortalTable() {

@@ -27,6 +27,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiFactory.h"
 #include "run/RunUiParts.h"
+#include "run/SpawnArea.h"
 #include "run/EnemySpawnerBody.h"
 
 namespace {
@@ -56,16 +57,6 @@ engine::Vector2 FirstBossPointerOffset() {
 void TopAnchored(engine::GameObject* go) {
     auto* rect = go->GetComponent<engine::RectTransform>();
     rect->anchorMin = rect->anchorMax = {0.5f, 1.0f};
-}
-
-engine::Collider2D* MakeArea(const DataFile& data, const std::string& key, engine::Vector2 centre, engine::Vector2 size) {
-    auto* go = engine::GameObject::Create(key == "spawnPanel" ? "SpawnPanel" : "PortalSpawnPanel");
-    go->transform().SetPosition({data.Get(key + ".x", centre.x, -50.0f, 50.0f), data.Get(key + ".y", centre.y, -50.0f, 50.0f), 0});
-    auto* box = go->AddComponent<engine::BoxCollider2D>();
-    box->size = {data.Get(key + ".width", size.x, 0.01f, 50.0f), data.Get(key + ".height", size.y, 0.01f, 50.0f)};
-    box->isTrigger = true;
-    box->SetEnabled(false);  // only an area to draw points in; it takes no part in physics
-    return box;
 }
 
 // The kinds a list names, by position (an unknown one keeps its place, empty). A list with no
@@ -156,6 +147,17 @@ void ApplyTuning(SpawnerTuning& s, const DataFile& run, const DataFile& spawn) {
 }
 
 // The run's interface under the main canvas (reference 1080 x 1920, centred).
+// The height of the boss buttons' row above the bottom edge (data/run.json).
+struct BossButtonTuning {
+    float rowY = 1000.0f;
+};
+
+const MyGame::TuningTable<BossButtonTuning>& BossButtonTable() {
+    using T = MyGame::TuningTable<BossButtonTuning>;
+    static const T table{T::Field("rowY", &BossButtonTuning::rowY, 0.0f, 1900.0f)};
+    return table;
+}
+
 void BuildHud(EnemySpawner& s, const DataFile& run) {
     engine::GameObject* canvas = engine::GameObject::FindWithTag("MainCanvas");
     if (!canvas) return;
@@ -205,7 +207,9 @@ void BuildHud(EnemySpawner& s, const DataFile& run) {
     // row: it steps aside while one is open.
     auto* row = engine::GameObject::Create("BossButtonRow", root);
     row->AddComponent<engine::RectTransform>()->StretchToParent();
-    const float rowY = run.Get("bossButton.rowY", 1000.0f, 0.0f, 1900.0f);
+    BossButtonTuning bossButton;
+    MyGame::ApplyTuning(run, BossButtonTable(), bossButton, "bossButton.");
+    const float rowY = bossButton.rowY;
     auto* buttonImage = MakeImage(&row->transform(), "SpawnBossButton", kButton, {250, rowY}, kBossButtonSize, true);
     buttonImage->rectTransform()->anchorMin = buttonImage->rectTransform()->anchorMax = {0.5f, 0.0f};
     auto* button = buttonImage->gameObject()->AddComponent<engine::Button>();
@@ -265,8 +269,9 @@ MyGame::ScenePart runField("TD", 200, "RunField", [](engine::Scene&) {
         castle->transform().SetParent(&fieldRoot->transform(), true);
     if (Archer* archer = Archer::Instance ? Archer::Instance : engine::FindObjectOfType<Archer>(true))
         archer->transform().SetParent(&fieldRoot->transform(), true);
-    engine::Collider2D* panel = MakeArea(spawn, "spawnPanel", {2.2f, 0.6f}, {1.0f, 4.4f});
-    engine::Collider2D* portalPanel = MakeArea(spawn, "portalSpawnPanel", {1.9f, 0.6f}, {0.8f, 3.6f});
+    engine::Collider2D* panel = run::MakeSpawnArea(spawn, "spawnPanel", "SpawnPanel", {2.2f, 0.6f}, {1.0f, 4.4f});
+    engine::Collider2D* portalPanel =
+        run::MakeSpawnArea(spawn, "portalSpawnPanel", "PortalSpawnPanel", {1.9f, 0.6f}, {0.8f, 3.6f});
 
     auto* go = engine::GameObject::Create("EnemySpawner");
     go->SetActive(false);  // set up before it wakes and loads the run

@@ -48,11 +48,21 @@ void ApplyTuning(WaveSkipFeedback& f, const DataFile& d) {
         Table::Read("winStreakLabelColor", &WaveSkipFeedback::waveSkipWinStreakLabelColor, ReadColor),
         Table::Read("skippingWaveLabelColor", &WaveSkipFeedback::waveSkipSkippingWaveLabelColor, ReadColor),
         Table::Field("floatingStepDelay", &WaveSkipFeedback::waveSkipFloatingStepDelay, 0.0f, 10.0f),
+        // Either half missing reads as 0, not as the code's offset.
+        Table::Field("floatingAnchorOffset.x",
+                     [](WaveSkipFeedback& w) -> float& { return w.waveSkipFloatingAnchorOffset.x; }, -2000.0f, 2000.0f,
+                     0.0f),
+        Table::Field("floatingAnchorOffset.y",
+                     [](WaveSkipFeedback& w) -> float& { return w.waveSkipFloatingAnchorOffset.y; }, -2000.0f, 2000.0f,
+                     0.0f),
     };
     MyGame::ApplyTuning(d, table, f);
-    // Either half missing reads as 0, not as the code's offset.
-    f.waveSkipFloatingAnchorOffset = {d.Get("floatingAnchorOffset.x", 0.0f, -2000.0f, 2000.0f),
-                                      d.Get("floatingAnchorOffset.y", 0.0f, -2000.0f, 2000.0f)};
+}
+
+const MyGame::TuningTable<EnemySpawnerBody>& WaveSkipSwitchTable() {
+    using Table = MyGame::TuningTable<EnemySpawnerBody>;
+    static const Table table{Table::Field("enabled", &EnemySpawnerBody::enableNormalWaveSkipFeedback)};
+    return table;
 }
 
 GameObject* StreakBurstTemplate(const std::string& key) {
@@ -105,7 +115,7 @@ MyGame::ScenePart waveSkip("TD", 210, "WaveSkipFeedback", [](engine::Scene&) {
     EnemySpawnerBody* spawner = EnemySpawnerBody::Running();
     if (!spawner) return;
     DataFile data("waveSkip.json");
-    spawner->enableNormalWaveSkipFeedback = data.Get("enabled", spawner->enableNormalWaveSkipFeedback);
+    MyGame::ApplyTuning(data, WaveSkipSwitchTable(), *spawner);
     WaveSkipFeedback& feedback = spawner->waveSkip;
     ApplyTuning(feedback, data);
     if (PoolManager* pools = PoolManager::Instance) {
