@@ -153,11 +153,38 @@ engine::Button* MakeButton(const char* name, engine::Transform* parent, const ch
 
 // The soul armory frame: the equipped slots (or the detail view of a tapped card) over
 // the grid of owned cards.
+// The screen's card slots, the detail views' scales and the inventory grid's cells.
+struct CardsScreenTuning {
+    float slotsAreaHeight = 250.0f;
+    float slotsScale = 0.46f;
+    float slotsSpacing = 190.0f;
+    float detailScale = 0.56f;
+    float detailCompareScale = 0.5f;
+    float gridCellWidth = 120.0f;
+    float gridCellHeight = 160.0f;
+};
+
+const MyGame::TuningTable<CardsScreenTuning>& CardsScreenTable() {
+    using Table = MyGame::TuningTable<CardsScreenTuning>;
+    static const Table table{
+        Table::Field("slots.areaHeight", &CardsScreenTuning::slotsAreaHeight, 120.0f, 600.0f),
+        Table::Field("slots.scale", &CardsScreenTuning::slotsScale, 0.2f, 2.0f),
+        Table::Field("slots.spacing", &CardsScreenTuning::slotsSpacing, 100.0f, 400.0f),
+        Table::Field("detail.scale", &CardsScreenTuning::detailScale, 0.2f, 2.0f),
+        Table::Field("detail.compareScale", &CardsScreenTuning::detailCompareScale, 0.2f, 2.0f),
+        Table::Field("grid.cellWidth", &CardsScreenTuning::gridCellWidth, 40.0f, 400.0f),
+        Table::Field("grid.cellHeight", &CardsScreenTuning::gridCellHeight, 40.0f, 500.0f),
+    };
+    return table;
+}
+
 void BuildScreen(SoulArmoryManagerBody& armory, const MyGame::DataFile& data) {
     auto* bar = engine::FindObjectOfType<ButtonHighlightManager>(true);
     const int index = bar ? bar->soulArmoryPanelIndex : -1;
     engine::RectTransform* frame = bar ? bar->MainPanelContent(index) : nullptr;
     if (!frame) return;
+    CardsScreenTuning tuning;
+    MyGame::ApplyTuning(data, CardsScreenTable(), tuning);
     using engine::UiFactory;
     engine::RectTransform* root = UiFactory::CreateNode("SoulArmoryPanel", &frame->transform());
     root->StretchToParent();
@@ -175,9 +202,9 @@ void BuildScreen(SoulArmoryManagerBody& armory, const MyGame::DataFile& data) {
     soul->color = Color::FromBytes(220, 200, 255);
     armory.soulPowerText = soul;
 
-    const float areaHeight = data.Get("slots.areaHeight", 250.0f, 120.0f, 600.0f);
-    const float scale = data.Get("slots.scale", 0.46f, 0.2f, 2.0f);
-    const float spacing = data.Get("slots.spacing", 190.0f, 100.0f, 400.0f);
+    const float areaHeight = tuning.slotsAreaHeight;
+    const float scale = tuning.slotsScale;
+    const float spacing = tuning.slotsSpacing;
     auto* equipped = UiFactory::CreateNode("EquippedView", &root->transform());
     equipped->anchorMin = {0, 1};
     equipped->anchorMax = {1, 1};
@@ -247,7 +274,7 @@ void BuildScreen(SoulArmoryManagerBody& armory, const MyGame::DataFile& data) {
     engine::RectTransform* preview =
         Place(UiFactory::CreateNode("PreviewContainer", &view->transform()), {0.5f, 0.5f}, {0.5f, 0.5f},
               {-150, 0}, {300, 420});
-    const float previewScale = data.Get("detail.scale", 0.56f, 0.2f, 2.0f);
+    const float previewScale = tuning.detailScale;
     preview->transform().SetLocalScale({previewScale, previewScale, 1});
     armory.previewContainer = preview;
     // A Legendary card's extraction bursts in gold where the card was shown (the card
@@ -265,7 +292,7 @@ void BuildScreen(SoulArmoryManagerBody& armory, const MyGame::DataFile& data) {
     engine::RectTransform* compare =
         Place(UiFactory::CreateNode("CompareView", &view->transform()), {0.5f, 0.5f}, {0.5f, 0.5f}, {-380, 0},
               {300, 420});
-    const float compareScale = data.Get("detail.compareScale", 0.5f, 0.2f, 2.0f);
+    const float compareScale = tuning.detailCompareScale;
     compare->transform().SetLocalScale({compareScale, compareScale, 1});
     // Under the card: above it sits the screen's title row.
     auto* compareTitle = UiFactory::CreateLabel("Equipped", &compare->transform(), "Equipped", 34);
@@ -409,7 +436,7 @@ void BuildScreen(SoulArmoryManagerBody& armory, const MyGame::DataFile& data) {
     scroll->horizontal = false;
     engine::RectTransform* content = scroll->content();
     auto* grid = content->gameObject()->AddComponent<engine::GridLayoutGroup>();
-    grid->cellSize = {data.Get("grid.cellWidth", 120.0f, 40.0f, 400.0f), data.Get("grid.cellHeight", 160.0f, 40.0f, 500.0f)};
+    grid->cellSize = {tuning.gridCellWidth, tuning.gridCellHeight};
     grid->spacing = {12, 48};
     grid->padding = {10, 10, 40, 16};
     auto* fitter = content->gameObject()->AddComponent<engine::ContentSizeFitter>();

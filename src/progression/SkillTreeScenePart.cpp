@@ -219,6 +219,46 @@ private:
     engine::Subscription treeSub_;
 };
 
+// The tree's cells and the gaps between them.
+struct TreeGridTuning {
+    float cellSize = 118.0f;
+    float spacingX = 60.0f;
+    float spacingY = 64.0f;
+};
+
+const MyGame::TuningTable<TreeGridTuning>& TreeGridTable() {
+    using Table = MyGame::TuningTable<TreeGridTuning>;
+    static const Table table{
+        Table::Field("cellSize", &TreeGridTuning::cellSize, 1.0f, 2000.0f),
+        Table::Field("spacingX", &TreeGridTuning::spacingX, 0.0f, 2000.0f),
+        Table::Field("spacingY", &TreeGridTuning::spacingY, 0.0f, 2000.0f),
+    };
+    return table;
+}
+
+const MyGame::TuningTable<SkillTreeUI>& TreeUiTable() {
+    using Table = MyGame::TuningTable<SkillTreeUI>;
+    static const Table table{Table::Field("maxCoords", &SkillTreeUI::maxCoords, 1, 1000)};
+    return table;
+}
+
+// The zoom's limits over its own defaults; the largest scale is never below the smallest.
+const MyGame::TuningTable<ScrollRectPinchZoom>& TreeZoomTable() {
+    using Table = MyGame::TuningTable<ScrollRectPinchZoom>;
+    static const Table table{
+        Table::Field("minScale", &ScrollRectPinchZoom::minScale, 0.1f, 10.0f),
+        Table::Custom("maxScale",
+                      [](const MyGame::DataFile& d, const std::string& p, ScrollRectPinchZoom& z) {
+                          z.maxScale = d.Get(p, z.maxScale, z.minScale, 10.0f);
+                      }),
+        Table::Field("initialOffsetX", [](ScrollRectPinchZoom& z) -> float& { return z.initialContentOffset.x; },
+                     -5000.0f, 5000.0f),
+        Table::Field("initialOffsetY", [](ScrollRectPinchZoom& z) -> float& { return z.initialContentOffset.y; },
+                     -5000.0f, 5000.0f),
+    };
+    return table;
+}
+
 MyGame::ScenePart skillTree("TD", 22, "SkillTree", [](engine::Scene&) {
     // Before the tree wakes, which asks the gold holder to take its factor.
     GoldManager::goblinGoldFactor = &SkillTreeManager::GoblinGoldFactor;
@@ -281,8 +321,10 @@ MyGame::ScenePart skillTreeScreen("TD", 30, "SkillTreeScreen", [](engine::Scene&
         return;
     }
     MyGame::DataFile data{std::string(SkillTreeCatalog::FileName)};
-    const float cell = data.Get("tree.cellSize", 118.0f, 1.0f, 2000.0f);
-    const engine::Vector2 spacing{data.Get("tree.spacingX", 60.0f, 0.0f, 2000.0f), data.Get("tree.spacingY", 64.0f, 0.0f, 2000.0f)};
+    TreeGridTuning gridTuning;
+    MyGame::ApplyTuning(data, TreeGridTable(), gridTuning, "tree.");
+    const float cell = gridTuning.cellSize;
+    const engine::Vector2 spacing{gridTuning.spacingX, gridTuning.spacingY};
 
     auto* root = UiFactory::CreateImage("SkillTreePanel", &bar->MainPanelContent(index)->transform(), kPanel);
     Place(root->gameObject(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
@@ -357,7 +399,7 @@ MyGame::ScenePart skillTreeScreen("TD", 30, "SkillTreeScreen", [](engine::Scene&
     ui->skillGrid = RectTransform::Of(grid);
     ui->linesContainer = RectTransform::Of(lines);
     ui->skillScrollRect = scroll;
-    ui->maxCoords = data.Get("tree.maxCoords", ui->maxCoords, 1, 1000);
+    MyGame::ApplyTuning(data, TreeUiTable(), *ui, "tree.");
     view->SetActive(true);
     manager->skillTreeUI = ui;
 
@@ -374,10 +416,7 @@ MyGame::ScenePart skillTreeScreen("TD", 30, "SkillTreeScreen", [](engine::Scene&
     Place(zoomOut->gameObject(), {1, 0}, {1, 0}, {-160, 4}, {-84, 80});
     scroll->gameObject()->SetActive(false);
     auto* zoom = scroll->gameObject()->AddComponent<ScrollRectPinchZoom>();
-    zoom->minScale = data.Get("zoom.minScale", zoom->minScale, 0.1f, 10.0f);
-    zoom->maxScale = data.Get("zoom.maxScale", zoom->maxScale, zoom->minScale, 10.0f);
-    zoom->initialContentOffset = {data.Get("zoom.initialOffsetX", zoom->initialContentOffset.x, -5000.0f, 5000.0f),
-                                  data.Get("zoom.initialOffsetY", zoom->initialContentOffset.y, -5000.0f, 5000.0f)};
+    MyGame::ApplyTuning(data, TreeZoomTable(), *zoom, "zoom.");
     zoom->zoomInButton = zoomIn;
     zoom->zoomOutButton = zoomOut;
     engine::Ref<SkillTreeUI> treeUi = ui;

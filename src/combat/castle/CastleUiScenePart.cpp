@@ -2,6 +2,7 @@
 // the game-over panel and text, and the enemy shot with its burst effect.
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/pools/PoolManager.h"
 #include "combat/castle/BuffBarUI.h"
 #include "combat/castle/BuffIconUI.h"
@@ -54,8 +55,39 @@ engine::Image* FillOf(engine::Slider* s) {
     return s->fillRect() ? s->fillRect()->gameObject()->GetComponent<engine::Image>() : nullptr;
 }
 
+// The health bar's band and the game-over panel's span and layer (data/castle.json).
+struct CastleUiTuning {
+    float healthBarY = -150.0f;
+    float healthBarWidth = 420.0f;
+    float healthBarHeight = 34.0f;
+    float gameOverBottomInset = 707.0f;
+    float gameOverTopInset = 213.0f;
+    int gameOverSortingOrder = 35;
+};
+
+const MyGame::TuningTable<CastleUiTuning>& CastleUiTable() {
+    using Table = MyGame::TuningTable<CastleUiTuning>;
+    static const Table table{
+        Table::Field("healthBar.y", &CastleUiTuning::healthBarY, -2000.0f, 2000.0f),
+        Table::Field("healthBar.width", &CastleUiTuning::healthBarWidth, 1.0f, 2000.0f),
+        Table::Field("healthBar.height", &CastleUiTuning::healthBarHeight, 1.0f, 500.0f),
+        Table::Field("gameOverPanel.bottomInset", &CastleUiTuning::gameOverBottomInset, 0.0f, 1900.0f),
+        Table::Field("gameOverPanel.topInset", &CastleUiTuning::gameOverTopInset, 0.0f, 1900.0f),
+        Table::Field("gameOverPanel.sortingOrder", &CastleUiTuning::gameOverSortingOrder, -32768, 32767),
+    };
+    return table;
+}
+
+const MyGame::TuningTable<CastleHealthBar>& CastleHealthBarTable() {
+    using Table = MyGame::TuningTable<CastleHealthBar>;
+    static const Table table{Table::Field("healthBar.trailingSpeed", &CastleHealthBar::trailingSpeed, 0.0f, 1000.0f)};
+    return table;
+}
+
 MyGame::ScenePart castleUi("TD", 60, "CastleUi", [](engine::Scene&) {
     MyGame::DataFile data("castle.json");
+    CastleUiTuning tuning;
+    MyGame::ApplyTuning(data, CastleUiTable(), tuning);
     LifeManager* life = engine::FindObjectOfType<LifeManager>(true);
     engine::Canvas* canvas = UiFactory::CreateCanvas("CastleUI", 60);
     // Scaled as the HUD's canvases are, so the bar keeps its place under the top row.
@@ -63,8 +95,8 @@ MyGame::ScenePart castleUi("TD", 60, "CastleUi", [](engine::Scene&) {
     engine::Transform* root = &canvas->transform();
 
     // Health bar: a dark frame, then shield, trailing and health sliders in drawing order.
-    const engine::Vector2 pos{0, data.Get("healthBar.y", -150.0f, -2000.0f, 2000.0f)};
-    const engine::Vector2 size{data.Get("healthBar.width", 420.0f, 1.0f, 2000.0f), data.Get("healthBar.height", 34.0f, 1.0f, 500.0f)};
+    const engine::Vector2 pos{0, tuning.healthBarY};
+    const engine::Vector2 size{tuning.healthBarWidth, tuning.healthBarHeight};
     auto* frame = UiFactory::CreateImage("CastleHealthFrame", root, Color{0.08f, 0.08f, 0.1f, 0.85f});
     auto* frameRect = engine::RectTransform::Of(frame->gameObject());
     TopBand(frameRect, pos, size);
@@ -81,7 +113,7 @@ MyGame::ScenePart castleUi("TD", 60, "CastleUi", [](engine::Scene&) {
     bar->shieldSlider = shield;
     bar->fillImage = FillOf(health);
     bar->trailingFillImage = FillOf(trailing);
-    bar->trailingSpeed = data.Get("healthBar.trailingSpeed", bar->trailingSpeed, 0.0f, 1000.0f);
+    MyGame::ApplyTuning(data, CastleHealthBarTable(), *bar);
     bar->lifeManager = life;
     barObject->SetActive(true);
     if (life) life->healthBar = bar;
@@ -162,14 +194,13 @@ MyGame::ScenePart castleUi("TD", 60, "CastleUi", [](engine::Scene&) {
     // FIGHT BOSS stay tappable while it shows. This canvas counts 1280 units up the screen
     // where the main canvas counts 1920: the row ends 1050 of those up, 700 of these.
     auto* panel = UiFactory::CreateNode("GameOverPanel", root);
-    panel->StretchToParent({0, data.Get("gameOverPanel.bottomInset", 707.0f, 0.0f, 1900.0f)},
-                           {0, -data.Get("gameOverPanel.topInset", 213.0f, 0.0f, 1900.0f)});
+    panel->StretchToParent({0, tuning.gameOverBottomInset}, {0, -tuning.gameOverTopInset});
     auto* group = panel->gameObject()->AddComponent<engine::PanelGroup>();
     // Drawn under the bottom bar's screens (40), not over whatever screen is open: an open
     // screen covers it until it closes.
     auto* under = panel->gameObject()->AddComponent<engine::Canvas>();
     under->overrideSorting = true;
-    under->sortingOrder = data.Get("gameOverPanel.sortingOrder", 35, -32768, 32767);
+    under->sortingOrder = tuning.gameOverSortingOrder;
     engine::Button* background = UiFactory::CreateButton("GameOverBackground", &panel->transform(), "");
     engine::RectTransform::Of(background->gameObject())->StretchToParent();
     if (auto* img = background->gameObject()->GetComponent<engine::Image>()) img->color = Color{0, 0, 0, 0.6f};
