@@ -3,6 +3,7 @@
 // (built, shown by nobody yet).
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
@@ -82,6 +83,21 @@ void BuildOverlay() {
     host->gameObject()->SetActive(true);
 }
 
+// The badge's square, icon, offset from the gold and tooltip time, over the view's own.
+const MyGame::TuningTable<EternalWaveModifierView>& BadgeTable() {
+    using Table = MyGame::TuningTable<EternalWaveModifierView>;
+    static const Table table{
+        Table::Field("size", [](EternalWaveModifierView& v) -> float& { return v.compactSize.x; }, 24.0f, 400.0f),
+        Table::Field("iconSize", &EternalWaveModifierView::iconSize, 8.0f, 400.0f),
+        Table::Field("offsetX", [](EternalWaveModifierView& v) -> float& { return v.goldAnchorOffsetPixels.x; },
+                     -1000.0f, 1000.0f),
+        Table::Field("offsetY", [](EternalWaveModifierView& v) -> float& { return v.goldAnchorOffsetPixels.y; },
+                     -1000.0f, 1000.0f),
+        Table::Field("tooltipSeconds", &EternalWaveModifierView::tooltipDuration, 0.5f, 30.0f),
+    };
+    return table;
+}
+
 // The badge: beside the gold counter in the HUD's top row, placed under it by the view.
 void BuildBadge() {
     const MyGame::DataFile data("eternal.json");
@@ -90,12 +106,8 @@ void BuildBadge() {
     auto* badge = UiFactory::CreateNode(EternalWaveModifierView::PanelName, parent);
     // It hides itself when it wakes outside a live eternal run.
     auto* view = badge->gameObject()->AddComponent<EternalWaveModifierView>();
-    const float size = data.Get("modifierBadge.size", view->compactSize.x, 24.0f, 400.0f);
-    view->compactSize = {size, size};
-    view->iconSize = data.Get("modifierBadge.iconSize", view->iconSize, 8.0f, 400.0f);
-    view->goldAnchorOffsetPixels = {data.Get("modifierBadge.offsetX", view->goldAnchorOffsetPixels.x, -1000.0f, 1000.0f),
-                                    data.Get("modifierBadge.offsetY", view->goldAnchorOffsetPixels.y, -1000.0f, 1000.0f)};
-    view->tooltipDuration = data.Get("modifierBadge.tooltipSeconds", view->tooltipDuration, 0.5f, 30.0f);
+    MyGame::ApplyTuning(data, BadgeTable(), *view, "modifierBadge.");
+    view->compactSize.y = view->compactSize.x;
     EternalWaveModifierView::Bootstrap();
 }
 

@@ -63,15 +63,24 @@ DamageBar* MakeBarTemplate() {
     return bar;
 }
 
+// The bars' alpha and the damage kinds' colours, over the meter's own.
+const MyGame::TuningTable<DamageMeterManager>& DamageMeterTable() {
+    using Table = MyGame::TuningTable<DamageMeterManager>;
+    static const Table table{
+        Table::Field("barAlpha", &DamageMeterManager::barAlpha, 0.0f, 1.0f),
+        Table::Read("physicalColor", &DamageMeterManager::physicalColor, ColorFrom),
+        Table::Read("burnColor", &DamageMeterManager::burnColor, ColorFrom),
+        Table::Read("chainLightningColor", &DamageMeterManager::chainLightningColor, ColorFrom),
+    };
+    return table;
+}
+
 MyGame::ScenePart damageMeter("TD", 120, "DamageMeter", [](engine::Scene&) {
     DamageMeterManager* meter = DamageMeterManager::Instance;
     engine::GameObject* canvas = engine::GameObject::FindWithTag("MainCanvas");
     if (!meter || !canvas) return;
     MyGame::DataFile data("damageMeter.json");
-    meter->barAlpha = data.Get("barAlpha", meter->barAlpha, 0.0f, 1.0f);
-    meter->physicalColor = ColorFrom(data, "physicalColor", meter->physicalColor);
-    meter->burnColor = ColorFrom(data, "burnColor", meter->burnColor);
-    meter->chainLightningColor = ColorFrom(data, "chainLightningColor", meter->chainLightningColor);
+    MyGame::ApplyTuning(data, DamageMeterTable(), *meter);
 
     engine::Transform* root = &canvas->transform();
     auto* toggle = engine::UiFactory::CreateToggle("DamageMeterToggle", root, false);

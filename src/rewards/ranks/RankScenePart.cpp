@@ -4,6 +4,7 @@
 
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "rewards/RewardPanelUi.h"
 #include "rewards/ranks/RankManager.h"
 #include "rewards/ranks/RankUIManager.h"
@@ -35,19 +36,45 @@ void RegisterEmblems() {
                       .Outlined(Color::FromBytes(40, 40, 50), 4));
 }
 
+const MyGame::TuningTable<RankManager>& RanksTable() {
+    using Table = MyGame::TuningTable<RankManager>;
+    static const Table table{
+        Table::Field("baseMilestoneReward", &RankManager::baseMilestoneReward, 0, 1000000),
+        Table::Field("stageIThreshold", &RankManager::stageIThreshold, 0.0f, 1.0f),
+        Table::Field("stageIIThreshold", &RankManager::stageIIThreshold, 0.0f, 1.0f),
+        Table::List("baseDailyRewards", &RankManager::baseDailyRewards, 0, 1000000),
+    };
+    return table;
+}
+
+// Each of "targets": a tier (0 Bronze .. 5 Diamond) and a stage (1 .. 3).
+const MyGame::TuningTable<RankManager::RankTarget>& RankTargetTable() {
+    using Target = RankManager::RankTarget;
+    using Table = MyGame::TuningTable<Target>;
+    static const Table table{
+        Table::Custom("tier",
+                      [](const MyGame::DataFile& d, const std::string& p, Target& t) {
+                          t.tier = static_cast<RankManager::RankTier>(d.Get(p, 0, 0, 5));
+                      }),
+        Table::Custom("stage",
+                      [](const MyGame::DataFile& d, const std::string& p, Target& t) {
+                          t.stage = static_cast<RankManager::RankStage>(d.Get(p, 1, 1, 3));
+                      }),
+    };
+    return table;
+}
+
+const MyGame::TuningTable<RankUIManager>& RankScreenTable() {
+    using Table = MyGame::TuningTable<RankUIManager>;
+    static const Table table{Table::Field("enableMilestoneSection", &RankUIManager::enableMilestoneSection, true)};
+    return table;
+}
+
 void ConfigureRanks(RankManager& ranks, const MyGame::DataFile& data) {
-    ranks.baseMilestoneReward = data.Get("baseMilestoneReward", ranks.baseMilestoneReward, 0, 1000000);
-    ranks.stageIThreshold = data.Get("stageIThreshold", ranks.stageIThreshold, 0.0f, 1.0f);
-    ranks.stageIIThreshold = data.Get("stageIIThreshold", ranks.stageIIThreshold, 0.0f, 1.0f);
-    std::vector<int> daily = data.Numbers<int>("baseDailyRewards", 0, 1000000);
-    if (data.ReplacesDefault("baseDailyRewards", daily.size())) ranks.baseDailyRewards = std::move(daily);
+    MyGame::ApplyTuning(data, RanksTable(), ranks);
     std::vector<RankManager::RankTarget> targets;
-    for (const MyGame::DataFile& t : data.Records("targets")) {
-        RankManager::RankTarget target;
-        target.tier = static_cast<RankManager::RankTier>(t.Get("tier", 0, 0, 5));
-        target.stage = static_cast<RankManager::RankStage>(t.Get("stage", 1, 1, 3));
-        targets.push_back(target);
-    }
+    for (const MyGame::DataFile& t : data.Records("targets"))
+        MyGame::ApplyTuning(t, RankTargetTable(), targets.emplace_back());
     if (data.ReplacesDefault("targets", targets.size())) ranks.rankTargets = std::move(targets);
 }
 
@@ -169,7 +196,7 @@ MyGame::ScenePart rankScreen("TD", 207, "RankScreen", [](engine::Scene&) {
     rank->rankImage = emblem;
     rank->pingSignalMenu = menuPing;
     rank->rankSprites.assign(std::begin(kEmblems), std::end(kEmblems));
-    rank->enableMilestoneSection = data.Get("enableMilestoneSection", true);
+    MyGame::ApplyTuning(data, RankScreenTable(), *rank);
 
     auto* current = engine::UiFactory::CreateImage("CurrentRankEmblem", d);
     current->raycastTarget = false;
