@@ -80,16 +80,20 @@ AdButtonConfig BuildCard(engine::Transform* parent, const MyGame::DataFile& b, V
         Table::Field("dailyLimit", &AdButtonConfig::dailyLimit, 0, 1000, 1),
         Table::Field("minutesInterval", &AdButtonConfig::minutesInterval, 1, 60 * 24 * 7, 30),
         Table::Field("requiresAd", &AdButtonConfig::requiresAd, true),
+        // The amount of the card's reward kind (read above the table).
+        Table::Custom("amount",
+                      [](const MyGame::DataFile& d, const std::string& p, AdButtonConfig& c) {
+                          const int amount = d.Get(p, 1, 0, 100000);
+                          switch (c.rewardType) {
+                              case RewardType::Bows: c.bowAmount = amount; break;
+                              case RewardType::Armor: c.armorAmount = amount; break;
+                              case RewardType::Spells: c.spellAmount = amount; break;
+                              case RewardType::Currency: c.soulShardsAmount = amount; break;
+                              case RewardType::Pets: c.petAmount = amount; break;
+                          }
+                      }),
     };
     MyGame::ApplyTuning(b, table, cfg);
-    const int amount = b.Get("amount", 1, 0, 100000);
-    switch (cfg.rewardType) {
-        case RewardType::Bows: cfg.bowAmount = amount; break;
-        case RewardType::Armor: cfg.armorAmount = amount; break;
-        case RewardType::Spells: cfg.spellAmount = amount; break;
-        case RewardType::Currency: cfg.soulShardsAmount = amount; break;
-        case RewardType::Pets: cfg.petAmount = amount; break;
-    }
 
     const std::string name = "RewardButton_" + (cfg.buttonKey.empty() ? std::string("Unnamed") : cfg.buttonKey);
     auto* button = engine::UiFactory::CreateButton(name, parent, "");
@@ -118,7 +122,12 @@ MyGame::ScenePart rewardButtons("TD", 30, "RewardButtons", [](engine::Scene&) {
     engine::GameObject* rules = engine::GameObject::Create("FreeRewardsRules");
     rules->SetActive(false);  // wired before it wakes
     auto* rewards = rules->AddComponent<RewardedAdsButton>();
-    rewards->freeCurrencyPingUnlockWorldNumber = data.Get("freeCurrencyPingUnlockWorldNumber", 11, 1, 10000000);
+    using RulesTable = MyGame::TuningTable<RewardedAdsButton>;
+    static const RulesTable rulesTable{
+        RulesTable::Field("freeCurrencyPingUnlockWorldNumber", &RewardedAdsButton::freeCurrencyPingUnlockWorldNumber, 1,
+                          10000000, 11),
+    };
+    MyGame::ApplyTuning(data, rulesTable, *rewards);
 
     // The cards take the panel: its placeholder title goes.
     bar->SetMainPanel(kShopIndex, block->gameObject());

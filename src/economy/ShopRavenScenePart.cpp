@@ -63,6 +63,21 @@ std::shared_ptr<engine::AnimatorController> RavenController(const std::string& s
 }
 
 // After the shop's soul-shard label (25).
+// Where the raven perches: from the shop's left edge, and down from its top.
+struct RavenPlace {
+    float x = 120.0f;
+    float depth = 190.0f;
+};
+
+const MyGame::TuningTable<RavenPlace>& RavenPlaceTable() {
+    using Table = MyGame::TuningTable<RavenPlace>;
+    static const Table table{
+        Table::Field("x", &RavenPlace::x, 0.0f, 2000.0f),
+        Table::Field("depth", &RavenPlace::depth, 0.0f, 3000.0f),
+    };
+    return table;
+}
+
 MyGame::ScenePart shopRaven("TD", 27, "ShopRaven", [](engine::Scene&) {
     constexpr int kShopIndex = 6;
     ButtonHighlightManager* bar = ButtonHighlightManager::Instance;
@@ -77,8 +92,9 @@ MyGame::ScenePart shopRaven("TD", 27, "ShopRaven", [](engine::Scene&) {
     rect->anchorMin = rect->anchorMax = {0, 1};
     rect->pivot = {0.5f, 0};
     rect->sizeDelta = {140, 140};
-    rect->anchoredPosition = {data.Get("shopRaven.x", 120.0f, 0.0f, 2000.0f),
-                              -data.Get("shopRaven.depth", 190.0f, 0.0f, 3000.0f)};
+    RavenPlace place;
+    MyGame::ApplyTuning(data, RavenPlaceTable(), place, "shopRaven.");
+    rect->anchoredPosition = {place.x, -place.depth};
     engine::GameObject* go = image->gameObject();
     go->SetActive(false);
     auto* raven = go->AddComponent<ToggleAnimation>();

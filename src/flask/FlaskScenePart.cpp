@@ -108,6 +108,24 @@ void BuildEternalRefillOverlay(FlaskManagerBody* flask, engine::RectTransform* b
     overlay->gameObject()->SetActive(false);
 }
 
+// How many charge bars hang under the bottle.
+struct FlaskGaugeTuning {
+    int sideSliders = 5;
+};
+
+const MyGame::TuningTable<FlaskGaugeTuning>& FlaskGaugeTable() {
+    using Table = MyGame::TuningTable<FlaskGaugeTuning>;
+    static const Table table{Table::Field("sideSliders", &FlaskGaugeTuning::sideSliders, 0, 12)};
+    return table;
+}
+
+// The soul vessel's catch circle.
+const MyGame::TuningTable<engine::CircleCollider2D>& VesselCatchTable() {
+    using Table = MyGame::TuningTable<engine::CircleCollider2D>;
+    static const Table table{Table::Field("vesselRadius", &engine::CircleCollider2D::radius, 0.05f, 5.0f, 0.45f)};
+    return table;
+}
+
 // The flask: a bottle whose fill is the first charge, one bar per further charge under
 // it, the glow of a ready charge behind, the force field ring around it.
 engine::RectTransform* BuildGauge(FlaskManagerBody* flask, engine::Transform* canvas, const MyGame::DataFile& data) {
@@ -115,7 +133,9 @@ engine::RectTransform* BuildGauge(FlaskManagerBody* flask, engine::Transform* ca
     const Vector2 position = at.size() == 2 ? Vector2{at[0], at[1]} : Vector2{-400, 520};
     const std::vector<float> sz = data.Numbers<float>("layout.flaskSize", 40.0f, 600.0f);
     const Vector2 size = sz.size() == 2 ? Vector2{sz[0], sz[1]} : Vector2{150, 190};
-    const int sideCount = data.Get("layout.sideSliders", 5, 0, 12);
+    FlaskGaugeTuning gauge;
+    MyGame::ApplyTuning(data, FlaskGaugeTable(), gauge, "layout.");
+    const int sideCount = gauge.sideSliders;
 
     auto* root = UiFactory::CreateNode("SoulFlask", canvas);
     Place(root->gameObject(), position, {size.x + 60, size.y + 60});
@@ -308,7 +328,7 @@ MyGame::ScenePart flask("TD", 21, "Flask", [](engine::Scene&) {
     body->bodyType = engine::RigidbodyType2D::Kinematic;
     auto* catchArea = vesselObject->AddComponent<engine::CircleCollider2D>();
     catchArea->isTrigger = true;
-    catchArea->radius = data.Get("layout.vesselRadius", 0.45f, 0.05f, 5.0f);
+    MyGame::ApplyTuning(data, VesselCatchTable(), *catchArea, "layout.");
     vesselObject->AddComponent<SoulVessel>()->follow = bottle;
 
     engine::GameObject::Create("LegendaryCodexManager")->AddComponent<LegendaryCodexManager>();

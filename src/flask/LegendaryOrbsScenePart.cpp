@@ -6,6 +6,7 @@
 
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/ui/ButtonHighlightManager.h"
 #include "app/ui/PingSignal.h"
 #include "app/ui/TooltipSystem.h"
@@ -200,6 +201,16 @@ GameObject* BuildCodexEntryTemplate(engine::Transform* parent) {
     return row->gameObject();
 }
 
+// The orb slots' count and the reset version, over the manager's own.
+const MyGame::TuningTable<LegendaryOrbManager>& OrbManagerTable() {
+    using Table = MyGame::TuningTable<LegendaryOrbManager>;
+    static const Table table{
+        Table::Field("orbs.slots", &LegendaryOrbManager::numberOfOrbSlots, 1, 6),
+        Table::Field("orbs.resetVersion", &LegendaryOrbManager::orbsResetVersion, 0, 1000),
+    };
+    return table;
+}
+
 MyGame::ScenePart orbs("TD", 215, "LegendaryOrbs", [](engine::Scene&) {
     // A rebuilt game scene reads the worn orbs' rows as they are.
     if (LegendaryOrbManager::Instance) return;
@@ -207,8 +218,7 @@ MyGame::ScenePart orbs("TD", 215, "LegendaryOrbs", [](engine::Scene&) {
     auto* go = GameObject::Create("LegendaryOrbManager");
     go->SetActive(false);
     auto* manager = go->AddComponent<LegendaryOrbManager>();
-    manager->numberOfOrbSlots = data.Get("orbs.slots", manager->numberOfOrbSlots, 1, 6);
-    manager->orbsResetVersion = data.Get("orbs.resetVersion", manager->orbsResetVersion, 0, 1000);
+    MyGame::ApplyTuning(data, OrbManagerTable(), *manager);
     go->SetActive(true);
 });
 

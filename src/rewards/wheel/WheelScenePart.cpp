@@ -87,14 +87,19 @@ MyGame::ScenePart wheel("TD", 208, "SpinWheel", [](engine::Scene&) {
     };
     MyGame::ApplyTuning(data, table, *w);
 
-    for (const MyGame::DataFile& s : data.Records("slots")) {
-        DailySpinWheel::RewardSlot slot;
-        slot.id = s.Get("id", slot.id);
-        slot.rewardType = static_cast<DailySpinWheel::RewardType>(s.Get("type", 0, 0, 5));
-        slot.rewardAmount = s.Get("amount", slot.rewardAmount, 0, 100000000);
-        slot.weight = s.Get("weight", slot.weight, 0.0f, 1000000.0f);
-        w->rewardSlots.push_back(slot);
-    }
+    // Each of "slots": its id, reward kind (0 .. 5, 0 when absent), amount and weight.
+    using Slot = DailySpinWheel::RewardSlot;
+    using SlotTable = MyGame::TuningTable<Slot>;
+    static const SlotTable slotTable{
+        SlotTable::Field("id", &Slot::id),
+        SlotTable::Custom("type",
+                          [](const MyGame::DataFile& d, const std::string& p, Slot& slot) {
+                              slot.rewardType = static_cast<DailySpinWheel::RewardType>(d.Get(p, 0, 0, 5));
+                          }),
+        SlotTable::Field("amount", &Slot::rewardAmount, 0, 100000000),
+        SlotTable::Field("weight", &Slot::weight, 0.0f, 1000000.0f),
+    };
+    for (const MyGame::DataFile& s : data.Records("slots")) MyGame::ApplyTuning(s, slotTable, w->rewardSlots.emplace_back());
     if (!data.ReplacesDefault("slots", w->rewardSlots.size())) w->rewardSlots = {DailySpinWheel::RewardSlot{}};
 
     // The wheel: slot i sits (i + 0.5) segments clockwise from the top, so turning the wheel
