@@ -40,10 +40,16 @@ std::vector<Row> ReadRows(const DataFile& data, const char* table, const char* l
     int index = 0;
     for (const DataFile& entry : data.Records(table)) {
         ++index;
+        // A row's level defaults to its place in the list. Pets repair a requirement below 1
+        // from their curve; the others need a real one.
+        using Table = MyGame::TuningTable<Row>;
+        static const Table rowTable{
+            Table::Field("level", &Row::level, 1, 1000),
+            Table::Field("requiredPoints", &Row::requiredPoints, 0, 1000000000, 100),
+        };
         Row row;
-        row.level = entry.Get("level", index, 1, 1000);
-        // Pets repair a requirement below 1 from their curve; the others need a real one.
-        row.requiredPoints = entry.Get("requiredPoints", 100, 0, 1000000000);
+        row.level = index;
+        MyGame::ApplyTuning(entry, rowTable, row);
         for (const nlohmann::json& n : entry.Array(listField)) {
             std::optional<R> r = n.is_string() ? ParseRarity<R>(n.get<std::string>()) : std::nullopt;
             if (r)

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "engine/core/Random.h"
 #include "engine/render/SpriteRegistry.h"
 
@@ -55,18 +56,41 @@ void LegendaryPrefixDatabase::SetInstance(std::unique_ptr<LegendaryPrefixDatabas
     Shared() = std::move(database);
 }
 
+namespace {
+
+// Each of "allPrefixes": the prefix (0 .. 21), its texts (the name defaults to the prefix's
+// own), its value range (the top never below the bottom) and whether the value is whole.
+const MyGame::TuningTable<LegendaryPrefixData>& PrefixTable() {
+    using Table = MyGame::TuningTable<LegendaryPrefixData>;
+    static const Table table{
+        Table::Custom("prefixEnum",
+                      [](const MyGame::DataFile& e, const std::string& p, LegendaryPrefixData& d) {
+                          d.prefixEnum = static_cast<LegendaryPrefix>(e.Get(p, 0, 0, 21));
+                      }),
+        Table::Custom("displayName",
+                      [](const MyGame::DataFile& e, const std::string& p, LegendaryPrefixData& d) {
+                          d.displayName = e.Get(p, std::string(LegendaryPrefixName(d.prefixEnum)));
+                      }),
+        Table::Field("statLineTemplate", &LegendaryPrefixData::statLineTemplate, std::string()),
+        Table::Field("descriptionTemplate", &LegendaryPrefixData::descriptionTemplate, std::string()),
+        Table::Field("minValue", &LegendaryPrefixData::minValue, -1000000.0f, 1000000.0f, 0.0f),
+        Table::Custom("maxValue",
+                      [](const MyGame::DataFile& e, const std::string& p, LegendaryPrefixData& d) {
+                          d.maxValue = e.Get(p, d.minValue, d.minValue, 1000000.0f);
+                      }),
+        Table::Field("valueIsInteger", &LegendaryPrefixData::valueIsInteger, true),
+    };
+    return table;
+}
+
+}  // namespace
+
 std::unique_ptr<LegendaryPrefixDatabase> LegendaryPrefixDatabase::FromData(const MyGame::DataFile& data) {
     auto db = std::make_unique<LegendaryPrefixDatabase>();
     for (const MyGame::DataFile& entry : data.Records("allPrefixes")) {
         LegendaryPrefixData d;
-        d.prefixEnum = static_cast<LegendaryPrefix>(entry.Get("prefixEnum", 0, 0, 21));
+        MyGame::ApplyTuning(entry, PrefixTable(), d);
         const std::string enumName(LegendaryPrefixName(d.prefixEnum));
-        d.displayName = entry.Get("displayName", enumName);
-        d.statLineTemplate = entry.Get("statLineTemplate", std::string());
-        d.descriptionTemplate = entry.Get("descriptionTemplate", std::string());
-        d.minValue = entry.Get("minValue", 0.0f, -1000000.0f, 1000000.0f);
-        d.maxValue = entry.Get("maxValue", d.minValue, d.minValue, 1000000.0f);
-        d.valueIsInteger = entry.Get("valueIsInteger", true);
         // Placeholder art: a tinted gem per prefix until real icons exist.
         const std::vector<float> c = entry.Numbers<float>("iconColor", 0.0f, 1.0f);
         if (c.size() >= 3) {

@@ -5,6 +5,7 @@
 
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/ui/ButtonHighlightManager.h"
 #include "app/ui/ConfirmationPanel.h"
 #include "rewards/EventManager.h"
@@ -107,6 +108,21 @@ EventManager::LockableEventUI BuildRow(Transform* list, const PortalLook& look, 
     return ui;
 }
 
+// A listed portal's unlock world and daily charges, over the code's values for that portal.
+struct PortalEntry {
+    int unlockWorldNumber = 1;
+    int maxDailyCharges = 0;
+};
+
+const MyGame::TuningTable<PortalEntry>& PortalEntryTable() {
+    using Table = MyGame::TuningTable<PortalEntry>;
+    static const Table table{
+        Table::Field("unlockWorldNumber", &PortalEntry::unlockWorldNumber, 1, 10'000'000),
+        Table::Field("maxDailyCharges", &PortalEntry::maxDailyCharges, 0, 100),
+    };
+    return table;
+}
+
 void ApplyPortalData(EventManager& m, EventManager::LockableEventUI (&records)[EventManager::PortalCount],
                      const MyGame::DataFile& data) {
     size_t known = 0;
@@ -116,8 +132,10 @@ void ApplyPortalData(EventManager& m, EventManager::LockableEventUI (&records)[E
             if (id != look.key) continue;
             ++known;
             const int i = static_cast<int>(look.id);
-            records[i].unlockWorldNumber = entry.Get("unlockWorldNumber", records[i].unlockWorldNumber, 1, 10'000'000);
-            const int max = entry.Get("maxDailyCharges", m.GetMaxCharges(look.id), 0, 100);
+            PortalEntry read{records[i].unlockWorldNumber, m.GetMaxCharges(look.id)};
+            MyGame::ApplyTuning(entry, PortalEntryTable(), read);
+            records[i].unlockWorldNumber = read.unlockWorldNumber;
+            const int max = read.maxDailyCharges;
             switch (look.id) {
             case Id::GoblinDungeon: m.maxDailyCharges = max; break;
             case Id::ChaosEvent: m.chaosMaxDailyCharges = max; break;
