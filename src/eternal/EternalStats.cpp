@@ -42,6 +42,11 @@ const MyGame::TuningTable<EternalStats>& StatTable() {
         Table::Field("valueGrowthBase", &EternalStats::valueGrowthBase, 0.0f, 100.0f),
         Table::Field("isPercentage", &EternalStats::isPercentage),
         Table::Field("maxLevel", &EternalStats::maxLevel, 0, 1000000),
+        // A plain number in [0, 1e15], 1 when absent.
+        Table::Custom("baseCost",
+                      [](const MyGame::DataFile& d, const std::string& p, EternalStats& s) {
+                          s.baseCost = engine::BigDouble(d.Get(p, 1.0, 0.0, 1e15));
+                      }),
     };
     return table;
 }
@@ -58,7 +63,6 @@ std::vector<EternalStats> EternalStats::LoadAll(std::string_view text) {
         if (s.statID.empty()) continue;
         s.statName = r.Get("name", s.statID);
         MyGame::ApplyTuning(r, StatTable(), s);
-        s.baseCost = engine::BigDouble(r.Get("baseCost", 1.0, 0.0, 1e15));
         out.push_back(std::move(s));
     }
     return out;

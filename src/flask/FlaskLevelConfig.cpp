@@ -23,6 +23,7 @@ namespace {
 const MyGame::TuningTable<FlaskLevelConfig>& LevelTable() {
     using Table = MyGame::TuningTable<FlaskLevelConfig>;
     static const Table table{
+        Table::Field("level", &FlaskLevelConfig::level, 1, 1000),
         Table::Field("sliderMaxValue", &FlaskLevelConfig::sliderMaxValue, 1.0f, 1e9f),
         Table::Field("minutesPerCharge", &FlaskLevelConfig::minutesPerCharge, 0.0f, 100000.0f),
         Table::Field("spawnsToNextLevel", &FlaskLevelConfig::spawnsToNextLevel, 1, 1000000),
@@ -39,7 +40,7 @@ std::vector<FlaskLevelConfig> ReadFlaskLevelConfigs(const MyGame::DataFile& data
     for (const MyGame::DataFile& rec : data.Records("levels")) {
         FlaskLevelConfig c;
         // A level without its number is the next one.
-        c.level = rec.Get("level", static_cast<int>(levels.size()) + 1, 1, 1000);
+        c.level = static_cast<int>(levels.size()) + 1;
         MyGame::ApplyTuning(rec, LevelTable(), c);
         MyGame::ApplyTuning(rec, RarityChancesTable(), c.chances, "chances.");
         std::vector<Rarity> unlocked;

@@ -90,6 +90,13 @@ void RegisterIcon(const std::string& sprite, std::string_view shape, engine::Col
 namespace {
 
 // A node's own fields; a fresh node holds their defaults.
+// An effect's value per level; its type is checked by name before.
+const MyGame::TuningTable<SkillEffect>& EffectTable() {
+    using Table = MyGame::TuningTable<SkillEffect>;
+    static const Table table{Table::Field("value", &SkillEffect::value, -1e6f, 1e6f, 0.0f)};
+    return table;
+}
+
 const MyGame::TuningTable<PassiveSkill>& NodeTable() {
     using Table = MyGame::TuningTable<PassiveSkill>;
     static const Table table{
@@ -128,7 +135,9 @@ void Load() {
                 e.Warn("type", "unknown effect type; effect left out");
                 continue;
             }
-            node->effects.push_back({*type, e.Get("value", 0.0f, -1e6f, 1e6f)});
+            SkillEffect& effect = node->effects.emplace_back();
+            effect.effectType = *type;
+            MyGame::ApplyTuning(e, EffectTable(), effect);
         }
         std::vector<std::string> pre;
         for (const nlohmann::json& p : n.Array("prerequisites"))

@@ -4,6 +4,7 @@
 
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/time/FastForward.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -47,14 +48,23 @@ void BuildSpeedButton(FastForward* speed) {
     });
 }
 
+// The fast speed and whether bodies then step continuously, over the component's own.
+const MyGame::TuningTable<FastForward>& FastForwardTable() {
+    using Table = MyGame::TuningTable<FastForward>;
+    static const Table table{
+        Table::Field("fastFactor", &FastForward::fastFactor, 1.0f, 10.0f),
+        Table::Field("boostCCD", &FastForward::boostCCD),
+    };
+    return table;
+}
+
 // After the shell (12) made the HUD places.
 MyGame::ScenePart fastForward("TD", 14, "FastForward", [](engine::Scene&) {
     MyGame::DataFile data("speed.json");
     auto* go = engine::GameObject::Create("FastForward");
     go->SetActive(false);
     auto* speed = go->AddComponent<FastForward>();
-    speed->fastFactor = data.Get("fastFactor", speed->fastFactor, 1.0f, 10.0f);
-    speed->boostCCD = data.Get("boostCCD", speed->boostCCD);
+    MyGame::ApplyTuning(data, FastForwardTable(), *speed);
     speed->collectBodies = [](std::vector<engine::Rigidbody2D*>& out) {
         for (engine::Rigidbody2D* body : engine::FindObjectsOfType<engine::Rigidbody2D>(true)) out.push_back(body);
     };

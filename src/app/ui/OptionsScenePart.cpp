@@ -161,7 +161,11 @@ MyGame::ScenePart options("TD", 15, "Options", [](engine::Scene&) {
         manager->postProcessingCameraTargets.emplace_back(camera);
         // The field's vignette.
         auto* volume = camera->gameObject()->AddComponent<engine::PostProcessVolume>();
-        volume->vignetteIntensity = data.Get("postProcessing.vignette", volume->vignetteIntensity, 0.0f, 1.0f);
+        using VolumeTable = MyGame::TuningTable<engine::PostProcessVolume>;
+        static const VolumeTable volumeTable{
+            VolumeTable::Field("postProcessing.vignette", &engine::PostProcessVolume::vignetteIntensity, 0.0f, 1.0f),
+        };
+        MyGame::ApplyTuning(data, volumeTable, *volume);
         manager->postProcessingVolumeTargets.emplace_back(volume);
     }
     go->SetActive(true);  // applies every saved option now

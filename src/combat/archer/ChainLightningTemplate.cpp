@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/pools/PooledId.h"
 #include "combat/archer/SpellCL.h"
 #include "combat/enemy/EnemyStruck.h"
@@ -118,21 +119,50 @@ GameObject* ChainLightningTemplate() {
     return t;
 }
 
+// The link's chain and return, its reach, the flash and the struck mark, each over the
+// template's own value (data under "chainLightning.").
+const MyGame::TuningTable<SpellCL>& LinkTable() {
+    using Table = MyGame::TuningTable<SpellCL>;
+    static const Table table{
+        Table::Field("amountToChain", &SpellCL::amountToChain, 0, 1000),
+        Table::Field("returnDelay", &SpellCL::returnDelay, 0.0f, 10.0f),
+    };
+    return table;
+}
+
+const MyGame::TuningTable<engine::CircleCollider2D>& ReachTable() {
+    using Table = MyGame::TuningTable<engine::CircleCollider2D>;
+    static const Table table{Table::Field("radius", &engine::CircleCollider2D::radius, 0.1f, 20.0f)};
+    return table;
+}
+
+const MyGame::TuningTable<engine::AnimationClip>& FlashTable() {
+    using Table = MyGame::TuningTable<engine::AnimationClip>;
+    static const Table table{Table::Field("flashSeconds", &engine::AnimationClip::length, 0.05f, 5.0f)};
+    return table;
+}
+
+const MyGame::TuningTable<EnemyStruck>& StruckTable() {
+    using Table = MyGame::TuningTable<EnemyStruck>;
+    static const Table table{Table::Field("struckSeconds", &EnemyStruck::destroyDelay, 0.0f, 10.0f)};
+    return table;
+}
+
 void ApplyDesignerData(const MyGame::DataFile& d) {
     GameObject* t = ChainLightningTemplate();
     if (auto* link = t->GetComponent<SpellCL>()) {
-        link->amountToChain = d.Get<int>("chainLightning.amountToChain", link->amountToChain, 0, 1000);
-        link->returnDelay = d.Get<float>("chainLightning.returnDelay", link->returnDelay, 0, 10);
+        MyGame::ApplyTuning(d, LinkTable(), *link, "chainLightning.");
         link->EnemyLayer = EnemyMask();
     }
     if (auto* circle = t->GetComponent<engine::CircleCollider2D>())
-        circle->radius = d.Get<float>("chainLightning.radius", circle->radius, 0.1f, 20);
-    const float flash = d.Get<float>("chainLightning.flashSeconds", FlashClip()->length, 0.05f, 5);
+        MyGame::ApplyTuning(d, ReachTable(), *circle, "chainLightning.");
+    MyGame::ApplyTuning(d, FlashTable(), *FlashClip(), "chainLightning.");
+    const float flash = FlashClip()->length;
     FlashClip()->length = flash;
     FlashClip()->curves.clear();
     FlashClip()->AddCurve(engine::AnimatedProperty::ColorAlpha, engine::AnimationCurve::Linear(0, 0.9f, flash, 0));
     if (auto* struck = EnemyStruckTemplate()->GetComponent<EnemyStruck>())
-        struck->destroyDelay = d.Get<float>("chainLightning.struckSeconds", struck->destroyDelay, 0, 10);
+        MyGame::ApplyTuning(d, StruckTable(), *struck, "chainLightning.");
 }
 
 }  // namespace chainlightning
