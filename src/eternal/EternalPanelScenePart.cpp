@@ -19,6 +19,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/ui/ConfirmationPanel.h"
 #include "economy/CurrencyManager.h"
 #include "engine/ui/Image.h"
@@ -191,10 +192,16 @@ void BuildTracker(engine::Transform* page) {
     root->anchoredPosition = {0, 250};
     root->sizeDelta = {620, 160};
     auto* tracker = root->gameObject()->AddComponent<MilestoneTracker>();
+    // Each milestone: its world (1 or more) and its text.
+    using Table = MyGame::TuningTable<MilestoneData>;
+    static const Table milestoneTable{
+        Table::Field("world", &MilestoneData::requiredWorldNumber, -1000000, 1000000, 1),
+        Table::Field("text", &MilestoneData::milestoneText, std::string()),
+    };
     for (const MyGame::DataFile& m : data.Records("milestoneTracker")) {
         MilestoneData d;
-        d.requiredWorldNumber = std::max(1, m.Get("world", 1, -1000000, 1000000));
-        d.milestoneText = m.Get("text", std::string());
+        MyGame::ApplyTuning(m, milestoneTable, d);
+        d.requiredWorldNumber = std::max(1, d.requiredWorldNumber);
         tracker->milestones.push_back(std::move(d));
     }
     tracker->progressText = Text(&root->transform(), "Progress", "", 26, {-170, 55}, {260, 40}, engine::TextAnchor::MiddleLeft);
