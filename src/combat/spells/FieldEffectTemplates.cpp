@@ -149,6 +149,29 @@ GameObject* PiercingArrowTemplate() {
     });
 }
 
+namespace {
+
+// The hit circles of the tornado and the piercing arrow, over the templates' own.
+const MyGame::TuningTable<engine::CircleCollider2D>& TornadoHitTable() {
+    using Table = MyGame::TuningTable<engine::CircleCollider2D>;
+    static const Table table{Table::Field("hitRadius", &engine::CircleCollider2D::radius, 0.05f, 5.0f)};
+    return table;
+}
+
+const MyGame::TuningTable<engine::CircleCollider2D>& PiercingHitTable() {
+    using Table = MyGame::TuningTable<engine::CircleCollider2D>;
+    static const Table table{Table::Field("radius", &engine::CircleCollider2D::radius, 0.02f, 2.0f)};
+    return table;
+}
+
+const MyGame::TuningTable<MeteorSpell>& MeteorTable() {
+    using Table = MyGame::TuningTable<MeteorSpell>;
+    static const Table table{Table::Field("trailDestructionDelay", &MeteorSpell::trailDestructionDelay, 0.0f, 10.0f)};
+    return table;
+}
+
+}  // namespace
+
 void ApplyFieldEffectDesignerData(const MyGame::DataFile& d) {
     if (auto* t = TornadoTemplate()->GetComponent<TornadoMovement>()) {
         using Table = MyGame::TuningTable<TornadoMovement>;
@@ -166,9 +189,10 @@ void ApplyFieldEffectDesignerData(const MyGame::DataFile& d) {
             Table::Field("liftSuctionSpeed", &TornadoMovement::legendaryLiftSuctionSpeed, 0.01f, 50),
         };
         MyGame::ApplyTuning(d, table, *t, "tornado.");
-        if (auto* hit = TornadoTemplate()->GetComponent<engine::CircleCollider2D>()) hit->radius = d.Get("tornado.hitRadius", hit->radius, 0.05f, 5);
+        if (auto* hit = TornadoTemplate()->GetComponent<engine::CircleCollider2D>())
+            MyGame::ApplyTuning(d, TornadoHitTable(), *hit, "tornado.");
     }
-    if (auto* m = MeteorTemplate()->GetComponent<MeteorSpell>()) m->trailDestructionDelay = d.Get("meteor.trailDestructionDelay", m->trailDestructionDelay, 0, 10);
+    if (auto* m = MeteorTemplate()->GetComponent<MeteorSpell>()) MyGame::ApplyTuning(d, MeteorTable(), *m, "meteor.");
     if (auto* a = PiercingArrowTemplate()->GetComponent<PiercingArrowController>()) {
         using Table = MyGame::TuningTable<PiercingArrowController>;
         static const Table table{
@@ -177,7 +201,8 @@ void ApplyFieldEffectDesignerData(const MyGame::DataFile& d) {
             Table::Field("trailDetachDelay", &PiercingArrowController::trailDetachDelay, 0, 10),
         };
         MyGame::ApplyTuning(d, table, *a, "piercingArrow.");
-        if (auto* c = PiercingArrowTemplate()->GetComponent<engine::CircleCollider2D>()) c->radius = d.Get("piercingArrow.radius", c->radius, 0.02f, 2);
+        if (auto* c = PiercingArrowTemplate()->GetComponent<engine::CircleCollider2D>())
+            MyGame::ApplyTuning(d, PiercingHitTable(), *c, "piercingArrow.");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "combat/spells/LightningTemplate.h"
 
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/pools/PooledId.h"
 #include "combat/spells/LightningController.h"
 #include "engine/core/GameObject.h"
@@ -40,16 +41,25 @@ engine::GameObject* LightningStrikeTemplate() {
     return t;
 }
 
+// The strike's fall, search, time and bolt shape, over the template's own values.
+const MyGame::TuningTable<LightningController>& StrikeTable() {
+    using Table = MyGame::TuningTable<LightningController>;
+    static const Table table{
+        Table::Field("spawnHeight", &LightningController::spawnHeight, 0.0f, 50.0f),
+        Table::Field("searchRange", &LightningController::searchRange, 0.1f, 50.0f),
+        Table::Field("duration", &LightningController::duration, 0.05f, 10.0f),
+        Table::Field("jaggedness", &LightningController::jaggedness, 0, 64),
+        Table::Field("maxOffset", &LightningController::maxOffset, 0.0f, 10.0f),
+        Table::Field("maxWidth", &LightningController::maxWidth, 0.0f, 5.0f),
+        Table::Field("minWidth", &LightningController::minWidth, 0.0f, 5.0f),
+    };
+    return table;
+}
+
 void ApplyLightningDesignerData(const MyGame::DataFile& d) {
     auto* s = LightningStrikeTemplate()->GetComponent<LightningController>();
     if (!s) return;
-    s->spawnHeight = d.Get<float>("lightningStrike.spawnHeight", s->spawnHeight, 0, 50);
-    s->searchRange = d.Get<float>("lightningStrike.searchRange", s->searchRange, 0.1f, 50);
-    s->duration = d.Get<float>("lightningStrike.duration", s->duration, 0.05f, 10);
-    s->jaggedness = d.Get<int>("lightningStrike.jaggedness", s->jaggedness, 0, 64);
-    s->maxOffset = d.Get<float>("lightningStrike.maxOffset", s->maxOffset, 0, 10);
-    s->maxWidth = d.Get<float>("lightningStrike.maxWidth", s->maxWidth, 0, 5);
-    s->minWidth = d.Get<float>("lightningStrike.minWidth", s->minWidth, 0, 5);
+    MyGame::ApplyTuning(d, StrikeTable(), *s, "lightningStrike.");
 }
 
 }  // namespace spellfx

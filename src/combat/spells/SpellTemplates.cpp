@@ -285,6 +285,17 @@ GameObject* FroststrikeTemplate() {
     });
 }
 
+namespace {
+
+// A crater's or a fire trap's circle, over the template's own.
+const MyGame::TuningTable<engine::CircleCollider2D>& AreaRadiusTable() {
+    using Table = MyGame::TuningTable<engine::CircleCollider2D>;
+    static const Table table{Table::Field("radius", &engine::CircleCollider2D::radius, 0.05f, 5.0f)};
+    return table;
+}
+
+}  // namespace
+
 void ApplyDesignerData(const MyGame::DataFile& d) {
     if (auto* g = GrenadeTemplate()->GetComponent<GrenadeProjectile>()) {
         using Table = MyGame::TuningTable<GrenadeProjectile>;
@@ -330,7 +341,8 @@ void ApplyDesignerData(const MyGame::DataFile& d) {
             Table::Field("lifetime", &CraterDamage::defaultTotalLifetime, 0.05f, 30),
         };
         MyGame::ApplyTuning(d, table, *c, "crater.");
-        if (auto* circle = CraterTemplate()->GetComponent<engine::CircleCollider2D>()) circle->radius = d.Get("crater.radius", circle->radius, 0.05f, 5);
+        if (auto* circle = CraterTemplate()->GetComponent<engine::CircleCollider2D>())
+            MyGame::ApplyTuning(d, AreaRadiusTable(), *circle, "crater.");
     }
     if (auto* h = BlackHoleTemplate()->GetComponent<BlackHoleEffect>()) {
         using Table = MyGame::TuningTable<BlackHoleEffect>;
@@ -383,7 +395,8 @@ void ApplyDesignerData(const MyGame::DataFile& d) {
             Table::Field("burnSeconds", &FireTrap::trapDurationAfterTrigger, 0, 60),
         };
         MyGame::ApplyTuning(d, table, *t, "fireTrap.");
-        if (auto* circle = FireTrapTemplate()->GetComponent<engine::CircleCollider2D>()) circle->radius = d.Get("fireTrap.radius", circle->radius, 0.05f, 5);
+        if (auto* circle = FireTrapTemplate()->GetComponent<engine::CircleCollider2D>())
+            MyGame::ApplyTuning(d, AreaRadiusTable(), *circle, "fireTrap.");
     }
     if (auto* p = FireTrapProjectileTemplate()->GetComponent<FireTrapProjectile>()) {
         using Table = MyGame::TuningTable<FireTrapProjectile>;
