@@ -158,9 +158,15 @@ std::vector<DrawButtonSpec> ItemCatalogData::Apply(Manager& manager, const DataF
     if (data.Has("pityFromRarity"))
         if (std::optional<Rarity> r = ReadRarity<Rarity>(data, "pityFromRarity")) manager.pityFromRarity = *r;
 
+    // Each draw button: how many items one tap draws and its price in soul shards.
+    using ButtonTable = MyGame::TuningTable<DrawButtonSpec>;
+    static const ButtonTable buttonTable{
+        ButtonTable::Field("count", &DrawButtonSpec::count, 1, 100, 1),
+        ButtonTable::Custom("cost",
+                            [](const DataFile& d, const std::string& p, DrawButtonSpec& b) { b.cost = d.Cost(p, 10, 1000000000); }),
+    };
     std::vector<DrawButtonSpec> buttons;
-    for (const DataFile& b : data.Records("drawButtons"))
-        buttons.push_back({b.Get("count", 1, 1, 100), b.Cost("cost", 10, 1000000000)});
+    for (const DataFile& b : data.Records("drawButtons")) MyGame::ApplyTuning(b, buttonTable, buttons.emplace_back());
     if (!data.ReplacesDefault("drawButtons", buttons.size())) buttons = {{1, 10}, {10, 90}};
     return buttons;
 }

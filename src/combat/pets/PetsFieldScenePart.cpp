@@ -7,6 +7,7 @@
 
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/ui/IconShapes.h"
 #include "combat/archer/Archer.h"
 #include "combat/pets/DeerChargePassive.h"
@@ -220,6 +221,17 @@ SpiritMothFlightPath* BuildMothFlightPath(const MyGame::DataFile& data, const st
 }
 
 // After the archer (41) and the spells' field (160): the anchors stand by the archer.
+// The pets' container's scale against the wall.
+struct PetFieldScale {
+    float scale = 0.33f;
+};
+
+const MyGame::TuningTable<PetFieldScale>& PetFieldScaleTable() {
+    using Table = MyGame::TuningTable<PetFieldScale>;
+    static const Table table{Table::Field("scale", &PetFieldScale::scale, 0.01f, 10.0f)};
+    return table;
+}
+
 MyGame::ScenePart petsField("TD", 165, "PetsField", [](engine::Scene&) {
     PetManager* pets = PetManager::Instance;
     if (!pets) return;
@@ -231,7 +243,9 @@ MyGame::ScenePart petsField("TD", 165, "PetsField", [](engine::Scene&) {
     engine::Transform* container = pets->GetWorldSpawnContainer();
     const Archer* archer = Archer::Instance;
     container->SetPosition(archer ? archer->transform().position() : engine::Vector3{0, 0, 0});
-    const float scale = data.Get("field.scale", 0.33f, 0.01f, 10.0f);
+    PetFieldScale fieldScale;
+    MyGame::ApplyTuning(data, PetFieldScaleTable(), fieldScale, "field.");
+    const float scale = fieldScale.scale;
     container->SetLocalScale({scale, scale, 1});
     const std::vector<float> left = data.Numbers<float>("field.anchorLeft", -100.0f, 100.0f);
     const std::vector<float> right = data.Numbers<float>("field.anchorRight", -100.0f, 100.0f);
