@@ -278,6 +278,7 @@ TEST_F(SkillTreeTest, TheEternalSlotGrantsItsTwoNodesAndARefundPaysTheirLevelsTo
 }
 
 TEST_F(SkillTreeTest, GoblinsGreedRaisesGoblinGoldUpToDouble) {
+    GoldManager::goblinGoldFactor = &SkillTreeManager::GoblinGoldFactor;  // as the tree's scene part wires it
     PassiveSkill* greed = Node("GoblinsGreed", 0, 20, {{Kind::IncreaseGoblinGoldReward, 0.1f}});
     greed->skillName = "Goblins Greed";
     MakeEssence(0);
@@ -296,6 +297,7 @@ TEST_F(SkillTreeTest, GoblinsGreedRaisesGoblinGoldUpToDouble) {
     greed->effects[0].value = -0.5f;
     tree->RecalculateAllSkillEffects();
     EXPECT_FLOAT_EQ(gold->goblinGoldMultiplier, 1);
+    GoldManager::goblinGoldFactor = nullptr;
 }
 
 TEST_F(SkillTreeTest, HauntingVelliskAddsOnePercentSoulChancePerLevel) {

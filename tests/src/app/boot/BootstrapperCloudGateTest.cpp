@@ -25,6 +25,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "support/EngineFixture.h"
+#include "src/app/boot/BootSearches.h"
 
 namespace {
 
@@ -150,6 +151,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        boottest::FillBootSearches();
         swap.reset();
         fake = FakeBridge();
         swap = std::make_unique<HookSwap>(fake);

@@ -25,6 +25,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "support/EngineFixture.h"
+#include "src/app/boot/BootSearches.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        boottest::FillBootSearches();
         store = std::make_shared<ManualStore>();
         engine::StoreUpdates::SetBackend(store);
         activatedAt = -1;
