@@ -791,6 +791,7 @@ void BM_CloudIntervalUploadOf2000KeysWith20Changed(benchmark::State& state) {
     static const engine::DateTime morning = *engine::DateTime::FromParts(2026, 1, 6, 9, 0, 0, 0, engine::DateTimeKind::Utc);
     engine::WallClock::SetSource([] { return morning + engine::TimeSpan::FromSeconds(engine::Time::realtimeSinceStartupAsDouble()); });
     services::ServerLog::SetSink([](std::string_view) {});
+    CloudPrefsBridge::FillShellHooks();  // as the boot scene, which this skips, does
     CloudPrefsBridgeBody::SetCloudSavePausedForTests(false);
     engine::SettingsFile::SetCurrent(nlohmann::json{{"services_browser_sign_in", "auto"}, {"services_browser_sign_in_delay_ms", 0}});
     engine::UrlOpener::SetLauncher([](const std::string&) { return true; });

@@ -23,6 +23,7 @@ protected:
         engine::PrefStore::SetDefault(nullptr);
     }
     void Load() {
+        CloudPrefsBridge::FillShellHooks();  // the boot scene, which these tests skip, fills them
         QuietGameScene::SetUp();
         if (auto* screen = engine::FindObjectOfType<LoadingScreen>()) screen->gameObject()->SetActive(false);
         engine::Reachability::SetSource([] { return false; });

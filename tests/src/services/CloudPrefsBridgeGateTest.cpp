@@ -29,6 +29,7 @@
 #include "services/AccountManagerUI.h"
 #include "services/CloudPrefsBridge.h"
 #include "services/ServicesClient.h"
+#include "src/app/boot/BootSearches.h"
 #include "src/app/save/SaveTestSupport.h"
 #include "tools/InProcessServices.h"
 
@@ -58,6 +59,8 @@ protected:
     // What an engine reset clears: the switch, the clock, the settings, the launcher, the scenes.
     void Hooks() {
         engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        CloudPrefsBridge::FillShellHooks();  // as the services' boot scene part does
+        boottest::FillBootSearches();
         CloudPrefsBridge::SetCloudSavePausedForTests(false);
         engine::WallClock::SetSource([this] { return now_; });
         engine::SettingsFile::SetCurrent(

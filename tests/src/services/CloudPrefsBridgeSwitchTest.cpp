@@ -29,6 +29,7 @@ class CloudPrefsBridgeSwitchTest : public savetest::SaveTest {
 protected:
     void SetUp() override {
         SaveTest::SetUp();
+        CloudPrefsBridge::FillShellHooks();  // as the services' boot scene part does
         CloudPrefsBridgeBody::SetCloudSavePausedForTests(false);
         services::ServerLog::SetSink([](std::string_view) {});
         // The in-process services finish an account sign-in by themselves after a second.

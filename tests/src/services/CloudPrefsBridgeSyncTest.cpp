@@ -63,6 +63,7 @@ public:
     }
     // What an engine reset clears: the switch, the clock, the settings and the routes.
     void Hooks() {
+        CloudPrefsBridge::FillShellHooks();  // as the services' boot scene part does
         CloudPrefsBridgeBody::SetCloudSavePausedForTests(false);
         engine::WallClock::SetSource([this] { return now_; });
         engine::SettingsFile::SetCurrent(json{{"services_browser_sign_in", "auto"}, {"services_browser_sign_in_delay_ms", 500}});

@@ -866,6 +866,7 @@ protected:
     }
     // The options with cloud save on: the account row under the switches.
     void OptionsWithTheAccountRow() {
+        CloudPrefsBridge::FillShellHooks();  // the boot scene, which these tests skip, fills them
         CloudPrefsBridge::SetCloudSavePausedForTests(false);
         auto* account = engine::FindObjectOfType<AccountManagerUI>();
         ASSERT_NE(account, nullptr);
