@@ -269,6 +269,8 @@ TEST_F(DualVolumeControlTest, RevealRingReusesItsFirstVoiceAfterFourAndStopCutsA
 }
 
 TEST_F(DualVolumeControlTest, BossMusicCrossFadesExceptDuringAnEternalRun) {
+    // The run's answer, as its scene part wires it.
+    DualVolumeControl::isEternalRun = [] { return EnemySpawner::Instance && EnemySpawner::Instance->isPrestigeBoost; };
     DualVolumeControl* hub = DualVolumeControl::Create();
     AudioSource* main = hub->audioSource2.get();
     AudioSource* boss = hub->bossMusicSource.get();
@@ -296,6 +298,7 @@ TEST_F(DualVolumeControlTest, BossMusicCrossFadesExceptDuringAnEternalRun) {
     EXPECT_FALSE(boss->isPlaying());
     EXPECT_TRUE(main->isPlaying());
     EXPECT_FLOAT_EQ(main->volume, 0.5f);
+    DualVolumeControl::isEternalRun = nullptr;
 }
 
 TEST_F(DualVolumeControlTest, SecondHubDestroysItselfAndPauseSaves) {

@@ -25,6 +25,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "support/EngineFixture.h"
+#include "services/CloudPrefsBridge.h"
 #include "src/app/boot/BootSearches.h"
 
 namespace {
@@ -79,6 +80,7 @@ protected:
         EngineTest::SetUp();
         engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
         boottest::FillBootSearches();
+        CloudPrefsBridge::FillShellHooks();  // the gate's calls, as the services' boot part fills them
         store = std::make_shared<ManualStore>();
         engine::StoreUpdates::SetBackend(store);
         activatedAt = -1;
