@@ -1,7 +1,5 @@
-// What the floors below ask of the run, wired before any of them is built: the
-// boss fight's end for the cards and the spells (they subscribe when they wake),
-// the eternal-run question for the music, the field root for released trails, and
-// the loading screen's start of the run loop.
+// What the floors below ask of the run, wired before any of them is built (the cards
+// and the spells subscribe to the boss fight's end when they wake).
 #include "app/audio/DualVolumeControl.h"
 #include "app/boot/LoadingScreen.h"
 #include "app/boot/SceneParts.h"
@@ -9,12 +7,13 @@
 #include "cards/SoulArmoryManager.h"
 #include "combat/feedback/ScreenShake.h"
 #include "engine/core/GameObject.h"
+#include "run/RunHooks.h"
 #include "run/EnemySpawner.h"
 #include "spells/SpellManager.h"
 
-namespace {
+namespace run {
 
-MyGame::ScenePart runHooks("TD", 3, "RunHooks", [](engine::Scene&) {
+void FillLowerFloorHooks() {
     SoulArmoryManager::bossFightEndedEvent = &EnemySpawner::OnBossFightEnded;
     SpellManager::bossFightEndedEvent = &EnemySpawner::OnBossFightEnded;
     DualVolumeControl::isEternalRun = [] { return EnemySpawner::Instance && EnemySpawner::Instance->isPrestigeBoost; };
@@ -25,11 +24,16 @@ MyGame::ScenePart runHooks("TD", 3, "RunHooks", [](engine::Scene&) {
             if (engine::GameObject* world = ScreenShake::Instance->worldTransform.get()) return &world->transform();
         return nullptr;
     };
-    // One subscription however often the scene is built.
     static engine::Subscription startGame;
     startGame = LoadingScreen::OnStartGame().Subscribe([] {
         if (EnemySpawner::Instance) EnemySpawner::Instance->StartGame();
     });
-});
+}
+
+}  // namespace run
+
+namespace {
+
+MyGame::ScenePart runHooks("TD", 3, "RunHooks", [](engine::Scene&) { run::FillLowerFloorHooks(); });
 
 }  // namespace

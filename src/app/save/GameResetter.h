@@ -15,8 +15,8 @@ public:
 
     // Raised by ResetGameProgress once the slot is empty, before the scene reloads;
     // the rooms that keep progress outside the slot keys listen: the levels, and the
-    // leaderboard block (subscribed by the "LeaderboardManager" scene part,
-    // src/leaderboards/LeaderboardScenePart.cpp). Never cleared by a start-up reset.
+    // leaderboard block (subscribed by the "LeaderboardManager" scene part through
+    // SubscribeLeaderboardToResetPanel, src/leaderboards). Never cleared by a start-up reset.
     static engine::Event<>& OnProgressReset();
     // The leaderboard test flag changed; the leaderboard applies it (the same scene part).
     static engine::Event<bool>& OnTestBoostBlockChanged();

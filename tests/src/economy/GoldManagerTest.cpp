@@ -86,12 +86,15 @@ TEST_F(Gold, EveryKillIsSavedAndShownEvenWhenItPaysNothing) {
     nothing.GoldRewardMultiplier = 0.0f;
     EternalRunModifierService::SetDefinition(nothing);
     eternaltest::BeginModifierRun(EternalRunModifierId::GoldRush);
+    // The run modifiers' share, as the eternal room's scene part wires it.
+    GoldManager::goldRewardMultiplier = &EternalRunModifierService::GetGoldRewardMultiplier;
     int changes = 0;
     auto sub = gold->OnGoldChanged.Subscribe([&](BigDouble) { ++changes; });
     EXPECT_EQ(gold->AddGold(false, false, false, false, 1), BigDouble::Zero);
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(PPAdapter::HasKey("CurrentGold"));
     EXPECT_FALSE(Store().HasPendingChanges()) << "each change is flushed";
+    GoldManager::goldRewardMultiplier = nullptr;
 }
 
 TEST_F(Gold, BalanceRoundTripsAsBigNumberText) {

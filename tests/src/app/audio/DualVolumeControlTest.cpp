@@ -19,6 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "run/EnemySpawner.h"
+#include "run/RunHooks.h"
 #include "support/EngineFixture.h"
 #include "src/run/SpawnerProbe.h"
 
@@ -269,8 +270,7 @@ TEST_F(DualVolumeControlTest, RevealRingReusesItsFirstVoiceAfterFourAndStopCutsA
 }
 
 TEST_F(DualVolumeControlTest, BossMusicCrossFadesExceptDuringAnEternalRun) {
-    // The run's answer, as its scene part wires it.
-    DualVolumeControl::isEternalRun = [] { return EnemySpawner::Instance && EnemySpawner::Instance->isPrestigeBoost; };
+    run::FillLowerFloorHooks();  // the run's answer, as its scene part wires it
     DualVolumeControl* hub = DualVolumeControl::Create();
     AudioSource* main = hub->audioSource2.get();
     AudioSource* boss = hub->bossMusicSource.get();
@@ -298,7 +298,6 @@ TEST_F(DualVolumeControlTest, BossMusicCrossFadesExceptDuringAnEternalRun) {
     EXPECT_FALSE(boss->isPlaying());
     EXPECT_TRUE(main->isPlaying());
     EXPECT_FLOAT_EQ(main->volume, 0.5f);
-    DualVolumeControl::isEternalRun = nullptr;
 }
 
 TEST_F(DualVolumeControlTest, SecondHubDestroysItselfAndPauseSaves) {

@@ -10,6 +10,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
 #include "run/EnemySpawnerBody.h"
+#include "run/RunHooks.h"
 #include "support/EngineFixture.h"
 
 using engine::GameObject;
@@ -58,6 +59,8 @@ TEST_F(TrailHelpersTest, ReleaseDetachesNextFrameStopsEmittingThenClearsAfterThe
 }
 
 TEST_F(TrailHelpersTest, DetachParentFallsBackToTheShakenWorldThenTheSceneTop) {
+    EXPECT_EQ(TrailGroupPoolHelper::DetachParent(), nullptr);
+    run::FillLowerFloorHooks();  // the run's answer, as its scene part wires it
     EXPECT_EQ(TrailGroupPoolHelper::DetachParent(), nullptr);
     GameObject* shaken = GameObject::Create("World");
     GameObject::Create("Shake")->AddComponent<ScreenShake>()->worldTransform = shaken;

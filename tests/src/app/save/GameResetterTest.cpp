@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "leaderboards/LeaderboardManagerBody.h"
+#include "leaderboards/LeaderboardResetHooks.h"
 #include "src/app/save/SaveTestSupport.h"
 
 namespace {
@@ -87,6 +88,7 @@ TEST_F(GameResetterTest, TheTestBoostToggleCannotBlockSubmissionsWithoutTheRelea
     resetter_->UI_DisableBlockLeaderboardSubmitOnTestBoost();  // no leaderboard: just the flag
     EXPECT_FALSE(resetter_->blockLeaderboardSubmitOnTestBoost);
 
+    SubscribeLeaderboardToResetPanel();  // as the board client's scene part does
     auto* lb = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManagerBody>();
     engine::LogCapture log;
     resetter_->UI_EnableBlockLeaderboardSubmitOnTestBoost();
