@@ -177,10 +177,8 @@ MyGame::ScenePart archer("TD", 41, "Archer", [](engine::Scene&) {
 MyGame::ScenePart feedback("TD", 42, "CombatFeedback", [](engine::Scene&) {
     // The damage-number cap follows every recomputed quality profile, and the one the
     // options may have applied already.
-    PerformanceRuntime::profileApplied = [](const EffectivePerformanceProfile& p) {
-        DamageText::MaxVisible = p.damageTextMaxVisible;
-    };
-    if (PerformanceRuntime::IsInitialized()) DamageText::MaxVisible = PerformanceRuntime::ActiveProfile().damageTextMaxVisible;
+    PerformanceRuntime::profileApplied = &DamageText::TakeProfileCap;
+    if (PerformanceRuntime::IsInitialized()) DamageText::TakeProfileCap(PerformanceRuntime::ActiveProfile());
     engine::GameObject::Create("DamageMeterManager")->AddComponent<DamageMeterManager>();
     engine::GameObject::Create("ScreenShake")->AddComponent<ScreenShake>();
 

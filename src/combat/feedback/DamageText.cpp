@@ -28,6 +28,8 @@ void DamageText::ResetStatics() {
     s_activeCount = 0;
 }
 
+void DamageText::TakeProfileCap(const EffectivePerformanceProfile& profile) { MaxVisible = profile.damageTextMaxVisible; }
+
 bool DamageText::AllowNormalNumbers() { return PerformanceRuntime::ActiveProfile().allowNormalDamageText; }
 
 engine::Color DamageText::Jitter(engine::Color c, float j) {

@@ -16,13 +16,16 @@ namespace engine {
 class Label;
 class RectTransform;
 }
+struct EffectivePerformanceProfile;
 
 class DamageText : public engine::Behaviour<DamageText> {
 public:
     enum class Display { None, Damage, Crit, Dodge, Status };
 
-    // Replaced by the active performance profile's cap.
+    // Replaced by the active performance profile's cap: the "CombatFeedback" scene part
+    // points PerformanceRuntime::profileApplied at TakeProfileCap.
     static inline int MaxVisible = 40;
+    static void TakeProfileCap(const EffectivePerformanceProfile& profile);
     static int ActiveCount() { return s_activeCount; }
     // The profile may turn off numbers of ordinary hits (crits and thorns still show).
     static bool AllowNormalNumbers();

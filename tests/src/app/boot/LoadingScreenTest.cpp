@@ -12,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Slider.h"
 #include "run/EnemySpawnerBody.h"
+#include "run/RunHooks.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -22,6 +23,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        run::FillLowerFloorHooks();  // the run hears the screen's start, as its scene part wires it
         random = std::make_shared<engine::ScriptedRandom>();
         engine::Random::SetSource(random);
     }

@@ -152,6 +152,7 @@ TEST_F(PerformanceRuntimeTest, StoredSelectionsAndTheLegacyQuality) {
 }
 
 TEST_F(PerformanceRuntimeTest, SelectionChangeSavesNotifiesAndSetsTheDamageTextCap) {
+    P::profileApplied = &DamageText::TakeProfileCap;  // as the combat feedback part wires it
     std::vector<EffectivePerformanceProfile> seen;
     auto sub = P::ProfileChanged().Subscribe([&](EffectivePerformanceProfile p) { seen.push_back(p); });
     P::Initialize(Q::High, false);

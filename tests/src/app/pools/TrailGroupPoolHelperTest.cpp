@@ -23,6 +23,7 @@ protected:
     void SetUp() override {
         vtest::EngineTest::SetUp();
         engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        run::FillLowerFloorHooks();  // the run's field root, as its scene part wires it
         holder = GameObject::Create("Archer");
         arrow = GameObject::Create("Arrow", &holder->transform());
         arrow->AddComponent<engine::TrailRenderer>()->time = 0.3f;
@@ -59,8 +60,6 @@ TEST_F(TrailHelpersTest, ReleaseDetachesNextFrameStopsEmittingThenClearsAfterThe
 }
 
 TEST_F(TrailHelpersTest, DetachParentFallsBackToTheShakenWorldThenTheSceneTop) {
-    EXPECT_EQ(TrailGroupPoolHelper::DetachParent(), nullptr);
-    run::FillLowerFloorHooks();  // the run's answer, as its scene part wires it
     EXPECT_EQ(TrailGroupPoolHelper::DetachParent(), nullptr);
     GameObject* shaken = GameObject::Create("World");
     GameObject::Create("Shake")->AddComponent<ScreenShake>()->worldTransform = shaken;

@@ -25,6 +25,7 @@ class GameResetterTest : public savetest::SaveTest {
 protected:
     void SetUp() override {
         savetest::SaveTest::SetUp();
+        SubscribeLeaderboardToResetPanel();  // as the board client's scene part does
         builds = 0;
         engine::SceneManager::RegisterScene(91, "ResetTestScene", [](engine::Scene&) {
             ++builds;
@@ -88,7 +89,6 @@ TEST_F(GameResetterTest, TheTestBoostToggleCannotBlockSubmissionsWithoutTheRelea
     resetter_->UI_DisableBlockLeaderboardSubmitOnTestBoost();  // no leaderboard: just the flag
     EXPECT_FALSE(resetter_->blockLeaderboardSubmitOnTestBoost);
 
-    SubscribeLeaderboardToResetPanel();  // as the board client's scene part does
     auto* lb = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManagerBody>();
     engine::LogCapture log;
     resetter_->UI_EnableBlockLeaderboardSubmitOnTestBoost();

@@ -237,6 +237,7 @@ TEST_F(PPTest, AKeyRemovedBehindTheCachesBackLeavesTheIndexAtTheNextSnapshot) {
 }
 
 TEST_F(PPTest, ApplyingAnEmptySnapshotDropsOnlyCloudManagedKeys) {
+    CloudPrefsBridge::FillShellHooks();  // the save layer asks the bridge, as the boot wires it
     engine::GameObject::Create("CloudPrefsBridge")->AddComponent<CloudPrefsBridgeBody>();
     PP::SetString("save_Managed", "1");
     PP::SetString("odd.key", "2");  // owned by the normal slot, but no cloud key can carry it
