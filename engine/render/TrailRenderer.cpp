@@ -46,8 +46,12 @@ Rect TrailRenderer::bounds() const {
 
 void TrailRenderer::Emit(DrawList& out) const {
     // Head first: the live position while emitting, then points newest to oldest.
-    std::vector<Vector2> pts;
-    std::vector<float> ages;
+    // Buffers kept between trails (main thread only): every arrow in flight draws one.
+    static std::vector<Vector2> pts;
+    static std::vector<float> ages, widths;
+    static std::vector<Color> colors;
+    pts.clear();
+    ages.clear();
     if (emitting) {
         pts.push_back(transform().position());
         ages.push_back(0);
@@ -59,8 +63,8 @@ void TrailRenderer::Emit(DrawList& out) const {
         ages.push_back(std::clamp(static_cast<float>((now_ - it->born) / life), 0.0f, 1.0f));
     }
     if (pts.size() < 2) return;
-    std::vector<float> widths(pts.size());
-    std::vector<Color> colors(pts.size());
+    widths.resize(pts.size());
+    colors.resize(pts.size());
     for (size_t i = 0; i < pts.size(); ++i) {
         widths[i] = startWidth + (endWidth - startWidth) * ages[i];
         colors[i] = colorGradient.Evaluate(ages[i]);
