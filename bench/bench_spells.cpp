@@ -53,12 +53,12 @@ bool PrepareSlots(vbench::ScratchFolder& folder) {
     SpellManagerBody* m = SpellManagerBody::Running();
     if (!m) return false;
     int slot = 0;
-    for (const SpellInstanceRef& s : m->playerSpellInventory) {
+    for (const SpellInstanceRef& s : m->inventory.Copies()) {
         if (slot >= SpellManagerBody::ExpectedSlots) break;
         s->level = 1;
         m->EquipSpell(s, slot++);
     }
-    for (const SpellInstanceRef& s : m->equippedSpells)
+    for (const SpellInstanceRef& s : m->EquippedSlots())
         if (s) s->currentCooldown = 1e6f;
     return slot == SpellManagerBody::ExpectedSlots;
 }
@@ -135,9 +135,9 @@ void BM_SpellManagerFrame(benchmark::State& state) {
     engine::Routines::Reset();
     m->RestartCooldownsAfterLoadoutSwitch();
     int recharging = 0;
-    for (const SpellInstanceRef& s : m->playerSpellInventory) {
+    for (const SpellInstanceRef& s : m->inventory.Copies()) {
         if (!s) continue;
-        const bool equipped = std::find(m->equippedSpells.begin(), m->equippedSpells.end(), s) != m->equippedSpells.end();
+        const bool equipped = std::find(m->EquippedSlots().begin(), m->EquippedSlots().end(), s) != m->EquippedSlots().end();
         s->currentCharges = equipped ? 0 : s->maxCharges;
         s->currentCooldown = equipped ? 1e6f : 0.0f;
         recharging += equipped;

@@ -102,7 +102,7 @@ bool AutoCastManager::AutoCastSpell() {
     for (int i = 0; i < SpellManagerBody::ExpectedSlots; ++i) {
         const SpellUIManager* slot = i < static_cast<int>(slotUIs.size()) ? slotUIs[static_cast<size_t>(i)].get() : nullptr;
         // The whole check only for a slot that could cast.
-        const SpellInstance* e = m->equippedSpells[static_cast<size_t>(i)].get();
+        const SpellInstance* e = m->EquippedSlots()[static_cast<size_t>(i)].get();
         if (!e || e->currentCharges <= 0) continue;
         if (slot && !slot->IsSlotUnlocked()) continue;
         candidates[count++] = i;

@@ -33,7 +33,7 @@ void LoadoutUIManager::UpdateToggleStateFromManager() {
     SpellManagerBody* m = spellManager.get();
     if (!m) return;
     const int n = GetAvailableLoadoutCount();
-    if (m->currentLoadoutIndex < 0 || m->currentLoadoutIndex >= n) m->SwitchLoadout(0);
+    if (m->CurrentLoadoutIndex() < 0 || m->CurrentLoadoutIndex() >= n) m->SwitchLoadout(0);
     SyncToggleSelection();
     UpdateToggleVisuals();
 }
@@ -44,12 +44,12 @@ void LoadoutUIManager::SyncToggleSelection() {
     const int n = GetAvailableLoadoutCount();
     for (size_t i = 0; i < loadoutToggles.size(); ++i)
         if (engine::Toggle* t = loadoutToggles[i].get())
-            t->SetIsOnWithoutNotify(static_cast<int>(i) == m->currentLoadoutIndex && static_cast<int>(i) < n);
+            t->SetIsOnWithoutNotify(static_cast<int>(i) == m->CurrentLoadoutIndex() && static_cast<int>(i) < n);
 }
 
 void LoadoutUIManager::UpdateToggleVisuals() {
     SpellManagerBody* m = spellManager.get();
-    const int active = m ? m->currentLoadoutIndex : 0;
+    const int active = m ? m->CurrentLoadoutIndex() : 0;
     PaintTabs(GetAvailableLoadoutCount(), m ? m->BossLoadoutIndex() : -1,
               [active](int index, const engine::Toggle&) { return index == active; });
 }

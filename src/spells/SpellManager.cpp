@@ -75,15 +75,7 @@ engine::Event<>& SpellManager::OnBossLoadoutChanged() {
 
 // --- lookups ---------------------------------------------------------------------------------
 
-bool SpellManagerBody::SpellsMatch(const Spell* a, const Spell* b) {
-    if (a == b) return true;
-    return a && b && a->spellName == b->spellName;
-}
-
-bool SpellManagerBody::IsSpellInInventory(const Spell* spell) const {
-    return std::any_of(playerSpellInventory.begin(), playerSpellInventory.end(),
-                       [spell](const SpellInstanceRef& s) { return s && SpellsMatch(s->spell.get(), spell); });
-}
+bool SpellManagerBody::IsSpellInInventory(const Spell* spell) const { return inventory.Contains(spell); }
 
 int SpellManagerBody::GetSpellDefinitionOrder(const Spell* spell) const {
     if (!spell) return NoOrder;
@@ -99,96 +91,24 @@ SpellRef SpellManagerBody::GetSpellByName(std::string_view name) const {
     return nullptr;
 }
 
-SpellInstanceRef SpellManagerBody::FindInstance(const Spell* spell) const {
-    if (!spell) return nullptr;
-    for (const SpellInstanceRef& s : playerSpellInventory)
-        if (s && s->spell.get() == spell) return s;
-    return nullptr;
-}
+SpellInstanceRef SpellManagerBody::FindInstance(const Spell* spell) const { return inventory.Find(spell); }
 
-SpellInstanceRef SpellManagerBody::FindInstanceByName(std::string_view name) const {
-    if (name.empty()) return nullptr;
-    for (const SpellInstanceRef& s : playerSpellInventory)
-        if (s && s->spell && s->spell->spellName == name) return s;
-    return nullptr;
-}
+SpellInstanceRef SpellManagerBody::FindInstanceByName(std::string_view name) const { return inventory.FindByName(name); }
 
 // --- inventory record ------------------------------------------------------------------------
 
-void SpellManagerBody::LoadSpellInventory() {
-    keptSpellEntries.clear();
-    if (!SpellSaveKeys::PlayerSpellInventory.Has()) {
-        InitializeInventory();
-        return;
-    }
-    const std::string text = SpellSaveKeys::PlayerSpellInventory.Get();
-    engine::json::Json root;
-    try {
-        root = engine::json::Json::parse(text);
-    } catch (const std::exception&) {
-        root = nullptr;
-    }
-    const bool hasList = root.is_object() && root.contains("spellInstances") && root["spellInstances"].is_array();
-    if (!hasList) {
-        // Text the reader cannot use counts as no record at all.
-        if (!root.is_null() || !text.empty())
-            engine::Log::Warning("[SpellManager] unreadable playerSpellInventory; keeping the spells in memory");
-        InitializeInventory();
-        return;
-    }
-    playerSpellInventory.clear();
-    // One entry that does not rebuild is kept as stored and never costs the others.
-    const engine::json::Json& list = root["spellInstances"];
-    for (size_t i = 0; i < list.size(); ++i) {
-        auto read = engine::json::FromJson<SpellInstanceData>(list[i]);
-        SpellRef spell = read ? GetSpellByName(read.value->spellName) : nullptr;
-        if (!spell) {
-            keptSpellEntries.push_back(list[i]);
-            engine::Log::Warning("[SpellManager] saved spell " + std::to_string(i + 1) + " " +
-                                 (read ? "\"" + read.value->spellName + "\" names no spell of the catalogue"
-                                       : "does not read (" + read.error + ")") +
-                                 "; kept unchanged in \"playerSpellInventory\"");
-            continue;
-        }
-        const SpellInstanceData& entry = *read.value;
-        auto instance = std::make_shared<SpellInstance>(spell, entry.progress, entry.level, entry.maxProgress);
-        instance->isNewlyAcquired = entry.isNewlyAcquired;
-        playerSpellInventory.push_back(std::move(instance));
-    }
-    InitializeInventory();
-}
-
-void SpellManagerBody::InitializeInventory() {
-    for (const SpellRef& spell : spells) {
-        if (!spell || FindInstance(spell.get())) continue;
-        playerSpellInventory.push_back(std::make_shared<SpellInstance>(spell));
-    }
-}
+void SpellManagerBody::LoadSpellInventory() { inventory.Load(spells); }
 
 void SpellManagerBody::SaveSpellInventory() {
     if (!EnsureActiveSaveSlotLoadedForWrite("inventory")) return;
-    SpellInventoryWrapper wrapper;
-    for (const SpellInstanceRef& s : playerSpellInventory) {
-        if (!s) continue;
-        SpellInstanceData d;
-        d.spellName = s->Name();
-        d.progress = s->progress;
-        d.level = s->level;
-        d.maxProgress = s->maxProgress;
-        d.isNewlyAcquired = s->isNewlyAcquired;
-        wrapper.spellInstances.push_back(std::move(d));
-    }
-    engine::json::Json root = engine::json::ToJson(wrapper);
-    for (const engine::json::Json& kept : keptSpellEntries) root["spellInstances"].push_back(kept);
-    SpellSaveKeys::PlayerSpellInventory.Set(root.dump(4, ' ', false, engine::json::Json::error_handler_t::replace));
-    PPAdapter::Save();
+    inventory.Save();
 }
 
 bool SpellManagerBody::EnsureActiveSaveSlotLoadedForWrite(std::string_view) {
     if (SaveSlotManager::AreWritesSuppressed() || SaveSlotManager::IsSlotTransitioning()) return false;
-    if (SaveSlotManager::CurrentSlot() == loadedSaveSlot) return true;
+    if (SaveSlotManager::CurrentSlot() == inventory.LoadedSlot()) return true;
     ReloadFromActiveSaveSlot();
-    return loadedSaveSlot == SaveSlotManager::CurrentSlot();
+    return inventory.LoadedSlot() == SaveSlotManager::CurrentSlot();
 }
 
 void SpellManagerBody::ReloadFromActiveSaveSlot() {
@@ -196,12 +116,12 @@ void SpellManagerBody::ReloadFromActiveSaveSlot() {
     // levels must not leak into it (and be saved there by the next write).
     if (!SpellSaveKeys::PlayerSpellInventory.Has()) {
         StopAllRecharges();
-        playerSpellInventory.clear();
+        inventory.Clear();
     }
     LoadSpellInventory();
     LoadAllLoadouts();
     LoadBossLoadoutPreference();
-    loadedSaveSlot = SaveSlotManager::CurrentSlot();
+    inventory.SetLoadedSlot(SaveSlotManager::CurrentSlot());
     // The last slot's cards must not keep pushing into this one, whichever of the
     // armory and this manager hears of the switch first: drop them, and let the cards
     // push the loadout they hold now.
@@ -221,19 +141,10 @@ void SpellManagerBody::PopulateSpellList() {
     }
     spellButtons.clear();
 
-    std::stable_sort(playerSpellInventory.begin(), playerSpellInventory.end(),
-                     [this](const SpellInstanceRef& a, const SpellInstanceRef& b) {
-                         const Spell* sa = a ? a->spell.get() : nullptr;
-                         const Spell* sb = b ? b->spell.get() : nullptr;
-                         if (!sa || !sb) return sa && !sb;
-                         if (sa->rarity != sb->rarity) return RarityValue(sa->rarity) < RarityValue(sb->rarity);
-                         const int oa = GetSpellDefinitionOrder(sa), ob = GetSpellDefinitionOrder(sb);
-                         if (oa != ob) return oa < ob;
-                         return sa->spellName < sb->spellName;
-                     });
+    inventory.SortForGrid([this](const Spell* spell) { return GetSpellDefinitionOrder(spell); });
 
     bool clearedNew = false;
-    for (const SpellInstanceRef& s : playerSpellInventory) {
+    for (const SpellInstanceRef& s : inventory.Copies()) {
         if (!s) continue;
         if (s->level < 1 && s->progress > 0) s->level = 1;
         if (!container || !spellButtonTemplate) continue;
@@ -294,10 +205,9 @@ void SpellManagerBody::OnSpellButtonClicked(SpellButton* button) {
 // --- prestige --------------------------------------------------------------------------------
 
 void SpellManagerBody::ResetForPrestige() {
-    for (Slots& loadout : spellLoadouts) loadout.fill(nullptr);
-    equippedSpells.fill(nullptr);
+    loadouts.ClearAll();
     StopAllRecharges();
-    for (const SpellInstanceRef& s : playerSpellInventory) {
+    for (const SpellInstanceRef& s : inventory.Copies()) {
         if (!s) continue;
         s->level = 0;
         s->progress = 0;
@@ -311,7 +221,7 @@ void SpellManagerBody::ResetForPrestige() {
     SaveSpellInventory();
     if (spellListContainer) PopulateSpellList();
     NotifyLoadoutChanged();
-    ResetPityCounters();
+    pity.Reset(Tuning());
 }
 
 // --- life --------------------------------------------------------------------------------------
@@ -320,7 +230,7 @@ void SpellManagerBody::Awake() {
     LoadSpellInventory();
     LoadAllLoadouts();
     LoadBossLoadoutPreference();
-    loadedSaveSlot = SaveSlotManager::CurrentSlot();
+    inventory.SetLoadedSlot(SaveSlotManager::CurrentSlot());
     PopulateSpellList();
     if (!drawCardSound) {
         drawCardSound = gameObject()->GetComponent<engine::AudioSource>();
@@ -350,14 +260,14 @@ void SpellManagerBody::OnDisable() {
 void SpellManagerBody::Start() {
     started_ = true;
     WireSceneButtons();
-    for (const SpellInstanceRef& s : playerSpellInventory) {
+    for (const SpellInstanceRef& s : inventory.Copies()) {
         if (!s) continue;
         s->currentCooldown = 0;
         s->isPendingCast = false;
     }
     SetupDrawButtonPool();
     NotifyLoadoutChanged();
-    InitPityCounters();
+    pity.Load(Tuning());
     if (SaveSlotManager::CurrentSlot() == SaveSlot::Eternal) AutoEquipUnlockedEternalSpells();
     CheckUpgradeAllButtonInteractable();
 }
@@ -385,7 +295,7 @@ void SpellManagerBody::Update() {
     EnsureExternalSlotLocksCurrent(false);
     const float dt = engine::Time::deltaTime();
     if (dt <= 0) return;
-    for (const SpellInstanceRef& s : playerSpellInventory) {
+    for (const SpellInstanceRef& s : inventory.Copies()) {
         if (!s) continue;
         if (s->castLockTimer > 0) s->castLockTimer = std::max(0.0f, s->castLockTimer - dt);
         if (s->currentCooldown > 0) s->currentCooldown = std::max(0.0f, s->currentCooldown - dt);

@@ -1,12 +1,30 @@
 #pragma once
 // The spell manager: the state and helpers behind the face in SpellManager.h. Included
-// only by the spells' own sources (and their tests).
+// only by the spells' own sources (and their tests and benchmarks).
 //
-// The catalogue, the player's inventory of spell copies, the six active slots with their
-// three stored loadouts and the boss loadout, the draws with their pity counters, the
-// upgrades, and the draw panel's presentation. Everything it saves belongs to the save
-// slot it loaded; every write goes through EnsureActiveSaveSlotLoadedForWrite, which
-// reloads first when another slot became current.
+// Parts own the state; the body hands each what it needs per call and tells the rooms of
+// their changes on the face's events:
+//   SpellInventory.h     the player's copies and their record
+//   SpellLoadouts.h      the active slots, the stored loadouts and the boss loadout
+//   SpellSlotHolders.h   the slots pet passives hold
+//   SpellPity.h          the draws' pity counters
+//   SpellBonusTotals.h   the ledger's totals and the worn prefixes
+//   SpellFieldObjects.h  the spell objects on the field and the field's templates
+//   SpellEquipSelection.h  the spell screen's equip choices and its focused slot
+// Everything it saves belongs to the save slot it loaded; every write goes through
+// EnsureActiveSaveSlotLoadedForWrite, which reloads first when another slot became current.
+//
+// The rest of the class is split by concern over several sources:
+//   SpellManager.cpp             lifecycle, the write gate, the grid and its selection
+//   SpellManagerLoadouts.cpp     equipping, switching, slot unlocks, recharges
+//   SpellManagerSlotHolders.cpp  the pet-held slots' hand-out
+//   SpellManagerDraws.cpp        paying, the draw routine, the roll
+//   SpellManagerReveal.cpp       the draw panel's cards and reveals
+//   SpellManagerUpgrades.cpp     upgrades, card unlocks, the eternal pools, pings
+//   SpellManagerCasting.cpp      casts, waits, cooldowns
+//   SpellManagerCastKinds.cpp    each kind's effect on the field
+//   SpellManagerLightning.cpp    strikes and chains
+//   SpellManagerBonuses.cpp      the final cooldown and damage, charges, the bonus reads
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -27,10 +45,17 @@
 #include "engine/core/Routine.h"
 #include "engine/data/BigDouble.h"
 #include "spells/Spell.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellBonusTotals.h"
 #include "spells/SpellEffect.h"
+#include "spells/SpellEquipSelection.h"
+#include "spells/SpellFieldObjects.h"
 #include "spells/SpellInstance.h"
+#include "spells/SpellInventory.h"
+#include "spells/SpellLoadouts.h"
+#include "spells/SpellManager.h"
+#include "spells/SpellPity.h"
 #include "spells/SpellRecords.h"
+#include "spells/SpellSlotHolders.h"
 
 namespace engine {
 class AudioClip;
@@ -50,7 +75,7 @@ public:
     static SpellManagerBody* Of(SpellManager* spells) { return static_cast<SpellManagerBody*>(spells); }
     static SpellManagerBody* Running() { return Of(Instance); }
 
-    static constexpr int StoredLoadoutCount = 3;
+    static constexpr int StoredLoadoutCount = SpellLoadouts::StoredCount;
     static constexpr std::string_view BossLoadoutPrefKey = "SpellBossLoadoutIndex";
     static constexpr std::string_view FirstSpellForcedBoomerangDonePrefKey = "FirstSpellForcedBoomerangDone";
     static constexpr std::array<int, 6> DefaultSpellSlotRequiredWorldNumbers{1, 2, 21, 61, 141, 221};
@@ -65,33 +90,21 @@ public:
     using HighRarityRevealDecision = DrawReveal::Decision<SpellRarity>;
     using HighRarityRevealProfile = DrawReveal::Profile;
 
-    // --- catalogue and inventory ---
-    std::vector<SpellInstanceRef> playerSpellInventory;
-    const std::vector<SpellInstanceRef>& Inventory() const override { return playerSpellInventory; }
-    // Saved spell entries that did not rebuild (unreadable, or a spell the catalogue lacks),
-    // as stored: every save writes them back after the live ones.
-    std::vector<engine::json::Json> keptSpellEntries;
-    // Loadout places whose stored entry did not rebuild, as stored, until the player fills them.
-    MyGame::KeptPlaces keptLoadoutPlaces;
-    SaveSlot loadedSaveSlot = SaveSlot::Normal;
+    // --- the parts ---
+    SpellInventory inventory;
+    SpellLoadouts loadouts;
+    SpellSlotHolders slotHolders;
+    SpellPity pity;
+    SpellBonusTotals bonuses;
+    SpellFieldObjects fieldObjects;
+    SpellEquipSelection selection;
+
+    const std::vector<SpellInstanceRef>& Inventory() const override { return inventory.Copies(); }
+    const Slots& EquippedSlots() const override { return loadouts.Equipped(); }
+    int LoadoutCount() const override { return static_cast<int>(loadouts.Stored().size()); }
+    int CurrentLoadoutIndex() const override { return loadouts.Current(); }
 
     // --- slots and loadouts ---
-    Slots equippedSpells{};
-    std::vector<Slots> spellLoadouts;
-    int currentLoadoutIndex = 0;
-    int bossLoadoutIndex = -1;
-    const Slots& EquippedSlots() const override { return equippedSpells; }
-    int LoadoutCount() const override { return static_cast<int>(spellLoadouts.size()); }
-    int CurrentLoadoutIndex() const override { return currentLoadoutIndex; }
-    int loadoutBeforeBossFight = -1;
-    bool bossLoadoutOverrideActive = false;
-    bool isSelectingSlot = false;
-    SpellRef selectedSpellForEquipping;
-    bool isSelectingSpellForSlot = false;
-    int selectedSlotForEquipping = -1;
-    int focusedArmorySlotIndex = -1;
-    // Slots held by pet passives (never open while held); the pets fill it.
-    std::vector<int> externallyReservedSlots;
 
     // --- draws ---
     bool skipAnimation = false;
@@ -117,38 +130,23 @@ public:
     engine::Ref<engine::AudioSource> drawCardSound;
 
     // --- casting ---
-    // The spell objects on the field.
-    std::vector<engine::Ref<engine::GameObject>> activeBoomerangs, activeTornados, activeMeteors, activeBlackHoles,
-        activePiercingArrows, activeFireTraps, activeLightningStrikes;
-    engine::Ref<engine::GameObject> chainLightningTemplate;
-    int chainLightningBaseAmount = 5;
-    std::string thornedInvulnerabilitySprite;
     void SetChainLightning(engine::Ref<engine::GameObject> linkTemplate, int baseAmount) override {
-        chainLightningTemplate = std::move(linkTemplate);
-        chainLightningBaseAmount = baseAmount;
+        fieldObjects.SetChainLightning(std::move(linkTemplate), baseAmount);
     }
-    void SetThornedInvulnerabilitySprite(std::string sprite) override { thornedInvulnerabilitySprite = std::move(sprite); }
-    int GetBaseChainLightningAmount() const override { return std::max(0, chainLightningBaseAmount); }
+    void SetThornedInvulnerabilitySprite(std::string sprite) override { fieldObjects.SetThornedSprite(std::move(sprite)); }
+    int GetBaseChainLightningAmount() const override { return std::max(0, fieldObjects.ChainBaseAmount()); }
     static constexpr float InfernalArrowsCooldownReductionPerBurnStack = 0.05f;
     static constexpr float InfernalArrowsMaxCooldownReductionPerSecond = 1.5f;
 
     // --- the worn prefixes' totals, derived again by SyncStats from the ledger's rows ---
-    SpellPrefixTotals prefixes;
     const SpellPrefixTotals& WornPrefixTotals() const override {
         SyncForRead();
-        return prefixes;
+        return bonuses.Prefixes();
     }
 
     static constexpr float MaxSpellCooldownReductionFromEternalStats = 0.10f;
     static constexpr float MaxTornadoSlowPercent = 80;
     static constexpr float ThornedBulwarkSourceRemovalTolerance = 0.01f;
-
-    // --- pet-held slots ---
-    std::vector<const void*> externalSlotLockSources;
-    std::map<const void*, int> externalSlotLockAssignments;
-    std::map<const void*, std::string> externalSlotLockIcons;
-    // A holder that is a component drops out once it is destroyed.
-    std::map<const void*, engine::Ref<engine::Component>> externalSlotLockLives;
 
     // --- events ---
     engine::Event<> OnEquipSelectionStateChanged;
@@ -157,7 +155,6 @@ public:
 
     // --- inventory (records, write gate, grid, selection) ---
     void LoadSpellInventory();
-    void InitializeInventory();
     void SaveSpellInventory() override;
     bool EnsureActiveSaveSlotLoadedForWrite(std::string_view reason = {});
     void ReloadFromActiveSaveSlot() override;
@@ -169,7 +166,7 @@ public:
     SpellRef GetSelectedSpell() const override { return selectedInventorySpell; }
     bool IsSpellSelected(const Spell* spell) const;
     void OnSpellButtonClicked(SpellButton* button);
-    static bool SpellsMatch(const Spell* a, const Spell* b);
+    static bool SpellsMatch(const Spell* a, const Spell* b) { return SpellInventory::SpellsMatch(a, b); }
     bool IsSpellInInventory(const Spell* spell) const;
     int GetSpellDefinitionOrder(const Spell* spell) const;
     SpellRef GetSpellByName(std::string_view name) const override;
@@ -180,13 +177,11 @@ public:
     // --- slots and loadouts ---
     void LoadAllLoadouts();
     void SaveAllLoadouts();
-    void EnsureStoredLoadoutCapacity();
-    void ValidateAndClampLoadoutStateToAvailability(bool syncEquippedArray);
     void SwitchLoadout(int newIndex) override;
     void RestartCooldownsAfterLoadoutSwitch();
     void LoadBossLoadoutPreference();
     void SetBossLoadoutIndex(int newIndex) override;
-    int BossLoadoutIndex() const override { return bossLoadoutIndex; }
+    int BossLoadoutIndex() const override { return loadouts.Boss(); }
     bool IsCurrentLoadoutMarkedForBoss() const override;
     void HandleBossSpawned(int);
     void HandleBossFightEnded();
@@ -208,15 +203,15 @@ public:
     void StartSlotSelectionMode(const SpellRef& spell);
     void EquipSpellToSlot(int slot);
     void EndSlotSelectionMode();
-    bool IsSelectingSlot() const { return isSelectingSlot; }
+    bool IsSelectingSlot() const { return selection.ChoosingSlot(); }
     void BeginSpellSelectionForSlot(int slot);
     bool TryEquipSpellToSelectedSlot(const Spell* spell);
     void CancelSpellSelectionForSlot();
-    bool IsSelectingSpellForSlot() const { return isSelectingSpellForSlot; }
-    int GetSelectingSpellForSlotIndex() const { return selectedSlotForEquipping; }
+    bool IsSelectingSpellForSlot() const { return selection.ChoosingSpell(); }
+    int GetSelectingSpellForSlotIndex() const { return selection.SlotToFill(); }
     void SetFocusedArmorySlotIndex(int slot);
     void ClearFocusedArmorySlotIndex();
-    int GetFocusedArmorySlotIndex() const { return focusedArmorySlotIndex; }
+    int GetFocusedArmorySlotIndex() const { return selection.Focused(); }
     void NotifyEquipSelectionStateChanged() { OnEquipSelectionStateChanged.Raise(); }
     bool ClearSlotsAcrossAllLoadouts(const std::vector<int>& slots);
     void NotifyLoadoutChanged();
@@ -229,14 +224,8 @@ public:
     std::optional<SpellDrawResult> GetRandomSpellResult(const std::vector<SpellRarity>& unlockedRarities);
     SpellRef GetRandomSpell(const std::vector<SpellRarity>& unlockedRarities) override;
     void AddSpellToInventory(const SpellRef& spell) override;
-    void InitPityCounters();
+    // The pity counters saved, when the tuning keeps them and the save slot is the one loaded.
     void SavePityCounters();
-    void ResetPityCounters();
-    int GetPityCounter(SpellRarity rarity) const;
-    void SetPityCounter(SpellRarity rarity, int value);
-    static int GetPityCapForRarity(SpellRarity rarity, const std::vector<SpellRaritySpawnChance>& pool);
-    std::optional<SpellRarity> GetForcedRarityByPity(const std::vector<SpellRaritySpawnChance>& pool) const;
-    void UpdatePityAfterDrop(SpellRarity dropped, const std::vector<SpellRaritySpawnChance>& pool);
     bool IsFirstSpellForcedBoomerangDone() const;
     void SetFirstSpellForcedBoomerangDone();
     void SaveSpellSummonQuestProgress();
@@ -321,12 +310,13 @@ public:
     // procChance in whole percent: a hit cuts 20 % off the remaining cooldown
     // of one damage spell still cooling down.
     void TryReduceRandomSpellCooldown(float procChance) override;
-    void Register(FieldKind kind, engine::GameObject* object) override;
-    void Unregister(FieldKind kind, engine::GameObject* object) override;
-    const std::vector<engine::Ref<engine::GameObject>>& Tracked(FieldKind kind) const override;
-    void ClearAllTrackedProjectiles() override;
-    void ClearAllFireTraps();
-    void ClearLightningStrikes() override;
+    void Register(FieldKind kind, engine::GameObject* object) override { fieldObjects.Register(kind, object); }
+    void Unregister(FieldKind kind, engine::GameObject* object) override { fieldObjects.Unregister(kind, object); }
+    const std::vector<engine::Ref<engine::GameObject>>& Tracked(FieldKind kind) const override {
+        return fieldObjects.Tracked(kind);
+    }
+    void ClearAllTrackedProjectiles() override { fieldObjects.ClearProjectiles(); }
+    void ClearLightningStrikes() override { fieldObjects.ClearLightningStrikes(); }
 
     // --- cast kinds ---
     engine::Transform* GetPriorityEnemy(float radius) const;
@@ -403,19 +393,7 @@ public:
     // The global spell damage bonus in whole percents.
     float TotalSpellDamageGlobal() const override {
         SyncForRead();
-        return damageGlobal_;
-    }
-    bool HasThornedBulwark() const {
-        SyncForRead();
-        return prefixes.thornedBulwarkEquipped;
-    }
-    float ThornedBulwarkBonusPercent() const {
-        SyncForRead();
-        return prefixes.thornedBulwarkBonusPercent;
-    }
-    int ThornGrowthBonusStacks() const {
-        SyncForRead();
-        return prefixes.thornGrowthBonusStacks;
+        return bonuses.DamageGlobal();
     }
 
     // --- pet-held slots ---
@@ -451,7 +429,6 @@ private:
     engine::Routine SpawnMeteorsRoutine(SpellInstanceRef instance);
     engine::Routine CardBarrageRoutine(SpellInstanceRef instance);
     engine::Routine FirePiercingArrowEchoes(SpellInstanceRef instance);
-    std::vector<engine::Ref<engine::GameObject>>& ListOf(FieldKind kind);
     engine::Routine DespawnAfter(engine::Ref<engine::GameObject> object, float seconds);
     static void EndInvulnerabilityLook(engine::GameObject* effect, std::string sprite, float seconds);
     void ReevaluateExternalSlotLocks();
@@ -464,7 +441,6 @@ private:
     void WireSceneButtons();
     void ReleaseCard(engine::GameObject* card);
 
-    std::map<SpellRarity, int> pityCounters_;
     int drawCostShare_ = 0;
     std::string drawTag_;
     mutable std::vector<int> slotRequiredWorlds_;  // cached once
@@ -474,16 +450,5 @@ private:
     engine::Ref<engine::GameObject> wiredScene_;
     engine::SubscriptionSet sceneWiring_;
     void SyncForRead() const { const_cast<SpellManagerBody*>(this)->SyncStats(); }
-    void SyncPrefixTotals();
-    // The ledger's totals as last derived.
-    uint64_t ledgerVersion_ = 0;
-    bool syncing_ = false;
-    float haste_ = 0, damageGlobal_ = 0, cooldownFlat_ = 0, armorPen_ = 0, cooldownFactor_ = 1;
-    int fireTrapCharges_ = 0, boomerangBounces_ = 0, chainLightningChains_ = 0;
-    float extraChargesSignature_ = 0;
     engine::Subscription bossSpawnedSub_, bossEndedSub_, worldSub_, slotSub_;
-    int externalSlotLockCachedWorldNumber_ = std::numeric_limits<int>::min();
-    int externalSlotLockCachedSaveSlot_ = -1;
-    bool isReevaluatingExternalSlotLocks_ = false;
-    std::vector<int> externallyLockedSlots_;
 };

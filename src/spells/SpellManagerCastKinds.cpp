@@ -147,8 +147,8 @@ void SpellManagerBody::PerformSpellCast(const SpellInstanceRef& instance) {
             std::string shown;
             if (engine::SpriteRenderer* sr = PrimarySpriteRendererUtility::Find(fx)) {
                 shown = sr->sprite ? sr->sprite->name() : std::string();
-                if (prefixes.thornedBulwarkEquipped && !thornedInvulnerabilitySprite.empty())
-                    sr->SetSprite(thornedInvulnerabilitySprite);
+                if (bonuses.Prefixes().thornedBulwarkEquipped && !fieldObjects.ThornedSprite().empty())
+                    sr->SetSprite(fieldObjects.ThornedSprite());
             }
             EndInvulnerabilityLook(fx, shown, seconds);
         }
@@ -202,8 +202,8 @@ void SpellManagerBody::PerformSpellCast(const SpellInstanceRef& instance) {
         if (name == "Piercing Arrow") l.armorPenetration = GetPiercingArrowArmorPen(level);
         if (name == "Black Hole") {
             l.lifetimeBonus = SE::GetBlackHoleDurationBonus(level);
-            l.sizeBonus = prefixes.blackHoleBiggerCenterBonus + GetBlackHoleRadiusBonusFromEternalStats();
-            l.soakBonus = prefixes.blackHoleDamageSoakBonus;
+            l.sizeBonus = bonuses.Prefixes().blackHoleBiggerCenterBonus + GetBlackHoleRadiusBonusFromEternalStats();
+            l.soakBonus = bonuses.Prefixes().blackHoleDamageSoakBonus;
             l.pulseBonus = GetBlackHolePulseDamageBonusFromEternalStats();
             l.speedMultiplier = SE::GetBlackHolePullSpeedMultiplier(level);
         }
@@ -222,7 +222,7 @@ void SpellManagerBody::PerformSpellCast(const SpellInstanceRef& instance) {
         else if (name == "Black Hole") Register(FieldKind::BlackHole, g);
         else if (name == "Tornado") Register(FieldKind::Tornado, g);
         LaunchEffect(g, l);
-        if (name == "Piercing Arrow" && prefixes.piercingArrowExtraArrows > 0) StartRoutine(FirePiercingArrowEchoes(instance));
+        if (name == "Piercing Arrow" && bonuses.Prefixes().piercingArrowExtraArrows > 0) StartRoutine(FirePiercingArrowEchoes(instance));
         return;
     }
     if (s.isHealingSpell) {
@@ -273,7 +273,7 @@ void SpellManagerBody::CastBoomerangSpell(const SpellInstanceRef& instance) {
 
 engine::Routine SpellManagerBody::FirePiercingArrowEchoes(SpellInstanceRef instance) {
     if (!PoolManager::Instance) co_return;
-    for (int flown = 0; flown < prefixes.piercingArrowExtraArrows; ++flown) {
+    for (int flown = 0; flown < bonuses.Prefixes().piercingArrowExtraArrows; ++flown) {
         co_await engine::WaitForSeconds{0.15f};
         engine::Transform* target = GetPriorityEnemy(kAimRadius);
         engine::GameObject* templ = instance->spell ? instance->spell->spellTemplate.get() : nullptr;

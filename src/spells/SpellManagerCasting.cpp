@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "app/perf/PerformanceRuntime.h"
-#include "app/pools/PoolUtils.h"
 #include "engine/core/GameObject.h"
 #include "eternal/EternalRunModifierService.h"
 #include "spells/SpellManagerBody.h"
@@ -17,7 +16,7 @@ void SpellManagerBody::RequestSlotCast(int slot) {
 
 void SpellManagerBody::CastEquippedSpell(int slotIndex) {
     if (slotIndex < 0 || slotIndex >= ExpectedSlots || !SlotIsUnlocked(slotIndex)) return;
-    const SpellInstanceRef instance = equippedSpells[static_cast<size_t>(slotIndex)];
+    const SpellInstanceRef instance = loadouts.Equipped()[static_cast<size_t>(slotIndex)];
     if (!instance || !instance->spell) return;
     CastSpellByInstance(instance);
 }
@@ -134,7 +133,7 @@ engine::Routine SpellManagerBody::WaitForEnemiesAndLockout(SpellInstanceRef inst
 }
 
 bool SpellManagerBody::TryActivateReactiveDefense() {
-    for (const SpellInstanceRef& s : equippedSpells) {
+    for (const SpellInstanceRef& s : loadouts.Equipped()) {
         // An armed spell without a charge (moved after arming) cannot fire.
         if (!s || !s->spell || !s->spell->isReactiveDefense || !s->isPendingCast || s->currentCharges < 1) continue;
         s->isPendingCast = false;
@@ -149,7 +148,7 @@ bool SpellManagerBody::TryActivateReactiveDefense() {
 
 void SpellManagerBody::ResetAllCooldowns() {
     StopAllRecharges();
-    for (const SpellInstanceRef& s : playerSpellInventory) {
+    for (const SpellInstanceRef& s : inventory.Copies()) {
         if (!s) continue;
         s->currentCooldown = 0;
         s->isPendingCast = false;
@@ -161,7 +160,7 @@ void SpellManagerBody::ResetAllCooldowns() {
 
 void SpellManagerBody::ReduceAllSpellCooldowns(float seconds) {
     if (seconds <= 0) return;
-    for (const SpellInstanceRef& s : playerSpellInventory)
+    for (const SpellInstanceRef& s : inventory.Copies())
         if (s && s->currentCooldown > 0) s->currentCooldown = std::max(0.0f, s->currentCooldown - seconds);
 }
 
@@ -177,57 +176,4 @@ void SpellManagerBody::ApplyInfernalArrowsCooldownReduction(float frameSeconds) 
     ReduceAllSpellCooldowns(std::min(static_cast<float>(stacks) * InfernalArrowsCooldownReductionPerBurnStack,
                                      InfernalArrowsMaxCooldownReductionPerSecond) *
                             frameSeconds);
-}
-
-// --- tracked objects ---------------------------------------------------------------------------
-
-std::vector<engine::Ref<engine::GameObject>>& SpellManagerBody::ListOf(FieldKind kind) {
-    switch (kind) {
-        case FieldKind::Boomerang: return activeBoomerangs;
-        case FieldKind::Tornado: return activeTornados;
-        case FieldKind::Meteor: return activeMeteors;
-        case FieldKind::BlackHole: return activeBlackHoles;
-        case FieldKind::PiercingArrow: return activePiercingArrows;
-        case FieldKind::FireTrap: return activeFireTraps;
-        case FieldKind::LightningStrike: break;
-    }
-    return activeLightningStrikes;
-}
-
-const std::vector<engine::Ref<engine::GameObject>>& SpellManagerBody::Tracked(FieldKind kind) const {
-    return const_cast<SpellManagerBody*>(this)->ListOf(kind);
-}
-
-void SpellManagerBody::Register(FieldKind kind, engine::GameObject* object) {
-    if (object) ListOf(kind).emplace_back(object);
-}
-
-void SpellManagerBody::Unregister(FieldKind kind, engine::GameObject* object) {
-    auto& list = ListOf(kind);
-    auto it = std::find_if(list.begin(), list.end(), [object](const auto& r) { return r.get() == object; });
-    if (it != list.end()) list.erase(it);
-}
-
-void SpellManagerBody::ClearAllFireTraps() {
-    for (auto& r : activeFireTraps)
-        if (engine::GameObject* g = r.get()) engine::Destroy(g);
-    activeFireTraps.clear();
-}
-
-void SpellManagerBody::ClearAllTrackedProjectiles() {
-    ClearAllFireTraps();
-    std::vector<engine::Ref<engine::GameObject>> all;
-    for (auto* list : {&activeBoomerangs, &activeTornados, &activeMeteors, &activeBlackHoles, &activePiercingArrows}) {
-        all.insert(all.end(), list->begin(), list->end());
-        list->clear();
-    }
-    for (auto& r : all)
-        if (engine::GameObject* g = r.get()) PoolUtils::DespawnOrDestroy(g);
-}
-
-void SpellManagerBody::ClearLightningStrikes() {
-    std::vector<engine::Ref<engine::GameObject>> strikes;
-    strikes.swap(activeLightningStrikes);
-    for (auto& r : strikes)
-        if (engine::GameObject* g = r.get()) PoolUtils::DespawnOrDestroy(g);
 }

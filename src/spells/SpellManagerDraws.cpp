@@ -18,14 +18,6 @@
 
 using MyGame::PPAdapter;
 
-namespace {
-
-std::string PityKey(SpellRarity r) {
-    return std::string(SpellSaveKeys::SpellPity.prefix) + std::string(SpellRarityName(r));
-}
-
-}  // namespace
-
 // --- paying ------------------------------------------------------------------------------------
 
 bool SpellManagerBody::TryDrawSpells(int count, int cost) {
@@ -168,7 +160,7 @@ std::optional<SpellManagerBody::SpellDrawResult> SpellManagerBody::GetRandomSpel
             pool.push_back(c);
     if (pool.empty()) return std::nullopt;
 
-    std::optional<SpellRarity> rarity = pityEnabled ? GetForcedRarityByPity(pool) : std::nullopt;
+    std::optional<SpellRarity> rarity = pityEnabled ? pity.Forced(Tuning(), pool) : std::nullopt;
     if (!rarity) {
         float sum = 0;
         for (const auto& c : pool) sum += c.chance;
@@ -191,7 +183,10 @@ std::optional<SpellManagerBody::SpellDrawResult> SpellManagerBody::GetRandomSpel
         if (!candidates.empty()) rarity = static_cast<SpellRarity>(v);
     }
     if (candidates.empty()) return std::nullopt;
-    if (pityEnabled) UpdatePityAfterDrop(*rarity, pool);
+    if (pityEnabled) {
+        pity.AfterDrop(Tuning(), *rarity, pool);
+        SavePityCounters();
+    }
     SpellRef picked = candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
     return SpellDrawResult{std::move(picked), std::move(pool), false};
 }
@@ -203,71 +198,9 @@ SpellRef SpellManagerBody::GetRandomSpell(const std::vector<SpellRarity>& unlock
 
 // --- pity ----------------------------------------------------------------------------------------
 
-int SpellManagerBody::GetPityCapForRarity(SpellRarity rarity, const std::vector<SpellRaritySpawnChance>& pool) {
-    float sum = 0, chance = 0;
-    for (const auto& c : pool) {
-        if (c.chance > 0) sum += c.chance;
-        if (c.rarity == rarity) chance = c.chance;
-    }
-    if (!(sum > 0) || !(chance > 0)) return 2147483647;
-    const double share = std::max(static_cast<double>(chance) / sum, 0.000001);
-    return static_cast<int>(std::clamp(std::ceil(1.0 / share), 1.0, 1000000.0));
-}
-
-std::optional<SpellRarity> SpellManagerBody::GetForcedRarityByPity(const std::vector<SpellRaritySpawnChance>& pool) const {
-    std::optional<SpellRarity> forced;
-    for (int v = RarityValue(pityFromRarity); v <= RarityValue(SpellRarity::Mythic); ++v) {
-        const auto r = static_cast<SpellRarity>(v);
-        const bool inPool = std::any_of(pool.begin(), pool.end(),
-                                        [r](const SpellRaritySpawnChance& c) { return c.rarity == r && c.chance > 0; });
-        const bool inCatalogue =
-            std::any_of(spells.begin(), spells.end(), [r](const SpellRef& s) { return s && s->rarity == r; });
-        if (!inPool || !inCatalogue) continue;
-        if (GetPityCounter(r) >= GetPityCapForRarity(r, pool) - 1) forced = r;
-    }
-    return forced;
-}
-
-void SpellManagerBody::UpdatePityAfterDrop(SpellRarity dropped, const std::vector<SpellRaritySpawnChance>& pool) {
-    for (int v = RarityValue(pityFromRarity); v <= RarityValue(SpellRarity::Mythic); ++v) {
-        const auto r = static_cast<SpellRarity>(v);
-        const bool inPool = std::any_of(pool.begin(), pool.end(),
-                                        [r](const SpellRaritySpawnChance& c) { return c.rarity == r && c.chance > 0; });
-        if (!inPool) continue;
-        SetPityCounter(r, r == dropped ? 0 : GetPityCounter(r) + 1);
-    }
-    SavePityCounters();
-}
-
-int SpellManagerBody::GetPityCounter(SpellRarity rarity) const {
-    auto at = pityCounters_.find(rarity);
-    return at == pityCounters_.end() ? 0 : at->second;
-}
-
-void SpellManagerBody::SetPityCounter(SpellRarity rarity, int value) { pityCounters_[rarity] = std::max(0, value); }
-
 void SpellManagerBody::SavePityCounters() {
     if (!pityPersistBetweenSessions || !EnsureActiveSaveSlotLoadedForWrite("pity")) return;
-    for (const auto& [rarity, count] : pityCounters_) PPAdapter::SetInt(PityKey(rarity), count);
-    PPAdapter::Save();
-}
-
-void SpellManagerBody::InitPityCounters() {
-    pityCounters_.clear();
-    for (int v = RarityValue(pityFromRarity); v <= RarityValue(SpellRarity::Mythic); ++v) {
-        const auto r = static_cast<SpellRarity>(v);
-        const int stored = pityPersistBetweenSessions ? PPAdapter::GetInt(PityKey(r), 0) : 0;
-        pityCounters_[r] = std::max(0, stored);
-    }
-}
-
-void SpellManagerBody::ResetPityCounters() {
-    for (int v = RarityValue(pityFromRarity); v <= RarityValue(SpellRarity::Mythic); ++v) {
-        const auto r = static_cast<SpellRarity>(v);
-        pityCounters_[r] = 0;
-        if (pityPersistBetweenSessions) PPAdapter::DeleteKey(PityKey(r));
-    }
-    if (pityPersistBetweenSessions) PPAdapter::Save();
+    pity.Save(Tuning());
 }
 
 // --- first draw ----------------------------------------------------------------------------
@@ -296,7 +229,7 @@ void SpellManagerBody::AddSpellToInventory(const SpellRef& spell) {
     } else {
         auto added = std::make_shared<SpellInstance>(spell, 1, 1, 4);
         added->isNewlyAcquired = true;
-        playerSpellInventory.push_back(std::move(added));
+        inventory.Add(std::move(added));
         points = 5;
     }
     SpellDrawLevel::AddSpellPoints(points);

@@ -87,8 +87,8 @@ float SpellManagerBody::GetExternalLightningBaseDamagePercent(int fallbackLevel)
 
 void SpellManagerBody::TriggerChainLightningFrom(engine::Transform* start, const engine::BigDouble& baseDamage,
                                              const SpellInstance* source) {
-    if (!prefixes.lightningForkOnHit || !start || !chainLightningTemplate) return;
-    engine::GameObject* g = SpawnEffect(chainLightningTemplate.get(), start->position());
+    if (!bonuses.Prefixes().lightningForkOnHit || !start || !fieldObjects.ChainLinkTemplate()) return;
+    engine::GameObject* g = SpawnEffect(fieldObjects.ChainLinkTemplate(), start->position());
     if (!g) return;
     SpellEffectLaunch l;
     l.damage = baseDamage;

@@ -1,6 +1,7 @@
 // The six active slots, the three stored loadouts, the boss loadout and the equip flows.
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "app/audio/DualVolumeControl.h"
@@ -17,96 +18,14 @@ using MyGame::PPAdapter;
 
 // --- record ------------------------------------------------------------------------------------
 
-void SpellManagerBody::EnsureStoredLoadoutCapacity() {
-    while (static_cast<int>(spellLoadouts.size()) < StoredLoadoutCount) spellLoadouts.push_back(Slots{});
-}
-
 void SpellManagerBody::LoadAllLoadouts() {
-    spellLoadouts.assign(StoredLoadoutCount, Slots{});
-    keptLoadoutPlaces.Clear();
-    if (SpellSaveKeys::AllSpellLoadouts.Has()) {
-        // Place by place: a loadout or a slot that does not read, or names a spell not owned
-        // (one the catalogue lost), stays stored in its place until the player fills it.
-        const engine::json::Json root = engine::json::Json::parse(SpellSaveKeys::AllSpellLoadouts.Get(), nullptr, false);
-        const auto saved = root.is_object() ? root.find("allLoadouts") : root.end();
-        if (saved != root.end() && saved->is_array()) {
-            for (size_t l = 0; l < static_cast<size_t>(StoredLoadoutCount) && l < saved->size(); ++l) {
-                const engine::json::Json& loadout = (*saved)[l];
-                const auto entries = loadout.is_object() ? loadout.find("equippedSpellsInLoadout") : loadout.end();
-                if (entries == loadout.end() || !entries->is_array()) {
-                    if (!loadout.is_null() && !(loadout.is_object() && loadout.empty())) {
-                        keptLoadoutPlaces.Keep(l, MyGame::KeptPlaces::SlotWhole, loadout);
-                        MyGame::WarnKeptEntry("[SpellManager]", l, "allLoadouts", SpellSaveKeys::AllSpellLoadouts.name,
-                                              "does not read as a loadout");
-                    }
-                    continue;
-                }
-                for (size_t i = 0; i < static_cast<size_t>(ExpectedSlots) && i < entries->size(); ++i) {
-                    const engine::json::Json& stored = (*entries)[i];
-                    auto read = engine::json::FromJson<EquippedSpellData>(stored);
-                    if (read && read.value->spellName.empty()) continue;
-                    SpellInstanceRef spell = read ? FindInstanceByName(read.value->spellName) : nullptr;
-                    if (spell) {
-                        spellLoadouts[l][i] = std::move(spell);
-                        continue;
-                    }
-                    keptLoadoutPlaces.Keep(l, i, stored);
-                    MyGame::WarnKeptEntry("[SpellManager]", i, "loadout " + std::to_string(l + 1),
-                                          SpellSaveKeys::AllSpellLoadouts.name,
-                                          read ? "names \"" + read.value->spellName + "\", which is not an owned spell"
-                                               : "does not read (" + read.error + ")");
-                }
-            }
-            if (auto index = root.find("lastActiveLoadoutIndex"); index != root.end() && index->is_number_integer())
-                currentLoadoutIndex = index->get<int>();
-        }
-    }
-    ValidateAndClampLoadoutStateToAvailability(true);
+    loadouts.Load([this](std::string_view name) { return FindInstanceByName(name); });
     NotifyLoadoutChanged();
 }
 
 void SpellManagerBody::SaveAllLoadouts() {
     if (!EnsureActiveSaveSlotLoadedForWrite("loadouts")) return;
-    EnsureStoredLoadoutCapacity();
-    ValidateAndClampLoadoutStateToAvailability(false);
-    AllLoadoutsDataWrapper wrapper;
-    wrapper.lastActiveLoadoutIndex = currentLoadoutIndex;
-    for (int l = 0; l < StoredLoadoutCount; ++l) {
-        LoadoutData data;
-        for (int i = 0; i < ExpectedSlots; ++i) {
-            EquippedSpellData entry;
-            if (l < static_cast<int>(spellLoadouts.size())) {
-                const SpellInstanceRef& s = spellLoadouts[static_cast<size_t>(l)][static_cast<size_t>(i)];
-                if (s && s->spell) entry.spellName = s->spell->spellName;
-            }
-            data.equippedSpellsInLoadout.push_back(std::move(entry));
-        }
-        wrapper.allLoadouts.push_back(std::move(data));
-    }
-    engine::json::Json root = engine::json::ToJson(wrapper);
-    if (!keptLoadoutPlaces.Empty())
-        for (size_t l = 0; l < root["allLoadouts"].size(); ++l) {
-            engine::json::Json& slots = root["allLoadouts"][l]["equippedSpellsInLoadout"];
-            bool anyFilled = false;
-            for (size_t i = 0; i < slots.size(); ++i) {
-                const bool filled = !slots[i]["spellName"].get<std::string>().empty();
-                anyFilled = anyFilled || filled;
-                if (const engine::json::Json* kept = keptLoadoutPlaces.ForSave(l, i, filled)) slots[i] = *kept;
-            }
-            if (const engine::json::Json* kept = keptLoadoutPlaces.ForSave(l, MyGame::KeptPlaces::SlotWhole, anyFilled))
-                root["allLoadouts"][l] = *kept;
-        }
-    SpellSaveKeys::AllSpellLoadouts.Set(MyGame::RecordText(root, true));
-    PPAdapter::Save();
-}
-
-void SpellManagerBody::ValidateAndClampLoadoutStateToAvailability(bool syncEquippedArray) {
-    EnsureStoredLoadoutCapacity();
-    if (currentLoadoutIndex < 0 || currentLoadoutIndex >= AvailableLoadoutCount) currentLoadoutIndex = 0;
-    if (bossLoadoutIndex < -1 || bossLoadoutIndex > 2) bossLoadoutIndex = -1;
-    if (loadoutBeforeBossFight >= AvailableLoadoutCount) loadoutBeforeBossFight = -1;
-    if (syncEquippedArray && currentLoadoutIndex < static_cast<int>(spellLoadouts.size()))
-        equippedSpells = spellLoadouts[static_cast<size_t>(currentLoadoutIndex)];
+    loadouts.Save();
 }
 
 void SpellManagerBody::NotifyLoadoutChanged() {
@@ -117,11 +36,7 @@ void SpellManagerBody::NotifyLoadoutChanged() {
 // --- switching -----------------------------------------------------------------------------
 
 void SpellManagerBody::SwitchLoadout(int newIndex) {
-    if (newIndex < 0 || newIndex >= AvailableLoadoutCount || newIndex >= static_cast<int>(spellLoadouts.size()) ||
-        newIndex == currentLoadoutIndex)
-        return;
-    currentLoadoutIndex = newIndex;
-    equippedSpells = spellLoadouts[static_cast<size_t>(newIndex)];
+    if (!loadouts.Switch(newIndex)) return;
     RestartCooldownsAfterLoadoutSwitch();
     SaveAllLoadouts();
     NotifyLoadoutChanged();
@@ -129,7 +44,7 @@ void SpellManagerBody::SwitchLoadout(int newIndex) {
 
 void SpellManagerBody::RestartCooldownsAfterLoadoutSwitch() {
     StopAllRecharges();
-    for (const SpellInstanceRef& s : playerSpellInventory) {
+    for (const SpellInstanceRef& s : inventory.Copies()) {
         if (!s || !s->spell) continue;
         s->currentCharges = 0;
         s->currentCooldown = GetFinalCooldown(*s);
@@ -171,66 +86,30 @@ engine::Routine SpellManagerBody::RechargeSpellRoutine(SpellInstanceRef instance
 
 // --- boss loadout ----------------------------------------------------------------------------
 
-void SpellManagerBody::LoadBossLoadoutPreference() {
-    const int stored = SpellSaveKeys::SpellBossLoadoutIndex.Get();
-    bossLoadoutIndex = stored < -1 || stored > 2 ? -1 : stored;
-}
+void SpellManagerBody::LoadBossLoadoutPreference() { loadouts.LoadBossMark(); }
 
 void SpellManagerBody::SetBossLoadoutIndex(int newIndex) {
     if (newIndex < -1 || newIndex >= AvailableLoadoutCount) return;
     if (!EnsureActiveSaveSlotLoadedForWrite("boss loadout")) return;
-    bossLoadoutIndex = newIndex;
-    SpellSaveKeys::SpellBossLoadoutIndex.Set(newIndex);
-    PPAdapter::Save();
+    loadouts.SetBoss(newIndex);
     OnBossLoadoutChanged().Raise();
 }
 
-bool SpellManagerBody::IsCurrentLoadoutMarkedForBoss() const {
-    return bossLoadoutIndex >= 0 && bossLoadoutIndex == currentLoadoutIndex;
-}
+bool SpellManagerBody::IsCurrentLoadoutMarkedForBoss() const { return loadouts.IsCurrentMarkedForBoss(); }
 
 void SpellManagerBody::HandleBossSpawned(int) {
-    if (bossLoadoutIndex < 0 || bossLoadoutIndex >= AvailableLoadoutCount ||
-        bossLoadoutIndex >= static_cast<int>(spellLoadouts.size()))
-        return;
-    if (bossLoadoutIndex == currentLoadoutIndex) {
-        loadoutBeforeBossFight = -1;
-        bossLoadoutOverrideActive = false;
-        return;
-    }
-    loadoutBeforeBossFight = currentLoadoutIndex;
-    bossLoadoutOverrideActive = true;
-    SwitchLoadout(bossLoadoutIndex);
+    if (std::optional<int> boss = loadouts.OnBossSpawned()) SwitchLoadout(*boss);
 }
 
 void SpellManagerBody::HandleBossFightEnded() {
-    if (bossLoadoutOverrideActive) {
-        bossLoadoutOverrideActive = false;
-        const int back = loadoutBeforeBossFight;
-        if (back >= 0 && back < AvailableLoadoutCount && back < static_cast<int>(spellLoadouts.size())) {
-            loadoutBeforeBossFight = -1;
-            if (back != currentLoadoutIndex) SwitchLoadout(back);
-            return;
-        }
-    }
-    loadoutBeforeBossFight = -1;
+    if (std::optional<int> back = loadouts.OnBossFightEnded()) SwitchLoadout(*back);
 }
 
 // --- equipping -----------------------------------------------------------------------------
 
 void SpellManagerBody::EquipSpell(const SpellInstanceRef& instance, int slot) {
     if (slot < 0 || slot >= ExpectedSlots || !IsSlotOpen(slot) || !instance || !instance->spell) return;
-    EnsureStoredLoadoutCapacity();
-    Slots& loadout = spellLoadouts[static_cast<size_t>(currentLoadoutIndex)];
-    for (int i = 0; i < ExpectedSlots; ++i) {
-        const SpellInstanceRef& held = loadout[static_cast<size_t>(i)];
-        if (i != slot && held && held->spell == instance->spell) {
-            loadout[static_cast<size_t>(i)] = loadout[static_cast<size_t>(slot)];  // the two swap
-            break;
-        }
-    }
-    loadout[static_cast<size_t>(slot)] = instance;
-    equippedSpells = loadout;
+    loadouts.Place(instance, slot);
     instance->isPendingCast = false;  // a move disarms a reactive spell
     instance->currentCooldown = GetFinalCooldown(*instance);
     instance->currentCharges = 0;
@@ -242,10 +121,7 @@ void SpellManagerBody::EquipSpell(const SpellInstanceRef& instance, int slot) {
 
 void SpellManagerBody::UnequipSpell(int slot) {
     if (slot < 0 || slot >= ExpectedSlots) return;
-    EnsureStoredLoadoutCapacity();
-    if (const SpellInstanceRef& held = equippedSpells[static_cast<size_t>(slot)]) held->isPendingCast = false;
-    spellLoadouts[static_cast<size_t>(currentLoadoutIndex)][static_cast<size_t>(slot)] = nullptr;
-    equippedSpells[static_cast<size_t>(slot)] = nullptr;
+    if (const SpellInstanceRef held = loadouts.Remove(slot)) held->isPendingCast = false;
     SaveAllLoadouts();
     NotifyLoadoutChanged();
 }
@@ -261,29 +137,13 @@ bool SpellManagerBody::TryEquipSpellToFirstAvailableSlot(const Spell* spell) {
 }
 
 int SpellManagerBody::GetFirstEmptyUnlockedSlotIndex() const {
-    if (currentLoadoutIndex < 0 || currentLoadoutIndex >= static_cast<int>(spellLoadouts.size())) return -1;
-    const Slots& loadout = spellLoadouts[static_cast<size_t>(currentLoadoutIndex)];
-    for (int i = 0; i < ExpectedSlots; ++i)
-        if (!loadout[static_cast<size_t>(i)] && IsSlotOpen(i)) return i;
-    return -1;
+    return loadouts.FirstEmpty([this](int slot) { return IsSlotOpen(slot); });
 }
 
-int SpellManagerBody::GetEquippedSlotIndex(const Spell* spell) const {
-    if (!spell) return -1;
-    for (int i = 0; i < ExpectedSlots; ++i) {
-        const SpellInstanceRef& s = equippedSpells[static_cast<size_t>(i)];
-        if (s && s->spell && s->spell->spellName == spell->spellName) return i;
-    }
-    return -1;
-}
+int SpellManagerBody::GetEquippedSlotIndex(const Spell* spell) const { return loadouts.SlotOf(spell); }
 
 int SpellManagerBody::FindSpellInEquippedSpells(const SpellInstance* instance) const {
-    if (!instance || !instance->spell) return -1;
-    for (int i = 0; i < ExpectedSlots; ++i) {
-        const SpellInstanceRef& s = equippedSpells[static_cast<size_t>(i)];
-        if (s && s->spell == instance->spell) return i;
-    }
-    return -1;
+    return instance ? loadouts.SlotOfAsset(instance->spell.get()) : -1;
 }
 
 // --- slot unlocks --------------------------------------------------------------------------
@@ -323,14 +183,13 @@ void SpellManagerBody::StartSlotSelectionMode(const SpellRef& spell) {
     if (!spell) return;
     CancelSpellSelectionForSlot();
     ClearFocusedArmorySlotIndex();
-    selectedSpellForEquipping = spell;
-    isSelectingSlot = true;
+    selection.BeginSlotChoice(spell);
     NotifyEquipSelectionStateChanged();
 }
 
 void SpellManagerBody::EquipSpellToSlot(int slot) {
-    if (!isSelectingSlot || !selectedSpellForEquipping) return;
-    SpellInstanceRef instance = FindInstance(selectedSpellForEquipping.get());
+    if (!selection.ChoosingSlot() || !selection.SpellToPlace()) return;
+    SpellInstanceRef instance = FindInstance(selection.SpellToPlace().get());
     if (!instance) return;
     EquipSpell(instance, slot);
     EndSlotSelectionMode();
@@ -338,9 +197,7 @@ void SpellManagerBody::EquipSpellToSlot(int slot) {
 }
 
 void SpellManagerBody::EndSlotSelectionMode() {
-    const bool wasOn = isSelectingSlot || selectedSpellForEquipping;
-    selectedSpellForEquipping.reset();
-    isSelectingSlot = false;
+    const bool wasOn = selection.EndSlotChoice();
     ClearFocusedArmorySlotIndex();
     if (wasOn) NotifyEquipSelectionStateChanged();
 }
@@ -348,59 +205,36 @@ void SpellManagerBody::EndSlotSelectionMode() {
 void SpellManagerBody::BeginSpellSelectionForSlot(int slot) {
     if (!IsSlotOpen(slot)) return;
     EndSlotSelectionMode();
-    isSelectingSpellForSlot = true;
-    selectedSlotForEquipping = slot;
+    selection.BeginSpellChoice(slot);
     SetFocusedArmorySlotIndex(slot);
     NotifyEquipSelectionStateChanged();
 }
 
 bool SpellManagerBody::TryEquipSpellToSelectedSlot(const Spell* spell) {
-    if (!isSelectingSpellForSlot || selectedSlotForEquipping < 0 || !spell || GetEquippedSlotIndex(spell) >= 0)
+    if (!selection.ChoosingSpell() || selection.SlotToFill() < 0 || !spell || GetEquippedSlotIndex(spell) >= 0)
         return false;
     SpellInstanceRef instance = FindInstance(spell);
     if (!instance) return false;
-    EquipSpell(instance, selectedSlotForEquipping);
+    EquipSpell(instance, selection.SlotToFill());
     CancelSpellSelectionForSlot();
     if (auto* armory = spellArmoryManager.get()) armory->CloseSpellViewPanel();
     return true;
 }
 
 void SpellManagerBody::CancelSpellSelectionForSlot() {
-    const bool wasOn = isSelectingSpellForSlot || selectedSlotForEquipping >= 0;
-    isSelectingSpellForSlot = false;
-    selectedSlotForEquipping = -1;
+    const bool wasOn = selection.EndSpellChoice();
     ClearFocusedArmorySlotIndex();
     if (wasOn) NotifyEquipSelectionStateChanged();
 }
 
 void SpellManagerBody::SetFocusedArmorySlotIndex(int slot) {
-    if (slot < 0 || slot >= ExpectedSlots) slot = -1;
-    if (slot == focusedArmorySlotIndex) return;
-    focusedArmorySlotIndex = slot;
-    NotifyEquipSelectionStateChanged();
+    if (selection.SetFocused(slot, ExpectedSlots)) NotifyEquipSelectionStateChanged();
 }
 
 void SpellManagerBody::ClearFocusedArmorySlotIndex() {
-    if (focusedArmorySlotIndex < 0) return;
-    focusedArmorySlotIndex = -1;
+    if (selection.Focused() < 0) return;
+    selection.SetFocused(-1, ExpectedSlots);
     NotifyEquipSelectionStateChanged();
 }
 
-bool SpellManagerBody::ClearSlotsAcrossAllLoadouts(const std::vector<int>& slots) {
-    if (slots.empty()) return false;
-    bool cleared = false;
-    for (Slots& loadout : spellLoadouts)
-        for (int i : slots)
-            if (i >= 0 && i < ExpectedSlots && loadout[static_cast<size_t>(i)]) {
-                loadout[static_cast<size_t>(i)] = nullptr;
-                cleared = true;
-            }
-    for (int i : slots)
-        if (i >= 0 && i < ExpectedSlots && equippedSpells[static_cast<size_t>(i)]) {
-            equippedSpells[static_cast<size_t>(i)] = nullptr;
-            cleared = true;
-        }
-    if (currentLoadoutIndex >= 0 && currentLoadoutIndex < static_cast<int>(spellLoadouts.size()))
-        equippedSpells = spellLoadouts[static_cast<size_t>(currentLoadoutIndex)];
-    return cleared;
-}
+bool SpellManagerBody::ClearSlotsAcrossAllLoadouts(const std::vector<int>& slots) { return loadouts.ClearSlots(slots); }

@@ -63,11 +63,11 @@ void SpellManagerBody::UpgradeSpells() {
         return o == NoOrder ? -1 : o;
     };
     while (true) {
-        std::stable_sort(playerSpellInventory.begin(), playerSpellInventory.end(),
-                         [&](const SpellInstanceRef& a, const SpellInstanceRef& b) { return order(a) < order(b); });
-        auto next = std::find_if(playerSpellInventory.begin(), playerSpellInventory.end(),
+        inventory.StableSort([&](const SpellInstanceRef& a, const SpellInstanceRef& b) { return order(a) < order(b); });
+        const std::vector<SpellInstanceRef>& copies = inventory.Copies();
+        auto next = std::find_if(copies.begin(), copies.end(),
                                  [](const SpellInstanceRef& s) { return s && s->progress >= s->maxProgress; });
-        if (next == playerSpellInventory.end()) break;
+        if (next == copies.end()) break;
         SpellInstance* s = next->get();
         const int oldLevel = s->level;
         s->level += 1;
@@ -105,7 +105,7 @@ void SpellManagerBody::ResolveSpellUpgradeFx() {
 }
 
 void SpellManagerBody::CheckUpgradeAllButtonInteractable() {
-    const bool any = std::any_of(playerSpellInventory.begin(), playerSpellInventory.end(),
+    const bool any = std::any_of(inventory.Copies().begin(), inventory.Copies().end(),
                                  [](const SpellInstanceRef& s) { return s && s->progress >= s->maxProgress; });
     if (auto* button = upgradeButton.get()) button->interactable = any;
     ResolveSpellUpgradeFx();
@@ -129,7 +129,7 @@ bool SpellManagerBody::UnlockSpellFromCard(const SpellRef& spell) {
     } else {
         auto added = std::make_shared<SpellInstance>(spell, 1, 1, 4);
         added->isNewlyAcquired = true;
-        playerSpellInventory.push_back(std::move(added));
+        inventory.Add(std::move(added));
     }
     SpellDrawLevel::AddSpellPoints(5);
     if (CurrencyManager* book = CurrencyManager::Instance) book->SpellSpawned();
@@ -193,8 +193,7 @@ int SpellManagerBody::GetEternalActiveSlotCount() const {
     if (SaveSlotManager::CurrentSlot() != SaveSlot::Eternal) return std::min(ExpectedSlots, 4);
     int open = 0;
     for (int i = 0; i < 4; ++i)
-        if (std::find(externallyReservedSlots.begin(), externallyReservedSlots.end(), i) == externallyReservedSlots.end())
-            ++open;
+        if (!slotHolders.IsReserved(i)) ++open;
     return open;
 }
 
@@ -202,7 +201,7 @@ std::vector<SpellRef> SpellManagerBody::GetEternalActiveSpells() const {
     std::vector<SpellRef> active;
     const int n = std::min(GetEternalActiveSlotCount(), ExpectedSlots);
     for (int i = 0; i < n; ++i) {
-        const SpellInstanceRef& s = equippedSpells[static_cast<size_t>(i)];
+        const SpellInstanceRef& s = loadouts.Equipped()[static_cast<size_t>(i)];
         if (s) AddDistinct(active, s->spell);
     }
     return active;
@@ -259,7 +258,7 @@ void SpellManagerBody::AutoEquipUnlockedEternalSpells() {
     if (SaveSlotManager::CurrentSlot() != SaveSlot::Eternal) return;
     const std::vector<SpellRef> pool = GetEternalOfferSpells();
     std::vector<SpellRef> owned;
-    for (const SpellInstanceRef& s : playerSpellInventory) {
+    for (const SpellInstanceRef& s : inventory.Copies()) {
         if (!s || !s->spell || s->level < 1) continue;
         if (!pool.empty() && std::find(pool.begin(), pool.end(), s->spell) == pool.end()) continue;
         AddDistinct(owned, s->spell);
@@ -273,13 +272,13 @@ void SpellManagerBody::AutoEquipUnlockedEternalSpells() {
 // --- pings ---------------------------------------------------------------------------------
 
 bool SpellManagerBody::HasUpgradableSpell() const {
-    return std::any_of(playerSpellInventory.begin(), playerSpellInventory.end(),
+    return std::any_of(inventory.Copies().begin(), inventory.Copies().end(),
                        [](const SpellInstanceRef& s) { return IsUpgradable(s.get()); });
 }
 
 bool SpellManagerBody::HasUnequippedEquippableSpellForCurrentLoadout() const {
     const bool unequipped =
-        std::any_of(playerSpellInventory.begin(), playerSpellInventory.end(), [this](const SpellInstanceRef& s) {
+        std::any_of(inventory.Copies().begin(), inventory.Copies().end(), [this](const SpellInstanceRef& s) {
             return s && s->spell && s->level >= 1 && GetEquippedSlotIndex(s->spell.get()) < 0;
         });
     return unequipped && GetFirstEmptyUnlockedSlotIndex() >= 0;
@@ -287,7 +286,7 @@ bool SpellManagerBody::HasUnequippedEquippableSpellForCurrentLoadout() const {
 
 bool SpellManagerBody::ShouldPingArmorySpellSlot(int slot) const {
     if (slot < 0 || slot >= ExpectedSlots) return false;
-    const SpellInstanceRef& s = equippedSpells[static_cast<size_t>(slot)];
+    const SpellInstanceRef& s = loadouts.Equipped()[static_cast<size_t>(slot)];
     if (s && s->spell) return false;
     return HasUnequippedEquippableSpellForCurrentLoadout();
 }

@@ -137,7 +137,7 @@ void SpellUIManager::UpdateSpellButton() {
         SetArmorySlotPingVisible(false);
         return;
     }
-    const SpellInstance* entry = m->equippedSpells[static_cast<size_t>(spellSlotIndex)].get();
+    const SpellInstance* entry = m->EquippedSlots()[static_cast<size_t>(spellSlotIndex)].get();
     engine::Image* image = iconImage.get();
     engine::Label* label = chargesLabel.get();
     const bool hasSpell = entry && entry->spell;
@@ -158,7 +158,7 @@ void SpellUIManager::UpdateSpellButton() {
         return;
     }
     if (slotInteractionMode == SlotInteractionMode::ArmoryEquip) {
-        if (m->isSelectingSlot) {
+        if (m->IsSelectingSlot()) {
             SetArmorySlotPingVisible(false);
             if (image) image->color = armoryReplaceSelectionColor;
             SetSelectionFeedbackVisual(true, armoryReplaceSelectionColor);
@@ -189,10 +189,10 @@ void SpellUIManager::UpdateSpellButton() {
 
 void SpellUIManager::UpdateArmorySlotButton(engine::Image* image, engine::Label* label, const SpellInstance* entry) {
     SpellManagerBody* m = spellManager.get();
-    const bool waitsForSpell = m->isSelectingSpellForSlot && m->selectedSlotForEquipping == spellSlotIndex;
+    const bool waitsForSpell = m->IsSelectingSpellForSlot() && m->GetSelectingSpellForSlotIndex() == spellSlotIndex;
     const bool hasSpell = entry && entry->spell;
     const bool isSelected = hasSpell && m->IsSpellSelected(entry->spell.get());
-    const bool focused = !waitsForSpell && (m->focusedArmorySlotIndex == spellSlotIndex || isSelected);
+    const bool focused = !waitsForSpell && (m->GetFocusedArmorySlotIndex() == spellSlotIndex || isSelected);
     if (hasSpell) SetIcon(image, entry->spell->icon, focused ? armoryEquippedSelectionColor : equippedSlotColor);
     else SetIcon(image, {}, waitsForSpell ? armoryEquippedSelectionColor : emptySlotColor);
     SetLabel(label, 0, 0);
@@ -227,7 +227,7 @@ void SpellUIManager::UpdateCooldownFill() {
     SpellManagerBody* m = spellManager.get();
     const SpellInstance* entry =
         m && spellSlotIndex >= 0 && spellSlotIndex < SpellManagerBody::ExpectedSlots
-            ? m->equippedSpells[static_cast<size_t>(spellSlotIndex)].get()
+            ? m->EquippedSlots()[static_cast<size_t>(spellSlotIndex)].get()
             : nullptr;
     if (slotInteractionMode != SlotInteractionMode::CombatCast || !entry || !entry->spell || !IsSlotUnlocked()) {
         HideCooldownFill();
@@ -274,7 +274,7 @@ void SpellUIManager::OnSpellButtonClicked() {
 void SpellUIManager::HandleCombatSlotClick() {
     SpellManagerBody* m = spellManager.get();
     if (!m || spellSlotIndex < 0 || spellSlotIndex >= SpellManagerBody::ExpectedSlots) return;
-    const SpellInstance* e = m->equippedSpells[static_cast<size_t>(spellSlotIndex)].get();
+    const SpellInstance* e = m->EquippedSlots()[static_cast<size_t>(spellSlotIndex)].get();
     if (!e || !e->spell || e->isPendingCast || e->currentCharges <= 0) return;
     if (e->maxCharges >= 2 && e->castLockTimer > 0) return;
     m->RequestSlotCast(spellSlotIndex);
@@ -284,15 +284,15 @@ void SpellUIManager::HandleArmorySlotClick() {
     SpellManagerBody* m = spellManager.get();
     if (!m) return;
     const int i = spellSlotIndex;
-    if (m->isSelectingSlot) {
+    if (m->IsSelectingSlot()) {
         m->EquipSpellToSlot(i);
         return;
     }
     if (i < 0 || i >= SpellManagerBody::ExpectedSlots) return;
-    const SpellInstanceRef entry = m->equippedSpells[static_cast<size_t>(i)];
+    const SpellInstanceRef entry = m->EquippedSlots()[static_cast<size_t>(i)];
     SpellArmoryManager* panel = m->spellArmoryManager.get();
     if (entry && entry->spell) {
-        if (!m->isSelectingSpellForSlot && m->focusedArmorySlotIndex == i && m->IsSpellSelected(entry->spell.get()) &&
+        if (!m->IsSelectingSpellForSlot() && m->GetFocusedArmorySlotIndex() == i && m->IsSpellSelected(entry->spell.get()) &&
             panel && panel->armoryPanel && panel->armoryPanel->activeInHierarchy()) {
             panel->CloseSpellViewPanel();
             return;
@@ -328,8 +328,8 @@ void SpellUIManager::OnPointerClick(engine::PointerEventData&) {
 
 void SpellUIManager::RefreshArmorySlotPing(bool hasSpell) {
     const SpellManagerBody* m = spellManager.get();
-    SetArmorySlotPingVisible(slotInteractionMode == SlotInteractionMode::ArmoryEquip && m && !m->isSelectingSlot &&
-                             !m->isSelectingSpellForSlot && !hasSpell && m->ShouldPingArmorySpellSlot(spellSlotIndex));
+    SetArmorySlotPingVisible(slotInteractionMode == SlotInteractionMode::ArmoryEquip && m && !m->IsSelectingSlot() &&
+                             !m->IsSelectingSpellForSlot() && !hasSpell && m->ShouldPingArmorySpellSlot(spellSlotIndex));
 }
 
 void SpellUIManager::SetArmorySlotPingVisible(bool visible) {

@@ -78,11 +78,11 @@ TEST_F(LegendaryAffixApplierTest, CountedAndLargestWearersSurviveOneRemoval) {
     // Thorn growth is the largest worn value, 2.5 rounding to 2.
     A::ApplyAffix(1, P::ThornGrowth, 2.5f);
     A::ApplyAffix(2, P::ThornGrowth, 3);
-    EXPECT_EQ(m->ThornGrowthBonusStacks(), 3);
+    EXPECT_EQ(m->WornPrefixTotals().thornGrowthBonusStacks, 3);
     A::RemoveAffix(2, P::ThornGrowth, 3);
-    EXPECT_EQ(m->ThornGrowthBonusStacks(), 2);
+    EXPECT_EQ(m->WornPrefixTotals().thornGrowthBonusStacks, 2);
     A::RemoveAffix(1, P::ThornGrowth, 2.5f);
-    EXPECT_EQ(m->ThornGrowthBonusStacks(), 0);
+    EXPECT_EQ(m->WornPrefixTotals().thornGrowthBonusStacks, 0);
 }
 
 TEST_F(LegendaryAffixApplierTest, ArcherPrefixesAreEachWearersRowsAndOutliveTheArcher) {
@@ -137,7 +137,7 @@ TEST_F(LegendaryAffixApplierTest, TheGamesCountedPrefixesGiveWhatTheirCardsShow)
         {P::MeteorOverload, [](const SpellManagerBody& m) { return static_cast<float>(m.GetTotalMeteorCount() - 3); }},
         {P::PiercingArrowEcho, [](const SpellManagerBody& m) { return static_cast<float>(m.WornPrefixTotals().piercingArrowExtraArrows); }},
         {P::BoomerangBounces, [](const SpellManagerBody& m) { return static_cast<float>(m.WornPrefixTotals().boomerangExtraBounces); }},
-        {P::ThornGrowth, [](const SpellManagerBody& m) { return static_cast<float>(m.ThornGrowthBonusStacks()); }},
+        {P::ThornGrowth, [](const SpellManagerBody& m) { return static_cast<float>(m.WornPrefixTotals().thornGrowthBonusStacks); }},
         {P::TornadoLift, [](const SpellManagerBody& m) { return m.GetTornadoLiftDuration(); }},
     };
     SpellManagerBody* m = MakeSpells();

@@ -76,20 +76,20 @@ TEST_F(LegendaryOrbManagerTest, EquipRulesSwapsAndTheSavedText) {
     ASSERT_TRUE(orbs->TryEquipOrb(P::ArrowHaste, 0));
     EXPECT_FALSE(orbs->TryEquipOrb(P::ArrowHaste, 0));
     EXPECT_TRUE(orbs->TryEquipOrb(P::ThornedBulwark, 2));
-    EXPECT_FLOAT_EQ(spells->ThornedBulwarkBonusPercent(), 5);
+    EXPECT_FLOAT_EQ(spells->WornPrefixTotals().thornedBulwarkBonusPercent, 5);
 
     // Slot 0's prefix into slot 2: a swap, each worn prefix counted once.
     EXPECT_TRUE(orbs->TryEquipOrb(P::ArrowHaste, 2));
     EXPECT_EQ(orbs->GetEquippedOrbInSlot(0), P::ThornedBulwark);
     EXPECT_EQ(orbs->GetEquippedOrbInSlot(2), P::ArrowHaste);
-    EXPECT_FLOAT_EQ(spells->ThornedBulwarkBonusPercent(), 5);
+    EXPECT_FLOAT_EQ(spells->WornPrefixTotals().thornedBulwarkBonusPercent, 5);
     EXPECT_FALSE(orbs->CanChoosePrefixForSlot(P::ArrowHaste, 1));
     EXPECT_TRUE(orbs->CanChoosePrefixForSlot(P::ArrowHaste, 2));
 
     EXPECT_EQ(Saved(), R"({"schemaVersion":2,"activeLoadoutIndex":0,"allLoadouts":[{"equippedOrbsList":[16,0,7]},)"
                        R"({"equippedOrbsList":[0,0,0]},{"equippedOrbsList":[0,0,0]}],"equippedOrbsList":[]})");
     orbs->UnequipOrb(0);
-    EXPECT_FALSE(spells->HasThornedBulwark());
+    EXPECT_FALSE(spells->WornPrefixTotals().thornedBulwarkEquipped);
     EXPECT_FALSE(orbs->HasSelectablePrefixForSlot(5));
     EXPECT_TRUE(orbs->HasSelectablePrefixForSlot(0));
 }
@@ -103,7 +103,7 @@ TEST_F(LegendaryOrbManagerTest, TheExampleRecordRoundTripsThroughARestart) {
     LegendaryOrbManager* orbs = MakeOrbs();
     EXPECT_EQ(orbs->currentOrbLoadoutIndex, 1);
     EXPECT_EQ(orbs->GetEquippedOrbInSlot(1), P::ThornedBulwark);
-    EXPECT_FLOAT_EQ(spells->ThornedBulwarkBonusPercent(), 5);
+    EXPECT_FLOAT_EQ(spells->WornPrefixTotals().thornedBulwarkBonusPercent, 5);
     orbs->SaveOrbs();
     EXPECT_EQ(Saved(), example);
 
@@ -197,9 +197,9 @@ TEST_F(LegendaryOrbManagerTest, ARemovalTakesOffWhatWentInAfterACodexLevelGain) 
     SpellStats::SetSpellPrefixValue(2, static_cast<int>(P::ThornedBulwark), 9);  // another wearer
     Level(P::ThornedBulwark, 3);                                              // worth 7 from the next equip on
     orbs->UnequipOrb(0);
-    EXPECT_FLOAT_EQ(spells->ThornedBulwarkBonusPercent(), 9);
+    EXPECT_FLOAT_EQ(spells->WornPrefixTotals().thornedBulwarkBonusPercent, 9);
     ASSERT_TRUE(orbs->TryEquipOrb(P::ThornedBulwark, 0));
-    EXPECT_FLOAT_EQ(spells->ThornedBulwarkBonusPercent(), 16);
+    EXPECT_FLOAT_EQ(spells->WornPrefixTotals().thornedBulwarkBonusPercent, 16);
 }
 
 TEST_F(LegendaryOrbManagerTest, SwitchingToANewLoadoutCopiesTheActiveOne) {

@@ -46,7 +46,7 @@ protected:
         SpellInstanceRef s = Of(m, name);
         s->level = 1;
         s->currentCharges = s->maxCharges = 1;
-        m->equippedSpells[static_cast<size_t>(slot)] = s;
+        m->loadouts.SetActiveSlotForTests(static_cast<size_t>(slot), s);
     }
     // Real seconds until the first cast, stepping 1/60 s frames.
     float SecondsToFirstCast(float limit) {

@@ -18,6 +18,7 @@
 #include "spells/AutoCastManager.h"
 #include "spells/SpellExtensions.h"
 #include "src/spells/SpellFightFixture.h"
+#include "state/SpellStats.h"
 
 namespace {
 
@@ -175,7 +176,8 @@ TEST_F(CastKindsInTheFight, TheShieldShowsItsTemplatesSpriteOnEveryPooledCopy) {
                 return r;
         return static_cast<engine::SpriteRenderer*>(nullptr);
     };
-    m->prefixes.thornedBulwarkEquipped = true;
+    SpellStats::SetSpellPrefixValue(1, SpellStats::ThornedBulwarkPrefix, 10);  // worn
+    m->SyncStats();
     m->PerformSpellCast(shield);
     Frame();
     engine::SpriteRenderer* look = shown();
@@ -188,7 +190,8 @@ TEST_F(CastKindsInTheFight, TheShieldShowsItsTemplatesSpriteOnEveryPooledCopy) {
     EXPECT_EQ(look->sprite->name(), "soft_circle") << "the earlier look came back";
 
     look->SetSprite("ThornedInvulnerability");  // a copy whose last life never ended
-    m->prefixes.thornedBulwarkEquipped = false;
+    SpellStats::SetSpellPrefixValue(1, SpellStats::ThornedBulwarkPrefix, 0);
+    m->SyncStats();
     m->PerformSpellCast(shield);
     Frame();
     ASSERT_EQ(shown(), look) << "the same pooled copy";

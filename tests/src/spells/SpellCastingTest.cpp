@@ -200,10 +200,10 @@ TEST_F(SpellCasting, BonusSourcesCombineByLargestOrSumPerWearer) {
 
     wear(1, P::ThornedBulwark, 10);
     wear(2, P::ThornedBulwark, 15);
-    EXPECT_FLOAT_EQ(m->ThornedBulwarkBonusPercent(), 25);
+    EXPECT_FLOAT_EQ(m->WornPrefixTotals().thornedBulwarkBonusPercent, 25);
     wear(1, P::ThornedBulwark, 0);
     wear(2, P::ThornedBulwark, 0);
-    EXPECT_FALSE(m->HasThornedBulwark());
+    EXPECT_FALSE(m->WornPrefixTotals().thornedBulwarkEquipped);
 
     // Extra charges of a card: two Fire Trap entries add up, a zero entry adds nothing.
     SpellInstanceRef trap = Owned("Fire Trap");
@@ -222,7 +222,7 @@ TEST_F(SpellCasting, TheCastLockEatsASecondTapAndChargesComeBackOnePerCooldown) 
     field.enemiesNear = true;
     SpellInstanceRef trap = Owned("Fire Trap", 6);
     trap->maxCharges = trap->currentCharges = 3;
-    m->equippedSpells[0] = trap;
+    m->loadouts.SetActiveSlotForTests(0, trap);
     m->CastEquippedSpell(0);
     Seconds(0.5f);
     m->CastEquippedSpell(0);
@@ -247,7 +247,7 @@ TEST_F(SpellCasting, AnArmedReactiveSpellAbsorbsExactlyOneHitAndAMoveDisarmsIt) 
     SpellInstanceRef shield = Owned("Invulnerability");
     shield->spell->isReactiveDefense = true;
     shield->maxCharges = shield->currentCharges = 2;
-    m->equippedSpells[1] = shield;
+    m->loadouts.SetActiveSlotForTests(1, shield);
     m->CastEquippedSpell(1);
     m->CastEquippedSpell(1);
     EXPECT_TRUE(shield->isPendingCast);
@@ -268,7 +268,7 @@ TEST_F(SpellCasting, AnArmedReactiveSpellAbsorbsExactlyOneHitAndAMoveDisarmsIt) 
 
 TEST_F(SpellCasting, WaitingCastsFireAtTheFirstCheckThatFindsTheirCondition) {
     SpellInstanceRef bolt = Owned("Boomerang");
-    m->equippedSpells[0] = bolt;
+    m->loadouts.SetActiveSlotForTests(0, bolt);
     m->CastEquippedSpell(0);
     EXPECT_TRUE(bolt->isPendingCast);
     Seconds(0.1f);
@@ -284,7 +284,7 @@ TEST_F(SpellCasting, WaitingCastsFireAtTheFirstCheckThatFindsTheirCondition) {
     // A healing spell waits for a hurt castle; a full reset cancels the wait.
     SpellInstanceRef potion = Owned("Thorns");
     potion->spell->waitForMissingHealth = true;
-    m->equippedSpells[1] = potion;
+    m->loadouts.SetActiveSlotForTests(1, potion);
     m->CastEquippedSpell(1);
     EXPECT_TRUE(potion->isPendingCast);
     m->ResetAllCooldowns();
@@ -388,7 +388,7 @@ TEST_F(SpellCasting, PetHoldersTakeTheRightmostOpenSlotsInEveryLoadout) {
     EXPECT_TRUE(m->IsSlotExternallyLocked(2));
     EXPECT_TRUE(m->IsSlotExternallyLocked(1));
     EXPECT_FALSE(m->IsSlotExternallyLocked(0));
-    for (const auto& loadout : m->spellLoadouts) {
+    for (const auto& loadout : m->loadouts.Stored()) {
         EXPECT_EQ(loadout[1], nullptr);
         EXPECT_EQ(loadout[2], nullptr);
     }

@@ -41,13 +41,13 @@ TEST_F(SpellDraws, TheTenthDrawWithoutALegendaryIsForcedAndTheCounterIsSavedByNa
         EXPECT_EQ(r->spell->rarity, SpellRarity::Common) << i;
         EXPECT_EQ(PPAdapter::GetInt("spell_pity_Legendary", -1), i + 1);
     }
-    EXPECT_EQ(SpellManagerBody::GetPityCapForRarity(SpellRarity::Legendary, configs[0].spawnChances), 10);
+    EXPECT_EQ(SpellPity::CapFor(SpellRarity::Legendary, configs[0].spawnChances), 10);
     random->Values({0.0f});
     auto forced = m->GetRandomSpellResult({SpellRarity::Common, SpellRarity::Legendary});
     ASSERT_TRUE(forced);
     EXPECT_EQ(forced->spell->spellName, "Meteor");
     EXPECT_EQ(PPAdapter::GetInt("spell_pity_Legendary", -1), 0);
-    EXPECT_EQ(m->GetPityCounter(SpellRarity::Mythic), 0) << "a rarity outside the pool neither grows nor resets";
+    EXPECT_EQ(m->pity.Counter(SpellRarity::Mythic), 0) << "a rarity outside the pool neither grows nor resets";
 }
 
 TEST_F(SpellDraws, ARarityWithoutSpellsStepsDownAndResetsTheRarityThatDropped) {
@@ -55,12 +55,12 @@ TEST_F(SpellDraws, ARarityWithoutSpellsStepsDownAndResetsTheRarityThatDropped) {
     m->spawnConfigurations = configs;
     catalogue.erase(catalogue.begin() + 4);  // no Legendary spell any more
     m->spells = catalogue;
-    m->SetPityCounter(SpellRarity::Legendary, 0);
+    m->pity.Set(SpellRarity::Legendary, 0);
     random->Values({1.0f});  // the top of the roll: Legendary, stepping down to Epic
     auto r = m->GetRandomSpellResult({SpellRarity::Rare, SpellRarity::Legendary});
     ASSERT_TRUE(r);
     EXPECT_EQ(r->spell->spellName, "Lightning");
-    EXPECT_EQ(m->GetPityCounter(SpellRarity::Legendary), 1) << "the drop was an Epic";
+    EXPECT_EQ(m->pity.Counter(SpellRarity::Legendary), 1) << "the drop was an Epic";
 }
 
 TEST_F(SpellDraws, DrawLevelsBeyondTheTablesUseTheLastConfigurationAndLevelZeroTheFirst) {
@@ -85,7 +85,7 @@ TEST_F(SpellDraws, AFreshSlotsFirstDrawGivesBoomerangFirstOutsideThePity) {
     EXPECT_EQ(shards->soulShards, 970);
     EXPECT_EQ(Of(m, "Boomerang")->level, 1);
     EXPECT_EQ(PPAdapter::GetInt("FirstSpellForcedBoomerangDone"), 1);
-    EXPECT_EQ(m->GetPityCounter(SpellRarity::Legendary) + Of(m, "Meteor")->progress, 2)
+    EXPECT_EQ(m->pity.Counter(SpellRarity::Legendary) + Of(m, "Meteor")->progress, 2)
         << "only the two rolled spells count toward the pity";
     EXPECT_EQ(LevelManager::Instance->currentSpellPoints, 3);
 

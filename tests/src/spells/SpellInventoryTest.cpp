@@ -21,8 +21,8 @@ class SpellInventory : public spelltest::SpellsTest {};
 
 TEST_F(SpellInventory, AFirstStartHoldsOneUnownedCopyPerSpellAndSavesNothing) {
     SpellManagerBody* m = MakeManager();
-    ASSERT_EQ(m->playerSpellInventory.size(), catalogue.size());
-    for (const SpellInstanceRef& s : m->playerSpellInventory) {
+    ASSERT_EQ(m->inventory.Copies().size(), catalogue.size());
+    for (const SpellInstanceRef& s : m->inventory.Copies()) {
         EXPECT_EQ(s->level, 0) << s->Name();
         EXPECT_EQ(s->progress, 0);
         EXPECT_EQ(s->maxProgress, 4);
@@ -49,20 +49,20 @@ TEST_F(SpellInventory, InventoryLoadoutsAndTheBossMarkSurviveARestart) {
     EXPECT_EQ(Of(m, "Boomerang")->level, 1);
     EXPECT_EQ(Of(m, "Boomerang")->progress, 2);
     EXPECT_EQ(Of(m, "Lightning")->level, 1);
-    EXPECT_EQ(m->currentLoadoutIndex, 2);
+    EXPECT_EQ(m->CurrentLoadoutIndex(), 2);
     EXPECT_EQ(m->BossLoadoutIndex(), 1);
-    EXPECT_EQ(m->spellLoadouts[0][0], Of(m, "Boomerang")) << "the loadout holds the inventory's own copy";
-    EXPECT_EQ(m->equippedSpells[2], Of(m, "Lightning"));
-    EXPECT_EQ(m->equippedSpells[0], nullptr);
+    EXPECT_EQ(m->loadouts.Stored()[0][0], Of(m, "Boomerang")) << "the loadout holds the inventory's own copy";
+    EXPECT_EQ(m->EquippedSlots()[2], Of(m, "Lightning"));
+    EXPECT_EQ(m->EquippedSlots()[0], nullptr);
 }
 
 TEST_F(SpellInventory, SavedIndicesOutsideTheirRangeReadAsTheirDefaults) {
     PPAdapter::SetString("allSpellLoadouts", R"({"allLoadouts":[],"lastActiveLoadoutIndex":7})");
     PPAdapter::SetInt("SpellBossLoadoutIndex", 5);
     SpellManagerBody* m = MakeManager();
-    EXPECT_EQ(m->currentLoadoutIndex, 0);
+    EXPECT_EQ(m->CurrentLoadoutIndex(), 0);
     EXPECT_EQ(m->BossLoadoutIndex(), -1);
-    EXPECT_EQ(m->spellLoadouts.size(), 3u);
+    EXPECT_EQ(m->loadouts.Stored().size(), 3u);
 }
 
 TEST_F(SpellInventory, RecordsNamingNoSpellAreSkippedAndAnUnreadableRecordCountsAsMissing) {
@@ -73,11 +73,11 @@ TEST_F(SpellInventory, RecordsNamingNoSpellAreSkippedAndAnUnreadableRecordCounts
     EXPECT_EQ(Of(m, "Boomerang")->level, 0) << "names match by exact case";
     EXPECT_EQ(Of(m, "Grenade")->level, 1) << "progress without a level shows as level 1 after the grid rebuild";
     EXPECT_FALSE(Of(m, "Grenade")->isPendingCast);
-    EXPECT_EQ(m->playerSpellInventory.size(), catalogue.size());
+    EXPECT_EQ(m->inventory.Copies().size(), catalogue.size());
 
     PPAdapter::SetString("playerSpellInventory", "{not json");
     m = Restart();
-    EXPECT_EQ(m->playerSpellInventory.size(), catalogue.size());
+    EXPECT_EQ(m->inventory.Copies().size(), catalogue.size());
     EXPECT_EQ(Of(m, "Grenade")->level, 0);
 }
 
@@ -120,16 +120,16 @@ TEST_F(SpellInventory, ALoadoutPlaceThatDoesNotRebuildStaysStoredUntilThePlayerF
     engine::LogCapture log;
     SpellManagerBody* m = MakeManager();
     RunSaves::WorldNumber.Set(30);  // three slots open
-    EXPECT_EQ(m->spellLoadouts[0][0], Of(m, "Boomerang"));
-    EXPECT_EQ(m->spellLoadouts[0][1], nullptr);
-    EXPECT_EQ(m->spellLoadouts[0][2], nullptr);
+    EXPECT_EQ(m->loadouts.Stored()[0][0], Of(m, "Boomerang"));
+    EXPECT_EQ(m->loadouts.Stored()[0][1], nullptr);
+    EXPECT_EQ(m->loadouts.Stored()[0][2], nullptr);
     EXPECT_EQ(log.Count("kept unchanged"), 3);
 
     m->AddSpellToInventory(catalogue[3]);
     m->EquipSpell(Of(m, "Lightning"), 2);  // the player fills the bad place
     m->SaveAllLoadouts();
     m = Restart();
-    EXPECT_EQ(m->spellLoadouts[0][2], Of(m, "Lightning"));
+    EXPECT_EQ(m->loadouts.Stored()[0][2], Of(m, "Lightning"));
     const auto saved = nlohmann::ordered_json::parse(PPAdapter::GetString("allSpellLoadouts"))["allLoadouts"];
     EXPECT_EQ(saved[0]["equippedSpellsInLoadout"][1], nova);
     EXPECT_EQ(saved[0]["equippedSpellsInLoadout"][2]["spellName"], "Lightning");
@@ -141,7 +141,7 @@ TEST_F(SpellInventory, ASlotWithoutARecordStartsFromUnownedCopies) {
     m->AddSpellToInventory(catalogue[0]);
     m->SaveSpellInventory();
     SaveSlotManager::UseSlot(SaveSlot::Eternal, true);
-    EXPECT_EQ(m->loadedSaveSlot, SaveSlot::Eternal);
+    EXPECT_EQ(m->inventory.LoadedSlot(), SaveSlot::Eternal);
     EXPECT_EQ(Of(m, "Boomerang")->level, 0);
     m->SaveSpellInventory();
     SaveSlotManager::UseSlot(SaveSlot::Normal, true);
@@ -155,7 +155,7 @@ TEST_F(SpellInventory, AWriteAfterASlotSwitchTheManagerMissedReloadsFirst) {
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);  // nobody is told
     m->AddSpellToInventory(catalogue[1]);
     m->SaveSpellInventory();
-    EXPECT_EQ(m->loadedSaveSlot, SaveSlot::Eternal);
+    EXPECT_EQ(m->inventory.LoadedSlot(), SaveSlot::Eternal);
     SaveSlotManager::UseSlot(SaveSlot::Normal, false);
     m = Restart();
     EXPECT_EQ(Of(m, "Boomerang")->level, 1);
@@ -167,7 +167,7 @@ TEST_F(SpellInventory, GridOrderIsRarityThenCatalogueOrderAndNewFlagsAreShownOnc
                                {"Boomerang", SpellRarity::Common}, {"Lightning", SpellRarity::Epic}});
     SpellManagerBody* m = MakeManager();
     std::vector<std::string> order;
-    for (auto& s : m->playerSpellInventory) order.push_back(s->Name());
+    for (auto& s : m->inventory.Copies()) order.push_back(s->Name());
     EXPECT_EQ(order, (std::vector<std::string>{"Grenade", "Boomerang", "Lightning", "Meteor"}));
 
     m->AddSpellToInventory(m->GetSpellByName("Meteor"));
@@ -183,15 +183,15 @@ TEST_F(SpellInventory, ThePrestigeResetLeavesEverySpellUnownedAndFireTrapWithTwo
     SpellManagerBody* m = MakeManager();
     m->AddSpellToInventory(catalogue[2]);
     m->EquipSpell(Of(m, "Fire Trap"), 0);
-    m->SetPityCounter(SpellRarity::Legendary, 7);
+    m->pity.Set(SpellRarity::Legendary, 7);
     m->ResetForPrestige();
-    for (auto& s : m->playerSpellInventory) {
+    for (auto& s : m->inventory.Copies()) {
         EXPECT_EQ(s->level, 0);
         EXPECT_EQ(s->maxProgress, 4);
         EXPECT_EQ(s->maxCharges, s->Name() == "Fire Trap" ? 2 : 1) << s->Name();
     }
-    EXPECT_EQ(m->equippedSpells[0], nullptr);
-    EXPECT_EQ(m->GetPityCounter(SpellRarity::Legendary), 0);
+    EXPECT_EQ(m->EquippedSlots()[0], nullptr);
+    EXPECT_EQ(m->pity.Counter(SpellRarity::Legendary), 0);
 }
 
 TEST_F(SpellInventory, ChargesFollowTheLevelAndTheSkillTree) {
@@ -262,7 +262,7 @@ TEST_F(SpellSlots, SlotsOpenByWorldInTheNormalSlotAndFourAlwaysInTheEternal) {
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
     RunSaves::WorldNumber.Set(500);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(m->IsSlotOpen(i), i < 4) << i;
-    m->externallyReservedSlots = {3};
+    m->slotHolders.Reserve({3});
     EXPECT_FALSE(m->IsSlotOpen(3)) << "a pet holds it";
     EXPECT_EQ(m->GetRequiredWorldNumberForSpellSlot(6), 2147483647);
 }
@@ -273,8 +273,8 @@ TEST_F(SpellSlots, EquippingOntoAHeldSlotSwapsAndEmptiesOnlyTheEquippedSpell) {
     Frames(2000);  // both recharge fully
     ASSERT_EQ(Of(m, "Grenade")->currentCharges, 1);
     m->EquipSpell(Of(m, "Boomerang"), 4);
-    EXPECT_EQ(m->equippedSpells[4], Of(m, "Boomerang"));
-    EXPECT_EQ(m->equippedSpells[2], Of(m, "Grenade"));
+    EXPECT_EQ(m->EquippedSlots()[4], Of(m, "Boomerang"));
+    EXPECT_EQ(m->EquippedSlots()[2], Of(m, "Grenade"));
     EXPECT_EQ(Of(m, "Boomerang")->currentCharges, 0);
     EXPECT_FLOAT_EQ(Of(m, "Boomerang")->currentCooldown, 8);
     EXPECT_EQ(Of(m, "Grenade")->currentCharges, 1) << "the swapped spell keeps its charges";
@@ -283,7 +283,7 @@ TEST_F(SpellSlots, EquippingOntoAHeldSlotSwapsAndEmptiesOnlyTheEquippedSpell) {
 TEST_F(SpellSlots, ASwitchEmptiesEverySpellAndSwitchingToTheActiveLoadoutDoesNothing) {
     m->EquipSpell(Of(m, "Boomerang"), 0);
     Frames(1000);
-    for (auto& s : m->playerSpellInventory) s->currentCharges = s->maxCharges;
+    for (auto& s : m->inventory.Copies()) s->currentCharges = s->maxCharges;
     int resets = 0;
     auto sub = m->OnResetCooldowns.Subscribe([&] { ++resets; });
     m->SwitchLoadout(0);
@@ -292,11 +292,11 @@ TEST_F(SpellSlots, ASwitchEmptiesEverySpellAndSwitchingToTheActiveLoadoutDoesNot
 
     m->SwitchLoadout(1);
     EXPECT_EQ(resets, 1);
-    for (auto& s : m->playerSpellInventory) {
+    for (auto& s : m->inventory.Copies()) {
         EXPECT_EQ(s->currentCharges, 0) << s->Name();
         EXPECT_GT(s->currentCooldown, 0);
     }
-    EXPECT_EQ(m->equippedSpells[0], nullptr) << "loadout 1 is empty";
+    EXPECT_EQ(m->EquippedSlots()[0], nullptr) << "loadout 1 is empty";
     Frames(11 * 60 + 2);
     EXPECT_EQ(Of(m, "Boomerang")->currentCharges, 1) << "the recharge started by the switch refills it";
 }
@@ -304,15 +304,15 @@ TEST_F(SpellSlots, ASwitchEmptiesEverySpellAndSwitchingToTheActiveLoadoutDoesNot
 TEST_F(SpellSlots, ABossSpawnSwitchesToTheMarkedLoadoutAndTheFightsEndSwitchesBack) {
     m->SetBossLoadoutIndex(1);
     RunView::OnBossSpawned().Raise(5);
-    EXPECT_EQ(m->currentLoadoutIndex, 1);
+    EXPECT_EQ(m->CurrentLoadoutIndex(), 1);
     m->SwitchLoadout(2);  // by hand during the fight
     m->HandleBossFightEnded();
-    EXPECT_EQ(m->currentLoadoutIndex, 0);
+    EXPECT_EQ(m->CurrentLoadoutIndex(), 0);
 
     m->SwitchLoadout(1);  // the mark is on the active loadout: nothing moves
     RunView::OnBossSpawned().Raise(6);
     m->HandleBossFightEnded();
-    EXPECT_EQ(m->currentLoadoutIndex, 1);
+    EXPECT_EQ(m->CurrentLoadoutIndex(), 1);
 
     int raised = 0;
     auto sub = SpellManagerBody::OnBossLoadoutChanged().Subscribe([&] { ++raised; });
@@ -329,14 +329,14 @@ TEST_F(SpellSlots, SelectionModesFillSlotsAndRefuseASpellAlreadyInAnActiveSlot) 
     EXPECT_EQ(m->GetFocusedArmorySlotIndex(), 1);
     EXPECT_FALSE(m->TryEquipSpellToSelectedSlot(m->GetSpellByName("Boomerang").get()));
     EXPECT_TRUE(m->TryEquipSpellToSelectedSlot(m->GetSpellByName("Grenade").get()));
-    EXPECT_EQ(m->equippedSpells[1], Of(m, "Grenade"));
+    EXPECT_EQ(m->EquippedSlots()[1], Of(m, "Grenade"));
     EXPECT_FALSE(m->IsSelectingSpellForSlot());
     EXPECT_EQ(m->GetFocusedArmorySlotIndex(), -1);
 
     Frames(1000);
     m->StartSlotSelectionMode(m->GetSpellByName("Grenade"));
     m->EquipSpellToSlot(1);  // the slot that already holds it
-    EXPECT_EQ(m->equippedSpells[1], Of(m, "Grenade"));
+    EXPECT_EQ(m->EquippedSlots()[1], Of(m, "Grenade"));
     EXPECT_EQ(Of(m, "Grenade")->currentCharges, 0) << "still restarts its cooldown";
     EXPECT_FALSE(m->IsSelectingSlot());
 

@@ -120,16 +120,16 @@ TEST_F(SpellScreen, OpensFromTheBarDrawsWithShardsEquipsAndSwitchesTabs) {
             EXPECT_EQ(m->spellArmoryManager->spellNameText->text(), "Boomerang");
             Shot(keep, tag + "-detail", w, h);
             ASSERT_TRUE(UiTestDriver::Click("EquipSpell"));
-            EXPECT_EQ(m->equippedSpells[0], m->FindInstanceByName("Boomerang"));
+            EXPECT_EQ(m->EquippedSlots()[0], m->FindInstanceByName("Boomerang"));
             Frames(5);
             Shot(keep, tag + "-equipped", w, h);
 
             ASSERT_TRUE(UiTestDriver::Click("LoadoutTab1"));
-            EXPECT_EQ(m->currentLoadoutIndex, 1);
-            EXPECT_EQ(m->equippedSpells[0], nullptr);
+            EXPECT_EQ(m->CurrentLoadoutIndex(), 1);
+            EXPECT_EQ(m->EquippedSlots()[0], nullptr);
             ASSERT_TRUE(UiTestDriver::Click("LoadoutTab0"));
-            EXPECT_EQ(m->currentLoadoutIndex, 0);
-            EXPECT_EQ(m->equippedSpells[0], m->FindInstanceByName("Boomerang"));
+            EXPECT_EQ(m->CurrentLoadoutIndex(), 0);
+            EXPECT_EQ(m->EquippedSlots()[0], m->FindInstanceByName("Boomerang"));
         }
         first = false;
     }

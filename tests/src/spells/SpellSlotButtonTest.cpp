@@ -46,7 +46,7 @@ protected:
         s->level = 1;
         s->maxCharges = maxCharges;
         s->currentCharges = charges;
-        m->equippedSpells[static_cast<size_t>(slot)] = s;
+        m->loadouts.SetActiveSlotForTests(static_cast<size_t>(slot), s);
         return s;
     }
     bool Pressable(int slot) const { return slots[static_cast<size_t>(slot)]->spellButton->interactable; }
@@ -74,13 +74,13 @@ TEST_F(SpellSlotButtons, SlotsLockByWorldAndSayWhyInTheTooltip) {
     Frame();
     EXPECT_TRUE(slots[2]->IsSlotUnlocked());
 
-    m->externallyReservedSlots = {1};
+    m->slotHolders.Reserve({1});
     EXPECT_EQ(slots[1]->LockedSlotTooltipText(), "Reserved by pet passive");
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
     run.world = 1;
     for (int i = 0; i < 4; ++i) EXPECT_EQ(slots[i]->IsSlotUnlocked(), i != 1) << i;
     EXPECT_EQ(slots[4]->LockedSlotTooltipText(), "Eternal: max 4 slots");
-    m->externallyReservedSlots = {4};
+    m->slotHolders.Reserve({4});
     EXPECT_EQ(slots[4]->LockedSlotTooltipText(), "Reserved by pet passive");
     SaveSlotManager::UseSlot(SaveSlot::Normal, false);
 }
@@ -161,7 +161,7 @@ TEST_F(SpellSlotButtons, OnTheSpellScreenTapsFocusOrChooseAndOnlyEmptySlotsPing)
     Frame();
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(Same(slots[i]->iconImage->color, slots[i]->armoryReplaceSelectionColor)) << i;
     slots[2]->OnSpellButtonClicked();
-    EXPECT_EQ(m->equippedSpells[2], Of(m, "Grenade"));
+    EXPECT_EQ(m->EquippedSlots()[2], Of(m, "Grenade"));
     EXPECT_TRUE(casts.empty()) << "the spell screen never casts";
 
     // The marker is a copy of the panel's ping under the slot, at its right edge, drawn on

@@ -164,7 +164,7 @@ protected:
         t.spellDamage = spells->GetFinalDamagePercent(boomerang);
         t.cooldown = spells->GetFinalCooldown(boomerang);
         t.meteors = spells->GetTotalMeteorCount();
-        t.thornGrowth = spells->ThornGrowthBonusStacks();
+        t.thornGrowth = spells->WornPrefixTotals().thornGrowthBonusStacks;
         return t;
     }
 };

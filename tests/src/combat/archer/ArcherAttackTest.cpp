@@ -302,18 +302,18 @@ TEST_F(ArcherAttack, ArrowHasteIsRolledOncePerShotOnlyWhenTheMainArrowLeft) {
     auto meteor = std::make_shared<Spell>();
     meteor->spellName = "Meteor";
     auto cooling = std::make_shared<SpellInstance>(meteor, 0, 1, 4);
-    spells->playerSpellInventory.push_back(cooling);
+    spells->inventory.Add(cooling);
     archer->arrowHasteProcChance = 100;
     EnemyBody* e = Still({Centre().x + 1.0f, Centre().y, 0});
 
     archer->target = e->gameObject();
     cooling->currentCooldown = 10;  // set after the frames above: cooldowns run down every frame
     archer->FireArrow();
-    EXPECT_FLOAT_EQ(spells->playerSpellInventory[0]->currentCooldown, 8);
+    EXPECT_FLOAT_EQ(spells->inventory.Copies()[0]->currentCooldown, 8);
 
     archer->firePoint.reset();  // the main arrow cannot leave
     archer->FireArrow();
-    EXPECT_FLOAT_EQ(spells->playerSpellInventory[0]->currentCooldown, 8);
+    EXPECT_FLOAT_EQ(spells->inventory.Copies()[0]->currentCooldown, 8);
 }
 
 TEST_F(ArcherAttack, FacesTheNearestEnemyWhileIdleAndMirrorsTheFirePoint) {

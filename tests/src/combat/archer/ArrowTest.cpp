@@ -172,7 +172,7 @@ TEST_F(ArrowHit, AnIceArrowSlowsAndStrikesTheAreaOnceEach) {
     auto freezing = std::make_shared<Spell>();
     freezing->spellName = "Freezing Arrow Buff";
     freezing->baseDamagePercent = 300;
-    spells->playerSpellInventory.push_back(std::make_shared<SpellInstance>(freezing, 0, 1, 4));
+    spells->inventory.Add(std::make_shared<SpellInstance>(freezing, 0, 1, 4));
     meter->ResetMeter();
     Arrow* b = ShootAt(far);
     ASSERT_TRUE(RunUntil([&] { return HasHit(b); }));

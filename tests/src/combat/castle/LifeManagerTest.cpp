@@ -60,7 +60,7 @@ TEST_F(CastleLife, HitsPassTheStepsInOrder) {
     ward->isReactiveDefense = true;
     auto armed = std::make_shared<SpellInstance>(ward, 0, 1, 4);
     armed->isPendingCast = true;
-    spells->equippedSpells[0] = armed;
+    spells->loadouts.SetActiveSlotForTests(0, armed);
     life->DeductLife(10, boss);
     EXPECT_FALSE(armed->isPendingCast);
     EXPECT_EQ(armed->currentCharges, 0);

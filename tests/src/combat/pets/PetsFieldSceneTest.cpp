@@ -268,7 +268,7 @@ TEST_F(PetsOnTheField, TheStarWispFliesOutAndCallsLightningAboutEveryFifteenSeco
     EXPECT_EQ(s->casts, 2);
     // The strikes are the player's own Lightning: at level 7 the text shows level 7's percent.
     const float fallback = spells->GetExternalLightningBaseDamagePercent(1);
-    for (const SpellInstanceRef& i : spells->playerSpellInventory)
+    for (const SpellInstanceRef& i : spells->inventory.Copies())
         if (i && i->spell && i->spell->spellName == "Lightning") i->level = 7;
     EXPECT_GT(spells->GetExternalLightningBaseDamagePercent(1), fallback);
 }

@@ -155,7 +155,7 @@ TEST_F(LightningStrike, AStrikeTakenAgainFromThePoolIsNotEndedByItsLastLifesRetu
 
 TEST_F(LightningStrike, WithTheForkOnAHitStartsAChainFromTheEnemy) {
     auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManagerBody>();
-    spells->chainLightningTemplate = chainlightning::ChainLightningTemplate();
+    spells->SetChainLightning(chainlightning::ChainLightningTemplate(), spells->GetBaseChainLightningAmount());
     SpellStats::SetSpellPrefixValue(1, static_cast<int>(LegendaryPrefix::LightningFork), 1);  // worn
     spells->SyncStats();
     EnemyBody* hit = At(Still({1, 0, 0}), {1, 0, 0});
