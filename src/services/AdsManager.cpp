@@ -52,16 +52,9 @@ void AdsManager::ShowRewardedAd() {
     });
 }
 
-void AdsManager::EnqueueOnMainThread(std::function<void()> action) {
-    if (!action) return;
-    std::lock_guard<std::mutex> hold(queue_.lock);
-    queue_.actions.push_back(std::move(action));
-}
+void AdsManager::EnqueueOnMainThread(std::function<void()> action) { queue_.Push(std::move(action)); }
 
-size_t AdsManager::QueuedCount() {
-    std::lock_guard<std::mutex> hold(queue_.lock);
-    return queue_.actions.size();
-}
+size_t AdsManager::QueuedCount() { return queue_.Count(); }
 
 void AdsManager::Update() {
     if (Instance != this) return;
@@ -71,14 +64,7 @@ void AdsManager::Update() {
         if (OnAdLoaded().ListenerCount() > 0) OnAdLoaded().Raise();
     }
     // Actions queued while draining (also by the actions) run in this same drain.
-    for (;;) {
-        std::function<void()> action;
-        {
-            std::lock_guard<std::mutex> hold(queue_.lock);
-            if (queue_.actions.empty()) break;
-            action = std::move(queue_.actions.front());
-            queue_.actions.pop_front();
-        }
+    while (std::function<void()> action = queue_.Take()) {
         action();
         if (!IsAlive()) return;
     }

@@ -6,12 +6,11 @@
 //
 //   if (AdsManager* ads = AdsManager::Instance; ads && ads->IsRewardedAdReady())
 //       ads->ShowRewardedAd([] { GrantTheReward(); });   // runs next frame
-#include <deque>
 #include <functional>
-#include <mutex>
 
 #include "app/boot/SingletonBehaviour.h"
 #include "engine/core/Event.h"
+#include "services/MainThreadQueue.h"
 
 class AdsManager : public SingletonBehaviour<AdsManager> {
 public:
@@ -36,14 +35,6 @@ public:
     void OnDestroy() override;
 
 private:
-    // Copying a component (cloning) gives an empty queue with its own lock.
-    struct Queue {
-        std::mutex lock;
-        std::deque<std::function<void()>> actions;
-        Queue() = default;
-        Queue(const Queue&) {}
-        Queue& operator=(const Queue&) { return *this; }
-    };
-    Queue queue_;
+    MainThreadQueue queue_;
     bool announced_ = false;
 };

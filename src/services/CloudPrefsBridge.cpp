@@ -452,7 +452,7 @@ void CloudPrefsBridgeBody::CompleteReleasePausedLocalMode(const std::string& rea
     isLinking_ = false;
     isLpaLinked_ = false;
     restartRequiredBeforeWrites_ = false;
-    capturedSnapshotFlushQueue_.clear();
+    captured_.Clear();
     ClearPendingCloudSaveResolution();
     StopAutoFlushLoop();
     UnfreezeBootIfActive();
@@ -480,11 +480,7 @@ void CloudPrefsBridgeBody::BeginSnapshotCycle() {
 
 // --- main-thread queue -------------------------------------------------------------
 
-void CloudPrefsBridgeBody::EnqueueOnMainThread(std::function<void()> action) {
-    if (!action) return;
-    std::lock_guard lock(queueLock_);
-    mainThreadQueue_.push_back(std::move(action));
-}
+void CloudPrefsBridgeBody::EnqueueOnMainThread(std::function<void()> action) { mainThread_.Push(std::move(action)); }
 
 void CloudPrefsBridgeBody::FireStateChanged() {
     EnqueueOnMainThread([this] {
@@ -507,15 +503,7 @@ void CloudPrefsBridgeBody::FireCloudSnapshotApplied() {
 }
 
 void CloudPrefsBridgeBody::DrainMainThreadQueue() {
-    for (;;) {
-        std::function<void()> action;
-        {
-            std::lock_guard lock(queueLock_);
-            if (mainThreadQueue_.empty()) return;
-            action = std::move(mainThreadQueue_.front());
-            mainThreadQueue_.pop_front();
-        }
-        if (!action) continue;
+    while (std::function<void()> action = mainThread_.Take()) {
         try {
             action();
         } catch (const std::exception& e) {

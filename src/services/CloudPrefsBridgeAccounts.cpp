@@ -651,7 +651,7 @@ engine::Routine CloudPrefsBridgeBody::CompleteResolution(CloudSaveConflictChoice
             Log("[cloudsave] Account conflict resolved: USE LOCAL DEVICE.");
         }
         ClearPendingCloudSaveResolution();
-        capturedSnapshotFlushQueue_.clear();
+        captured_.Clear();
         StartAutoFlushLoop();
         FireStateChanged();
         result = true;

@@ -12,10 +12,8 @@
 //   CloudPrefsBridgeUpload.cpp    uploads, deletes and write conflicts
 //   CloudPrefsBridgeAccounts.cpp  player accounts and the conflict choice
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,9 +23,11 @@
 #include "app/save/CloudSaveKeys.h"
 #include "app/save/SaveSlot.h"
 #include "engine/core/Routine.h"
+#include "services/CloudCapturedUploads.h"
 #include "services/CloudKnownState.h"
 #include "services/CloudPendingConflict.h"
 #include "services/CloudPrefsBridge.h"
+#include "services/MainThreadQueue.h"
 #include "services/CloudRecords.h"
 
 class ServicesClient;
@@ -82,14 +82,8 @@ public:
 
     using CloudSaveWriteMode = ::CloudSaveWriteMode;
 
-    // One deferred upload of one slot.
-    struct CapturedSnapshotFlush {
-        std::string Reason;
-        SaveSlot Slot = SaveSlot::Normal;
-        std::map<std::string, std::string> Snapshot;
-        std::vector<std::string> PendingDeletedKeys;
-        uint64_t Sequence = 0;  // which capture a drain finished, should the queue change meanwhile
-    };
+    // One deferred upload of one slot (services/CloudCapturedUploads.h).
+    using CapturedSnapshotFlush = ::CapturedSnapshotFlush;
 
     // Cloud key to value, in key order.
     using Payload = std::map<std::string, std::string>;
@@ -261,7 +255,7 @@ public:
     engine::Task<bool> ManualCloudSave() override;
     // Opted in and not frozen: captures the current slot for a deferred upload.
     void QueueCurrentSlotSnapshotFlush(std::string reason);
-    size_t QueuedSnapshotFlushCount() const { return capturedSnapshotFlushQueue_.size(); }
+    size_t QueuedSnapshotFlushCount() const { return captured_.Count(); }
     engine::Task<bool> ProcessCapturedSnapshotFlushQueueAsync();
     engine::Task<bool> FlushCapturedSnapshotToCloudAsync(CapturedSnapshotFlush captured);
     // Every batch of at most 20 items and ~300000 bytes, the manifest last; true when all were written.
@@ -440,9 +434,8 @@ private:
     engine::Task<bool> tcsSnapshot_;
     std::vector<engine::Task<bool>> replacedSnapshotSignals_;
     engine::Task<bool> initialAuthTask_;
-    std::deque<CapturedSnapshotFlush> capturedSnapshotFlushQueue_;
-    std::mutex queueLock_;
-    std::deque<std::function<void()>> mainThreadQueue_;
+    CloudCapturedUploads captured_;
+    MainThreadQueue mainThread_;
     CloudPendingConflict conflict_;
     bool duplicate_ = false;
     bool bootFreezeActive_ = false;
@@ -455,8 +448,6 @@ private:
     bool flushGate_ = false;
     bool saveGate_ = false;
     bool authGate_ = false;
-    bool capturedFlushRunning_ = false;
-    uint64_t nextCaptureSequence_ = 1;
     bool startLoopOnFlowExit_ = false;
     int failedLoads_ = 0;
     double nextLoadRetryAt_ = 0;  // real time

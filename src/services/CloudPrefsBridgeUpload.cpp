@@ -161,35 +161,31 @@ void CloudPrefsBridgeBody::QueueCurrentSlotSnapshotFlush(std::string reason) {
     flush.Slot = SaveSlotManager::CurrentSlot();
     if (deletes) flush.PendingDeletedKeys = PP::GetPendingDeletedKeys();
     if (flush.Snapshot.empty() && flush.PendingDeletedKeys.empty()) return;
-    flush.Sequence = nextCaptureSequence_++;
-    Log(fmt::format("[cloudsave] Queued deferred snapshot flush ({}) - {} keys, deleted={}.", flush.Reason,
-                    flush.Snapshot.size(), flush.PendingDeletedKeys.size()));
-    capturedSnapshotFlushQueue_.push_back(std::move(flush));
+    const CapturedSnapshotFlush& queued = captured_.Push(std::move(flush));
+    Log(fmt::format("[cloudsave] Queued deferred snapshot flush ({}) - {} keys, deleted={}.", queued.Reason,
+                    queued.Snapshot.size(), queued.PendingDeletedKeys.size()));
     engine::Task<bool> drained = ProcessCapturedSnapshotFlushQueueAsync();
     (void)drained;
 }
 
 engine::Task<bool> CloudPrefsBridgeBody::ProcessCapturedSnapshotFlushQueueAsync() {
-    if (capturedFlushRunning_) return engine::Task<bool>::FromResult(true);
+    if (captured_.Draining()) return engine::Task<bool>::FromResult(true);
     engine::TaskCompletionSource<bool> done;
     StartRoutine(DrainCaptures(done));
     return done.GetTask();
 }
 
 engine::Routine CloudPrefsBridgeBody::DrainCaptures(engine::TaskCompletionSource<bool> done) {
-    GateHold running(capturedFlushRunning_);
-    // Oldest first; the first that does not go ends the drain, so the slots reach the
-    // cloud in the order they were switched away from.
-    while (!capturedSnapshotFlushQueue_.empty()) {
-        const CapturedSnapshotFlush head = capturedSnapshotFlushQueue_.front();
+    CloudCapturedUploads::DrainHold running(captured_);
+    // Oldest first; the first that does not go ends the drain.
+    while (!captured_.Empty()) {
+        const CapturedSnapshotFlush head = captured_.Front();
         const engine::Task<bool> flushed = FlushCapturedSnapshotToCloudAsync(head);
         const bool ok = co_await flushed;
         if (!ok) break;
-        // The queue may have been emptied (a resolved conflict) while the upload ran.
-        if (!capturedSnapshotFlushQueue_.empty() && capturedSnapshotFlushQueue_.front().Sequence == head.Sequence)
-            capturedSnapshotFlushQueue_.pop_front();
+        captured_.PopSent(head.Sequence);
     }
-    done.TrySetResult(capturedSnapshotFlushQueue_.empty());
+    done.TrySetResult(captured_.Empty());
 }
 
 engine::Task<bool> CloudPrefsBridgeBody::FlushCapturedSnapshotToCloudAsync(CapturedSnapshotFlush captured) {
