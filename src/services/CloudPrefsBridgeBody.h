@@ -25,6 +25,7 @@
 #include "engine/core/Routine.h"
 #include "services/CloudCapturedUploads.h"
 #include "services/CloudKnownState.h"
+#include "services/CloudLoadBackoff.h"
 #include "services/CloudPendingConflict.h"
 #include "services/CloudPrefsBridge.h"
 #include "services/MainThreadQueue.h"
@@ -247,7 +248,7 @@ public:
         "The cloud save would lower progress this device holds. Choose which save should be kept.";
     bool IsCloudRepairRequested() const { return cloudRepairRequested_; }
     // Loads that failed in a row, and when the resume hook may try again (real time).
-    int FailedCloudLoads() const { return failedLoads_; }
+    int FailedCloudLoads() const { return loadBackoff_.Failed(); }
 
     // --- uploads, deletes and conflicts (CloudPrefsBridgeUpload.cpp) --------------------
     // True when the changes and every pending delete reached the cloud.
@@ -449,8 +450,7 @@ private:
     bool saveGate_ = false;
     bool authGate_ = false;
     bool startLoopOnFlowExit_ = false;
-    int failedLoads_ = 0;
-    double nextLoadRetryAt_ = 0;  // real time
+    CloudLoadBackoff loadBackoff_;
     engine::RoutineHandle flushLoop_;
     engine::Subscription signedInHook_, signedOutHook_, expiredHook_;
 };

@@ -39,8 +39,6 @@ using MyGame::text::IsBlank;
 constexpr int64_t kFiveMinutesTicks = 5 * engine::TimeSpan::TicksPerMinute;
 // A failed load is tried again at the next connect or resume, at the earliest after
 // 30 s, doubling to half an hour.
-constexpr double kFirstLoadRetrySeconds = 30;
-constexpr double kLongestLoadRetrySeconds = 1800;
 
 std::optional<std::string_view> Find(const Snapshot& snapshot, std::string_view key) {
     auto it = snapshot.find(std::string(key));
@@ -268,11 +266,7 @@ void CloudPrefsBridgeBody::ReleaseFreezes(bool reads, bool writes) {
     }
 }
 
-void CloudPrefsBridgeBody::NoteLoadFailed() {
-    ++failedLoads_;
-    const double wait = std::min(kLongestLoadRetrySeconds, kFirstLoadRetrySeconds * std::pow(2.0, std::min(failedLoads_ - 1, 16)));
-    nextLoadRetryAt_ = engine::Time::realtimeSinceStartupAsDouble() + wait;
-}
+void CloudPrefsBridgeBody::NoteLoadFailed() { loadBackoff_.NoteFailed(engine::Time::realtimeSinceStartupAsDouble()); }
 
 engine::Routine CloudPrefsBridgeBody::LoadAndApply(engine::TaskCompletionSource<bool> done) {
     const engine::Task<bool> flushed = FlushPendingLocalChangesBeforeCloudApplyAsync();
@@ -342,7 +336,7 @@ engine::Routine CloudPrefsBridgeBody::LoadAndApply(engine::TaskCompletionSource<
             CompleteSnapshotSignal();
         } else if (!mismatch.empty() && ownManifest && CountUserSaveKeys(device) > 0) {
             // This device's own upload never finished: the device save is what it was sending.
-            failedLoads_ = 0;
+            loadBackoff_.NoteRead();
             engine::Log::Warning("[cloudsave] Cloud load not applied: " + mismatch +
                                  ". The manifest is this device's own; keeping this device save and uploading it whole.");
             keepDeviceAndRepair();
@@ -353,7 +347,7 @@ engine::Routine CloudPrefsBridgeBody::LoadAndApply(engine::TaskCompletionSource<
                                  ". Keeping this device save; the load is tried again later.");
             NoteLoadFailed();
             CompleteSnapshotSignal();
-        } else if (failedLoads_ = 0; inStep) {
+        } else if (loadBackoff_.NoteRead(); inStep) {
             StoreSyncedState({cloudLock, deviceHash});
             CompleteSnapshotSignal();
             result = true;
@@ -506,8 +500,8 @@ void CloudPrefsBridgeBody::ApplyAndMark(Snapshot snapshot) {
 engine::Task<bool> CloudPrefsBridgeBody::ManualCloudLoadAndApply() {
     if (CloudSavePausedForRelease()) return engine::Task<bool>::FromResult(false);
     if (!IsCloudSaveReady() || HasPendingCloudSaveConflict()) return engine::Task<bool>::FromResult(false);
-    if (failedLoads_ > 0 && engine::Time::realtimeSinceStartupAsDouble() < nextLoadRetryAt_) {
-        Log(fmt::format("[cloudsave] resume: skip load (retry after {} failed loads waits)", failedLoads_));
+    if (loadBackoff_.Waiting(engine::Time::realtimeSinceStartupAsDouble())) {
+        Log(fmt::format("[cloudsave] resume: skip load (retry after {} failed loads waits)", loadBackoff_.Failed()));
         return engine::Task<bool>::FromResult(false);
     }
     return LoadAndApplyWithFreezeAsync();
