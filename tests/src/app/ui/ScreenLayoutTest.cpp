@@ -86,6 +86,13 @@
 
 namespace {
 
+// The three phone sizes every layout suite runs at, named "720x1280" and so on.
+const auto kPhoneSizes =
+    ::testing::Values(engine::Vector2{720, 1280}, engine::Vector2{1080, 1920}, engine::Vector2{1080, 2400});
+std::string PhoneSizeName(const ::testing::TestParamInfo<engine::Vector2>& info) {
+    return std::to_string(static_cast<int>(info.param.x)) + "x" + std::to_string(static_cast<int>(info.param.y));
+}
+
 using engine::UiTestDriver;
 
 std::string PathOf(const engine::GameObject* g) {
@@ -374,13 +381,7 @@ TEST_P(ScreenLayout, TheTopRowsTextsSitClearOfTheHealthBarAndTheButtonColumn) {
     Shot("top row");
 }
 
-INSTANTIATE_TEST_SUITE_P(PhoneSizes, ScreenLayout,
-                         ::testing::Values(engine::Vector2{720, 1280}, engine::Vector2{1080, 1920},
-                                           engine::Vector2{1080, 2400}),
-                         [](const auto& info) {
-                             return std::to_string(static_cast<int>(info.param.x)) + "x" +
-                                    std::to_string(static_cast<int>(info.param.y));
-                         });
+INSTANTIATE_TEST_SUITE_P(PhoneSizes, ScreenLayout, kPhoneSizes, PhoneSizeName);
 
 // FIGHT BOSS at the first-boss hold, with each bottom-bar screen open (or none, in tower
 // focus, or the castle's game-over panel): a tap at its centre starts the fight, or the
@@ -430,9 +431,7 @@ TEST_P(BossButtonOverScreens, ATapOnFightBossStartsTheFightOrTheButtonIsHidden) 
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, BossButtonOverScreens,
-                         ::testing::Combine(::testing::Values(engine::Vector2{720, 1280}, engine::Vector2{1080, 1920},
-                                                              engine::Vector2{1080, 2400}),
-                                            ::testing::Range(-1, kAfterTheCastleFell + 1)),
+                         ::testing::Combine(kPhoneSizes, ::testing::Range(-1, kAfterTheCastleFell + 1)),
                          [](const auto& info) {
                              const engine::Vector2 size = std::get<0>(info.param);
                              const int screen = std::get<1>(info.param);
@@ -1013,13 +1012,7 @@ TEST_P(LateGameLayout, EveryScreenAndPanelOfAWorld30Save) {
     ASSERT_NO_FATAL_FAILURE(TimeAway());
 }
 
-INSTANTIATE_TEST_SUITE_P(PhoneSizes, LateGameLayout,
-                         ::testing::Values(engine::Vector2{720, 1280}, engine::Vector2{1080, 1920},
-                                           engine::Vector2{1080, 2400}),
-                         [](const auto& info) {
-                             return std::to_string(static_cast<int>(info.param.x)) + "x" +
-                                    std::to_string(static_cast<int>(info.param.y));
-                         });
+INSTANTIATE_TEST_SUITE_P(PhoneSizes, LateGameLayout, kPhoneSizes, PhoneSizeName);
 
 // A new player's first milestone claim: the strip over the upgrade screen, its CLAIM, and
 // the "+10" rising from it clear of the HUD's buttons all the way up.
@@ -1096,13 +1089,7 @@ TEST_P(FirstClaimLayout, TheStripBehindTheBarAndTheRisingRewardOfTheFirstClaim) 
     Keep("first claim resting strip");
 }
 
-INSTANTIATE_TEST_SUITE_P(PhoneSizes, FirstClaimLayout,
-                         ::testing::Values(engine::Vector2{720, 1280}, engine::Vector2{1080, 1920},
-                                           engine::Vector2{1080, 2400}),
-                         [](const auto& info) {
-                             return std::to_string(static_cast<int>(info.param.x)) + "x" +
-                                    std::to_string(static_cast<int>(info.param.y));
-                         });
+INSTANTIATE_TEST_SUITE_P(PhoneSizes, FirstClaimLayout, kPhoneSizes, PhoneSizeName);
 
 // The eternal slot in a session, as a player meets it after entering from the world-30 save.
 class EternalLayout : public LateGameLayout {
@@ -1268,13 +1255,7 @@ TEST_P(EternalLayout, ThePathThePreparationTheBossTheReviveAndTheEternalPanel) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PhoneSizes, EternalLayout,
-                         ::testing::Values(engine::Vector2{720, 1280}, engine::Vector2{1080, 1920},
-                                           engine::Vector2{1080, 2400}),
-                         [](const auto& info) {
-                             return std::to_string(static_cast<int>(info.param.x)) + "x" +
-                                    std::to_string(static_cast<int>(info.param.y));
-                         });
+INSTANTIATE_TEST_SUITE_P(PhoneSizes, EternalLayout, kPhoneSizes, PhoneSizeName);
 
 // The rank screen over the services in process, with other players on both boards: a full
 // page of the world board, the eternal board, a player's build and a card of it enlarged.
@@ -1422,12 +1403,6 @@ TEST_P(BoardsLayout, BothBoardsAFullPageTheBuildViewerAndItsEnlargedCard) {
     Check("board eternal", &before);
 }
 
-INSTANTIATE_TEST_SUITE_P(PhoneSizes, BoardsLayout,
-                         ::testing::Values(engine::Vector2{720, 1280}, engine::Vector2{1080, 1920},
-                                           engine::Vector2{1080, 2400}),
-                         [](const auto& info) {
-                             return std::to_string(static_cast<int>(info.param.x)) + "x" +
-                                    std::to_string(static_cast<int>(info.param.y));
-                         });
+INSTANTIATE_TEST_SUITE_P(PhoneSizes, BoardsLayout, kPhoneSizes, PhoneSizeName);
 
 }  // namespace
