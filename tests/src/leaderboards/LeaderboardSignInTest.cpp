@@ -31,12 +31,15 @@ TEST_F(LeaderboardSignInServices, StartUpTakesTheSessionsIdAndASecondClientStays
     EXPECT_FALSE(lb->signIn().duplicate());
 
     const int posts = gate_->scorePosts;
-    auto* second = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManagerBody>();
-    Run(2);
+    // Held by a checked reference: the second client may take itself away.
+    engine::Ref<LeaderboardManagerBody> second =
+        engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManagerBody>();
+    ASSERT_TRUE(second);
     EXPECT_TRUE(second->signIn().duplicate());
     EXPECT_FALSE(second->signIn().initialised()) << "a second client never starts";
     second->SubmitScore(5, true);
-    Run(1);
+    Run(2);
+    if (second) EXPECT_FALSE(second->signIn().initialised());
     EXPECT_EQ(gate_->scorePosts, posts) << "nor sends anything";
     EXPECT_EQ(LeaderboardManager::Instance, lb);
 }
