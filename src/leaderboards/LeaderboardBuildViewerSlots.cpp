@@ -83,8 +83,6 @@ std::string FirstMilestoneIcon(bool pets) {
     return {};
 }
 
-Color WithAlpha(Color c, float a) { return Color{c.r, c.g, c.b, a}; }
-
 }  // namespace
 
 // ---- counts and states ----
@@ -279,12 +277,12 @@ void V::CreateSlot(engine::GameObject* row, int kind, int slotIndex, bool isUnlo
     if (!picture.empty()) {
         icon->spriteName = picture;
         static constexpr float kAlpha[3][3] = {{1, 0.48f, 0.26f}, {1, 0.5f, 0.24f}, {1, 1, 1}};
-        icon->color = WithAlpha(Color::White(), kAlpha[kind][state]);
+        icon->color = Color::White().WithAlpha(kAlpha[kind][state]);
     } else {
         static const Color kOrbTint[3] = {{1, 0.86f, 0.32f, 0.34f}, {0.45f, 0.45f, 0.42f, 0.56f}, {0.3f, 0.3f, 0.28f, 0.42f}};
         static const Color kPetTint[3] = {{0, 0, 0, 0}, {0.35f, 0.35f, 0.33f, 0.65f}, {0.35f, 0.35f, 0.33f, 0.38f}};
         if (kind == kOrb) icon->color = kOrbTint[state];
-        else if (state == kOccupied) icon->color = WithAlpha(rc, 0.42f);
+        else if (state == kOccupied) icon->color = rc.WithAlpha(0.42f);
         else icon->color = kind == kPet ? kPetTint[state] : Color{0, 0, 0, 0};
         static const Color kOrbLetter[3] = {{1, 0.92f, 0.58f, 1}, {0.58f, 0.58f, 0.55f, 1}, {0.42f, 0.42f, 0.39f, 1}};
         static const Color kOtherLetter[3] = {{0.95f, 0.91f, 0.78f, 1}, {0.55f, 0.55f, 0.52f, 1}, {0.42f, 0.42f, 0.39f, 1}};

@@ -24,7 +24,7 @@ Color CardReveal::Whiten(Color c, float w) {
 }
 
 Color CardReveal::LerpRgb(Color a, Color b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a};
+    return Color::LerpUnclamped(a, b, t).WithAlpha(a.a);
 }
 
 float CardReveal::Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
