@@ -13,7 +13,7 @@
 #include "AllocationCounter.h"
 #include "engine/data/BigDouble.h"
 #include "engine/data/PrefStore.h"
-#include "services/CloudPrefsBridgeBody.h"
+#include "services/CloudSaveFormat.h"
 
 namespace {
 
@@ -180,24 +180,25 @@ BENCHMARK(BM_DataPref2000SeparateCommits)->Unit(benchmark::kMicrosecond);
 namespace {
 
 void BM_DataCloudPayloadOf2000Keys(benchmark::State& state) {
-    CloudPrefsBridgeBody::Snapshot snapshot;
+    CloudSaveFormat::Snapshot snapshot;
     for (int i = 0; i < 2000; ++i) {
         // One key in ten fails the cloud's filter (a dot) and travels hashed.
         const std::string key = i % 10 == 0 ? "save_progress." + std::to_string(i) : "save_key_" + std::to_string(i);
         snapshot[key] = std::string(40 + i % 60, 'v');
     }
-    CloudPrefsBridgeBody bridge;
+    const CloudPrefsBridgeTuning tuning;
+    const CloudKnownState known;
     int dropped = 0;
-    CloudPrefsBridgeBody::Payload check = bridge.BuildFilteredPayloadFromSnapshot(snapshot, dropped);
+    CloudSaveFormat::Payload check = CloudSaveFormat::BuildFilteredPayloadFromSnapshot(tuning, known, snapshot, dropped);
     const auto map = CloudKnownState::ParseKeyMap(check.at("save__keymap"), false);
-    if (dropped != 0 || CloudPrefsBridgeBody::CountUserPayloadKeys(check) != 2000 || map.size() != 200) {
+    if (dropped != 0 || CloudSaveFormat::CountUserPayloadKeys(check) != 2000 || map.size() != 200) {
         state.SkipWithError("the payload does not hold 2,000 user keys with 200 of them mapped");
         return;
     }
     const uint64_t before = vbench::AllocationCount();
     for (auto _ : state) {
-        CloudPrefsBridgeBody::Payload payload = bridge.BuildFilteredPayloadFromSnapshot(snapshot, dropped);
-        CloudPrefsBridgeBody::CloudSaveManifest manifest = bridge.BuildCloudSaveManifest(payload, 639000000000000000);
+        CloudSaveFormat::Payload payload = CloudSaveFormat::BuildFilteredPayloadFromSnapshot(tuning, known, snapshot, dropped);
+        CloudSaveManifest manifest = CloudSaveFormat::BuildCloudSaveManifest(known, payload, 639000000000000000);
         std::string json = manifest.ToJson();
         benchmark::DoNotOptimize(json);
         benchmark::DoNotOptimize(payload);

@@ -18,6 +18,9 @@
 #include "services/ServicesClient.h"
 #include "engine/net/NetSettings.h"
 
+using namespace CloudSaveFormat;
+using namespace CloudSaveSummaries;
+
 namespace {
 // Fixed at first use for the run; a test's override wins, and an engine reset drops both.
 std::optional<bool> pausedForRelease;
@@ -44,64 +47,6 @@ const MyGame::SaveTable<> saves("CloudSave",
                                   CloudSaveKeys::LegacyOptInSnapshot, CloudSaveKeys::DeprecatedPlaytimeSeconds,
                                   CloudSaveKeys::Manifest, CloudSaveKeys::KeyMap, CloudSaveKeys::DeviceId,
                                   CloudSaveKeys::SyncedManifestLock, CloudSaveKeys::SyncedContentHash});
-
-constexpr std::string_view kLocalMetadataKeys[] = {CloudSaveKeys::OptIn, CloudSaveKeys::PromptDismissed,
-                                                   CloudSaveKeys::LegacyOptInSnapshot,
-                                                   CloudSaveKeys::DeprecatedPlaytimeSeconds, CloudSaveKeys::Manifest};
-constexpr std::string_view kAlwaysSyncedExactKeys[] = {"petBondingStones", "petAwakeningStones", "petInventory"};
-constexpr std::string_view kAlwaysSyncedPrefixes[] = {"ew_reward_"};
-
-// Base names of the critical progress keys and the forms under which each is critical.
-constexpr std::string_view kCriticalAllForms[] = {
-    "playerInventory",      "playerArmorInventory", "playerSpellInventory", "equippedSpells",
-    "allSpellLoadouts",     "SoulArmoryInventory",  "allCardLoadouts",      "currentBowLevel",
-    "currentBowPoints",     "currentArmorLevel",    "currentArmorPoints",   "currentSpellLevel",
-    "currentSpellPoints",   "currentPetLevel",      "currentPetPoints",     "currentPetParagonLevel",
-    "currentPetParagonPoints"};
-constexpr std::string_view kCriticalNormalForms[] = {"equippedBowName", "equippedArmorName"};
-constexpr std::string_view kCriticalExact[] = {"petInventory", "PetInventory", "petInventoryNames", "pet_inventory"};
-constexpr std::string_view kCriticalPrefixes[] = {"petSlotStates_v2", "save_petSlotStates_v2"};
-
-template <class Range>
-bool Contains(const Range& range, std::string_view key) {
-    for (std::string_view k : range)
-        if (k == key) return true;
-    return false;
-}
-
-// The key is `base` as the save store names it in that slot.
-bool IsSlotForm(std::string_view key, SaveSlot slot, std::string_view base) {
-    const std::string_view prefix = SaveSlotKeyPrefix(slot);
-    return key.size() == prefix.size() + base.size() && key.starts_with(prefix) && key.ends_with(base);
-}
-
-bool IsInCriticalSet(std::string_view key) {
-    if (Contains(kCriticalExact, key)) return true;
-    for (std::string_view base : kCriticalAllForms) {
-        if (key == base) return true;
-        for (SaveSlot slot : {SaveSlot::Eternal, SaveSlot::Normal})
-            if (IsSlotForm(key, slot, base)) return true;
-    }
-    for (std::string_view base : kCriticalNormalForms)
-        if (key == base || IsSlotForm(key, SaveSlot::Normal, base)) return true;
-    return false;
-}
-
-bool HasCriticalPrefix(std::string_view key) {
-    for (std::string_view p : kCriticalPrefixes)
-        if (key.starts_with(p)) return true;
-    return false;
-}
-
-// The cloud's key filter: 1 to 255 ASCII letters, digits, '_' and '-'.
-bool MatchesKeyFilter(std::string_view key) {
-    if (key.empty() || key.size() > 255) return false;
-    for (char c : key) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-        if (!ok) return false;
-    }
-    return true;
-}
 
 void ClearLegacyCloudSaveOptInSnapshotKey() {
     try {
@@ -282,47 +227,6 @@ engine::Task<bool> CloudPrefsBridge::WhenReady() {
 engine::Task<bool> CloudPrefsBridge::WhenSnapshotApplied() {
     if (!Instance && IsCloudSaveOptedIn()) EnsureInstance();
     return Instance ? CloudPrefsBridgeBody::Running()->tcsSnapshot_ : engine::Task<bool>::FromResult(true);
-}
-
-// --- key classes ---------------------------------------------------------------------
-
-bool CloudPrefsBridgeBody::IsCloudSaveLocalMetadataKey(std::string_view key) { return Contains(kLocalMetadataKeys, key); }
-
-bool CloudPrefsBridgeBody::IsCloudSavePayloadMetadataKey(std::string_view key) {
-    return IsCloudSaveLocalMetadataKey(key) || key == CloudSaveLastWriteTicksKey || key == CloudSaveKeyMapKey;
-}
-
-std::string CloudPrefsBridgeBody::GetCanonicalProgressKey(std::string_view key) {
-    for (SaveSlot slot : {SaveSlot::Eternal, SaveSlot::Normal})
-        if (const std::string_view prefix = SaveSlotKeyPrefix(slot); key.starts_with(prefix))
-            return std::string(key.substr(prefix.size()));
-    return std::string(key);
-}
-
-bool CloudPrefsBridgeBody::IsCriticalProgressKey(std::string_view key) {
-    if (key.empty()) return false;
-    const std::string canonical = GetCanonicalProgressKey(key);
-    return IsInCriticalSet(key) || IsInCriticalSet(canonical) || HasCriticalPrefix(key) || HasCriticalPrefix(canonical);
-}
-
-bool CloudPrefsBridgeBody::IsAlwaysSyncedKey(std::string_view key) {
-    if (key.empty()) return false;
-    if (Contains(kAlwaysSyncedExactKeys, key) || IsCriticalProgressKey(key)) return true;
-    for (std::string_view p : kAlwaysSyncedPrefixes)
-        if (key.starts_with(p)) return true;
-    return false;
-}
-
-bool CloudPrefsBridgeBody::HasAllowedPrefix(std::string_view key) const {
-    for (const auto& p : allowedPrefixes)
-        if (p.empty() || key.starts_with(p)) return true;
-    return false;
-}
-
-bool CloudPrefsBridgeBody::ShouldSyncKey(std::string_view key) const {
-    if (key.empty() || IsCloudSaveLocalMetadataKey(key)) return false;
-    if (!IsAlwaysSyncedKey(key) && !MyGame::PPAdapter::IsGlobalCloudKey(key) && !HasAllowedPrefix(key)) return false;
-    return MatchesKeyFilter(key);
 }
 
 // --- state ---------------------------------------------------------------------------

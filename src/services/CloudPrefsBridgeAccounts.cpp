@@ -14,6 +14,9 @@
 #include "services/CloudPrefsBridgeBody.h"
 #include "services/ServicesClient.h"
 
+using namespace CloudSaveFormat;
+using namespace CloudSaveSummaries;
+
 namespace {
 
 using Snapshot = CloudPrefsBridgeBody::Snapshot;
@@ -41,30 +44,6 @@ constexpr std::string_view kChooseAfterSignIn = "Signed in. Choose which save sh
 }  // namespace
 
 // --- records ----------------------------------------------------------------------------
-
-CloudPrefsBridgeBody::CloudSaveAccountPreview CloudPrefsBridgeBody::BuildCloudSavePreview(const Snapshot& local, const Snapshot& remote,
-                                                                                  std::optional<std::string> message) {
-    Preview p;
-    p.Status = CloudSaveAccountFlowStatus::NeedsResolution;
-    p.Message = message ? *message : std::string("Choose which save should be kept.");
-    p.LocalKeyCount = CountUserSaveKeys(local);
-    p.RemoteKeyCount = CountUserSaveKeys(remote);
-    p.LocalHasData = p.LocalKeyCount > 0;
-    p.RemoteHasData = p.RemoteKeyCount > 0;
-    const auto localTicks = TryGetSnapshotTicks(local), remoteTicks = TryGetSnapshotTicks(remote);
-    p.LocalNewer = localTicks && remoteTicks && *localTicks > *remoteTicks;
-    p.RemoteNewer = localTicks && remoteTicks && *remoteTicks > *localTicks;
-    p.LocalSummary = BuildSaveSummary("This device", p.LocalKeyCount, localTicks);
-    p.RemoteSummary = BuildSaveSummary("Cloud account", p.RemoteKeyCount, remoteTicks);
-    p.LocalUpdatedText = BuildUpdatedText(localTicks);
-    p.RemoteUpdatedText = BuildUpdatedText(remoteTicks);
-    const SaveProgressInfo localInfo = BuildProgressInfo(local, p.LocalHasData);
-    const SaveProgressInfo remoteInfo = BuildProgressInfo(remote, p.RemoteHasData);
-    p.LocalDetails = BuildSaveDetails(localInfo);
-    p.RemoteDetails = BuildSaveDetails(remoteInfo);
-    p.DecisionHint = BuildDecisionHint(localInfo, remoteInfo, localTicks, remoteTicks);
-    return p;
-}
 
 CloudPrefsBridgeBody::CloudSaveAccountPreview CloudPrefsBridgeBody::SetPendingCloudSaveResolution(const Snapshot& local,
                                                                                           const Snapshot& remote,
@@ -407,7 +386,7 @@ engine::Routine CloudPrefsBridgeBody::AuthoritativeBody(bool requireRestart, eng
     } else {
         StampLocalCloudWrite();
         int dropped = 0;
-        Payload payload = BuildFilteredPayloadFromSnapshot(BuildLocalPreviewSnapshot(), dropped);
+        Payload payload = BuildFilteredPayloadFromSnapshot(*this, known_, BuildLocalPreviewSnapshot(), dropped);
         const engine::Task<bool> writing = SaveCloudSnapshot(std::move(payload), CloudSaveWriteMode::ForceOverwrite);
         const bool ok = co_await writing;
         if (!ok) {
@@ -629,7 +608,7 @@ engine::Routine CloudPrefsBridgeBody::CompleteResolution(CloudSaveConflictChoice
             if (std::string stamp = CloudSaveKeys::LastWriteTicks.Get(); !stamp.empty())
                 local[std::string(CloudSaveLastWriteTicksKey)] = stamp;
             int dropped = 0;
-            Payload payload = BuildFilteredPayloadFromSnapshot(local, dropped, slot);
+            Payload payload = BuildFilteredPayloadFromSnapshot(*this, known_, local, dropped, slot);
             // The cloud keys of the slot that this device save lacks leave with the same write.
             const engine::Task<bool> writing =
                 SaveCloudSnapshot(std::move(payload), CloudSaveWriteMode::ForceOverwrite, std::nullopt, slot, {}, slot);

@@ -3,11 +3,9 @@
 // services/CloudPrefsBridge.h. Included only by the bridge's own sources (and their
 // tests and benchmarks).
 //
-// The class is split by concern over several sources:
+// The formats are pure functions of their own (CloudSaveFormat.h, CloudSaveSummaries.h);
+// the class is split by concern over several sources:
 //   CloudPrefsBridge.cpp          the switch, the opt-in, the hooks, the frame and the flush loop
-//   CloudSaveFormat.cpp           the payload, the key map, the manifest and the batches
-//                                 (what is known of the cloud is its part, CloudKnownState)
-//   CloudSaveSummaries.cpp        what the conflict screen says of each save
 //   CloudPrefsBridgeLoad.cpp      connect, load and apply, the patch cloud reset
 //   CloudPrefsBridgeUpload.cpp    uploads, deletes and write conflicts
 //   CloudPrefsBridgeAccounts.cpp  player accounts and the conflict choice
@@ -28,6 +26,8 @@
 #include "services/CloudLoadBackoff.h"
 #include "services/CloudPendingConflict.h"
 #include "services/CloudPrefsBridge.h"
+#include "services/CloudSaveFormat.h"
+#include "services/CloudSaveSummaries.h"
 #include "services/MainThreadQueue.h"
 #include "services/CloudRecords.h"
 
@@ -60,15 +60,8 @@ public:
     using CloudSaveManifest = ::CloudSaveManifest;
     using LoadedItem = ::CloudLoadedItem;
 
-    // How far a save got (CloudSaveSummaries.cpp).
-    struct SaveProgressInfo {
-        bool HasData = false;
-        bool HasWorld = false;
-        int World = 0;
-        bool HasWave = false;
-        int Wave = 0;
-        int64_t ProgressScore() const { return HasWorld ? int64_t{World} * 100000 + (HasWave ? Wave : 0) : 0; }
-    };
+    // How far a save got (services/CloudSaveSummaries.h).
+    using SaveProgressInfo = CloudSaveSummaries::SaveProgressInfo;
 
     using CloudSaveSignInResult = ::CloudSaveSignInResult;
 
@@ -86,69 +79,11 @@ public:
     // One deferred upload of one slot (services/CloudCapturedUploads.h).
     using CapturedSnapshotFlush = ::CapturedSnapshotFlush;
 
-    // Cloud key to value, in key order.
-    using Payload = std::map<std::string, std::string>;
-
-    static constexpr int MAX_BAD_KEY_LOG = 50;
-    static constexpr int MAX_ITEMS_PER_BATCH = 20;
-    static constexpr int MAX_APPROX_BYTES_PER_BATCH = 300000;
-    static constexpr int MAX_SINGLE_ITEM_BYTES = 250000;
-
-    // --- formats (CloudSaveFormat.cpp): pure functions over maps and the known cloud state.
-    static bool MatchesCloudKeyFilter(std::string_view key);
-    static std::string Sha1Hex(std::string_view text);
-    std::optional<std::string> ReasonForKey(std::string_view key) const;
-    bool TryGetCloudStorageKey(std::string_view key, std::string& cloudKey, bool& isMapped) const;
-    Payload BuildFilteredPayloadFromSnapshot(const Snapshot& snapshot, int& droppedCount,
-                                             std::optional<SaveSlot> scopeSlot = std::nullopt);
-    void LogBadKeyOnce(const std::string& key, const std::string& reason);
-    static std::string SerializeCloudKeyMap(const std::map<std::string, std::string>& map);
-    // Mapped cloud keys read back under their save keys; the hashed keys and the map leave.
-    static Snapshot ReadBackMappedKeys(Snapshot snapshot);
-    static Snapshot ConvertCloudItemsToSnapshot(const std::vector<LoadedItem>& items);
-    static Snapshot StripCloudSaveLocalMetadata(const Snapshot& snapshot);
-    CloudSaveManifest BuildCloudSaveManifest(const Payload& payload, int64_t updatedTicks) const;
-    static int CountUserPayloadKeys(const Payload& payload);
-    static std::string BuildPayloadContentHash(const Payload& payload);
-    static std::string BuildSnapshotContentHash(const Snapshot& snapshot);
-    static std::string GetOrCreateCloudSaveDeviceId();
-    // 2 x (key + value) in UTF-16 code units.
-    static int ApproxBytes(std::string_view key, std::string_view value);
-    static int ApproxBytes(const Payload& payload);
-    // Items over MAX_SINGLE_ITEM_BYTES leave the payload, each with a warning and one for all.
-    static int DropOversizeItems(Payload& payload);
-    // Batches of at most maxItems and about maxBytes, cut one at a time in the payload's order.
-    class PayloadChunker {
-    public:
-        PayloadChunker(const Payload& source, int maxItems, int maxBytes);
-        // The next batch; false when none is left.
-        bool Next(Payload& batch);
-
-    private:
-        const Payload& source_;
-        Payload::const_iterator at_;
-        int maxItems_, maxBytes_;
-    };
-    static std::vector<Payload> ChunkPayload(const Payload& payload, int maxItems, int maxBytes);
-    static std::string DescribeCloudSaveBatchKeys(const Payload& batch);
-    static bool TryGetSnapshotInt(const Snapshot& snapshot, std::string_view key, int& value);
-    static bool TryGetFirstSnapshotInt(const Snapshot& snapshot, int& value, std::initializer_list<std::string_view> keys);
+    // Cloud key to value, in key order; how the keys travel is services/CloudSaveFormat.h.
+    using Payload = CloudSaveFormat::Payload;
 
     // What is known of the cloud since the last load or write.
     const CloudKnownState& Known() const { return known_; }
-
-    // --- summaries (CloudSaveSummaries.cpp) -------------------------------------------
-    Snapshot BuildLocalPreviewSnapshot() const;
-    static int CountUserSaveKeys(const Snapshot& snapshot);
-    static std::optional<int64_t> TryGetSnapshotTicks(const Snapshot& snapshot);
-    static std::optional<int64_t> TryGetRemoteCompleteTicks(const Snapshot& snapshot);
-    static SaveProgressInfo BuildProgressInfo(const Snapshot& snapshot, bool hasData);
-    static std::string BuildSaveSummary(std::string_view label, int keyCount, std::optional<int64_t> ticks);
-    static std::string BuildUpdatedText(std::optional<int64_t> ticks);
-    static std::string BuildSaveDetails(const std::optional<SaveProgressInfo>& info);
-    static std::string BuildDecisionHint(const std::optional<SaveProgressInfo>& local,
-                                         const std::optional<SaveProgressInfo>& remote,
-                                         std::optional<int64_t> localTicks, std::optional<int64_t> remoteTicks);
 
     // --- static ---------------------------------------------------------------------
     static bool GetCloudSaveOptIn();
@@ -158,12 +93,6 @@ public:
     static void StampLocalCloudWrite();
     // Paused only: opt-in 0, prompt dismissed 1, flush, and the legacy opt-in copy removed.
     static void ApplyReleaseCloudSavePauseForLocalPlay();
-
-    static bool IsCloudSaveLocalMetadataKey(std::string_view key);
-    static bool IsCloudSavePayloadMetadataKey(std::string_view key);
-    static bool IsAlwaysSyncedKey(std::string_view key);
-    static bool IsCriticalProgressKey(std::string_view key);
-    static std::string GetCanonicalProgressKey(std::string_view key);
 
     // --- instance -------------------------------------------------------------------
     bool IsCloudSaveReady() const override;
@@ -185,11 +114,9 @@ public:
     void HookAuthEvents();
     // An id for info lines: itself in debug builds, "(hidden)" in release.
     static std::string LoggedId(std::string_view id);
-    bool HasAllowedPrefix(std::string_view key) const;
-    bool ShouldSyncKey(std::string_view key) const;
     // Whether a save key is synchronised; PP::ApplySnapshot asks it which local keys a
     // downloaded snapshot may remove.
-    bool IsKeyCloudManaged(std::string_view key) const { return ShouldSyncKey(key); }
+    bool IsKeyCloudManaged(std::string_view key) const { return CloudSaveFormat::ShouldSyncKey(*this, key); }
     void DisableCloudSaveForLocalPlay();
 
     // --- connect, load and apply (CloudPrefsBridgeLoad.cpp) ---------------------------
@@ -280,9 +207,6 @@ public:
     engine::Task<std::vector<std::string>> DeleteCapturedCloudKeysAsync(std::vector<std::string> keys);
     engine::Task<bool> DeleteCloudKeysMissingFromSnapshotAsync(Snapshot desired, Snapshot previousRemote,
                                                                std::optional<SaveSlot> scopeSlot);
-    // Items of one write in the order they go: the payload's, then the manifest.
-    using WriteList = std::vector<std::pair<std::string, std::string>>;
-    static std::vector<WriteList> ChunkWriteList(const WriteList& items, int maxItems, int maxBytes);
 
     // --- the patch cloud reset (CloudPrefsBridgeLoad.cpp) ---------------------------------
     // The release tokens in the order the releases shipped: a cloud marker earlier in the
@@ -337,8 +261,6 @@ public:
     static CloudSaveSignInResult BuildFailedCloudSignInResult(std::optional<std::string> message);
     static CloudSaveSignInResult BuildSuccessfulCloudSignInResult(bool restoredCloudSave, bool createdInitialCloudSave,
                                                                   bool restartRequired);
-    static CloudSaveAccountPreview BuildCloudSavePreview(const Snapshot& local, const Snapshot& remote,
-                                                         std::optional<std::string> message);
     bool HasPendingCloudSaveConflict() const { return conflict_.Standing(); }
     std::optional<CloudSaveAccountPreview> PendingCloudSaveConflictPreview() const {
         return conflict_.ShownPreview();

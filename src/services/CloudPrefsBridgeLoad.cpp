@@ -23,6 +23,9 @@
 #include "services/CloudPrefsBridgeBody.h"
 #include "services/ServicesClient.h"
 
+using namespace CloudSaveFormat;
+using namespace CloudSaveSummaries;
+
 namespace {
 
 using Snapshot = CloudPrefsBridgeBody::Snapshot;
@@ -51,7 +54,7 @@ bool BothHaveWorld(const CloudPrefsBridgeBody::SaveProgressInfo& a, const CloudP
 }
 
 CloudPrefsBridgeBody::SaveProgressInfo ProgressOf(const Snapshot& snapshot) {
-    return CloudPrefsBridgeBody::BuildProgressInfo(snapshot, CloudPrefsBridgeBody::CountUserSaveKeys(snapshot) > 0);
+    return BuildProgressInfo(snapshot, CountUserSaveKeys(snapshot) > 0);
 }
 
 }  // namespace
@@ -565,7 +568,7 @@ void CloudPrefsBridgeBody::StoreSyncedState(const SyncedState& state) {
 
 std::string CloudPrefsBridgeBody::DeviceContentHash() {
     int dropped = 0;
-    Payload payload = BuildFilteredPayloadFromSnapshot(BuildLocalPreviewSnapshot(), dropped);
+    Payload payload = BuildFilteredPayloadFromSnapshot(*this, known_, BuildLocalPreviewSnapshot(), dropped);
     // As an upload writes it: items too large for the cloud stay home.
     std::erase_if(payload, [](const auto& item) { return ApproxBytes(item.first, item.second) > MAX_SINGLE_ITEM_BYTES; });
     return BuildPayloadContentHash(payload);
@@ -900,7 +903,7 @@ engine::Routine CloudPrefsBridgeBody::PatchReset(std::optional<Snapshot> preload
     StoreLocalPatchResetMarkers(resolvedRelease, resolvedInternal);
     StampLocalCloudWrite();
     int dropped = 0;
-    Payload payload = BuildFilteredPayloadFromSnapshot(BuildLocalPreviewSnapshot(), dropped);
+    Payload payload = BuildFilteredPayloadFromSnapshot(*this, known_, BuildLocalPreviewSnapshot(), dropped);
     const engine::Task<bool> written = SaveCloudSnapshot(std::move(payload), CloudSaveWriteMode::ForceOverwrite);
     const bool ok = co_await written;
     if (!ok) {

@@ -20,13 +20,12 @@
 #include "services/CloudPrefsBridgeBody.h"
 #include "services/ServicesClient.h"
 
+using namespace CloudSaveFormat;
+using namespace CloudSaveSummaries;
+
 namespace {
 
 using Snapshot = CloudPrefsBridgeBody::Snapshot;
-
-bool Has(const std::vector<std::string>& done, std::string_view key) {
-    return std::find(done.begin(), done.end(), key) != done.end();
-}
 
 }  // namespace
 
@@ -91,7 +90,7 @@ engine::Routine CloudPrefsBridgeBody::FlushPP(std::string reason, engine::TaskCo
                 break;
             }
             int dropped = 0;
-            Payload payload = BuildFilteredPayloadFromSnapshot(snapshot, dropped);
+            Payload payload = BuildFilteredPayloadFromSnapshot(*this, known_, snapshot, dropped);
             if (payload.empty() && deletes.empty()) {
                 Log("[cloudsave] PP flush skipped \u2013 after filtering, no eligible keys.");
                 PP::ClearDirty();
@@ -103,7 +102,7 @@ engine::Routine CloudPrefsBridgeBody::FlushPP(std::string reason, engine::TaskCo
             for (const std::string& key : deletes) {
                 std::string cloudKey;
                 bool mapped = false;
-                if (CloudKnownState::OwnsKeyInScope(key, std::nullopt) && TryGetCloudStorageKey(key, cloudKey, mapped))
+                if (CloudKnownState::OwnsKeyInScope(key, std::nullopt) && TryGetCloudStorageKey(*this, key, cloudKey, mapped))
                     cloudDeletes.push_back(cloudKey);
             }
             const std::string keyMap(CloudSaveKeyMapKey);
@@ -211,7 +210,7 @@ engine::Routine CloudPrefsBridgeBody::FlushCaptured(CapturedSnapshotFlush captur
         if (std::string stamp = CloudSaveKeys::LastWriteTicks.Get(); !stamp.empty())
             local[std::string(CloudSaveLastWriteTicksKey)] = stamp;
         int dropped = 0;
-        Payload payload = BuildFilteredPayloadFromSnapshot(local, dropped, captured.Slot);
+        Payload payload = BuildFilteredPayloadFromSnapshot(*this, known_, local, dropped, captured.Slot);
         const bool deletes = !captured.PendingDeletedKeys.empty();
         if (payload.empty() && !deletes) {
             done.TrySetResult(true);
@@ -221,7 +220,7 @@ engine::Routine CloudPrefsBridgeBody::FlushCaptured(CapturedSnapshotFlush captur
         for (const std::string& key : captured.PendingDeletedKeys) {
             std::string cloudKey;
             bool mapped = false;
-            if (TryGetCloudStorageKey(key, cloudKey, mapped)) cloudDeletes.push_back(cloudKey);
+            if (TryGetCloudStorageKey(*this, key, cloudKey, mapped)) cloudDeletes.push_back(cloudKey);
         }
         const size_t itemCount = payload.size();
         const engine::Task<bool> saved = SaveCloudSnapshot(std::move(payload), CloudSaveWriteMode::Guarded, local,
@@ -246,25 +245,6 @@ engine::Routine CloudPrefsBridgeBody::FlushCaptured(CapturedSnapshotFlush captur
 
 // --- the one writer ---------------------------------------------------------------------
 
-std::vector<CloudPrefsBridgeBody::WriteList> CloudPrefsBridgeBody::ChunkWriteList(const WriteList& items, int maxItems, int maxBytes) {
-    std::vector<WriteList> out;
-    WriteList batch;
-    int bytes = 0;
-    maxItems = std::max(1, maxItems);
-    for (const auto& item : items) {
-        const int estimate = ApproxBytes(item.first, item.second);
-        if (!batch.empty() && (static_cast<int>(batch.size()) >= maxItems || bytes + estimate > maxBytes)) {
-            out.push_back(std::move(batch));
-            batch.clear();
-            bytes = 0;
-        }
-        batch.push_back(item);
-        bytes += estimate;
-    }
-    if (!batch.empty()) out.push_back(std::move(batch));
-    return out;
-}
-
 engine::Task<bool> CloudPrefsBridgeBody::SaveCloudSnapshot(Payload payload, CloudSaveWriteMode mode,
                                                        std::optional<Snapshot> conflictLocalSnapshotOverride,
                                                        std::optional<SaveSlot> conflictSlotOverride,
@@ -282,7 +262,7 @@ std::vector<std::string> CloudPrefsBridgeBody::StaleCloudKeys(const Payload& wri
     std::vector<std::string> stale;
     for (const auto& entry : known_.Locks()) {
         const std::string& key = entry.first;
-        if (written.count(key) || key == CloudSaveManifestKey.name || !ShouldSyncKey(key)) continue;
+        if (written.count(key) || key == CloudSaveManifestKey.name || !ShouldSyncKey(*this, key)) continue;
         // A missing reset marker reads as a release's reset to do: never take one away.
         if (key == PatchResetBootstrap::CloudResetReleaseTokenKey.name ||
             key == PatchResetBootstrap::CloudResetInternalTokenKey.name)
@@ -308,7 +288,7 @@ engine::Routine CloudPrefsBridgeBody::SaveSnapshot(Payload payload, CloudSaveWri
     payload.erase(std::string(CloudSaveManifestKey));
     payload[std::string(CloudSaveLastWriteTicksKey)] = std::to_string(now);
     DropOversizeItems(payload);
-    const CloudSaveManifest manifest = BuildCloudSaveManifest(payload, now);
+    const CloudSaveManifest manifest = BuildCloudSaveManifest(known_, payload, now);
     WriteList items(payload.begin(), payload.end());
     items.emplace_back(std::string(CloudSaveManifestKey), manifest.ToJson());
 
@@ -497,7 +477,7 @@ engine::Routine CloudPrefsBridgeBody::DeleteKeys(std::vector<std::string> keys, 
         if (key.empty() || !seen.insert(key).second) continue;
         std::string cloudKey;
         bool mapped = false;
-        const bool hasCloudKey = TryGetCloudStorageKey(key, cloudKey, mapped);
+        const bool hasCloudKey = TryGetCloudStorageKey(*this, key, cloudKey, mapped);
         // Nothing in the cloud to delete for it (or it belongs to the other slot's scope).
         if (!hasCloudKey || (!captured && !CloudKnownState::OwnsKeyInScope(key, std::nullopt))) {
             doneKeys.push_back(key);
@@ -540,7 +520,7 @@ engine::Routine CloudPrefsBridgeBody::DeleteMissing(Snapshot desired, Snapshot p
     for (const auto& entry : desired) {
         std::string cloudKey;
         bool mapped = false;
-        if (TryGetCloudStorageKey(entry.first, cloudKey, mapped)) {
+        if (TryGetCloudStorageKey(*this, entry.first, cloudKey, mapped)) {
             wanted.insert(cloudKey);
             anyMapped |= mapped;
         }
@@ -550,7 +530,7 @@ engine::Routine CloudPrefsBridgeBody::DeleteMissing(Snapshot desired, Snapshot p
     bool all = true;
     for (const auto& entry : previousRemote) {
         const std::string& key = entry.first;
-        if (wanted.count(key) || !ShouldSyncKey(key)) continue;
+        if (wanted.count(key) || !ShouldSyncKey(*this, key)) continue;
         auto owner = owners.find(key);
         if (!CloudKnownState::OwnsKeyInScope(owner == owners.end() ? key : owner->second, scopeSlot)) continue;
         const engine::Task<CloudResult<bool>> deleting = client->DeleteCloudItem(key);

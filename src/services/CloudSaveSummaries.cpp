@@ -1,6 +1,5 @@
-// What a save snapshot holds, for comparing this device's save with the cloud's:
-// user key counts, last-write stamps, the world and wave reached, and the short
-// texts the account panel shows. They read and never write.
+#include "services/CloudSaveSummaries.h"
+
 #include <charconv>
 #include <exception>
 
@@ -8,11 +7,12 @@
 
 #include "app/save/PP.h"
 #include "app/save/PPAdapter.h"
+#include "app/save/CloudSaveKeys.h"
 #include "app/save/PatchResetBootstrap.h"
 #include "engine/core/Log.h"
 #include "engine/data/DateTime.h"
 #include "engine/data/WallClock.h"
-#include "services/CloudPrefsBridgeBody.h"
+#include "services/CloudSaveFormat.h"
 #include "state/RunSaves.h"
 #include "state/WorldStage.h"
 
@@ -23,15 +23,15 @@ constexpr std::string_view kOlderProgressPrefix = "progress_";
 
 // Not the player's save: the bridge's own keys and the release reset's markers that travel with it.
 bool IsBookkeeping(std::string_view key) {
-    return CloudPrefsBridgeBody::IsCloudSavePayloadMetadataKey(key) ||
+    return CloudSaveFormat::IsCloudSavePayloadMetadataKey(key) ||
            key == PatchResetBootstrap::CloudResetReleaseTokenKey || key == PatchResetBootstrap::CloudResetInternalTokenKey;
 }
 
 // A run key as a snapshot may hold it: the normal slot's copy first, then the bare key, then an older build's.
-bool TryGetRunInt(const CloudPrefsBridgeBody::Snapshot& snapshot, std::string_view key, int& value) {
+bool TryGetRunInt(const CloudSaveSummaries::Snapshot& snapshot, std::string_view key, int& value) {
     const std::string slotForm = std::string(SaveSlotKeyPrefix(SaveSlot::Normal)) + std::string(key);
     const std::string olderForm = std::string(kOlderProgressPrefix) + std::string(key);
-    return CloudPrefsBridgeBody::TryGetFirstSnapshotInt(snapshot, value, {slotForm, key, olderForm});
+    return CloudSaveFormat::TryGetFirstSnapshotInt(snapshot, value, {slotForm, key, olderForm});
 }
 
 std::optional<int64_t> PositiveTicks(std::string_view text) {
@@ -46,10 +46,12 @@ std::optional<int64_t> PositiveTicks(std::string_view text) {
 
 }  // namespace
 
-CloudPrefsBridgeBody::Snapshot CloudPrefsBridgeBody::BuildLocalPreviewSnapshot() const {
+namespace CloudSaveSummaries {
+
+Snapshot BuildLocalPreviewSnapshot() {
     Snapshot snapshot = PP::ToSnapshot();
     if (std::string stamp = CloudSaveKeys::LastWriteTicks.Get(); !stamp.empty())
-        snapshot[std::string(CloudSaveLastWriteTicksKey)] = stamp;
+        snapshot[std::string(CloudSaveKeys::LastWriteTicks)] = stamp;
     for (const auto* marker : {&PatchResetBootstrap::CloudResetReleaseTokenKey, &PatchResetBootstrap::CloudResetInternalTokenKey})
         if (std::string text = marker->Get(); !text.empty()) snapshot[std::string(marker->name)] = text;
     try {
@@ -60,26 +62,26 @@ CloudPrefsBridgeBody::Snapshot CloudPrefsBridgeBody::BuildLocalPreviewSnapshot()
     return snapshot;
 }
 
-int CloudPrefsBridgeBody::CountUserSaveKeys(const Snapshot& snapshot) {
+int CountUserSaveKeys(const Snapshot& snapshot) {
     int n = 0;
     for (const auto& entry : snapshot) n += IsBookkeeping(entry.first) ? 0 : 1;
     return n;
 }
 
-std::optional<int64_t> CloudPrefsBridgeBody::TryGetSnapshotTicks(const Snapshot& snapshot) {
-    auto it = snapshot.find(std::string(CloudSaveLastWriteTicksKey));
+std::optional<int64_t> TryGetSnapshotTicks(const Snapshot& snapshot) {
+    auto it = snapshot.find(std::string(CloudSaveKeys::LastWriteTicks));
     return it == snapshot.end() ? std::nullopt : PositiveTicks(it->second);
 }
 
-std::optional<int64_t> CloudPrefsBridgeBody::TryGetRemoteCompleteTicks(const Snapshot& snapshot) {
-    auto it = snapshot.find(std::string(CloudSaveManifestKey));
+std::optional<int64_t> TryGetRemoteCompleteTicks(const Snapshot& snapshot) {
+    auto it = snapshot.find(std::string(CloudSaveKeys::Manifest));
     if (it == snapshot.end()) return std::nullopt;
     auto manifest = CloudSaveManifest::Parse(it->second);
     if (!manifest || manifest->updatedTicks <= 0) return std::nullopt;
     return manifest->updatedTicks;
 }
 
-CloudPrefsBridgeBody::SaveProgressInfo CloudPrefsBridgeBody::BuildProgressInfo(const Snapshot& snapshot, bool hasData) {
+SaveProgressInfo BuildProgressInfo(const Snapshot& snapshot, bool hasData) {
     SaveProgressInfo info;
     info.HasData = hasData;
     if (snapshot.empty()) return info;
@@ -95,11 +97,11 @@ CloudPrefsBridgeBody::SaveProgressInfo CloudPrefsBridgeBody::BuildProgressInfo(c
     return info;
 }
 
-std::string CloudPrefsBridgeBody::BuildSaveSummary(std::string_view label, int keyCount, std::optional<int64_t> ticks) {
+std::string BuildSaveSummary(std::string_view label, int keyCount, std::optional<int64_t> ticks) {
     return fmt::format("{}: {} keys, {}", label, keyCount, BuildUpdatedText(ticks));
 }
 
-std::string CloudPrefsBridgeBody::BuildUpdatedText(std::optional<int64_t> ticks) {
+std::string BuildUpdatedText(std::optional<int64_t> ticks) {
     if (!ticks) return "Last saved unknown";
     auto utc = engine::DateTime::FromTicks(*ticks, engine::DateTimeKind::Utc);
     if (!utc) return "Last saved unknown";
@@ -112,7 +114,7 @@ std::string CloudPrefsBridgeBody::BuildUpdatedText(std::optional<int64_t> ticks)
     return fmt::format("Last saved {:04}-{:02}-{:02} {}", local.Year(), local.Month(), local.Day(), time);
 }
 
-std::string CloudPrefsBridgeBody::BuildSaveDetails(const std::optional<SaveProgressInfo>& info) {
+std::string BuildSaveDetails(const std::optional<SaveProgressInfo>& info) {
     if (!info || !info->HasData) return "No save data";
     if (!info->HasWorld) return "World unknown";
     int world = 1, stage = 1;
@@ -120,7 +122,7 @@ std::string CloudPrefsBridgeBody::BuildSaveDetails(const std::optional<SaveProgr
     return fmt::format("World {} - Stage {}", world, stage);
 }
 
-std::string CloudPrefsBridgeBody::BuildDecisionHint(const std::optional<SaveProgressInfo>& local,
+std::string BuildDecisionHint(const std::optional<SaveProgressInfo>& local,
                                                 const std::optional<SaveProgressInfo>& remote,
                                                 std::optional<int64_t> localTicks, std::optional<int64_t> remoteTicks) {
     if (!local || !remote) return "No existing progress found.";
@@ -138,3 +140,28 @@ std::string CloudPrefsBridgeBody::BuildDecisionHint(const std::optional<SaveProg
     if (local->HasWorld || remote->HasWorld) return "Progress looks similar. Pick the save you recognize.";
     return "Progress markers are incomplete. Use last saved time as fallback.";
 }
+
+CloudSaveAccountPreview BuildCloudSavePreview(const Snapshot& local, const Snapshot& remote, std::optional<std::string> message) {
+    CloudSaveAccountPreview p;
+    p.Status = CloudSaveAccountFlowStatus::NeedsResolution;
+    p.Message = message ? *message : std::string("Choose which save should be kept.");
+    p.LocalKeyCount = CountUserSaveKeys(local);
+    p.RemoteKeyCount = CountUserSaveKeys(remote);
+    p.LocalHasData = p.LocalKeyCount > 0;
+    p.RemoteHasData = p.RemoteKeyCount > 0;
+    const auto localTicks = TryGetSnapshotTicks(local), remoteTicks = TryGetSnapshotTicks(remote);
+    p.LocalNewer = localTicks && remoteTicks && *localTicks > *remoteTicks;
+    p.RemoteNewer = localTicks && remoteTicks && *remoteTicks > *localTicks;
+    p.LocalSummary = BuildSaveSummary("This device", p.LocalKeyCount, localTicks);
+    p.RemoteSummary = BuildSaveSummary("Cloud account", p.RemoteKeyCount, remoteTicks);
+    p.LocalUpdatedText = BuildUpdatedText(localTicks);
+    p.RemoteUpdatedText = BuildUpdatedText(remoteTicks);
+    const SaveProgressInfo localInfo = BuildProgressInfo(local, p.LocalHasData);
+    const SaveProgressInfo remoteInfo = BuildProgressInfo(remote, p.RemoteHasData);
+    p.LocalDetails = BuildSaveDetails(localInfo);
+    p.RemoteDetails = BuildSaveDetails(remoteInfo);
+    p.DecisionHint = BuildDecisionHint(localInfo, remoteInfo, localTicks, remoteTicks);
+    return p;
+}
+
+}  // namespace CloudSaveSummaries

@@ -137,7 +137,7 @@ protected:
     }
 
     static CloudPrefsBridgeBody& Bridge() { return *CloudPrefsBridgeBody::Running(); }
-    static Snapshot Device() { return Bridge().BuildLocalPreviewSnapshot(); }
+    static Snapshot Device() { return CloudSaveSummaries::BuildLocalPreviewSnapshot(); }
 
     // What the services hold for the account, read by the running game: the items and
     // whether they match their manifest.

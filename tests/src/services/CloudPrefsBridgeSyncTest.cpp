@@ -146,8 +146,8 @@ public:
         m.revision = 7;
         m.deviceId = std::move(deviceId);
         m.updatedTicks = stampTicks;
-        m.keyCount = CloudPrefsBridgeBody::CountUserPayloadKeys(payload);
-        m.contentHash = CloudPrefsBridgeBody::BuildPayloadContentHash(payload);
+        m.keyCount = CloudSaveFormat::CountUserPayloadKeys(payload);
+        m.contentHash = CloudSaveFormat::BuildPayloadContentHash(payload);
         payload["settings_cloudsave_manifest_v2"] = m.ToJson();
         std::vector<CloudSaveItem> list;
         for (auto& [k, v] : payload) list.push_back({k, v, std::nullopt});
@@ -257,7 +257,7 @@ TEST_F(CloudPrefsBridgeSyncTest, WhichSaveWinsByClockProgressAndCriticalKeys) {
         Store().DeleteAll();
         LinkGuest();
         FreshCloud();
-        const std::string deviceId = CloudPrefsBridgeBody::GetOrCreateCloudSaveDeviceId();
+        const std::string deviceId = CloudSaveFormat::GetOrCreateCloudSaveDeviceId();
         const int64_t manifestTicks = now_.Ticks();
         // The cloud's own manifest is older than the device's last save.
         PutCloud({{"save_WorldNumber", std::to_string(c.cloudWorld)}, {"save_currentBowLevel", c.cloudBow}}, manifestTicks,
@@ -618,7 +618,7 @@ TEST_F(CloudPrefsBridgeSyncTest, ASecondDataFolderOnTheSameAccountLoadsTheSaveAn
     EXPECT_EQ(PP::GetInt("save_WorldNumber"), 14) << "loaded at start";
 
     // The first installation writes again; the second's next guarded write sees its manifest.
-    const std::string secondDevice = CloudPrefsBridgeBody::GetOrCreateCloudSaveDeviceId();
+    const std::string secondDevice = CloudSaveFormat::GetOrCreateCloudSaveDeviceId();
     PutCloud({{"save_WorldNumber", "15"}}, now_.Ticks() + kMinute);
     PP::SetInt("save_gold", 3);
     EXPECT_FALSE(Await(bridge->FlushPPToCloudAsync("interval")));
@@ -783,7 +783,7 @@ TEST_F(CloudPrefsBridgeSyncTest, TheKeyMapItemGoesOnceNoKeyTravelsHashed) {
     ASSERT_TRUE(Await(bridge->FlushPPToCloudAsync("manual")));
     const Snapshot cloud = Cloud();
     EXPECT_FALSE(cloud.count("save__keymap"));
-    EXPECT_FALSE(cloud.count("save_" + CloudPrefsBridgeBody::Sha1Hex("save_odd.key")));
+    EXPECT_FALSE(cloud.count("save_" + CloudSaveFormat::Sha1Hex("save_odd.key")));
     EXPECT_FALSE(PP::HasPendingDeletedKeys());
 }
 

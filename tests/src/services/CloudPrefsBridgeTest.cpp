@@ -85,31 +85,17 @@ TEST_F(CloudPrefsBridgeTest, AccountFlowsFailAtOnceWithThePausedMessage) {
     EXPECT_EQ(bridge->QueuedSnapshotFlushCount(), 0u) << "nothing is queued while not opted in";
 }
 
-TEST_F(CloudPrefsBridgeTest, TellsWhichKeysTheCloudManages) {
-    struct Case {
-        const char* key;
-        bool managed;
-    };
-    const Case cases[] = {
-        {"save_WorldNumber", true},
-        {"stats_eternal_x", true},
-        {"key_anything", true},
-        {"SoulShards", true},               // global
-        {"petBondingStones", true},         // always synced
-        {"currentBowLevel", true},          // critical progress
-        {"petSlotStates_v2_1", true},       // critical by prefix (and global)
-        {"ew_reward_mon", true},
-        {"cloud_save_enabled", false},      // local metadata
-        {"save_cloud_save_enabled", false},
-        {"settings_cloudsave_manifest_v2", false},
-        {"WorldNumber", false},             // no allowed prefix
-        {"lb.initialScore", false},         // global, but '.' fails the key filter
-        {"save_Größe", false},              // the cloud takes ASCII only
-        {"", false},
-    };
+// The save layer asks the running bridge, which answers by its own settings.
+TEST_F(CloudPrefsBridgeTest, TellsWhichKeysTheCloudManagesByItsSettings) {
     CloudPrefsBridgeBody* bridge = CloudPrefsBridgeBody::EnsureRunning();
-    for (const Case& c : cases) EXPECT_EQ(bridge->IsKeyCloudManaged(c.key), c.managed) << c.key;
-    EXPECT_FALSE(bridge->IsKeyCloudManaged("save_" + std::string(251, 'x')));
+    EXPECT_TRUE(bridge->IsKeyCloudManaged("save_WorldNumber"));
+    EXPECT_FALSE(bridge->IsKeyCloudManaged("cloud_save_enabled"));
+    CloudPrefsBridgeTuning tuning = bridge->Tuning();
+    tuning.allowedPrefixes = {"player_"};
+    bridge->SetTuning(tuning);
+    EXPECT_FALSE(bridge->IsKeyCloudManaged("save_WorldNumber"));
+    EXPECT_TRUE(bridge->IsKeyCloudManaged("player_name"));
+    EXPECT_TRUE(bridge->IsKeyCloudManaged("petBondingStones")) << "always synced whatever the prefixes";
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ Earned Now() {
     e.stones = PPAdapter::GetInt("petBondingStones", 0);
     e.world = PPAdapter::GetInt("WorldNumber", 1);
     if (UpgradeManager::Instance) e.attackLevel = UpgradeManager::Instance->GetUpgradeLevel(UpgradeType::Attack);
-    for (const auto& [key, value] : CloudPrefsBridgeBody::Running()->BuildLocalPreviewSnapshot())
+    for (const auto& [key, value] : CloudSaveSummaries::BuildLocalPreviewSnapshot())
         if (key.find("ew_reward_claimed_") != std::string::npos && value == "1") e.claimed.insert(key);
     return e;
 }

@@ -255,7 +255,7 @@ void ReportCloud(int fd) {
     for (int i = 0; i < 3000 && !load.IsCompleted(); ++i) Pump(1);
     if (!load.IsCompleted() || !load.Result().Success) Unreachable(__LINE__);
     const bool whole = bridge->FindCloudSnapshotMismatch(load.Result().Snapshot).empty();
-    const CloudPrefsBridgeBody::Snapshot cloud = CloudPrefsBridgeBody::ReadBackMappedKeys(load.Result().Snapshot);
+    const CloudPrefsBridgeBody::Snapshot cloud = CloudSaveFormat::ReadBackMappedKeys(load.Result().Snapshot);
     auto valueOf = [&cloud](const std::string& key) {
         auto it = cloud.find(key);
         return it == cloud.end() ? 0 : std::atoi(it->second.c_str());
@@ -425,7 +425,7 @@ void PlayOne(const Rooms& r, std::mt19937& pick) {
         std::fprintf(stderr, "store-kill check: %s\n", mismatch.c_str());
         _exit(9);
     }
-    const auto lowered = bridge->FindLoweredDeviceProgress(bridge->BuildLocalPreviewSnapshot(), load.Result().Snapshot);
+    const auto lowered = bridge->FindLoweredDeviceProgress(CloudSaveSummaries::BuildLocalPreviewSnapshot(), load.Result().Snapshot);
     if (!lowered.empty()) {
         std::fprintf(stderr, "store-kill check: the cloud holds less %s (and %zu more)\n", lowered[0].c_str(),
                      lowered.size() - 1);
