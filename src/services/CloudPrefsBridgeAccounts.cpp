@@ -16,6 +16,7 @@
 
 using namespace CloudSaveFormat;
 using namespace CloudSaveSummaries;
+using namespace CloudLoadDecisions;
 
 namespace {
 

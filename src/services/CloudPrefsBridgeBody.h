@@ -3,7 +3,8 @@
 // services/CloudPrefsBridge.h. Included only by the bridge's own sources (and their
 // tests and benchmarks).
 //
-// The formats are pure functions of their own (CloudSaveFormat.h, CloudSaveSummaries.h);
+// The formats and which save wins are functions of their own (CloudSaveFormat.h,
+// CloudSaveSummaries.h, CloudLoadDecisions.h);
 // the class is split by concern over several sources:
 //   CloudPrefsBridge.cpp          the switch, the opt-in, the hooks, the frame and the flush loop
 //   CloudPrefsBridgeLoad.cpp      connect, load and apply, the patch cloud reset
@@ -22,6 +23,7 @@
 #include "app/save/SaveSlot.h"
 #include "engine/core/Routine.h"
 #include "services/CloudCapturedUploads.h"
+#include "services/CloudLoadDecisions.h"
 #include "services/CloudKnownState.h"
 #include "services/CloudLoadBackoff.h"
 #include "services/CloudPendingConflict.h"
@@ -139,40 +141,11 @@ public:
         std::string error;
     };
     engine::Task<ManifestCheck> HasCloudManifestChangedSinceLastLoadAsync();
-    // Why a loaded snapshot may not replace the device save (empty when it may): it must
-    // match its manifest's key count and content hash; without a manifest only a device
-    // with no user keys takes it.
-    std::string FindCloudSnapshotMismatch(const Snapshot& remote) const;
-    bool PreserveCriticalLocalProgressBeforeApply(Snapshot& remote) const;
-    static bool ShouldPreserveCriticalLocalValue(std::string_view key, std::string_view localValue,
-                                                 std::optional<std::string_view> remoteValue);
-    static std::optional<int64_t> GetCriticalProgressScore(std::string_view key, std::string_view value);
-    static int64_t SumJsonIntField(std::string_view json, std::string_view fieldName);
     bool ShouldDeferCloudApplyForNewerLocalSnapshot(const Snapshot& remote);
-    bool ShouldKeepLocalAndRepairInterruptedOwnCloudWrite(const Snapshot& local, const Snapshot& remote,
-                                                          std::optional<int64_t> localTicks,
-                                                          std::optional<int64_t> remoteSnapshotTicks,
-                                                          std::optional<int64_t> remoteCompleteTicks) const;
     void TriggerPendingCloudRepair(const std::string& reason);
 
-    // What this device last had in step with the cloud: the manifest's write lock (the
-    // services' own revision, never the device clock) and the content hash of the device
-    // save at that moment. Kept in the raw store, never uploaded.
-    struct SyncedState {
-        std::string manifestLock;
-        std::string contentHash;
-    };
-    static std::optional<SyncedState> LoadSyncedState();
-    static void StoreSyncedState(const SyncedState& state);
     // The content hash of the device save as an upload of it would carry it.
     std::string DeviceContentHash();
-    // Keys whose device value the cloud save would lower: a number (big-number texts
-    // too) the cloud holds smaller, a device value the cloud lacks, a listed set that
-    // loses members. Settings are not compared, nor critical keys (their higher device
-    // value is kept on apply).
-    static std::vector<std::string> FindLoweredDeviceProgress(const Snapshot& device, const Snapshot& remote);
-    static constexpr std::string_view LowerProgressMessage =
-        "The cloud save would lower progress this device holds. Choose which save should be kept.";
     bool IsCloudRepairRequested() const { return cloudRepairRequested_; }
     // Loads that failed in a row, and when the resume hook may try again (real time).
     int FailedCloudLoads() const { return loadBackoff_.Failed(); }
@@ -208,16 +181,7 @@ public:
     engine::Task<bool> DeleteCloudKeysMissingFromSnapshotAsync(Snapshot desired, Snapshot previousRemote,
                                                                std::optional<SaveSlot> scopeSlot);
 
-    // --- the patch cloud reset (CloudPrefsBridgeLoad.cpp) ---------------------------------
-    // The release tokens in the order the releases shipped: a cloud marker earlier in the
-    // list is reset, an unknown one (a newer release) left alone.
-    static const std::vector<std::string_view>& ReleaseResetTokensInOrder();
-    static bool HasText(std::string_view value);
-    static bool TryGetPatchCloudResetTarget(std::string& releaseToken, std::string& internalToken);
-    static bool IsPatchResetTokenSatisfied(const Snapshot* remote, std::string_view markerKey, std::string_view token);
-    static std::string ResolvePatchResetMarker(const Snapshot* remote, std::string_view markerKey, std::string_view token);
-    static void StoreLocalPatchResetMarkers(std::string_view releaseToken, std::string_view internalToken);
-    static void ClearPendingPatchCloudReset(std::string_view releaseToken, std::string_view internalToken);
+    // --- the patch cloud reset (CloudPrefsBridgeLoad.cpp; its markers are CloudLoadDecisions.h)
     // True when no reset is due or it was done; false when it could not be checked or done,
     // or the cloud carries a newer release's marker (then nothing is deleted or written).
     engine::Task<bool> ApplyPatchCloudResetBeforeLoadAsync(std::optional<Snapshot> preloadedRemote);

@@ -25,6 +25,7 @@
 
 using namespace CloudSaveFormat;
 using namespace CloudSaveSummaries;
+using namespace CloudLoadDecisions;
 
 namespace {
 
@@ -218,38 +219,6 @@ engine::Routine CloudPrefsBridgeBody::LoadCloudSnapshot(engine::TaskCompletionSo
     Log(fmt::format("[cloudsave] Load \u2013 {} keys loaded", result.Snapshot.size()));
     result.Success = true;
     done.TrySetResult(std::move(result));
-}
-
-std::string CloudPrefsBridgeBody::FindCloudSnapshotMismatch(const Snapshot& remote) const {
-    const auto manifestText = Find(remote, CloudSaveManifestKey);
-    if (!manifestText || IsBlank(*manifestText)) {
-        if (CountUserSaveKeys(remote) == 0 || CountUserSaveKeys(BuildLocalPreviewSnapshot()) == 0) return {};
-        return "the cloud save has no manifest and this device has its own save";
-    }
-    const auto manifest = CloudSaveManifest::Parse(*manifestText);
-    if (!manifest) return "the cloud manifest could not be read";
-    // The manifest describes the last write, which covered one slot (and the shared keys):
-    // the items of that scope must be exactly the ones it lists.
-    const auto owners = CloudKnownState::ParseKeyMap(remote, true);
-    const std::optional<SaveSlot> scopes[] = {std::nullopt, SaveSlot::Normal, SaveSlot::Eternal};
-    int allCount = 0;
-    for (size_t i = 0; i < std::size(scopes); ++i) {
-        Payload items;
-        for (const auto& [key, value] : remote) {
-            if (IsCloudSavePayloadMetadataKey(key)) continue;
-            // The reset markers travel with every write, whichever slot it covered.
-            if (i > 0 && key != PatchResetBootstrap::CloudResetReleaseTokenKey.name &&
-                key != PatchResetBootstrap::CloudResetInternalTokenKey.name) {
-                auto owner = owners.find(key);
-                if (!CloudKnownState::OwnsKeyInScope(owner == owners.end() ? key : owner->second, scopes[i])) continue;
-            }
-            items.emplace(key, value);
-        }
-        const int count = CountUserPayloadKeys(items);
-        if (i == 0) allCount = count;
-        if (count == manifest->keyCount && BuildPayloadContentHash(items) == manifest->contentHash) return {};
-    }
-    return fmt::format("{} cloud items do not match the manifest's {} items and content hash", allCount, manifest->keyCount);
 }
 
 // --- apply -------------------------------------------------------------------------
@@ -554,156 +523,12 @@ engine::Routine CloudPrefsBridgeBody::CheckManifest(engine::TaskCompletionSource
 
 // --- which save wins ------------------------------------------------------------------
 
-std::optional<CloudPrefsBridgeBody::SyncedState> CloudPrefsBridgeBody::LoadSyncedState() {
-    SyncedState state{CloudSaveKeys::SyncedManifestLock.Get(), CloudSaveKeys::SyncedContentHash.Get()};
-    if (state.manifestLock.empty() && state.contentHash.empty()) return std::nullopt;
-    return state;
-}
-
-void CloudPrefsBridgeBody::StoreSyncedState(const SyncedState& state) {
-    CloudSaveKeys::SyncedManifestLock.Set(state.manifestLock);
-    CloudSaveKeys::SyncedContentHash.Set(state.contentHash);
-    MyGame::CommitStore();
-}
-
 std::string CloudPrefsBridgeBody::DeviceContentHash() {
     int dropped = 0;
     Payload payload = BuildFilteredPayloadFromSnapshot(*this, known_, BuildLocalPreviewSnapshot(), dropped);
     // As an upload writes it: items too large for the cloud stay home.
     std::erase_if(payload, [](const auto& item) { return ApproxBytes(item.first, item.second) > MAX_SINGLE_ITEM_BYTES; });
     return BuildPayloadContentHash(payload);
-}
-
-namespace {
-
-std::optional<double> NumberOf(std::string_view text) {
-    const std::string_view trimmed = MyGame::text::Trim(text);
-    if (trimmed.empty()) return std::nullopt;
-    const auto big = engine::BigDouble::Parse(trimmed);
-    if (!big) return std::nullopt;
-    const double value = big->ToDouble();
-    if (!std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
-// A JSON list of plain values (a set of claimed ids, names, ...): its members as texts.
-std::optional<std::set<std::string>> ListMembers(std::string_view text) {
-    const std::string_view trimmed = MyGame::text::Trim(text);
-    if (trimmed.empty() || trimmed.front() != '[') return std::nullopt;
-    const auto list = nlohmann::json::parse(trimmed, nullptr, false);
-    if (!list.is_array()) return std::nullopt;
-    std::set<std::string> members;
-    for (const auto& member : list) {
-        if (member.is_structured()) return std::nullopt;
-        members.insert(member.dump());
-    }
-    return members;
-}
-
-}  // namespace
-
-std::vector<std::string> CloudPrefsBridgeBody::FindLoweredDeviceProgress(const Snapshot& device, const Snapshot& remoteSnapshot) {
-    const Snapshot remote = StripCloudSaveLocalMetadata(ReadBackMappedKeys(remoteSnapshot));
-    std::vector<std::string> lowered;
-    for (const auto& [key, localValue] : device) {
-        // Critical keys keep their higher device value on apply (PreserveCriticalLocalProgressBeforeApply).
-        if (IsBlank(localValue) || IsCloudSavePayloadMetadataKey(key) || key.starts_with("settings_") || IsCriticalProgressKey(key) ||
-            key == PatchResetBootstrap::CloudResetReleaseTokenKey.name ||
-            key == PatchResetBootstrap::CloudResetInternalTokenKey.name)
-            continue;
-        const auto found = Find(remote, key);
-        const auto localNumber = NumberOf(localValue);
-        if (!found || IsBlank(*found)) {
-            // Gone from the cloud: a count, a balance or a claim mark of this device would be lost.
-            const bool holdsSomething =
-                localNumber ? *localNumber > 0 : ListMembers(localValue).value_or(std::set<std::string>{}).size() > 0;
-            if (holdsSomething) lowered.push_back(key);
-            continue;
-        }
-        if (*found == localValue) continue;
-        if (const auto remoteNumber = NumberOf(*found); localNumber && remoteNumber) {
-            if (*remoteNumber < *localNumber) lowered.push_back(key);
-            continue;
-        }
-        if (const auto localMembers = ListMembers(localValue)) {
-            const auto cloudMembers = ListMembers(*found);
-            if (!cloudMembers) continue;
-            for (const std::string& member : *localMembers)
-                if (!cloudMembers->count(member)) {
-                    lowered.push_back(key);
-                    break;
-                }
-        }
-    }
-    return lowered;
-}
-
-
-int64_t CloudPrefsBridgeBody::SumJsonIntField(std::string_view json, std::string_view fieldName) {
-    if (json.empty()) return 0;
-    const std::string needle = "\"" + std::string(fieldName) + "\"";
-    int64_t sum = 0;
-    for (size_t at = json.find(needle); at != std::string_view::npos; at = json.find(needle, at + 1)) {
-        size_t i = at + needle.size();
-        auto space = [&] {
-            while (i < json.size() && (json[i] == ' ' || json[i] == '\t' || json[i] == '\n' || json[i] == '\r')) ++i;
-        };
-        space();
-        if (i >= json.size() || json[i] != ':') continue;
-        ++i;
-        space();
-        const size_t start = i;
-        if (i < json.size() && json[i] == '-') ++i;
-        const size_t digits = i;
-        while (i < json.size() && json[i] >= '0' && json[i] <= '9') ++i;
-        if (i == digits) continue;
-        int64_t value = 0;
-        auto [end, ec] = std::from_chars(json.data() + start, json.data() + i, value);
-        if (ec == std::errc() && value > 0 && sum <= INT64_MAX - value) sum += value;
-    }
-    return sum;
-}
-
-std::optional<int64_t> CloudPrefsBridgeBody::GetCriticalProgressScore(std::string_view key, std::string_view value) {
-    if (IsBlank(value)) return std::nullopt;
-    if (GetCanonicalProgressKey(key).starts_with("current")) {
-        std::string_view text = MyGame::text::Trim(value);
-        if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-        int64_t parsed = 0;
-        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-        if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-        return parsed;
-    }
-    const int64_t l = SumJsonIntField(value, "level"), c = SumJsonIntField(value, "cLvl"),
-                  s = SumJsonIntField(value, "starLevel"), b = SumJsonIntField(value, "bondLevel"),
-                  p = SumJsonIntField(value, "progress");
-    const int64_t score = (l + c) * 1000000 + s * 100000 + b * 10000 + p;
-    if (score <= 0) return std::nullopt;
-    return score;
-}
-
-bool CloudPrefsBridgeBody::ShouldPreserveCriticalLocalValue(std::string_view key, std::string_view localValue,
-                                                        std::optional<std::string_view> remoteValue) {
-    if (IsBlank(localValue)) return false;
-    if (!remoteValue || IsBlank(*remoteValue)) return true;
-    if (localValue == *remoteValue) return false;
-    const auto local = GetCriticalProgressScore(key, localValue);
-    const auto remote = GetCriticalProgressScore(key, *remoteValue);
-    return local && remote && *local > *remote;
-}
-
-bool CloudPrefsBridgeBody::PreserveCriticalLocalProgressBeforeApply(Snapshot& remote) const {
-    const Snapshot device = BuildLocalPreviewSnapshot();
-    if (device.empty()) return false;
-    bool kept = false;
-    for (const auto& [key, value] : device) {
-        if (!IsCriticalProgressKey(key) || IsBlank(value)) continue;
-        if (!ShouldPreserveCriticalLocalValue(key, value, Find(remote, key))) continue;
-        remote[key] = value;
-        engine::Log::Warning("[cloudsave] Preserved local critical progress key '" + key + "' during cloud apply.");
-        kept = true;
-    }
-    return kept;
 }
 
 bool CloudPrefsBridgeBody::ShouldDeferCloudApplyForNewerLocalSnapshot(const Snapshot& remote) {
@@ -714,7 +539,7 @@ bool CloudPrefsBridgeBody::ShouldDeferCloudApplyForNewerLocalSnapshot(const Snap
     if (!localTicks) return false;
     if (remoteComplete && *remoteComplete >= *localTicks) return false;
     const auto remoteSnapshot = TryGetSnapshotTicks(remote);
-    if (ShouldKeepLocalAndRepairInterruptedOwnCloudWrite(device, remote, localTicks, remoteSnapshot, remoteComplete)) {
+    if (ShouldKeepLocalAndRepairInterruptedOwnCloudWrite(known_, device, remote, localTicks, remoteSnapshot, remoteComplete)) {
         PP::MarkDirtyForCloud();
         cloudRepairRequested_ = true;
         engine::Log::Warning(
@@ -739,18 +564,6 @@ bool CloudPrefsBridgeBody::ShouldDeferCloudApplyForNewerLocalSnapshot(const Snap
     return true;
 }
 
-bool CloudPrefsBridgeBody::ShouldKeepLocalAndRepairInterruptedOwnCloudWrite(const Snapshot& local, const Snapshot& remote,
-                                                                        std::optional<int64_t> localTicks,
-                                                                        std::optional<int64_t> remoteSnapshotTicks,
-                                                                        std::optional<int64_t> remoteCompleteTicks) const {
-    if (!localTicks) return false;
-    if (remoteCompleteTicks && *remoteCompleteTicks >= *localTicks) return false;
-    if (!known_.Manifest() || known_.Manifest()->deviceId != GetOrCreateCloudSaveDeviceId()) return false;
-    if (remoteSnapshotTicks && *remoteSnapshotTicks > *localTicks && *remoteSnapshotTicks - *localTicks > kFiveMinutesTicks)
-        return false;
-    return ProgressOf(local).ProgressScore() >= ProgressOf(remote).ProgressScore();
-}
-
 void CloudPrefsBridgeBody::TriggerPendingCloudRepair(const std::string& reason) {
     if (!cloudRepairRequested_) return;
     cloudRepairRequested_ = false;
@@ -760,77 +573,6 @@ void CloudPrefsBridgeBody::TriggerPendingCloudRepair(const std::string& reason) 
 }
 
 // --- the patch cloud reset --------------------------------------------------------------
-
-const std::vector<std::string_view>& CloudPrefsBridgeBody::ReleaseResetTokensInOrder() {
-    // Append a new release's token at the end, never in between.
-    static const std::vector<std::string_view> tokens = {PatchResetBootstrap::ReleaseResetToken};
-    return tokens;
-}
-
-bool CloudPrefsBridgeBody::HasText(std::string_view value) { return !IsBlank(value); }
-
-namespace {
-
-std::string TargetToken(const PatchResetBootstrap::TextKey& pending, const PatchResetBootstrap::TextKey& marker) {
-    std::string token = pending.Get();
-    if (CloudPrefsBridgeBody::HasText(token)) return token;
-    return marker.Get();
-}
-
-void StoreOptionalLocalPrefString(const PatchResetBootstrap::TextKey& key, std::string_view value) {
-    if (!CloudPrefsBridgeBody::HasText(value))
-        key.Delete();
-    else
-        key.Set(std::string(value));
-}
-
-void ClearPendingKey(const PatchResetBootstrap::TextKey& key, std::string_view applied) {
-    if (CloudPrefsBridgeBody::HasText(applied) && key.Has() && key.Get() == applied) key.Delete();
-}
-
-// Where a token stands among the shipped releases; none for one this build does not know.
-std::optional<size_t> ReleaseIndex(std::string_view token) {
-    const auto& order = CloudPrefsBridgeBody::ReleaseResetTokensInOrder();
-    auto it = std::find(order.begin(), order.end(), token);
-    if (it == order.end()) return std::nullopt;
-    return static_cast<size_t>(it - order.begin());
-}
-
-}  // namespace
-
-bool CloudPrefsBridgeBody::TryGetPatchCloudResetTarget(std::string& releaseToken, std::string& internalToken) {
-    releaseToken = TargetToken(PatchResetBootstrap::PendingCloudReleaseResetTokenKey, PatchResetBootstrap::CloudResetReleaseTokenKey);
-    internalToken =
-        TargetToken(PatchResetBootstrap::PendingCloudInternalResetTokenKey, PatchResetBootstrap::CloudResetInternalTokenKey);
-    return HasText(releaseToken) || HasText(internalToken);
-}
-
-bool CloudPrefsBridgeBody::IsPatchResetTokenSatisfied(const Snapshot* remote, std::string_view markerKey, std::string_view token) {
-    if (!HasText(token)) return true;
-    if (!remote) return false;
-    const auto marker = Find(*remote, markerKey);
-    return marker && *marker == token;
-}
-
-std::string CloudPrefsBridgeBody::ResolvePatchResetMarker(const Snapshot* remote, std::string_view markerKey,
-                                                      std::string_view token) {
-    if (HasText(token)) return std::string(token);
-    if (remote)
-        if (const auto marker = Find(*remote, markerKey)) return std::string(*marker);
-    return {};
-}
-
-void CloudPrefsBridgeBody::StoreLocalPatchResetMarkers(std::string_view releaseToken, std::string_view internalToken) {
-    StoreOptionalLocalPrefString(PatchResetBootstrap::CloudResetReleaseTokenKey, releaseToken);
-    StoreOptionalLocalPrefString(PatchResetBootstrap::CloudResetInternalTokenKey, internalToken);
-    MyGame::CommitStore();
-}
-
-void CloudPrefsBridgeBody::ClearPendingPatchCloudReset(std::string_view releaseToken, std::string_view internalToken) {
-    ClearPendingKey(PatchResetBootstrap::PendingCloudReleaseResetTokenKey, releaseToken);
-    ClearPendingKey(PatchResetBootstrap::PendingCloudInternalResetTokenKey, internalToken);
-    MyGame::CommitStore();
-}
 
 engine::Task<bool> CloudPrefsBridgeBody::ApplyPatchCloudResetBeforeLoadAsync(std::optional<Snapshot> preloadedRemote) {
     engine::TaskCompletionSource<bool> done;

@@ -22,6 +22,7 @@
 
 using namespace CloudSaveFormat;
 using namespace CloudSaveSummaries;
+using namespace CloudLoadDecisions;
 
 namespace {
 

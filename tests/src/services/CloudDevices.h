@@ -147,7 +147,7 @@ protected:
         EXPECT_TRUE(task.IsCompleted());
         if (!task.IsCompleted() || !task.Result().Success) return {{}, "no load"};
         Snapshot items = task.Result().Snapshot;
-        return {items, Bridge().FindCloudSnapshotMismatch(items)};
+        return {items, CloudLoadDecisions::FindCloudSnapshotMismatch(items)};
     }
 
     static bool InGame() {

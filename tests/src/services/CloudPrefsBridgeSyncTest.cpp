@@ -286,53 +286,6 @@ TEST_F(CloudPrefsBridgeSyncTest, WhichSaveWinsByClockProgressAndCriticalKeys) {
     }
 }
 
-TEST_F(CloudPrefsBridgeSyncTest, CriticalScoresReadLevelsAndCounters) {
-    EXPECT_EQ(CloudPrefsBridgeBody::GetCriticalProgressScore(
-                  "petInventory", R"({"level":3,"cLvl":2,"starLevel":1,"bondLevel":0,"progress":7})"),
-              5100007);
-    EXPECT_EQ(CloudPrefsBridgeBody::GetCriticalProgressScore("save_currentBowLevel", " 12 "), 12);
-    EXPECT_EQ(CloudPrefsBridgeBody::GetCriticalProgressScore("petInventory", R"({"level":0,"progress":-4})"), std::nullopt);
-    EXPECT_EQ(CloudPrefsBridgeBody::SumJsonIntField(R"([{"level": 2},{"x":{"level" :5}},{"level":-1}])", "level"), 7);
-    EXPECT_FALSE(CloudPrefsBridgeBody::ShouldPreserveCriticalLocalValue("currentBowLevel", "9", "12"));
-    EXPECT_TRUE(CloudPrefsBridgeBody::ShouldPreserveCriticalLocalValue("currentBowLevel", "12", "9"));
-    EXPECT_TRUE(CloudPrefsBridgeBody::ShouldPreserveCriticalLocalValue("currentBowLevel", "1", std::nullopt));
-    EXPECT_FALSE(CloudPrefsBridgeBody::ShouldPreserveCriticalLocalValue("petInventory", R"({"level":0})", R"({"level":0,"x":1})"));
-}
-
-// What a cloud save would take from the device: big-number currencies, counters, claim
-// marks and sets; settings, critical records (their higher device value is kept on apply)
-// and equal or higher values never count.
-TEST_F(CloudPrefsBridgeSyncTest, LoweredProgressReadsBigNumbersMissingKeysRecordsAndSets) {
-    struct Case {
-        const char* name;
-        const char* key;
-        const char* device;
-        std::optional<const char*> cloud;
-        bool lowered;
-    };
-    const Case cases[] = {
-        {"big-number gold lower", "save_CurrentGold", "3.49953E+5", "210054", true},
-        {"big-number gold the same value", "save_CurrentGold", "3.49953E+5", "349953", false},
-        {"big-number gold higher in the cloud", "save_CurrentGold", "3.49953E+5", "1.2E+6", false},
-        {"counter lower", "petBondingStones", "945", "515", true},
-        {"claim mark missing", "ew_reward_claimed_20261229-TUE", "1", std::nullopt, true},
-        {"zero missing is nothing lost", "save_EssenceCount", "0", std::nullopt, false},
-        {"critical record: the device's higher one is kept, not asked about", "petInventory", R"([{"level":5}])",
-         R"([{"level":3}])", false},
-        {"set losing a member", "save_claimedRanks", R"(["a","b"])", R"(["a"])", true},
-        {"set gaining members", "save_claimedRanks", R"(["a"])", R"(["a","b"])", false},
-        {"a setting lower", "settings_musicVolume", "0.8", "0.2", false},
-        {"plain text changed", "save_equippedBowName", "Oak", "Yew", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Snapshot device{{c.key, c.device}}, cloud;
-        if (c.cloud) cloud[c.key] = *c.cloud;
-        const auto lowered = CloudPrefsBridgeBody::FindLoweredDeviceProgress(device, cloud);
-        EXPECT_EQ(!lowered.empty(), c.lowered);
-    }
-}
-
 // Each way a download can go wrong leaves the device save as it was; the next clean load applies.
 TEST_F(CloudPrefsBridgeSyncTest, NoBadDownloadEverReplacesTheDeviceSave) {
     struct Case {
@@ -447,7 +400,7 @@ TEST_F(CloudPrefsBridgeSyncTest, UploadsGoInBatchesWithTheManifestLastAndARefuse
         EXPECT_EQ(cloud.at("save_k100"), "0") << "batch 1 was only staged";
         EXPECT_EQ(cloud.at("save_k142"), "42");
         EXPECT_EQ(ManifestOf(cloud)->revision, first->revision);
-        EXPECT_EQ(bridge->FindCloudSnapshotMismatch(cloud), "");
+        EXPECT_EQ(CloudLoadDecisions::FindCloudSnapshotMismatch(cloud), "");
         EXPECT_EQ(bridge->Known().Locks().at("save_k100"), lockBefore);
         EXPECT_TRUE(PP::IsDirty()) << "the next upload sends it all again";
         if (bridge->HasPendingCloudSaveConflict()) bridge->ClearPendingCloudSaveResolution();
@@ -503,7 +456,7 @@ TEST_F(CloudPrefsBridgeSyncTest, DeletesGoWithTheManifestAndAreClearedOnlyOnceCo
     EXPECT_FALSE(PP::HasPendingDeletedKeys());
     Snapshot cloud = Cloud();
     EXPECT_FALSE(cloud.count("save_a"));
-    EXPECT_EQ(bridge->FindCloudSnapshotMismatch(cloud), "") << "the manifest and the items agree at once";
+    EXPECT_EQ(CloudLoadDecisions::FindCloudSnapshotMismatch(cloud), "") << "the manifest and the items agree at once";
 
     // Already gone in the cloud: done all the same.
     PP::DeleteKey("save_b");
@@ -531,7 +484,7 @@ TEST_F(CloudPrefsBridgeSyncTest, AnUploadLeavesTheCloudHoldingExactlyTheDeviceKe
     const Snapshot cloud = Cloud();
     EXPECT_FALSE(cloud.count("save_onlyOnTheOtherFolder"));
     EXPECT_EQ(cloud.at("save_a"), "2");
-    EXPECT_EQ(bridge->FindCloudSnapshotMismatch(cloud), "");
+    EXPECT_EQ(CloudLoadDecisions::FindCloudSnapshotMismatch(cloud), "");
 }
 
 TEST_F(CloudPrefsBridgeSyncTest, SignedOutOrUnreachableTheChangesWaitAndNothingIsLost) {
@@ -588,10 +541,10 @@ TEST_F(CloudPrefsBridgeSyncTest, SlotSwitchesWhileSignedOutReachTheCloudInSwitch
     EXPECT_EQ(cloud.at("save_gold"), "11");
     EXPECT_EQ(cloud.at("save_eternal_gold"), "22");
     // A cloud holding both slots, the manifest describing the last one written, still loads.
-    EXPECT_EQ(bridge->FindCloudSnapshotMismatch(cloud), "");
+    EXPECT_EQ(CloudLoadDecisions::FindCloudSnapshotMismatch(cloud), "");
     PPAdapter::SetInt("save_gold", 12);
     ASSERT_TRUE(Await(bridge->FlushPPToCloudAsync("manual")));
-    EXPECT_EQ(bridge->FindCloudSnapshotMismatch(Cloud()), "");
+    EXPECT_EQ(CloudLoadDecisions::FindCloudSnapshotMismatch(Cloud()), "");
 }
 
 TEST_F(CloudPrefsBridgeSyncTest, ASecondDataFolderOnTheSameAccountLoadsTheSaveAndItsGuardedWriteMeetsTheFirsts) {
@@ -659,7 +612,7 @@ TEST_F(CloudPrefsBridgeSyncTest, AnOwnUploadThatLandedWithoutItsAnswerAsksNothin
     EXPECT_EQ(PP::GetInt("save_gold"), 30);
     Wait(1.0);
     EXPECT_EQ(Cloud().at("save_gold"), "30");
-    EXPECT_EQ(bridge->FindCloudSnapshotMismatch(Cloud()), "");
+    EXPECT_EQ(CloudLoadDecisions::FindCloudSnapshotMismatch(Cloud()), "");
 }
 
 TEST_F(CloudPrefsBridgeSyncTest, ThePatchResetWipesOnlyAnOlderCloudAndKeepsItsPendingTokenUntilWritten) {

@@ -130,7 +130,7 @@ TEST_F(CloudSaveFolders, AnUploadCutAfterItsFirstBatchIsFinishedByTheNextRunAndA
     Step(3);
     const auto [items, mismatch] = Cloud();
     EXPECT_EQ(mismatch, "") << "items and manifest match";
-    EXPECT_TRUE(CloudPrefsBridgeBody::FindLoweredDeviceProgress(Device(), items).empty()) << "the cloud holds the device's save";
+    EXPECT_TRUE(CloudLoadDecisions::FindLoweredDeviceProgress(Device(), items).empty()) << "the cloud holds the device's save";
     Quit();
 
     Start("C");

@@ -254,7 +254,7 @@ void ReportCloud(int fd) {
     auto load = bridge->LoadCloudSnapshotResultAsync();
     for (int i = 0; i < 3000 && !load.IsCompleted(); ++i) Pump(1);
     if (!load.IsCompleted() || !load.Result().Success) Unreachable(__LINE__);
-    const bool whole = bridge->FindCloudSnapshotMismatch(load.Result().Snapshot).empty();
+    const bool whole = CloudLoadDecisions::FindCloudSnapshotMismatch(load.Result().Snapshot).empty();
     const CloudPrefsBridgeBody::Snapshot cloud = CloudSaveFormat::ReadBackMappedKeys(load.Result().Snapshot);
     auto valueOf = [&cloud](const std::string& key) {
         auto it = cloud.find(key);
@@ -420,12 +420,12 @@ void PlayOne(const Rooms& r, std::mt19937& pick) {
     auto load = bridge->LoadCloudSnapshotResultAsync();
     for (int i = 0; i < 3000 && !load.IsCompleted(); ++i) Pump(1);
     if (!load.IsCompleted() || !load.Result().Success) _exit(7);
-    const std::string mismatch = bridge->FindCloudSnapshotMismatch(load.Result().Snapshot);
+    const std::string mismatch = CloudLoadDecisions::FindCloudSnapshotMismatch(load.Result().Snapshot);
     if (!mismatch.empty()) {
         std::fprintf(stderr, "store-kill check: %s\n", mismatch.c_str());
         _exit(9);
     }
-    const auto lowered = bridge->FindLoweredDeviceProgress(CloudSaveSummaries::BuildLocalPreviewSnapshot(), load.Result().Snapshot);
+    const auto lowered = CloudLoadDecisions::FindLoweredDeviceProgress(CloudSaveSummaries::BuildLocalPreviewSnapshot(), load.Result().Snapshot);
     if (!lowered.empty()) {
         std::fprintf(stderr, "store-kill check: the cloud holds less %s (and %zu more)\n", lowered[0].c_str(),
                      lowered.size() - 1);
