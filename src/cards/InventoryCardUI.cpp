@@ -211,7 +211,7 @@ void InventoryCardUI::OnPointerDown(engine::PointerEventData&) {
 void InventoryCardUI::OnLongPress() {
     if (!isPointerDown || isLongPressTriggered || !manager || !itemData) return;
     isLongPressTriggered = true;
-    if (!manager->isLockSelectMode && !itemData->isLocked) manager->StartMultiSelect(this);
+    if (!manager->IsLockSelectMode() && !itemData->isLocked) manager->StartMultiSelect(this);
 }
 
 void InventoryCardUI::OnPointerUp(engine::PointerEventData&) {

@@ -104,15 +104,14 @@ void SoulArmoryManagerBody::ExpandFilterContainerForDeletedButton() {
 }
 
 void SoulArmoryManagerBody::UpdateDeletedCardsButtonState() {
-    if (deletedCardsButton) deletedCardsButton->interactable = !deletedCardEntries.empty() || isShowingDeletedCards;
+    if (deletedCardsButton) deletedCardsButton->interactable = !history_.Empty() || isShowingDeletedCards;
 }
 
 // ---- lock-select mode ----
 
 void SoulArmoryManagerBody::StartLockSelectMode() {
     EndMultiSelectMode();
-    isLockSelectMode = true;
-    pendingLockChanges.clear();
+    lockMode_.Start();
     SetShown(startLockModeButton, false);
     SetShown(endLockModeButton, true);
     if (extractAllButton) extractAllButton->interactable = false;
@@ -129,17 +128,10 @@ void SoulArmoryManagerBody::StartLockSelectMode() {
             }
 }
 
-void SoulArmoryManagerBody::RememberLockBeforeMode(const ItemRef& card) {
-    for (const auto& [c, locked] : pendingLockChanges)
-        if (c.get() == card.get()) return;
-    pendingLockChanges.emplace_back(card, card->isLocked);
-}
-
 void SoulArmoryManagerBody::ToggleLockState(InventoryCardUI* cell) {
     if (!cell || !cell->itemData) return;
     const ItemRef& card = cell->itemData;
-    RememberLockBeforeMode(card);
-    card->isLocked = !card->isLocked;
+    lockMode_.Toggle(card);
     cell->SetLockSelectIndicator(card->isLocked);
     cell->SetPermanentLockIconVisible(card->isLocked);
     if (DualVolumeControl::Instance) DualVolumeControl::Instance->PlayLockSound();
@@ -149,8 +141,7 @@ void SoulArmoryManagerBody::ToggleEquippedCardLockState(int slot) {
     if (slot < 0 || slot > 2) return;
     const ItemRef card = equippedItems[static_cast<size_t>(slot)];
     if (!card) return;
-    RememberLockBeforeMode(card);
-    card->isLocked = !card->isLocked;
+    lockMode_.Toggle(card);
     if (const auto& view = equippedCardInstances[static_cast<size_t>(slot)])
         if (Card* c = view->GetComponent<Card>()) {
             c->SetLockSelectIndicator(card->isLocked);
@@ -172,7 +163,7 @@ void SoulArmoryManagerBody::ShowLockIconOf(const ItemRef& card) {
 }
 
 void SoulArmoryManagerBody::EndLockSelectMode(bool apply) {
-    if (!isLockSelectMode) return;
+    if (!lockMode_.Active()) return;
     if (apply) {
         for (InventoryCardUI* c : allInventoryCards)
             if (c && c->itemData) c->SetPermanentLockIconVisible(c->itemData->isLocked);
@@ -180,16 +171,12 @@ void SoulArmoryManagerBody::EndLockSelectMode(bool apply) {
             if (equippedItems[i] && equippedCardInstances[i])
                 if (Card* view = equippedCardInstances[i]->GetComponent<Card>())
                     view->SetPermanentLockIconVisible(equippedItems[i]->isLocked);
-        isLockSelectMode = false;  // the save below stores these locks
+        lockMode_.End();  // the save below stores these locks
         SaveAllCardLoadouts();
     } else {
-        for (const auto& [card, before] : pendingLockChanges) {
-            card->isLocked = before;
-            ShowLockIconOf(card);
-        }
+        lockMode_.Revert([this](const ItemRef& card) { ShowLockIconOf(card); });
     }
-    isLockSelectMode = false;
-    pendingLockChanges.clear();
+    lockMode_.End();
     SetShown(startLockModeButton, true);
     SetShown(endLockModeButton, false);
     UpdateExtractAllButtonState();
@@ -203,20 +190,10 @@ void SoulArmoryManagerBody::EndLockSelectMode(bool apply) {
 }
 
 void SoulArmoryManagerBody::AbortLockModeIfActive() {
-    if (isLockSelectMode) EndLockSelectMode(false);
+    if (lockMode_.Active()) EndLockSelectMode(false);
 }
 
 // The stored armory never holds a lock the player has not confirmed.
 void SoulArmoryManagerBody::SaveAllCardLoadoutsPreservingPendingLocks() {
-    if (!isLockSelectMode || pendingLockChanges.empty()) {
-        SaveAllCardLoadouts();
-        return;
-    }
-    std::vector<bool> shown;
-    for (auto& [card, before] : pendingLockChanges) {
-        shown.push_back(card->isLocked);
-        card->isLocked = before;
-    }
-    SaveAllCardLoadouts();
-    for (size_t i = 0; i < pendingLockChanges.size(); ++i) pendingLockChanges[i].first->isLocked = shown[i];
+    lockMode_.SaveWithoutPending([this] { SaveAllCardLoadouts(); });
 }

@@ -158,7 +158,7 @@ void SoulArmoryManagerBody::CreateInventorySectionHeaders(int loadoutCount, int 
 void SoulArmoryManagerBody::RestoreSelectionAfterInventoryRefresh(const ItemRef& card) {
     if (!card) return;
     const bool gone = isShowingDeletedCards
-                          ? FindDeletedCardEntry(card) == nullptr
+                          ? history_.Find(card) == nullptr
                           : (!InventoryContainsItemByIdentity(card) && GetCurrentEquippedSlotIndex(card) < 0) ||
                                 ShouldHideItemFromInventoryDisplay(card);
     if (gone) {
@@ -178,8 +178,7 @@ void SoulArmoryManagerBody::RestoreSelectionAfterInventoryRefresh(const ItemRef&
 }
 
 bool SoulArmoryManagerBody::ShouldPlayNewCardGlow(const ItemRef& card) const {
-    return card && card->isNewlyAcquired && activeNewCardGlowOrder > 0 &&
-           card->newlyAcquiredOrder == activeNewCardGlowOrder;
+    return card && card->isNewlyAcquired && newCards_.Glow() > 0 && card->newlyAcquiredOrder == newCards_.Glow();
 }
 
 void SoulArmoryManagerBody::RefreshVisibleNewCardIndicators() {
@@ -201,9 +200,8 @@ void SoulArmoryManagerBody::UpdateInventoryDisplay(bool keepSelection) {
         remembered = currentlySelectedItemInInventory;
         if (singleSelectedCard) singleSelectedCard->SetSingleSelected(false);
         singleSelectedCard = nullptr;
-        for (InventoryCardUI* c : selectedCards)
+        for (InventoryCardUI* c : multiSelection_.TakeCells())
             if (c && c->itemData) multiSelected.push_back(c->itemData);
-        selectedCards.clear();
     } else {
         EndMultiSelectMode();
         ClearSingleSelectionAndPreview();
@@ -218,12 +216,13 @@ void SoulArmoryManagerBody::UpdateInventoryDisplay(bool keepSelection) {
     if (isShowingDeletedCards) {
         // The history, longest remaining time first.
         std::vector<const DeletedCardEntry*> entries;
-        for (const DeletedCardEntry& e : deletedCardEntries) entries.push_back(&e);
-        std::stable_sort(entries.begin(), entries.end(), [this](const DeletedCardEntry* a, const DeletedCardEntry* b) {
-            return GetDeletedCardRemainingTimeSortValue(*a) > GetDeletedCardRemainingTimeSortValue(*b);
+        for (const DeletedCardEntry& e : history_.Entries()) entries.push_back(&e);
+        const engine::TimeSpan window = GetDeletedCardRestoreWindow();
+        std::stable_sort(entries.begin(), entries.end(), [window](const DeletedCardEntry* a, const DeletedCardEntry* b) {
+            return DeletedCardHistory::RemainingSortValue(*a, window) > DeletedCardHistory::RemainingSortValue(*b, window);
         });
         for (const DeletedCardEntry* e : entries)
-            if (ItemRef card = GetRuntimeDeletedItem(*e))
+            if (ItemRef card = DeletedCardHistory::RuntimeItem(*e))
                 if (currentFilter == CardType::None || card->cardType == currentFilter) listed.push_back(card);
     } else {
         for (const ItemRef& card : inventoryItems)
@@ -250,17 +249,17 @@ void SoulArmoryManagerBody::UpdateInventoryDisplay(bool keepSelection) {
         CreateInventorySectionHeaders(static_cast<int>(loadout.size()), static_cast<int>(others.size()), startRow,
                                       columns);
     if (keepSelection) RestoreSelectionAfterInventoryRefresh(remembered);
-    if (isMultiSelectMode) {
+    if (multiSelection_.Active()) {
         for (InventoryCardUI* c : allInventoryCards)
             if (c && c->itemData) c->ShowMultiSelectCircle(!c->itemData->isLocked);
         for (const ItemRef& card : multiSelected)
             for (InventoryCardUI* c : allInventoryCards)
                 if (c && AreSameCard(card, c->itemData) && !card->isLocked) {
-                    selectedCards.push_back(c);
+                    multiSelection_.Add(c);
                     c->SetMultiSelected(true);
                     break;
                 }
-        if (selectedCards.empty()) EndMultiSelectMode();
+        if (multiSelection_.Empty()) EndMultiSelectMode();
     }
     UpdateExtractAllButtonState();
 }

@@ -47,102 +47,27 @@ engine::TimeSpan SoulArmoryManagerBody::GetDeletedCardRestoreWindow() const {
     return engine::TimeSpan::FromDays(std::max(1, deletedCardRestoreDays));
 }
 
-bool SoulArmoryManagerBody::TryGetDeletedCardDeletedAtUtc(const DeletedCardEntry& entry, engine::DateTime& at) {
-    if (IsBlank(entry.deletedAtUtc)) return false;
-    auto parsed = engine::DateTime::ParseRoundTrip(entry.deletedAtUtc);
-    if (!parsed) return false;
-    if (parsed->Kind() == engine::DateTimeKind::Local)
-        at = parsed->ToUniversalTime();
-    else
-        at = parsed->SpecifyKind(engine::DateTimeKind::Utc);
-    return true;
-}
-
-bool SoulArmoryManagerBody::TryGetDeletedCardRemainingTime(const DeletedCardEntry& entry, engine::TimeSpan& left) const {
-    engine::DateTime at;
-    if (!TryGetDeletedCardDeletedAtUtc(entry, at)) {
-        left = engine::TimeSpan::Zero;
-        return false;
-    }
-    left = GetDeletedCardRestoreWindow() - (engine::WallClock::UtcNow() - at);
-    return true;
-}
-
-bool SoulArmoryManagerBody::IsDeletedCardExpired(const DeletedCardEntry& entry) const {
-    engine::TimeSpan left;
-    return !TryGetDeletedCardRemainingTime(entry, left) || left <= engine::TimeSpan::Zero;
-}
-
-double SoulArmoryManagerBody::GetDeletedCardRemainingTimeSortValue(const DeletedCardEntry& entry) const {
-    engine::TimeSpan left;
-    if (!TryGetDeletedCardRemainingTime(entry, left)) return 0;
-    return std::max(0.0, left.TotalSeconds());
-}
-
-std::string SoulArmoryManagerBody::FormatDeletedCardRemainingTime(engine::TimeSpan left) {
-    if (left.TotalDays() >= 1)
-        return std::to_string(left.Days()) + "d " + std::to_string(left.Hours()) + "h";
-    if (left.TotalHours() >= 1) return std::to_string(static_cast<long long>(std::ceil(left.TotalHours()))) + "h";
-    if (left.TotalMinutes() >= 1)
-        return std::to_string(static_cast<long long>(std::ceil(left.TotalMinutes()))) + "m";
-    return "<1m";
-}
-
 std::string SoulArmoryManagerBody::GetDeletedCardRemainingTimeLabel(const ItemRef& card) const {
     if (!isShowingDeletedCards) return "";
-    const DeletedCardEntry* entry = FindDeletedCardEntry(card);
+    const DeletedCardEntry* entry = history_.Find(card);
     engine::TimeSpan left;
-    if (!entry || !TryGetDeletedCardRemainingTime(*entry, left)) return "";
+    if (!entry || !DeletedCardHistory::TryGetRemainingTime(*entry, GetDeletedCardRestoreWindow(), left)) return "";
     if (left <= engine::TimeSpan::Zero) return "Expired";
-    return FormatDeletedCardRemainingTime(left) + " left";
-}
-
-ItemRef SoulArmoryManagerBody::GetRuntimeDeletedItem(const DeletedCardEntry& entry) const {
-    if (!entry.item) return nullptr;
-    if (!entry.runtimeItem) {
-        entry.runtimeItem = std::make_shared<Item>(CreateItemFromData(*entry.item));
-        entry.runtimeItem->isNewlyAcquired = false;
-        entry.runtimeItem->newlyAcquiredOrder = 0;
-    }
-    return entry.runtimeItem;
-}
-
-const DeletedCardEntry* SoulArmoryManagerBody::FindDeletedCardEntry(const ItemRef& card) const {
-    if (!card) return nullptr;
-    for (const DeletedCardEntry& entry : deletedCardEntries)
-        if (AreSameCard(GetRuntimeDeletedItem(entry), card)) return &entry;
-    return nullptr;
+    return DeletedCardHistory::FormatRemainingTime(left) + " left";
 }
 
 void SoulArmoryManagerBody::LoadDeletedCardHistory() {
-    deletedCardEntries.clear();
-    deletedCardHistoryDirty = false;
-    if (CardSaveKeys::SoulArmoryDeletedCards.Has()) {
-        const std::string text = CardSaveKeys::SoulArmoryDeletedCards.Get();
-        if (!IsBlank(text))
-            if (auto read = engine::json::FromText<DeletedCardHistoryData>(text))
-                for (DeletedCardEntry& e : read.value->deletedCards)
-                    if (e.item) deletedCardEntries.push_back(std::move(e));
-    }
+    history_.Load();
     PurgeExpiredDeletedCards(true);
 }
 
 void SoulArmoryManagerBody::SaveDeletedCardHistory() {
     if (IsLoadoutMutationBlockedBySlotTransition()) return;
-    DeletedCardHistoryData data;
-    for (const DeletedCardEntry& e : deletedCardEntries)
-        if (e.item) data.deletedCards.push_back(e);
-    CardSaveKeys::SoulArmoryDeletedCards.Set(engine::json::ToText(data));
-    MyGame::PPAdapter::Save();
-    deletedCardHistoryDirty = false;
+    history_.Save();
 }
 
 bool SoulArmoryManagerBody::PurgeExpiredDeletedCards(bool saveIfChanged) {
-    if (deletedCardEntries.empty()) return false;
-    const size_t before = deletedCardEntries.size();
-    std::erase_if(deletedCardEntries, [this](const DeletedCardEntry& e) { return !e.item || IsDeletedCardExpired(e); });
-    const bool removed = deletedCardEntries.size() != before;
-    if (removed) deletedCardHistoryDirty = true;
+    const bool removed = history_.PurgeExpired(GetDeletedCardRestoreWindow());
     if (removed && saveIfChanged) SaveDeletedCardHistory();
     return removed;
 }
@@ -151,14 +76,7 @@ void SoulArmoryManagerBody::RecordDeletedCard(const ItemRef& item, const BigDoub
                                           const BigDouble& goldRefund, bool eternalReward, bool saveImmediately) {
     if (!item) return;
     PurgeExpiredDeletedCards(false);
-    DeletedCardEntry entry;
-    entry.deletedAtUtc = engine::WallClock::UtcNow().ToRoundTripString();
-    entry.item = CreateItemData(*item, -1);
-    entry.soulPowerRefund = soulPowerRefund.ToString();
-    entry.goldRefund = goldRefund.ToString();
-    entry.eternalReward = eternalReward;
-    deletedCardEntries.push_back(std::move(entry));
-    deletedCardHistoryDirty = true;
+    history_.Record(*item, soulPowerRefund, goldRefund, eternalReward);
     if (saveImmediately) SaveDeletedCardHistory();
 }
 
@@ -187,11 +105,10 @@ void SoulArmoryManagerBody::ShowRestoreBlockedTooltip(const std::string& message
 }
 
 bool SoulArmoryManagerBody::RestoreDeletedCard(const ItemRef& card) {
-    const DeletedCardEntry* found = FindDeletedCardEntry(card);
+    const DeletedCardEntry* found = history_.Find(card);
     if (!found) return false;
-    const size_t index = static_cast<size_t>(found - deletedCardEntries.data());
-    const ItemRef runtime = GetRuntimeDeletedItem(*found);
-    const bool usable = !IsDeletedCardExpired(*found) && runtime && !InventoryContainsItemByIdentity(runtime) &&
+    const ItemRef runtime = DeletedCardHistory::RuntimeItem(*found);
+    const bool usable = !DeletedCardHistory::IsExpired(*found, GetDeletedCardRestoreWindow()) && runtime && !InventoryContainsItemByIdentity(runtime) &&
                         !IsItemEquippedInAnyLoadout(runtime);
     if (usable) {
         if (!TryRefundDeletedCardReward(*found)) return false;
@@ -201,7 +118,7 @@ bool SoulArmoryManagerBody::RestoreDeletedCard(const ItemRef& card) {
         EnsureItemIdAssigned(*runtime);
         inventoryItems.push_back(runtime);
     }
-    deletedCardEntries.erase(deletedCardEntries.begin() + static_cast<std::ptrdiff_t>(index));
+    history_.Erase(found);
     SaveDeletedCardHistory();
     if (usable) {
         SaveAllCardLoadouts();
@@ -416,7 +333,7 @@ void SoulArmoryManagerBody::OnExtractAllButtonClicked() {
 
 void SoulArmoryManagerBody::ExtractAllCards() {
     for (const ItemRef& card : ExtractableCards()) ExtractInventoryCard(card, true);
-    if (deletedCardHistoryDirty) SaveDeletedCardHistory();
+    if (history_.Dirty()) SaveDeletedCardHistory();
     SaveAllCardLoadouts();
     UpdateInventoryDisplay(true);
     UpdateExtractAllButtonState();

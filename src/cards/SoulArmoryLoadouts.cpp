@@ -557,10 +557,9 @@ SoulArmoryManagerBody::ItemRef SoulArmoryManagerBody::CreateEternalStarterItem(C
 }
 
 void SoulArmoryManagerBody::LoadEternalAutoActivatePreference() {
-    if (CardSaveKeys::EternalAutoActivateCards.Has())
-        eternalAutoActivateEnabled = CardSaveKeys::EternalAutoActivateCards.Get() == 1;
+    autoActivate_.Load();
     if (engine::Toggle* toggle = eternalAutoActivateToggle.get()) {
-        toggle->SetIsOnWithoutNotify(eternalAutoActivateEnabled);
+        toggle->SetIsOnWithoutNotify(autoActivate_.Enabled());
         // Only the eternal slot takes cards; its switch shows there alone.
         engine::GameObject* shown = eternalAutoActivateRow ? eternalAutoActivateRow.get() : toggle->gameObject();
         shown->SetActive(IsEternalWaveActive());
@@ -568,14 +567,12 @@ void SoulArmoryManagerBody::LoadEternalAutoActivatePreference() {
 }
 
 void SoulArmoryManagerBody::OnEternalAutoActivateChanged(bool enabled) {
-    eternalAutoActivateEnabled = enabled;
-    CardSaveKeys::EternalAutoActivateCards.Set(enabled ? 1 : 0);
-    MyGame::PPAdapter::Save();
+    autoActivate_.Set(enabled);
     if (enabled && IsEternalWaveActive()) TryAutoActivateAllEligibleInventoryItems();
 }
 
 void SoulArmoryManagerBody::TryAutoActivateAllEligibleInventoryItems() {
-    if (!IsEternalWaveActive() || !eternalAutoActivateEnabled) return;
+    if (!IsEternalWaveActive() || !autoActivate_.Enabled()) return;
     int used = 0;
     bool usedInPass = true;
     while (usedInPass && used < 4096) {

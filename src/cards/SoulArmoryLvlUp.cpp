@@ -224,8 +224,7 @@ void SoulArmoryManagerBody::PerformLvlUp() {
     if (CardHooks::notifyCardUpgradeApplied) CardHooks::notifyCardUpgradeApplied();
     if (equipped) ApplyStatsToSystems(card);
     if (DualVolumeControl::Instance)
-        DualVolumeControl::Instance->PlayUpgradeCardSound(useContinuousUpgradeSoundScale ? continuousUpgradeSoundScale
-                                                                                         : 1.0f);
+        DualVolumeControl::Instance->PlayUpgradeCardSound(upgradeFx_.SoundScale());
     SaveAllCardLoadouts();
     for (InventoryCardUI* cell : allInventoryCards)
         if (cell && AreSameCard(cell->itemData, card)) {
@@ -236,13 +235,12 @@ void SoulArmoryManagerBody::PerformLvlUp() {
     ShowUpgradePreviewCard(card);
     UpdateUpgradeCostText();
     if (AreSameCard(currentlySelectedItemInInventory, card) && IsCardViewVisible()) {
-        StopRoutine(upgradeCardViewCoroutine);
-        if (suppressCardViewUpgradeFx) {
+        StopRoutine(upgradeFx_.Routine());
+        if (upgradeFx_.Suppressed()) {
             RefreshMainCardView(card);
-            hasPendingSuppressedFxPlayback = true;
-            pendingSuppressedFxItem = card;
+            upgradeFx_.HoldBack(card);
         } else {
-            upgradeCardViewCoroutine = StartRoutine(PlayCardViewUpgradeAnimationThenRefresh(card, -1));
+            upgradeFx_.Routine() = StartRoutine(PlayCardViewUpgradeAnimationThenRefresh(card, -1));
         }
     }
 }
@@ -256,13 +254,11 @@ void SoulArmoryManagerBody::RefreshMainCardView(const ItemRef& card) {
 }
 
 void SoulArmoryManagerBody::SetContinuousUpgradeSoundScale(float scale) {
-    useContinuousUpgradeSoundScale = true;
-    continuousUpgradeSoundScale = std::clamp(scale, 0.0f, 1.0f);
+    upgradeFx_.SetSoundScale(scale);
 }
 
 void SoulArmoryManagerBody::ClearContinuousUpgradeSoundScale() {
-    useContinuousUpgradeSoundScale = false;
-    continuousUpgradeSoundScale = 1;
+    upgradeFx_.ClearSoundScale();
 }
 
 void SoulArmoryManagerBody::SetPreviewUpgradeFlashVisible(bool visible) {
@@ -270,20 +266,16 @@ void SoulArmoryManagerBody::SetPreviewUpgradeFlashVisible(bool visible) {
 }
 
 void SoulArmoryManagerBody::SetCardViewUpgradeFxSuppressed(bool suppressed) {
-    if (suppressed == suppressCardViewUpgradeFx) return;
-    suppressCardViewUpgradeFx = suppressed;
+    if (!upgradeFx_.SetSuppressed(suppressed)) return;
     if (suppressed) {
         SetPreviewUpgradeFlashVisible(true);
         return;
     }
-    StopRoutine(upgradeCardViewCoroutine);
-    const bool pending = hasPendingSuppressedFxPlayback;
-    const ItemRef card = pendingSuppressedFxItem;
-    hasPendingSuppressedFxPlayback = false;
-    pendingSuppressedFxItem = nullptr;
-    if (playPendingSuppressedUpgradeFxOnRelease && pending && card && IsCardViewVisible() &&
+    StopRoutine(upgradeFx_.Routine());
+    const ItemRef card = upgradeFx_.TakeHeldBack();
+    if (playPendingSuppressedUpgradeFxOnRelease && card && IsCardViewVisible() &&
         card == currentlySelectedItemInInventory)
-        upgradeCardViewCoroutine =
+        upgradeFx_.Routine() =
             StartRoutine(PlayCardViewUpgradeAnimationThenRefresh(card, std::max(0.0f, releaseReplayFxDelay)));
     else
         SetPreviewUpgradeFlashVisible(false);
@@ -291,23 +283,19 @@ void SoulArmoryManagerBody::SetCardViewUpgradeFxSuppressed(bool suppressed) {
 
 engine::Routine SoulArmoryManagerBody::PlayCardViewUpgradeAnimationThenRefresh(ItemRef card, float waitOverride) {
     engine::GameObject* view = GetPreviewCardView();
-    const float now = engine::Time::unscaledTime();
-    const bool rapid = rapidUpgradeFxWindow > 0 && now - lastUpgradeFxTimestamp <= rapidUpgradeFxWindow;
-    lastUpgradeFxTimestamp = now;
+    const float wait = upgradeFx_.BeginFlash(engine::Time::unscaledTime(), waitOverride, Tuning());
     bool animated = false;
     if (view)
         for (engine::Animator* animator : view->GetComponentsInChildren<engine::Animator>(true)) {
             RestartUpgradeFxOnAnimator(animator);
             animated = true;
         }
-    lastUpgradeFxWait = waitOverride >= 0 ? waitOverride : (rapid ? rapidUpgradeFxDelay : upgradeAnimationDelay);
-    lastUpgradeFxWait = std::max(0.0f, lastUpgradeFxWait);
     if (view)
-        if (Card* shown = view->GetComponent<Card>()) shown->PlayUpgradeFlash(animated ? lastUpgradeFxWait : 0.0f);
+        if (Card* shown = view->GetComponent<Card>()) shown->PlayUpgradeFlash(animated ? wait : 0.0f);
     // A view with nothing to animate shows the new level at once.
-    if (animated && lastUpgradeFxWait > 0) co_await engine::WaitForSeconds{lastUpgradeFxWait};
+    if (animated && wait > 0) co_await engine::WaitForSeconds{wait};
     RefreshMainCardView(card);
-    upgradeCardViewCoroutine = {};
+    upgradeFx_.Routine() = {};
 }
 
 void SoulArmoryManagerBody::RestartUpgradeFxOnAnimator(engine::Animator* animator) const {

@@ -4,6 +4,7 @@
 #include "cards/HoldToLvlUpButton.h"
 
 #include "cards/CardFields.h"
+#include "cards/CardIdentity.h"
 #include "cards/CardHooks.h"
 
 #include <algorithm>
@@ -138,11 +139,7 @@ void SoulArmoryManagerBody::OnDestroy() { ReleaseInstance(); }
 
 bool SoulArmoryManager::IsEternalWaveActive() { return RunView::IsEternalWaveActive(); }
 
-bool SoulArmoryManagerBody::AreSameCard(const Item* a, const Item* b) {
-    if (!a || !b) return false;
-    if (IsBlank(a->itemId) || IsBlank(b->itemId)) return a == b;
-    return a->itemId == b->itemId;
-}
+bool SoulArmoryManagerBody::AreSameCard(const Item* a, const Item* b) { return IsSameCard(a, b); }
 
 int SoulArmoryManagerBody::GetCurrentEquippedSlotIndex(const ItemRef& card) const {
     if (!card) return -1;
@@ -181,31 +178,15 @@ std::vector<SoulArmoryManagerBody::ItemRef> SoulArmoryManagerBody::EnumerateOwne
     return result;
 }
 
-void SoulArmoryManagerBody::RebuildNewlyAcquiredOrderCounter() {
-    int m = 0;
-    for (const ItemRef& card : EnumerateOwnedItemsUnique()) {
-        if (!card->isNewlyAcquired)
-            card->newlyAcquiredOrder = 0;
-        else if (card->newlyAcquiredOrder <= 0)
-            card->newlyAcquiredOrder = m + 1;
-        m = std::max(m, card->newlyAcquiredOrder);
-    }
-    activeNewCardGlowOrder = m;
-    nextNewlyAcquiredOrder = m > 2147483645 ? 2147483647 : m + 1;
-}
+void SoulArmoryManagerBody::RebuildNewlyAcquiredOrderCounter() { newCards_.Rebuild(EnumerateOwnedItemsUnique()); }
 
 int SoulArmoryManagerBody::AllocateNewlyAcquiredOrder() {
-    if (nextNewlyAcquiredOrder < 1 || nextNewlyAcquiredOrder > 2147483646) RebuildNewlyAcquiredOrderCounter();
-    const int r = std::max(1, nextNewlyAcquiredOrder);
-    nextNewlyAcquiredOrder = r >= 2147483646 ? 2147483647 : r + 1;
-    return r;
+    return newCards_.Allocate([this] { return EnumerateOwnedItemsUnique(); });
 }
 
 void SoulArmoryManagerBody::MarkItemAsNewlyAcquired(const ItemRef& card) {
     if (!card) return;
-    card->isNewlyAcquired = true;
-    card->newlyAcquiredOrder = AllocateNewlyAcquiredOrder();
-    activeNewCardGlowOrder = card->newlyAcquiredOrder;
+    newCards_.Mark(*card, [this] { return EnumerateOwnedItemsUnique(); });
 }
 
 int SoulArmoryManagerBody::GetLatestNewlyAcquiredOrder() const {
@@ -234,7 +215,7 @@ void SoulArmoryManagerBody::ReloadFromActiveSaveSlot() {
     LoadBossCardLoadoutPreference();
     ApplyStatsForCurrentLoadoutOnce();
     RefreshEternalMythicDerivedBonuses();
-    if (!SaveSlotManager::IsSlotTransitioning() && IsEternalWaveActive() && eternalAutoActivateEnabled)
+    if (!SaveSlotManager::IsSlotTransitioning() && IsEternalWaveActive() && autoActivate_.Enabled())
         TryAutoActivateAllEligibleInventoryItems();
     OnBossCardLoadoutChanged().Raise();
 }
@@ -312,7 +293,7 @@ float SoulArmoryManagerBody::GetEquippedArmorSoulPowerChanceSum() const {
 
 float SoulArmoryManagerBody::GetFutureEternalSoulsMultiplier() const {
     if (!RunView::IsEternalWaveActive()) return 1.0f;
-    return 1.0f + std::max(0.0f, eternalMythicFutureSoulsPercentBonus) / 100.0f;
+    return mythicBonuses_.FutureSoulsMultiplier();
 }
 
 void SoulArmoryManagerBody::AddSoulPower(const BigDouble& amount) { UpdateSoulPowerText(totalSoulPower + amount); }

@@ -20,6 +20,13 @@
 #include "app/save/SaveSlot.h"
 #include "app/save/StoredList.h"
 #include "cards/ArmorySaveRecords.h"
+#include "cards/DeletedCardHistory.h"
+#include "cards/EternalAutoActivate.h"
+#include "cards/EternalMythicBonuses.h"
+#include "cards/LockSelectMode.h"
+#include "cards/MultiSelection.h"
+#include "cards/NewCardOrder.h"
+#include "cards/UpgradeFxPacing.h"
 #include "cards/Item.h"
 #include "cards/ItemData.h"
 #include "cards/SoulArmoryManager.h"
@@ -72,15 +79,8 @@ public:
     bool bossCardLoadoutOverrideActive = false;
     // The equipped cards' stats are in the field.
     bool statsAppliedAfterLoad = false;
-    bool eternalAutoActivateEnabled = false;
     SaveSlot loadedSaveSlot = SaveSlot::Normal;
-    int nextNewlyAcquiredOrder = 1;
-    int activeNewCardGlowOrder = 0;
     engine::BigDouble totalSoulPower;
-    // Sums of the equipped eternal mythic effects, whole percents (0 outside the eternal slot).
-    float eternalMythicFutureSoulsPercentBonus = 0.0f;
-    float eternalMythicDamagePercentBonus = 0.0f;
-    float eternalMythicHealthPercentBonus = 0.0f;
 
     // ---- screen and field (all optional; the scene parts set them) ----
     engine::Ref<engine::GameObject> cardStatsPrefab;
@@ -111,9 +111,6 @@ public:
     engine::SubscriptionSet screenSubscriptions;
 
     // ---- multi-select and compare ----
-    bool isMultiSelectMode = false;
-    bool isLockSelectMode = false;
-    std::vector<InventoryCardUI*> selectedCards;  // in the order chosen
     engine::Ref<engine::Button> endMultiSelectButton;
     std::string extractAllButtonOriginalText;
     engine::Ref<engine::GameObject> compareView;
@@ -132,18 +129,7 @@ public:
     engine::Ref<engine::Button> abortButton;
     engine::Ref<engine::Label> upgradeCostText;
     ItemRef upgradeCandidateItem;
-    engine::RoutineHandle upgradeCardViewCoroutine;
-    bool suppressCardViewUpgradeFx = false;
-    bool hasPendingSuppressedFxPlayback = false;
-    ItemRef pendingSuppressedFxItem;
-    float lastUpgradeFxTimestamp = -1e30f;
-    float lastUpgradeFxWait = 0;  // the wait the last effect used before its refresh
-    bool useContinuousUpgradeSoundScale = false;
-    float continuousUpgradeSoundScale = 1;
 
-    // ---- the deleted-card history ----
-    std::vector<DeletedCardEntry> deletedCardEntries;
-    bool deletedCardHistoryDirty = false;
 
 
 
@@ -166,6 +152,7 @@ public:
     int AllocateNewlyAcquiredOrder();
     void MarkItemAsNewlyAcquired(const ItemRef& card);
     int GetLatestNewlyAcquiredOrder() const;
+    const NewCardOrder& NewCards() const { return newCards_; }
     static bool IsLoadoutMutationBlockedBySlotTransition();
     bool EnsureActiveSaveSlotLoadedForWrite(const std::string& reason) override;
     void ReloadFromActiveSaveSlot() override;
@@ -202,6 +189,7 @@ public:
     void LoadAllCardLoadouts() override;
     void EnsureEternalStarterLoadout();
     void LoadEternalAutoActivatePreference();
+    bool IsEternalAutoActivateEnabled() const { return autoActivate_.Enabled(); }
     void OnEternalAutoActivateChanged(bool enabled);
     void TryAutoActivateAllEligibleInventoryItems();
     ItemRef CreateEternalStarterItem(CardType type) const;
@@ -251,6 +239,7 @@ public:
     void RemoveCurrentLoadoutStatsIfApplied();
     void ReapplyCardDerivedSpellStatsForCurrentLoadout();
     void RefreshEternalMythicDerivedBonuses();
+    const EternalMythicBonuses& MythicBonuses() const { return mythicBonuses_; }
     void RebuildEquippedSlots(bool applyStats);
     engine::Routine EnsureEternalStarterStatsAppliedNextFrame();
     engine::GameObject* ResolveCardStatsPrefab() const;
@@ -351,8 +340,6 @@ public:
     engine::Ref<engine::Button> filterBowButton, filterArmorButton, filterSpellButton, startLockModeButton,
         endLockModeButton;
     std::string deletedCardsIconSprite;
-    // Each card toggled during lock-select mode, with its lock from before the mode.
-    std::vector<std::pair<ItemRef, bool>> pendingLockChanges;
     void ApplyFilter(CardType type);
     void SetFilter(CardType type);
     void ResetFilter();
@@ -367,11 +354,13 @@ public:
     void EndLockSelectMode(bool apply);
     void AbortLockModeIfActive();
     void SaveAllCardLoadoutsPreservingPendingLocks();
-    void RememberLockBeforeMode(const ItemRef& card);
+    bool IsLockSelectMode() const { return lockMode_.Active(); }
     void ShowLockIconOf(const ItemRef& card);
 
     // ---- multi-select ----
     void StartMultiSelect(InventoryCardUI* cell);
+    bool IsMultiSelectMode() const { return multiSelection_.Active(); }
+    const MultiSelection& MultiSelected() const { return multiSelection_; }
     void ToggleCardSelection(InventoryCardUI* cell);
     void EndMultiSelectMode();
     void OnExtractAllOrSelectedButtonClicked();
@@ -434,6 +423,7 @@ public:
     void ClearContinuousUpgradeSoundScale();
     void SetPreviewUpgradeFlashVisible(bool visible);
     void SetCardViewUpgradeFxSuppressed(bool suppressed);
+    const UpgradeFxPacing& UpgradeFx() const { return upgradeFx_; }
     engine::Routine PlayCardViewUpgradeAnimationThenRefresh(ItemRef card, float waitOverride);
     void RestartUpgradeFxOnAnimator(engine::Animator* animator) const;
     // The card view: the preview container's first child, and its card component.
@@ -463,14 +453,8 @@ public:
     void RecordDeletedCard(const ItemRef& item, const engine::BigDouble& soulPowerRefund,
                            const engine::BigDouble& goldRefund, bool eternalReward, bool saveImmediately);
     engine::TimeSpan GetDeletedCardRestoreWindow() const;
-    static bool TryGetDeletedCardDeletedAtUtc(const DeletedCardEntry& entry, engine::DateTime& at);
-    bool TryGetDeletedCardRemainingTime(const DeletedCardEntry& entry, engine::TimeSpan& left) const;
-    bool IsDeletedCardExpired(const DeletedCardEntry& entry) const;
-    double GetDeletedCardRemainingTimeSortValue(const DeletedCardEntry& entry) const;
-    static std::string FormatDeletedCardRemainingTime(engine::TimeSpan left);
     std::string GetDeletedCardRemainingTimeLabel(const ItemRef& card) const;
-    const DeletedCardEntry* FindDeletedCardEntry(const ItemRef& card) const;
-    ItemRef GetRuntimeDeletedItem(const DeletedCardEntry& entry) const;
+    const DeletedCardHistory& DeletedCards() const { return history_; }
     bool TryRefundDeletedCardReward(const DeletedCardEntry& entry);
     void ShowRestoreBlockedTooltip(const std::string& message);
     bool RestoreDeletedCard(const ItemRef& card);
@@ -521,6 +505,15 @@ private:
     void PushLoadout(bool apply);
     static void SetShown(const engine::Ref<engine::Button>& button, bool shown);
     engine::SubscriptionSet buttonSubs_;
+
+    // ---- parts ----
+    DeletedCardHistory history_;
+    NewCardOrder newCards_;
+    UpgradeFxPacing upgradeFx_;
+    LockSelectMode lockMode_;
+    MultiSelection multiSelection_;
+    EternalMythicBonuses mythicBonuses_;
+    EternalAutoActivate autoActivate_;
 
     engine::Subscription bossSpawned_, bossEnded_, slotChanged_;
 };

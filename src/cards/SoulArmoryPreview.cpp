@@ -49,11 +49,11 @@ void SoulArmoryManagerBody::RestoreEquipButtonDefaultLabel() {
 
 void SoulArmoryManagerBody::HandleCardClick(InventoryCardUI* cell) {
     if (!cell) return;
-    if (isLockSelectMode) {
+    if (lockMode_.Active()) {
         ToggleLockState(cell);
         return;
     }
-    if (isMultiSelectMode) {
+    if (multiSelection_.Active()) {
         ToggleCardSelection(cell);
         return;
     }
@@ -82,7 +82,7 @@ ItemRef SoulArmoryManagerBody::GetDisplayedEquippedItem(int slot) const {
 void SoulArmoryManagerBody::OnSlotClicked(int slot) {
     if (slot < 0 || slot > 2) return;
     const ItemRef card = GetDisplayedEquippedItem(slot);
-    if (isLockSelectMode) {
+    if (lockMode_.Active()) {
         ToggleEquippedCardLockState(slot);
         return;
     }
@@ -211,7 +211,7 @@ void SoulArmoryManagerBody::PreviewItem(const ItemRef& item, bool useEternalInve
     currentlySelectedItemInInventory = item;
 
     const bool eternal = IsEternalWaveActive();
-    if (isShowingDeletedCards && FindDeletedCardEntry(item)) {
+    if (isShowingDeletedCards && history_.Find(item)) {
         SetShown(equipButton, true);
         if (equipButton) equipButton->interactable = true;
         SetButtonLabel(equipButton.get(), "Restore");

@@ -108,29 +108,14 @@ void SoulArmoryManagerBody::ReapplyCardDerivedSpellStatsForCurrentLoadout() {
 }
 
 void SoulArmoryManagerBody::RefreshEternalMythicDerivedBonuses() {
-    float souls = 0, damage = 0, health = 0;
-    if (IsEternalWaveActive()) {
-        auto add = [&](EternalMythicEffect effect, float value) {
-            value = std::max(0.0f, value);
-            switch (effect) {
-                case EternalMythicEffect::DoubleHealth: health += value; break;
-                case EternalMythicEffect::DoubleDamage: damage += value; break;
-                case EternalMythicEffect::FutureEternalSouls: souls += value; break;
-                default: break;
-            }
-        };
-        for (const ItemRef& card : equippedItems) {
-            if (!card) continue;
-            SanitizeLegacyEternalMythicData(*card);
-            if (card->isMythicEffectCard) add(card->mythicEffect, card->mythicEffectValue);
-            for (const AppliedMythicEffect& e : card->appliedMythicEffects) add(e.effect, e.value);
-        }
-    }
-    eternalMythicFutureSoulsPercentBonus = souls;
-    eternalMythicDamagePercentBonus = damage;
-    eternalMythicHealthPercentBonus = health;
-    ArcherStats::SetExternalMythicDamagePercent(damage);
-    CastleStats::SetExternalMythicMaxHealthPercent(health);
+    const bool eternal = IsEternalWaveActive();
+    // Older saves' mythic amounts are cleaned before they count.
+    if (eternal)
+        for (const ItemRef& card : equippedItems)
+            if (card) SanitizeLegacyEternalMythicData(*card);
+    mythicBonuses_.Sum(equippedItems, eternal);
+    ArcherStats::SetExternalMythicDamagePercent(mythicBonuses_.DamagePercent());
+    CastleStats::SetExternalMythicMaxHealthPercent(mythicBonuses_.HealthPercent());
 }
 
 Rarity SoulArmoryManagerBody::GetEquippedViewRarity(const Item* card) {

@@ -23,7 +23,7 @@ void SoulArmoryManagerBody::LoadInventory() {
     equippedItems = Loadout{};
     if (!CardSaveKeys::SoulArmoryInventory.Has()) {
         UpdateSoulPowerText(BigDouble(0.0));
-        nextNewlyAcquiredOrder = 1;
+        newCards_.Restart();
         return;
     }
     ArmorySaveData record;

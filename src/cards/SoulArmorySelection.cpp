@@ -21,44 +21,39 @@ using ItemRef = SoulArmoryManagerBody::ItemRef;
 // ---- multi-select ----
 
 void SoulArmoryManagerBody::StartMultiSelect(InventoryCardUI* cell) {
-    if (!cell || isLockSelectMode || isShowingDeletedCards || isMultiSelectMode) return;
-    isMultiSelectMode = true;
+    if (!cell || lockMode_.Active() || isShowingDeletedCards || multiSelection_.Active()) return;
+    const std::vector<InventoryCardUI*> before = multiSelection_.Start(cell);
     if (singleSelectedCard) singleSelectedCard->SetSingleSelected(false);
     singleSelectedCard = nullptr;
     SetShown(endMultiSelectButton, true);
     if (extractAllButton) SetButtonLabel(extractAllButton.get(), "Extract Selected");
     for (InventoryCardUI* c : allInventoryCards)
         if (c && c->itemData) c->ShowMultiSelectCircle(!c->itemData->isLocked);
-    for (InventoryCardUI* c : selectedCards)
+    for (InventoryCardUI* c : before)
         if (c) c->SetMultiSelected(false);
-    selectedCards.clear();
-    selectedCards.push_back(cell);
     cell->SetMultiSelected(true);
 }
 
 void SoulArmoryManagerBody::ToggleCardSelection(InventoryCardUI* cell) {
     if (!cell) return;
-    auto at = std::find(selectedCards.begin(), selectedCards.end(), cell);
-    if (at != selectedCards.end()) {
-        selectedCards.erase(at);
+    if (multiSelection_.Remove(cell)) {
         cell->SetMultiSelected(false);
     } else if (cell->itemData && !cell->itemData->isLocked) {
-        selectedCards.push_back(cell);
+        multiSelection_.Add(cell);
         cell->SetMultiSelected(true);
     }
-    if (selectedCards.empty()) EndMultiSelectMode();
+    if (multiSelection_.Empty()) EndMultiSelectMode();
 }
 
 void SoulArmoryManagerBody::EndMultiSelectMode() {
-    if (!isMultiSelectMode) return;
-    isMultiSelectMode = false;
+    if (!multiSelection_.Active()) return;
+    multiSelection_.End();
     SetShown(endMultiSelectButton, false);
     if (extractAllButton)
         SetButtonLabel(extractAllButton.get(),
                        extractAllButtonOriginalText.empty() ? "Extract All" : extractAllButtonOriginalText);
     for (InventoryCardUI* c : allInventoryCards)
         if (c) c->ShowMultiSelectCircle(false);
-    selectedCards.clear();
     if (currentlySelectedItemInInventory)
         for (InventoryCardUI* c : allInventoryCards)
             if (c && AreSameCard(c->itemData, currentlySelectedItemInInventory)) {
@@ -70,7 +65,7 @@ void SoulArmoryManagerBody::EndMultiSelectMode() {
 
 // The Extract All button asks for the chosen cards while multi-select is on.
 void SoulArmoryManagerBody::OnExtractAllOrSelectedButtonClicked() {
-    if (isMultiSelectMode)
+    if (multiSelection_.Active())
         OnExtractSelectedButtonClicked();
     else
         OnExtractAllButtonClicked();
@@ -78,7 +73,7 @@ void SoulArmoryManagerBody::OnExtractAllOrSelectedButtonClicked() {
 
 std::vector<ItemRef> SoulArmoryManagerBody::SelectedExtractableCards() const {
     std::vector<ItemRef> out;
-    for (const InventoryCardUI* c : selectedCards) {
+    for (const InventoryCardUI* c : multiSelection_.Cells()) {
         if (!c || !c->itemData) continue;
         const ItemRef& card = c->itemData;
         if (!card->isLocked && !IsItemProtectedFromExtraction(card) && InventoryContainsItemByIdentity(card))
@@ -88,7 +83,7 @@ std::vector<ItemRef> SoulArmoryManagerBody::SelectedExtractableCards() const {
 }
 
 void SoulArmoryManagerBody::OnExtractSelectedButtonClicked() {
-    if (selectedCards.empty()) return;
+    if (multiSelection_.Empty()) return;
     const std::vector<ItemRef> cards = SelectedExtractableCards();
     if (cards.empty() || !confirmationPanel) return;
     std::string reward;
@@ -113,7 +108,7 @@ void SoulArmoryManagerBody::ExtractSelectedCards() {
     const std::vector<ItemRef> cards = SelectedExtractableCards();
     EndMultiSelectMode();
     for (const ItemRef& card : cards) ExtractInventoryCard(card, true);
-    if (deletedCardHistoryDirty) SaveDeletedCardHistory();
+    if (history_.Dirty()) SaveDeletedCardHistory();
     SaveAllCardLoadouts();
     UpdateInventoryDisplay(true);
     UpdateExtractAllButtonState();

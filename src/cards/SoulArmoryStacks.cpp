@@ -142,7 +142,7 @@ bool SoulArmoryManagerBody::ConsumeSingleStackUnit(const ItemRef& card) {
 }
 
 bool SoulArmoryManagerBody::TryAutoActivateEternalInventoryItem(const ItemRef& card) {
-    if (!IsEternalWaveActive() || !card || !eternalAutoActivateEnabled || !InventoryContainsItemByIdentity(card))
+    if (!IsEternalWaveActive() || !card || !autoActivate_.Enabled() || !InventoryContainsItemByIdentity(card))
         return false;
     if (!CanApplyEternalInventoryItem(card, false)) return false;
     int uses = 0;
@@ -157,7 +157,7 @@ bool SoulArmoryManagerBody::TryAutoActivateEternalInventoryItem(const ItemRef& c
 
 void SoulArmoryManagerBody::ClearNewCardState(const ItemRef& card) {
     if (!card || !card->isNewlyAcquired) return;
-    if (card->newlyAcquiredOrder == activeNewCardGlowOrder) activeNewCardGlowOrder = 0;
+    if (card->newlyAcquiredOrder == newCards_.Glow()) newCards_.ClearGlow();
     card->isNewlyAcquired = false;
     card->newlyAcquiredOrder = 0;
     RefreshVisibleNewCardIndicators();
@@ -172,7 +172,7 @@ void SoulArmoryManagerBody::DismissAllNewCardIndicators() {
             card->newlyAcquiredOrder = 0;
             changed = true;
         }
-    activeNewCardGlowOrder = 0;
+    newCards_.ClearGlow();
     if (!changed) return;
     RebuildNewlyAcquiredOrderCounter();
     RefreshVisibleNewCardIndicators();

@@ -129,7 +129,7 @@ TEST_F(EternalArmoryScene, DealtCardsAreTakenAndTheArcherFightsWithTheGrownStart
 
     // Switched on, every card the flask deals from now on is taken on arrival.
     ASSERT_TRUE(UiTestDriver::Click(armory->eternalAutoActivateToggle->gameObject()));
-    EXPECT_TRUE(armory->eternalAutoActivateEnabled);
+    EXPECT_TRUE(armory->IsEternalAutoActivateEnabled());
     EXPECT_EQ(MyGame::PPAdapter::GetInt("EternalAutoActivateCards"), 1);
 
     // Plain stat batches from here on, until a bow card is dealt.

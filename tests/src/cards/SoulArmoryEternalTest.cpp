@@ -131,7 +131,7 @@ TEST_F(EternalCards, MythicCardsLandOnAnEquippedCardAndGoldPaysADayAtOnce) {
     EXPECT_EQ(landed[1].goldMinutes, 1440);
     EXPECT_FLOAT_EQ(landed[1].value, 7) << "gold keeps its value";
     EXPECT_EQ(gold->currentGold - before, perMinute * BigDouble(1440.0));
-    EXPECT_FLOAT_EQ(m->eternalMythicDamagePercentBonus, 100) << "the bonus follows the take";
+    EXPECT_FLOAT_EQ(m->MythicBonuses().DamagePercent(), 100) << "the bonus follows the take";
     EXPECT_TRUE(m->inventoryItems.empty()) << "both cards are used up";
 
     // Nothing equipped: a mythic card has nowhere to go.
@@ -251,10 +251,10 @@ TEST_F(EternalCards, AutomaticTakingTakesStatCardsOnArrivalAndLeavesArtifacts) {
 
     // The switch is kept for both slots and comes back with a restart.
     m = Restart(SaveSlot::Normal);
-    EXPECT_TRUE(m->eternalAutoActivateEnabled);
+    EXPECT_TRUE(m->IsEternalAutoActivateEnabled());
     m->OnEternalAutoActivateChanged(false);
     m = Restart(SaveSlot::Eternal);
-    EXPECT_FALSE(m->eternalAutoActivateEnabled);
+    EXPECT_FALSE(m->IsEternalAutoActivateEnabled());
 }
 
 // ---- stat cards ----
@@ -435,9 +435,9 @@ TEST_F(EternalCards, LoadInventoryReadsTheRecordAloneAndPlacesEquippedCardsBySlo
     EXPECT_TRUE(m->inventoryItems.empty());
     EXPECT_EQ(m->totalSoulPower, BigDouble(0.0));
     PPAdapter::DeleteKey("SoulArmoryInventory");
-    m->nextNewlyAcquiredOrder = 9;
+    while (m->NewCards().Next() < 9) m->AllocateNewlyAcquiredOrder();
     m->LoadInventory();
-    EXPECT_EQ(m->nextNewlyAcquiredOrder, 1);
+    EXPECT_EQ(m->NewCards().Next(), 1);
 }
 
 TEST_F(EternalCards, TheCodexGiftCountsSingleLegendaryPrefixesOnceAndNeverInTheEternalSlot) {

@@ -263,15 +263,15 @@ TEST_F(SoulArmoryScene, TheScreenListsEquipsLevelsExtractsAndRestores) {
     Frames(40);
     engine::Input::QueueTouch(0, at, engine::TouchPhase::Ended);
     Frame();
-    ASSERT_TRUE(m->isMultiSelectMode);
+    ASSERT_TRUE(m->IsMultiSelectMode());
     ASSERT_TRUE(engine::UiTestDriver::Click(CellOf(m, cards[1])->gameObject()));
     Frame();
-    EXPECT_EQ(m->selectedCards.size(), 2u);
+    EXPECT_EQ(m->MultiSelected().Cells().size(), 2u);
     EXPECT_EQ(SoulArmoryManagerBody::GetButtonLabel(m->extractAllButton.get()), "Extract Selected");
     Shot(keep, "1080x1920-multiselect", 1080, 1920);
     ASSERT_TRUE(engine::UiTestDriver::Click("EndMultiSelectButton"));
     Frame();
-    EXPECT_FALSE(m->isMultiSelectMode);
+    EXPECT_FALSE(m->IsMultiSelectMode());
 
     // The bow filter narrows the grid; lock mode locks two cards and keeps them.
     ASSERT_TRUE(engine::UiTestDriver::Click("FilterToggle"));
@@ -285,14 +285,14 @@ TEST_F(SoulArmoryScene, TheScreenListsEquipsLevelsExtractsAndRestores) {
     EXPECT_EQ(m->allInventoryCards.size(), 7u);
     ASSERT_TRUE(engine::UiTestDriver::Click("StartLockModeButton"));
     Frame();
-    ASSERT_TRUE(m->isLockSelectMode);
+    ASSERT_TRUE(m->IsLockSelectMode());
     ASSERT_TRUE(engine::UiTestDriver::Click(CellOf(m, cards[5])->gameObject()));
     ASSERT_TRUE(engine::UiTestDriver::Click(CellOf(m, cards[6])->gameObject()));
     Frame();
     Shot(keep, "1080x1920-lockmode", 1080, 1920);
     ASSERT_TRUE(engine::UiTestDriver::Click("EndLockModeButton"));
     Frame();
-    EXPECT_FALSE(m->isLockSelectMode);
+    EXPECT_FALSE(m->IsLockSelectMode());
     EXPECT_TRUE(cards[5]->isLocked && cards[6]->isLocked);
     ASSERT_TRUE(engine::UiTestDriver::Click("StartLockModeButton"));
     ASSERT_TRUE(engine::UiTestDriver::Click(CellOf(m, cards[5])->gameObject()));
@@ -570,9 +570,9 @@ TEST_F(SoulArmoryScene, TheShownCardFlashesOnALvlUpAndFliesOutWhenExtracted) {
     EXPECT_EQ(spare->cLvl, 2);
     EXPECT_TRUE(animator->IsInState(m->upgradeFxTriggerName));
     EXPECT_EQ(fx->pulses(), 1);
-    EXPECT_TRUE(m->upgradeCardViewCoroutine.Running()) << "waiting for the flash before the refresh";
+    EXPECT_TRUE(m->UpgradeFx().Routine().Running()) << "waiting for the flash before the refresh";
     Frames(40);
-    EXPECT_FALSE(m->upgradeCardViewCoroutine.Running());
+    EXPECT_FALSE(m->UpgradeFx().Routine().Running());
     EXPECT_TRUE(animator->IsInState(m->upgradeFxIdleStateName)) << "back to idle after the flash";
     ASSERT_TRUE(engine::UiTestDriver::Click("CardLvlUpBackButton"));
     Frames(5);

@@ -204,9 +204,9 @@ TEST_F(SoulArmoryScreen, ExtractionPaysSoulPowerAndKeepsLockedAndLoadoutCards) {
     m->ExtractAllCards();
     EXPECT_EQ(m->totalSoulPower, BigDouble(110.0));
     EXPECT_EQ(m->inventoryItems, (std::vector<ItemRef>{inLoadout, locked})) << "the grid sorts loadout cards first";
-    ASSERT_EQ(m->deletedCardEntries.size(), 2u);
-    EXPECT_EQ(m->deletedCardEntries[0].soulPowerRefund, "50");
-    EXPECT_FALSE(m->deletedCardHistoryDirty) << "saved once at the end";
+    ASSERT_EQ(m->DeletedCards().Entries().size(), 2u);
+    EXPECT_EQ(m->DeletedCards().Entries()[0].soulPowerRefund, "50");
+    EXPECT_FALSE(m->DeletedCards().Dirty()) << "saved once at the end";
     EXPECT_NE(PPAdapter::GetString("SoulArmoryDeletedCards").find(plain->itemId), std::string::npos);
 }
 
@@ -245,7 +245,7 @@ TEST_F(SoulArmoryScreen, TheHistoryCountsDownItsWindowAndARestorePaysBack) {
     SaveSlotManager::UseSlot(SaveSlot::Normal, false);
     engine::WallClock::SetSource([&now] { return now; });
     m = Make();
-    EXPECT_EQ(m->deletedCardEntries.size(), 5u);
+    EXPECT_EQ(m->DeletedCards().Entries().size(), 5u);
     m->UpdateSoulPowerText(BigDouble(39.0));
     EXPECT_FALSE(m->RestoreDeletedCard(card)) << "39 is short of 40";
     m->UpdateSoulPowerText(BigDouble(45.0));
@@ -253,7 +253,7 @@ TEST_F(SoulArmoryScreen, TheHistoryCountsDownItsWindowAndARestorePaysBack) {
     EXPECT_EQ(m->totalSoulPower, BigDouble(5.0));
     ASSERT_EQ(m->inventoryItems.size(), 1u);
     EXPECT_TRUE(m->inventoryItems[0]->restoredFromDeletedHistory);
-    EXPECT_EQ(m->deletedCardEntries.size(), 4u);
+    EXPECT_EQ(m->DeletedCards().Entries().size(), 4u);
 }
 
 }  // namespace
@@ -342,21 +342,21 @@ TEST_F(SoulArmoryScreen, QuickTapsRefreshSoonerAndAHoldReplaysTheEffectOnce) {
     m->OnUpgradeButtonClicked();
     m->UpdateSoulPowerText(BigDouble(1e6));
     m->PerformLvlUp();
-    EXPECT_FLOAT_EQ(m->lastUpgradeFxWait, 0.52f);
+    EXPECT_FLOAT_EQ(m->UpgradeFx().LastWait(), 0.52f);
     Frames(6);  // 0.1 s later
     m->PerformLvlUp();
-    EXPECT_FLOAT_EQ(m->lastUpgradeFxWait, 0.08f) << "two taps 0.1 s apart";
+    EXPECT_FLOAT_EQ(m->UpgradeFx().LastWait(), 0.08f) << "two taps 0.1 s apart";
 
     m->SetCardViewUpgradeFxSuppressed(true);
     for (int i = 0; i < 3; ++i) m->PerformLvlUp();
-    EXPECT_TRUE(m->hasPendingSuppressedFxPlayback);
+    EXPECT_TRUE(m->UpgradeFx().HasHeldBack());
     m->SetCardViewUpgradeFxSuppressed(false);
-    EXPECT_FALSE(m->hasPendingSuppressedFxPlayback);
-    EXPECT_FLOAT_EQ(m->lastUpgradeFxWait, 0.045f) << "the held-back effect plays once after the release";
+    EXPECT_FALSE(m->UpgradeFx().HasHeldBack());
+    EXPECT_FLOAT_EQ(m->UpgradeFx().LastWait(), 0.045f) << "the held-back effect plays once after the release";
     m->SetContinuousUpgradeSoundScale(1.4f);
-    EXPECT_FLOAT_EQ(m->continuousUpgradeSoundScale, 1);
+    EXPECT_FLOAT_EQ(m->UpgradeFx().HoldSoundScale(), 1);
     m->SetContinuousUpgradeSoundScale(-0.2f);
-    EXPECT_FLOAT_EQ(m->continuousUpgradeSoundScale, 0);
+    EXPECT_FLOAT_EQ(m->UpgradeFx().HoldSoundScale(), 0);
 }
 
 // ---- extraction texts, the eternal payout, the Legendary flourish ----
@@ -410,10 +410,10 @@ TEST_F(SoulArmoryScreen, InTheEternalSlotAnEpicPaysFourHoursOfGold) {
     const BigDouble perMinute = gold->GetGoldPerMinute();
     ASSERT_GT(perMinute, BigDouble(0.0));
     m->ExtractInventoryCard(epic, false);
-    ASSERT_EQ(m->deletedCardEntries.size(), 1u);
-    EXPECT_TRUE(m->deletedCardEntries[0].eternalReward);
-    EXPECT_EQ(m->deletedCardEntries[0].soulPowerRefund, "0");
-    EXPECT_EQ(m->deletedCardEntries[0].goldRefund, (perMinute * BigDouble(240.0)).ToString());
+    ASSERT_EQ(m->DeletedCards().Entries().size(), 1u);
+    EXPECT_TRUE(m->DeletedCards().Entries()[0].eternalReward);
+    EXPECT_EQ(m->DeletedCards().Entries()[0].soulPowerRefund, "0");
+    EXPECT_EQ(m->DeletedCards().Entries()[0].goldRefund, (perMinute * BigDouble(240.0)).ToString());
     EXPECT_EQ(m->totalSoulPower, BigDouble(0.0));
 }
 
@@ -499,21 +499,21 @@ TEST_F(SoulArmoryScreen, ALongPressStartsMultiSelectAndExtractSelectedPaysTheCho
     m->UpdateInventoryDisplay(false);
 
     ArmoryPress::Hold(CellOf(m, locked), 0.6f);
-    EXPECT_FALSE(m->isMultiSelectMode) << "a locked card never starts it";
+    EXPECT_FALSE(m->IsMultiSelectMode()) << "a locked card never starts it";
     EXPECT_FALSE(m->IsCardViewVisible()) << "and the long press is no click";
     ArmoryPress::Hold(CellOf(m, a), 0.4f);
-    EXPECT_FALSE(m->isMultiSelectMode) << "0.4 s is a click";
+    EXPECT_FALSE(m->IsMultiSelectMode()) << "0.4 s is a click";
     EXPECT_TRUE(m->IsCardViewVisible());
     ArmoryPress::Hold(CellOf(m, a), 0.6f);
-    ASSERT_TRUE(m->isMultiSelectMode);
+    ASSERT_TRUE(m->IsMultiSelectMode());
     EXPECT_EQ(SoulArmoryManagerBody::GetButtonLabel(m->extractAllButton.get()), "Extract Selected");
-    EXPECT_EQ(m->selectedCards, std::vector<InventoryCardUI*>{CellOf(m, a)});
+    EXPECT_EQ(m->MultiSelected().Cells(), std::vector<InventoryCardUI*>{CellOf(m, a)});
 
     m->HandleCardClick(CellOf(m, locked));
     m->HandleCardClick(CellOf(m, b));
     m->HandleCardClick(CellOf(m, c));
     m->HandleCardClick(CellOf(m, c));  // taken back out
-    EXPECT_EQ(m->selectedCards, (std::vector<InventoryCardUI*>{CellOf(m, a), CellOf(m, b)}));
+    EXPECT_EQ(m->MultiSelected().Cells(), (std::vector<InventoryCardUI*>{CellOf(m, a), CellOf(m, b)}));
 
     m->extractAllButton->onClick.Raise();
     EXPECT_EQ(panel->titleText->text(), "Extract Selected");
@@ -521,10 +521,10 @@ TEST_F(SoulArmoryScreen, ALongPressStartsMultiSelectAndExtractSelectedPaysTheCho
               "Extract 2 selected cards?\n\nYou will receive <b>70 <sprite name=\"SoulPowerIcon\"></b>");
     panel->OnYesClicked();
     Frames(2);
-    EXPECT_FALSE(m->isMultiSelectMode);
+    EXPECT_FALSE(m->IsMultiSelectMode());
     EXPECT_EQ(m->totalSoulPower, BigDouble(70.0));
     EXPECT_EQ(m->inventoryItems.size(), 2u);
-    EXPECT_EQ(m->deletedCardEntries.size(), 2u);
+    EXPECT_EQ(m->DeletedCards().Entries().size(), 2u);
     EXPECT_EQ(SoulArmoryManagerBody::GetButtonLabel(m->extractAllButton.get()), "ExtractAll");
 }
 
@@ -537,16 +537,16 @@ TEST_F(SoulArmoryScreen, DeselectingTheLastCardEndsMultiSelectAndARebuildKeepsTh
     // A card arriving mid-selection rebuilds the grid: the choice moves to the new cells.
     m->inventoryItems.push_back(Card(Rarity::Common));
     m->UpdateInventoryDisplay(true);
-    ASSERT_TRUE(m->isMultiSelectMode);
-    EXPECT_EQ(m->selectedCards, (std::vector<InventoryCardUI*>{CellOf(m, a), CellOf(m, b)})) << "in the order chosen";
+    ASSERT_TRUE(m->IsMultiSelectMode());
+    EXPECT_EQ(m->MultiSelected().Cells(), (std::vector<InventoryCardUI*>{CellOf(m, a), CellOf(m, b)})) << "in the order chosen";
     m->HandleCardClick(CellOf(m, a));
     m->HandleCardClick(CellOf(m, b));
-    EXPECT_FALSE(m->isMultiSelectMode);
+    EXPECT_FALSE(m->IsMultiSelectMode());
     EXPECT_EQ(SoulArmoryManagerBody::GetButtonLabel(m->extractAllButton.get()), "ExtractAll");
     // The deleted-card view has no multi-select.
     m->isShowingDeletedCards = true;
     m->StartMultiSelect(CellOf(m, a));
-    EXPECT_FALSE(m->isMultiSelectMode);
+    EXPECT_FALSE(m->IsMultiSelectMode());
 }
 
 // ---- Lvl Up mode, the hold button ----
@@ -674,19 +674,19 @@ TEST_F(HoldToLvlUp, APressLevelsAtOnceThenRepeatsFasterWithAFallingVolume) {
     EXPECT_EQ(card->cLvl, 2) << "at once";
     Frames(11);  // 0.18 s
     EXPECT_EQ(card->cLvl, 2);
-    EXPECT_FALSE(m->suppressCardViewUpgradeFx);
+    EXPECT_FALSE(m->UpgradeFx().Suppressed());
     Frames(2);  // past 0.2 s: repeating begins, the per-level flash held back
-    EXPECT_TRUE(m->suppressCardViewUpgradeFx);
-    EXPECT_NEAR(m->continuousUpgradeSoundScale, 0.7f, 0.02f);
+    EXPECT_TRUE(m->UpgradeFx().Suppressed());
+    EXPECT_NEAR(m->UpgradeFx().HoldSoundScale(), 0.7f, 0.02f);
     Frames(60 * 3);
     const int level = card->cLvl;
     EXPECT_GT(level, 20) << "0.3 s at first, 0.08 s at the end";
     EXPECT_FLOAT_EQ(hold->curInterval, m->MinimumContinuousUpgradeInterval()) << "never below the armory's minimum";
-    EXPECT_FLOAT_EQ(m->continuousUpgradeSoundScale, 0.5f);
+    EXPECT_FLOAT_EQ(m->UpgradeFx().HoldSoundScale(), 0.5f);
     hold->OnPointerUp(e);
-    EXPECT_FALSE(m->suppressCardViewUpgradeFx);
-    EXPECT_FALSE(m->useContinuousUpgradeSoundScale);
-    EXPECT_FLOAT_EQ(m->lastUpgradeFxWait, 0.045f) << "one flash, right after the release";
+    EXPECT_FALSE(m->UpgradeFx().Suppressed());
+    EXPECT_FALSE(m->UpgradeFx().UsesSoundScale());
+    EXPECT_FLOAT_EQ(m->UpgradeFx().LastWait(), 0.045f) << "one flash, right after the release";
     Frames(30);
     EXPECT_EQ(card->cLvl, level);
 }
@@ -694,11 +694,11 @@ TEST_F(HoldToLvlUp, APressLevelsAtOnceThenRepeatsFasterWithAFallingVolume) {
 TEST_F(HoldToLvlUp, ATapLevelsOnceWithoutTheHoldsEffectsAndADisabledButtonStops) {
     hold->OnPointerDown(e);
     Frames(6);
-    EXPECT_FALSE(m->useContinuousUpgradeSoundScale);
+    EXPECT_FALSE(m->UpgradeFx().UsesSoundScale());
     hold->OnPointerUp(e);
     Frames(60);
     EXPECT_EQ(card->cLvl, 2);
-    EXPECT_FLOAT_EQ(m->lastUpgradeFxWait, 0.52f) << "its own flash, no replay";
+    EXPECT_FLOAT_EQ(m->UpgradeFx().LastWait(), 0.52f) << "its own flash, no replay";
 
     hold->OnPointerDown(e);
     Frames(30);
@@ -869,7 +869,7 @@ TEST_F(ArmoryFilters, AFilterTapsOnAndOffAndTheDeletedViewFiltersToo) {
     m->RestoreDeletedCard(m->allInventoryCards[0]->itemData);
     m->ApplyFilter(CardType::Armor);
     m->RestoreDeletedCard(m->allInventoryCards[0]->itemData);
-    ASSERT_TRUE(m->deletedCardEntries.empty());
+    ASSERT_TRUE(m->DeletedCards().Empty());
     EXPECT_TRUE(m->deletedCardsButton->interactable);
     m->ResetFilter();
     EXPECT_FALSE(m->isShowingDeletedCards);
@@ -888,7 +888,7 @@ TEST_F(ArmoryFilters, LockModeKeepsItsLocksOnlyThroughTheEndButton) {
     lockAll();
     m->ApplyFilter(CardType::Bow);
     EXPECT_FALSE(a->isLocked || b->isLocked || c->isLocked) << "a filter tap drops the changes";
-    EXPECT_FALSE(m->isLockSelectMode);
+    EXPECT_FALSE(m->IsLockSelectMode());
 
     // A save while the mode runs (leaving the screen) stores the locks from before it.
     lockAll();

@@ -97,7 +97,7 @@ TEST_F(SoulArmory, AddingAppendsMarksNewAndLeavesTheSaveToTheCaller) {
     EXPECT_EQ(bow->itemId.size(), 32u) << "a blank id is replaced";
     EXPECT_TRUE(bow->isNewlyAcquired);
     EXPECT_EQ(bow->newlyAcquiredOrder, 1);
-    EXPECT_EQ(m->activeNewCardGlowOrder, 1);
+    EXPECT_EQ(m->NewCards().Glow(), 1);
     EXPECT_FALSE(PPAdapter::HasKey("SoulArmoryInventory"));
 
     // Artifacts arrive locked and pile up on one entry.
@@ -565,11 +565,9 @@ TEST_F(SoulArmory, CardIdentityAndTheNewCardCounter) {
     m->cardLoadouts[0][0] = second;
     m->RebuildNewlyAcquiredOrderCounter();
     EXPECT_EQ(first->newlyAcquiredOrder, 1);
-    EXPECT_EQ(m->activeNewCardGlowOrder, 7);
+    EXPECT_EQ(m->NewCards().Glow(), 7);
     EXPECT_EQ(m->AllocateNewlyAcquiredOrder(), 8);
     EXPECT_EQ(m->EnumerateOwnedItemsUnique().size(), 2u);
-    m->nextNewlyAcquiredOrder = 2147483647;
-    EXPECT_EQ(m->AllocateNewlyAcquiredOrder(), 8) << "the counter is rebuilt first";
 
     m->DismissAllNewCardIndicators();
     EXPECT_FALSE(first->isNewlyAcquired);

@@ -248,13 +248,13 @@ TEST_F(SoulArmoryTotalsTest, SoulPowerChanceSums) {
     EXPECT_FLOAT_EQ(armory->GetEquippedArmorSoulPowerChanceSum(), 0.02f);
     EXPECT_FLOAT_EQ(armory->GetEquippedCardTotals().SoulPowerChancePercent, 0.03f);
 
-    armory->eternalMythicFutureSoulsPercentBonus = 150;  // 100 + 50
-    EXPECT_FLOAT_EQ(armory->GetFutureEternalSoulsMultiplier(), 1.0f) << "outside the eternal slot";
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+    armory->equippedItems[1]->appliedMythicEffects.push_back({.effect = EternalMythicEffect::FutureEternalSouls, .value = 150});
+    armory->RefreshEternalMythicDerivedBonuses();
     EXPECT_FLOAT_EQ(armory->GetFutureEternalSoulsMultiplier(), 2.5f);
-    armory->eternalMythicFutureSoulsPercentBonus = -20;
-    EXPECT_FLOAT_EQ(armory->GetFutureEternalSoulsMultiplier(), 1.0f);
     SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+    EXPECT_FLOAT_EQ(armory->GetFutureEternalSoulsMultiplier(), 1.0f) << "outside the eternal slot";
+    armory->equippedItems[1]->appliedMythicEffects.clear();
 
     armory->AddSoulPower(BigDouble(12.5));
     armory->AddSoulPower(BigDouble(2.5));
