@@ -60,7 +60,7 @@ engine::Event<>& EnemySpawner::OnPrestigeSystemUnlocked() {
 void EnemySpawnerBody::Awake() {
     using MyGame::PPAdapter;
     LoadData();
-    LoadEliteDailyAndBadLuckState();
+    badLuck.LoadAll(Tuning());
     if (!ClaimInstance()) return;
     RunRequests::SetCurrent(this);
     EternalRunRequests::SetCurrent(this);
@@ -252,6 +252,55 @@ bool EnemySpawnerBody::SpawnChestThief(engine::GameObject* thiefTemplate, engine
     thief->isSpecialEnemy = true;
     AddEnemy(object, true);
     return true;
+}
+
+// --- crowd pressure: the part keeps the stacks and factors, the register the crowd ---
+
+void EnemySpawnerBody::AddOverflowStacks(int amount) {
+    if (pressure.Add(Tuning(), amount)) RefreshOverflowScaling(false);
+}
+
+void EnemySpawnerBody::RecoverOverflowStacksOnSuccessfulSpawn() {
+    if (pressure.RecoverOnSpawn(Tuning())) RefreshOverflowScaling(false);
+}
+
+void EnemySpawnerBody::UpdateOverflowPressureDecay(float deltaTime, int aliveNonBoss) {
+    if (pressure.Stacks() < 1) return;
+    if (aliveNonBoss < 0) aliveNonBoss = CountAliveNonBossEnemies();
+    if (pressure.Decay(Tuning(), deltaTime, aliveNonBoss)) RefreshOverflowScaling(false, aliveNonBoss);
+}
+
+// Every frame: the crowd is counted once (a walk over the whole register) for both steps.
+void EnemySpawnerBody::UpdateCrowdPressureScaling(float deltaTime) {
+    const int alive = CountAliveNonBossEnemies();
+    UpdateOverflowPressureDecay(deltaTime, alive);
+    RefreshOverflowScaling(false, alive);
+}
+
+int EnemySpawnerBody::GetCrowdPressureStageFromActiveCount(int aliveNonBoss) const {
+    if (!enableCrowdPressureSpeedup) return 0;
+    return CrowdPressure::CrowdStage(Tuning(), aliveNonBoss >= 0 ? aliveNonBoss : CountAliveNonBossEnemies());
+}
+
+void EnemySpawnerBody::RefreshOverflowScaling(bool force, int aliveNonBoss) {
+    if (pressure.Refresh(Tuning(), force, GetCrowdPressureStageFromActiveCount(aliveNonBoss)))
+        ApplyOverflowScalingToActiveEnemies();
+}
+
+void EnemySpawnerBody::ApplyOverflowScalingToActiveEnemies() {
+    const float move = pressure.MoveSpeedMultiplier(), animation = pressure.AnimationSpeedMultiplier();
+    for (auto& ref : currentEnemies) {
+        engine::GameObject* g = ref.get();
+        if (!g || !g->activeInHierarchy()) continue;
+        auto* e = g->GetComponent<EnemyMovement>();
+        if (!e || e->isDead || !e->isActiveAndEnabled() || e->isBoss) continue;
+        e->SetCrowdPressureSpeedMultipliers(move, animation);
+    }
+}
+
+void EnemySpawnerBody::ResetOverflowScalingState() {
+    pressure.Reset();
+    RefreshOverflowScaling(true);
 }
 
 // --- rewards -------------------------------------------------------------------------

@@ -15,8 +15,12 @@
 #include "engine/math/Vector.h"
 #include "eternal/EternalSpawnPlans.h"
 #include "engine/core/IdTable.h"
+#include "run/BonusGoblinOdds.h"
+#include "run/CrowdPressure.h"
+#include "run/EliteBadLuck.h"
 #include "run/EnemyList.h"
 #include "run/WaveSkipFeedback.h"
+#include "run/WaveSkipQueue.h"
 #include "state/EternalRunRequests.h"
 #include "state/RunRequests.h"
 
@@ -60,7 +64,6 @@ class PrestigeRevivePanel;
 //   EnemySpawnerBoss.cpp        the timed boss fight and the win streak
 //   EnemySpawnerBossChoice.cpp  which boss (or pair) a world gets
 //   EnemySpawnerRegister.cpp    the register of live enemies, placement, spawning, unlocks
-//   EnemySpawnerPressure.cpp    the non-boss cap and crowd pressure
 //   EnemySpawnerOverflowPortal.cpp  the overflow portal that takes in refused spawns
 //   EnemySpawnerElites.cpp      mid-wave elites, portal chains and their flights, bad luck, portal placement
 //   EnemySpawnerGameOver.cpp    castle death and recovery
@@ -257,11 +260,7 @@ public:
     void BeginChaosWave();
 
     // Wave-skip feedback waiting for the next world's first wave.
-    bool enableNormalWaveSkipFeedback = true;
-    bool pendingSkipFeedback = false;
-    int pendingSkipWorld = -1;
-    int pendingSkipTargetWave = 1;
-    engine::RoutineHandle waveSkipBannerRoutine;
+    WaveSkipQueue skipQueue;
     WaveSkipFeedback waveSkip;  // its texts, labels, burst and timings
 
     // ===================== scene objects made at run time =====================
@@ -273,13 +272,7 @@ public:
     float bossButtonVisibleSinceTime = -std::numeric_limits<float>::infinity();
 
     // ===================== crowd pressure (not saved) =====================
-    int overflowPressureStacks = 0;
-    float overflowDecayAccumulator = 0;
-    int appliedOverflowStage = -1;
-    int appliedOverflowSpawnDelayStage = -1;
-    float crowdMoveSpeedMultiplier = 1;
-    float crowdAnimationSpeedMultiplier = 1;
-    float crowdSpawnDelayMultiplier = 1;
+    CrowdPressure pressure;
 
     // ===================== overflow portal =====================
     // The one portal that takes in spawns the full field refuses and releases its
@@ -359,7 +352,7 @@ public:
 
     // ===================== elites and elite portal chains =====================
     // (EnemySpawnerElites.cpp, with the bad-luck protection, the chain flights and portal placement.)
-    enum class EliteRewardKind { Other = 0, BlueLootBox = 1, YellowGold = 2 };
+    using EliteRewardKind = EliteBadLuck::Kind;
     static constexpr int ElitePortalMaxPerChain = 3;
     static constexpr float DefaultEliteCheckChance = 0.03f;
     int eliteNoSpawnCounter = 0;
@@ -393,40 +386,10 @@ public:
     static bool IsElitePortalChainAnchorAlive(const engine::GameObject* portal);
 
     // ===================== elite bad luck and the yellow-elite day =====================
-    // Saved per slot.
-    int blueEliteMissedWaves = 0;
-    int yellowEliteMissedWaves = 0;
-    int yellowEliteRewardDropsToday = 0;
-    std::optional<engine::DateTime> yellowEliteLastResetUtc;
-    // This wave's checks.
-    int eliteBadLuckChecksThisWave = 0;
-    float blueEliteCheckChanceThisWave = 0;
-    float yellowEliteCheckChanceThisWave = 0;
-    bool trackEliteBadLuckThisWave = false;
-    bool blueEliteRollableThisWave = false;
-    bool yellowEliteRollableThisWave = false;
-    bool blueEliteSpawnedThisWave = false;
-    bool yellowEliteSpawnedThisWave = false;
-    bool warnedMissingYellowEliteTime = false;
-
-    static float GetBadLuckWaveChance(float baseChance, float increasePerMiss, float maxChance, int missedWaves);
-    static float ConvertWaveChanceToCheckChance(float waveChance, int checks);
-    bool HasRollableEliteKind(EliteRewardKind kind) const;
+    EliteBadLuck badLuck;
+    // A wave with `checkCount` checkpoints begins: which protected kinds could come now.
     void PrepareEliteBadLuckForWave(int checkCount);
-    void CompleteEliteBadLuckForWave();
-    void ClearEliteBadLuckWaveState();
-    void MarkEliteBadLuckSpawn(const engine::GameObject* prefab);
-    void LoadEliteBadLuckState();
-    void SaveEliteBadLuckState();
-    engine::DateTime GetYellowEliteUtcNow();
-    engine::DateTime NextYellowEliteReset(engine::DateTime utc) const;
-    void RefreshYellowEliteDailyState();
-    void LoadYellowEliteDailyState();
-    void SaveYellowEliteDailyState();
-    float GetYellowEliteDailyDecayProgress() const;
-    void GetYellowEliteWaveChanceConfig(float& baseChance, float& increasePerMiss, float& maxChance);
-    // On waking: the day's yellow drops (reset at the boundary) and the missed-wave counts.
-    void LoadEliteDailyAndBadLuckState();
+    bool HasRollableEliteKind(EliteRewardKind kind) const;
 
     // ===================== elite portal flights =====================
     std::vector<engine::Ref<ElitePortalBurstFx>> activeElitePortalBursts;
@@ -502,28 +465,14 @@ public:
     void IncreaseBossTimer(float additionalTime) override { additionalBossTimer += additionalTime; }
     void ResetBossTimerVariables() override { additionalBossTimer = 0; }
     float AdditionalBossTimer() const override { return additionalBossTimer; }
-    // The bonus goblin (EnemySpawnerGoblin.cpp): a roll every goblinCheckInterval of game
-    // time whose chance grows by the base while no goblin comes. The base is 0.01 until the
-    // skill tree first recalculates; from then on 0.0069 plus the tree's goblin effects.
-    static constexpr float InitialGoblinSpawnChance = 0.01f;
-    static constexpr float BaseGoblinSpawnChance = 0.0069f;
-    float goblinSpawnChance = InitialGoblinSpawnChance;
-    void IncreaseGoblinSpawnChance(float amount) override {
-        goblinSpawnChance = std::clamp(goblinSpawnChance + amount, 0.0f, 1.0f);
-    }
-    void ResetGoblinSpawnChance() override { goblinSpawnChance = BaseGoblinSpawnChance; }
-    // The next roll's chance and the time since it last grew; a goblin through a portal starts them over.
-    float currentGoblinSpawnChance = InitialGoblinSpawnChance;
-    float goblinTimeSinceLastChanceIncrease = 0;
-    engine::RoutineHandle goblinSpawnCoroutine;
+    // The bonus goblin (EnemySpawnerGoblin.cpp): its odds and rolling routine are a part.
+    BonusGoblinOdds goblin;
+    void IncreaseGoblinSpawnChance(float amount) override { goblin.Increase(amount); }
+    void ResetGoblinSpawnChance() override { goblin.ResetToBase(); }
     void SpawnGoblin();
     engine::Routine GoblinSpawnRoutine();
     // One roll of the routine; false once the routine has to stop.
     bool RollGoblin();
-    void ResetGoblinSpawnProgress() {
-        currentGoblinSpawnChance = goblinSpawnChance;
-        goblinTimeSinceLastChanceIncrease = 0;
-    }
     void Dev_SpawnGoblinNow() { SpawnGoblin(); }
     float GetBossTimerBase() const;
     EnemyMovement* GetCurrentBoss() const;
@@ -618,15 +567,12 @@ public:
     static void AddFirstValidPrefab(const TemplateList* prefabs, TemplateList& output);
 
     // ===================== crowd pressure and the non-boss cap =====================
-    bool IsNonBossCapFull() const;
-    bool IsNonBossCapFull(int aliveNonBoss) const;
+    bool IsNonBossCapFull() const { return CrowdPressure::CapFull(Tuning(), CountAliveNonBossEnemies()); }
     void AddOverflowStacks(int amount);
     void RecoverOverflowStacksOnSuccessfulSpawn();
     void UpdateOverflowPressureDecay(float deltaTime, int aliveNonBoss = -1);  // -1: count now
     void UpdateCrowdPressureScaling(float deltaTime);
-    int GetOverflowStackCap() const;
-    int GetOverflowStageFromStacks() const;
-    int GetCrowdPressureStartCount() const;
+    int GetOverflowStageFromStacks() const { return pressure.StageFromStacks(Tuning()); }
     int GetCrowdPressureStageFromActiveCount(int aliveNonBoss = -1) const;  // -1: count now
     void RefreshOverflowScaling(bool force, int aliveNonBoss = -1);  // -1: count now
     void ApplyOverflowScalingToActiveEnemies();
@@ -675,9 +621,7 @@ public:
     bool IsInDisplayWorldOne() const;
 
     // ===================== wave-skip feedback (queue only) =====================
-    void QueueNormalWaveSkipFeedback(int targetWave);
-    bool TryConsumePendingWaveSkipFeedback(int currentWave, int& targetWave);
-    void ClearPendingWaveSkipFeedback();
+    void QueueNormalWaveSkipFeedback(int targetWave) { skipQueue.Queue(IsNormalSlotActive(), worldNumber, targetWave); }
     void StopWaveSkipBannerRoutine();
 
     // --- the enemies on the field ---
@@ -699,7 +643,7 @@ public:
     // One boss reward per eternal boss pair while a ticket is in force.
     bool prestigeBossRewardTicketClaimed = false;
     bool TryConsumePrestigeBossRewardTicket() override;
-    void RegisterYellowEliteRewardDrop() override;
+    void RegisterYellowEliteRewardDrop() override { badLuck.RegisterYellowDrop(Tuning()); }
 
     // --- game over ---
     void GameOver();

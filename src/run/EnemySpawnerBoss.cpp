@@ -345,7 +345,7 @@ void EnemySpawnerBody::IncrementNormalBossWinStreak() {
 void EnemySpawnerBody::ResetNormalBossWinStreak() {
     if (!IsNormalSlotActive()) return;
     normalBossWinStreak = DEFAULT_NORMAL_BOSS_WIN_STREAK;
-    ClearPendingWaveSkipFeedback();
+    skipQueue.Clear();
 }
 
 int EnemySpawnerBody::ResolveStartingWaveAfterBoss() const {

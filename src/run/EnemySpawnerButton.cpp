@@ -100,7 +100,7 @@ void EnemySpawnerBody::ResumeAfterBossPause() {
     waitingForPlayerAfterBoss = false;
     battleBoss = true;
     waveInWorld = IsNormalSlotActive() ? std::clamp(normalBossWinStreak, 1, MAX_NORMAL_BOSS_START_WAVE) : 1;
-    if (enableNormalWaveSkipFeedback && waveInWorld > 1 && IsNormalSlotActive()) QueueNormalWaveSkipFeedback(waveInWorld);
+    if (skipQueue.Enabled() && waveInWorld > 1 && IsNormalSlotActive()) QueueNormalWaveSkipFeedback(waveInWorld);
     SetBossButtonVisible(false);
     if (!spawnWavesCoroutine.Running()) StartSpawnWavesSafe();
 }
@@ -212,33 +212,10 @@ void EnemySpawnerBody::HideFirstBossPointer() {
     ReleaseBossGuidePointer();
 }
 
-// --- wave-skip feedback queue -----------------------------------------------------------
-
-void EnemySpawnerBody::QueueNormalWaveSkipFeedback(int targetWave) {
-    if (!enableNormalWaveSkipFeedback || !IsNormalSlotActive() || targetWave <= 1) return;
-    pendingSkipFeedback = true;
-    pendingSkipWorld = worldNumber;
-    pendingSkipTargetWave = targetWave;
-}
-
-bool EnemySpawnerBody::TryConsumePendingWaveSkipFeedback(int currentWave, int& targetWave) {
-    targetWave = 1;
-    if (!pendingSkipFeedback) return false;
-    const bool match = enableNormalWaveSkipFeedback && IsNormalSlotActive() && pendingSkipWorld == worldNumber &&
-                       currentWave >= 2 && currentWave <= 4 && currentWave == pendingSkipTargetWave;
-    ClearPendingWaveSkipFeedback();
-    if (match) targetWave = currentWave;
-    return match;
-}
-
-void EnemySpawnerBody::ClearPendingWaveSkipFeedback() {
-    pendingSkipFeedback = false;
-    pendingSkipWorld = -1;
-    pendingSkipTargetWave = 1;
-}
+// --- wave-skip feedback -----------------------------------------------------------------
 
 void EnemySpawnerBody::StopWaveSkipBannerRoutine() {
-    StopRoutine(waveSkipBannerRoutine);
-    waveSkipBannerRoutine = {};
+    StopRoutine(skipQueue.BannerRoutine());
+    skipQueue.BannerRoutine() = {};
     waveSkip.HideWaveSkipLabels();
 }

@@ -5,20 +5,15 @@
 #include <cmath>
 #include <limits>
 
-#include "app/save/PPAdapter.h"
-#include "app/save/SaveSlotManager.h"
-#include "app/time/TrustedTime.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
-#include "engine/data/WallClock.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Renderer2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "run/ElitePortalBurstFx.h"
 #include "run/EnemySpawnerBody.h"
 #include "run/PortalEnemy.h"
-#include "state/RunSaves.h"
 #include "state/StatLedger.h"
 
 using engine::GameObject;
@@ -56,13 +51,8 @@ int EnemySpawnerBody::CountConfiguredEliteTypes() const {
 
 float EnemySpawnerBody::GetEliteSpawnChanceForPrefab(const GameObject* prefab, float defaultChance) const {
     float chance = std::clamp(defaultChance, 0.0f, 1.0f);
-    if (enableEliteBadLuckProtection && eliteBadLuckChecksThisWave > 0) {
-        switch (GetEliteRewardKind(prefab)) {
-            case EliteRewardKind::YellowGold: chance = yellowEliteCheckChanceThisWave; break;
-            case EliteRewardKind::BlueLootBox: chance = blueEliteCheckChanceThisWave; break;
-            default: break;
-        }
-    }
+    if (enableEliteBadLuckProtection && badLuck.ChecksThisWave() > 0)
+        chance = badLuck.CheckChanceOr(GetEliteRewardKind(prefab), chance);
     // The worn elite-chance prefixes' rows (never below 0).
     const float bonus = std::max(0.0f, StatLedger::Game().Sum(Stat::EliteSpawnChance, SourceKind::LegendaryAffixes));
     if (bonus > 0) chance *= 1.0f + bonus;
@@ -130,7 +120,7 @@ bool EnemySpawnerBody::TrySpawnMidWaveElite(int& elitesSpawned, int maxElites) {
         if (!object) continue;  // a guarantee carries on to the next kind
         AddEnemy(object, true);
         TrackEliteInstance(prefab, object);
-        MarkEliteBadLuckSpawn(prefab);
+        badLuck.MarkSpawn(GetEliteRewardKind(prefab));
         if (portal) StartElitePortalChain(object, prefab);
         ++elitesSpawned;
         ++placed;
@@ -154,8 +144,7 @@ GameObject* EnemySpawnerBody::SpawnWithPortal(GameObject* prefab, engine::Vector
     if (!object) return nullptr;
     if (portalPrefab) SpawnViaPool(portalPrefab.get(), object->transform().position(), parent);
     if (prefab == goblinPrefab.get() || prefab == eventBigGoblinEnemyPrefab.get()) {
-        currentGoblinSpawnChance = goblinSpawnChance;
-        goblinTimeSinceLastChanceIncrease = 0;
+        goblin.StartOver();
     }
     return object;
 }
@@ -275,20 +264,7 @@ void EnemySpawnerBody::ClearAllElitePortalBurstEffects() {
     activeElitePortalBursts.clear();
 }
 
-// --- bad luck ----------------------------------------------------------------------------------------
-
-float EnemySpawnerBody::GetBadLuckWaveChance(float baseChance, float increasePerMiss, float maxChance, int missedWaves) {
-    const float b = std::clamp(baseChance, 0.0f, 1.0f);
-    const float chance = b + std::max(0.0f, increasePerMiss) * static_cast<float>(std::max(0, missedWaves));
-    const float cap = std::clamp(std::max(maxChance, b), 0.0f, 1.0f);
-    return std::clamp(std::min(chance, cap), 0.0f, 1.0f);
-}
-
-float EnemySpawnerBody::ConvertWaveChanceToCheckChance(float waveChance, int checks) {
-    const double w = std::clamp(static_cast<double>(waveChance), 0.0, 1.0);
-    const double c = 1.0 - std::pow(1.0 - w, 1.0 / static_cast<double>(std::max(1, checks)));
-    return static_cast<float>(std::clamp(c, 0.0, 1.0));
-}
+// --- bad luck: which protected kinds a wave may roll ------------------------------------------------
 
 bool EnemySpawnerBody::HasRollableEliteKind(EliteRewardKind kind) const {
     for (size_t i = 0; i < elitePrefabs.size(); ++i) {
@@ -301,135 +277,9 @@ bool EnemySpawnerBody::HasRollableEliteKind(EliteRewardKind kind) const {
 }
 
 void EnemySpawnerBody::PrepareEliteBadLuckForWave(int checkCount) {
-    eliteBadLuckChecksThisWave = std::max(0, checkCount);
-    trackEliteBadLuckThisWave = checkCount > 0 && enableEliteBadLuckProtection;
-    blueEliteSpawnedThisWave = yellowEliteSpawnedThisWave = false;
-    if (!trackEliteBadLuckThisWave) {
-        blueEliteRollableThisWave = yellowEliteRollableThisWave = false;
-        blueEliteCheckChanceThisWave = yellowEliteCheckChanceThisWave = 0;
-        return;
-    }
-    blueEliteRollableThisWave = HasRollableEliteKind(EliteRewardKind::BlueLootBox);
-    yellowEliteRollableThisWave = HasRollableEliteKind(EliteRewardKind::YellowGold);
-    blueEliteCheckChanceThisWave = ConvertWaveChanceToCheckChance(
-        GetBadLuckWaveChance(blueEliteBaseWaveChance, blueEliteWaveChanceIncrease, blueEliteMaxWaveChance, blueEliteMissedWaves),
-        checkCount);
-    float base = 0, increase = 0, max = 0;
-    GetYellowEliteWaveChanceConfig(base, increase, max);
-    yellowEliteCheckChanceThisWave =
-        ConvertWaveChanceToCheckChance(GetBadLuckWaveChance(base, increase, max, yellowEliteMissedWaves), checkCount);
-}
-
-void EnemySpawnerBody::MarkEliteBadLuckSpawn(const GameObject* prefab) {
-    switch (GetEliteRewardKind(prefab)) {
-        case EliteRewardKind::YellowGold: yellowEliteSpawnedThisWave = true; break;
-        case EliteRewardKind::BlueLootBox: blueEliteSpawnedThisWave = true; break;
-        default: break;
-    }
-}
-
-void EnemySpawnerBody::CompleteEliteBadLuckForWave() {
-    if (trackEliteBadLuckThisWave) {
-        if (blueEliteRollableThisWave) blueEliteMissedWaves = blueEliteSpawnedThisWave ? 0 : blueEliteMissedWaves + 1;
-        if (yellowEliteRollableThisWave) yellowEliteMissedWaves = yellowEliteSpawnedThisWave ? 0 : yellowEliteMissedWaves + 1;
-        SaveEliteBadLuckState();
-    }
-    ClearEliteBadLuckWaveState();
-}
-
-void EnemySpawnerBody::ClearEliteBadLuckWaveState() {
-    eliteBadLuckChecksThisWave = 0;
-    blueEliteCheckChanceThisWave = yellowEliteCheckChanceThisWave = 0;
-    trackEliteBadLuckThisWave = blueEliteRollableThisWave = yellowEliteRollableThisWave = false;
-    blueEliteSpawnedThisWave = yellowEliteSpawnedThisWave = false;
-}
-
-void EnemySpawnerBody::LoadEliteBadLuckState() {
-    const bool eternal = SaveSlotManager::CurrentSlot() == SaveSlot::Eternal;
-    blueEliteMissedWaves =
-        std::max(0, (eternal ? RunSaves::BlueEliteMissedWavesEternal : RunSaves::BlueEliteMissedWavesNormal).Get());
-    yellowEliteMissedWaves =
-        std::max(0, (eternal ? RunSaves::YellowEliteMissedWavesEternal : RunSaves::YellowEliteMissedWavesNormal).Get());
-    ClearEliteBadLuckWaveState();
-}
-
-void EnemySpawnerBody::SaveEliteBadLuckState() {
-    const bool eternal = SaveSlotManager::CurrentSlot() == SaveSlot::Eternal;
-    (eternal ? RunSaves::BlueEliteMissedWavesEternal : RunSaves::BlueEliteMissedWavesNormal).Set(std::max(0, blueEliteMissedWaves));
-    (eternal ? RunSaves::YellowEliteMissedWavesEternal : RunSaves::YellowEliteMissedWavesNormal)
-        .Set(std::max(0, yellowEliteMissedWaves));
-    MyGame::PPAdapter::Save();
-}
-
-// --- the yellow elite's day ---------------------------------------------------------------------------
-
-engine::DateTime EnemySpawnerBody::GetYellowEliteUtcNow() {
-    engine::DateTime now;
-    if (TrustedTime::TryGetSecureUtc(now, warnedMissingYellowEliteTime, "EnemySpawner", true)) return now;
-    if (TrustedTime::TryGetUtcNow(now, false)) return now;
-    return engine::WallClock::UtcNow();
-}
-
-engine::DateTime EnemySpawnerBody::NextYellowEliteReset(engine::DateTime utc) const {
-    const engine::DateTime boundary = utc.Date() + engine::TimeSpan::FromHours(std::clamp(sandglassEliteResetHourUtc, 0, 23)) +
-                                      engine::TimeSpan::FromMinutes(std::clamp(sandglassEliteResetMinuteUtc, 0, 59));
-    return utc >= boundary ? boundary + engine::TimeSpan::FromDays(1) : boundary;
-}
-
-void EnemySpawnerBody::RefreshYellowEliteDailyState() {
-    const engine::DateTime now = GetYellowEliteUtcNow();
-    if (!yellowEliteLastResetUtc || now >= NextYellowEliteReset(*yellowEliteLastResetUtc)) {
-        yellowEliteRewardDropsToday = 0;
-        yellowEliteLastResetUtc = now;
-        SaveYellowEliteDailyState();
-    }
-}
-
-void EnemySpawnerBody::LoadYellowEliteDailyState() {
-    yellowEliteRewardDropsToday = std::max(0, RunSaves::YellowEliteDailyRewardCount.Get());
-    yellowEliteLastResetUtc.reset();
-    const std::string text = RunSaves::YellowEliteLastResetUtc.Get();
-    if (text.find_first_not_of(" \t\r\n") == std::string::npos) return;
-    if (auto parsed = engine::DateTime::ParseRoundTrip(text))
-        yellowEliteLastResetUtc = parsed->Kind() == engine::DateTimeKind::Local ? parsed->ToUniversalTime() : *parsed;
-}
-
-void EnemySpawnerBody::SaveYellowEliteDailyState() {
-    RunSaves::YellowEliteDailyRewardCount.Set(std::max(0, yellowEliteRewardDropsToday));
-    if (yellowEliteLastResetUtc)
-        RunSaves::YellowEliteLastResetUtc.Set(yellowEliteLastResetUtc->SpecifyKind(engine::DateTimeKind::Utc).ToRoundTripString());
-    MyGame::PPAdapter::Save();
-}
-
-void EnemySpawnerBody::RegisterYellowEliteRewardDrop() {
-    RefreshYellowEliteDailyState();
-    ++yellowEliteRewardDropsToday;
-    SaveYellowEliteDailyState();
-}
-
-float EnemySpawnerBody::GetYellowEliteDailyDecayProgress() const {
-    return std::clamp(static_cast<float>(std::max(0, yellowEliteRewardDropsToday)) /
-                          static_cast<float>(std::max(1, yellowEliteDailyDecayRewardDrops)),
-                      0.0f, 1.0f);
-}
-
-void EnemySpawnerBody::GetYellowEliteWaveChanceConfig(float& baseChance, float& increasePerMiss, float& maxChance) {
-    RefreshYellowEliteDailyState();
-    const float t = GetYellowEliteDailyDecayProgress();
-    auto lerp = [t](float a, float b) {
-        a = std::clamp(a, 0.0f, 1.0f);
-        b = std::clamp(b, 0.0f, 1.0f);
-        return a + (b - a) * t;
-    };
-    baseChance = lerp(yellowEliteBaseWaveChance, yellowEliteFloorWaveChance);
-    increasePerMiss = lerp(yellowEliteWaveChanceIncrease, yellowEliteFloorWaveChanceIncrease);
-    maxChance = std::max(lerp(yellowEliteMaxWaveChance, yellowEliteFloorMaxWaveChance), baseChance);
-}
-
-void EnemySpawnerBody::LoadEliteDailyAndBadLuckState() {
-    LoadYellowEliteDailyState();
-    RefreshYellowEliteDailyState();
-    LoadEliteBadLuckState();
+    const bool tracked = checkCount > 0 && enableEliteBadLuckProtection;
+    badLuck.PrepareWave(Tuning(), checkCount, tracked && HasRollableEliteKind(EliteRewardKind::BlueLootBox),
+                        tracked && HasRollableEliteKind(EliteRewardKind::YellowGold));
 }
 
 // --- where portals may stand --------------------------------------------------------------------------

@@ -187,7 +187,7 @@ GameObject* EnemySpawnerBody::SpawnEternalIntroDummyFromPool(engine::Vector2 poi
 void EnemySpawnerBody::PrepareForPrestigeReset() {
     suppressSaveData = true;
     StopEternalDummyIntro(false);
-    for (engine::RoutineHandle* r : {&spawnWavesCoroutine, &spawnBossWaveCoroutine, &goblinSpawnCoroutine,
+    for (engine::RoutineHandle* r : {&spawnWavesCoroutine, &spawnBossWaveCoroutine, &goblin.Routine(),
                                      &eventCoroutine, &ShowEventIntroTextCoroutine, &waveRoutine, &worldStageRoutine}) {
         StopRoutine(*r);
         *r = {};

@@ -16,44 +16,40 @@ void EnemySpawnerBody::SpawnGoblin() {
 }
 
 void EnemySpawnerBody::StartBonusGoblinRoutine() {
-    StopRoutine(goblinSpawnCoroutine);
-    currentGoblinSpawnChance = goblinSpawnChance;
-    goblinSpawnCoroutine = StartRoutine(GoblinSpawnRoutine());
+    StopRoutine(goblin.Routine());
+    goblin.BeginFromBase();
+    goblin.Routine() = StartRoutine(GoblinSpawnRoutine());
 }
 
 // Worlds 1 and 2 always show one at the start of wave 3.
 void EnemySpawnerBody::SpawnBonusGoblin() { SpawnGoblin(); }
 
 engine::Routine EnemySpawnerBody::GoblinSpawnRoutine() {
-    goblinTimeSinceLastChanceIncrease = 0;
+    goblin.ClearSinceIncrease();
     for (;;) {
         co_await engine::WaitForSeconds(goblinCheckInterval);
         if (!RollGoblin()) break;
     }
-    goblinSpawnCoroutine = {};
+    goblin.Routine() = {};
 }
 
 bool EnemySpawnerBody::RollGoblin() {
     if (isPrestigeBoost || prestigeSuspended) {
-        ResetGoblinSpawnProgress();
+        goblin.StartOver();
         return true;
     }
     // Between a castle death and its recovery there is no roll; the routine carries on,
     // so goblins come back with the run.
     if (gameOver) return true;
     const float r = engine::Random::value();
-    if (r < currentGoblinSpawnChance && !bossTimerActive) {
+    if (goblin.Due(r) && !bossTimerActive) {
         SpawnGoblin();
         // Without a goblin template nothing came, and the chance keeps growing.
         if (goblinPrefab) {
-            ResetGoblinSpawnProgress();
+            goblin.StartOver();
             return true;
         }
     }
-    goblinTimeSinceLastChanceIncrease += goblinCheckInterval;
-    if (goblinTimeSinceLastChanceIncrease >= goblinChanceIncreaseInterval) {
-        currentGoblinSpawnChance = std::clamp(currentGoblinSpawnChance + goblinSpawnChance, 0.0f, 1.0f);
-        goblinTimeSinceLastChanceIncrease = 0;
-    }
+    goblin.NoteMissedRoll(goblinCheckInterval, goblinChanceIncreaseInterval);
     return true;
 }

@@ -102,7 +102,7 @@ void EnemySpawnerBody::MultiplyBurnStacksOfActiveEnemies(int multiplier) {
 // --- wave-skip presentation -------------------------------------------------------------------
 
 engine::Routine EnemySpawnerBody::ShowWaveSkipFloatingFeedback() {
-    if (!enableNormalWaveSkipFeedback || !IsNormalSlotActive()) co_return;
+    if (!skipQueue.Enabled() || !IsNormalSlotActive()) co_return;
     co_await waveSkip.Play(waveText, transform().position());
 }
 

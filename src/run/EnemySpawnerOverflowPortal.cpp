@@ -147,13 +147,13 @@ bool EnemySpawnerBody::TryOpenOverflowPortalForPressure() {
     if (!CanUseOverflowPortalSystem()) return false;
     if (HasActiveOverflowPortal()) return true;
     if (engine::Time::time() < nextOverflowPortalAllowedTime) return false;
-    if (overflowPressureStacks < std::max(1, overflowPortalPressureStacksToOpen)) return false;
+    if (pressure.Stacks() < std::max(1, overflowPortalPressureStacksToOpen)) return false;
     return TryEnsureOverflowPortalActive();
 }
 
 bool EnemySpawnerBody::TryQueueOverflowPortalSpawn(GameObject* prefab, EnemyPrefabGroup group) {
     if (!CanQueueOverflowPortalGroup(group) || !prefab || !CanUseOverflowPortalSystem()) return false;
-    if (!HasActiveOverflowPortal() && overflowPressureStacks < std::max(1, overflowPortalPressureStacksToOpen)) return false;
+    if (!HasActiveOverflowPortal() && pressure.Stacks() < std::max(1, overflowPortalPressureStacksToOpen)) return false;
     return TryEnsureOverflowPortalActive() && HasActiveOverflowPortal();
 }
 

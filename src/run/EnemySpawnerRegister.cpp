@@ -139,7 +139,7 @@ void EnemySpawnerBody::AddEnemy(GameObject* enemy, bool blocksWaveProgress) {
     // Assigning replaces (and so unhooks) an earlier hook of the same enemy.
     deathHooks_[enemy->GetInstanceID()] =
         movement->OnEnemyDeath.Subscribe([this](GameObject* dead) { EnemyDefeated(dead); });
-    movement->SetCrowdPressureSpeedMultipliers(crowdMoveSpeedMultiplier, crowdAnimationSpeedMultiplier);
+    movement->SetCrowdPressureSpeedMultipliers(pressure.MoveSpeedMultiplier(), pressure.AnimationSpeedMultiplier());
     movement->SetSpawnMoveSpeedMultiplier(movement->isBoss ? 1.0f : GetRandomNonBossSpawnSpeedMultiplier());
 }
 
@@ -320,7 +320,7 @@ void EnemySpawnerBody::ClearAllEnemies() {
     ClearEliteTracking();
     manualEventEnemiesAlive = 0;
     manualEventEnemiesPendingSpawn = 0;
-    ClearEliteBadLuckWaveState();
+    badLuck.ClearWave();
     ResetOverflowScalingState();
 }
 
@@ -640,4 +640,12 @@ void EnemySpawnerBody::BuildAllowedEnemyPrefabPool(const TemplateList* prefabs, 
         output.push_back(candidates[static_cast<size_t>(pick)]);
         candidates.erase(candidates.begin() + pick);
     }
+}
+
+// A spawn's own speed, drawn once per non-boss from the designer's range.
+float EnemySpawnerBody::GetRandomNonBossSpawnSpeedMultiplier() const {
+    float x = nonBossSpawnSpeedMultiplierRange.x, y = nonBossSpawnSpeedMultiplierRange.y;
+    float lo = std::max(0.01f, std::min(x, y));
+    float hi = std::max(lo, std::max(x, y));
+    return engine::Random::Range(lo, hi);
 }

@@ -76,16 +76,16 @@ engine::Routine EnemySpawnerBody::ShowWaveEntryText(int wave) {
 engine::Routine EnemySpawnerBody::_ShowWaveEntryText(int wave) {
     bool skipPlayed = false;
     int target = 1;
-    if (TryConsumePendingWaveSkipFeedback(wave, target)) {
+    if (skipQueue.TryConsume(IsNormalSlotActive(), worldNumber, wave, target)) {
         skipPlayed = true;
-        waveSkipBannerRoutine = StartRoutine(ShowWaveSkipFloatingFeedback());
-        while (waveSkipBannerRoutine.Running()) co_await engine::NextFrame{};
-        waveSkipBannerRoutine = {};
+        skipQueue.BannerRoutine() = StartRoutine(ShowWaveSkipFloatingFeedback());
+        while (skipQueue.BannerRoutine().Running()) co_await engine::NextFrame{};
+        skipQueue.BannerRoutine() = {};
     }
     co_await ShowWaveBanner(BuildStageWaveBannerText(wave), waveBannerFadeIn, waveBannerHold, waveBannerFadeOut);
-    if (!skipPlayed && waveSkipBannerRoutine.Running()) {
-        while (waveSkipBannerRoutine.Running()) co_await engine::NextFrame{};
-        waveSkipBannerRoutine = {};
+    if (!skipPlayed && skipQueue.BannerRoutine().Running()) {
+        while (skipQueue.BannerRoutine().Running()) co_await engine::NextFrame{};
+        skipQueue.BannerRoutine() = {};
     }
 }
 

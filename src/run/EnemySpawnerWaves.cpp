@@ -18,7 +18,7 @@ float EnemySpawnerBody::WaveSizeFactor(int wave) {
 }
 
 float EnemySpawnerBody::GetScaledBetweenEnemiesDelay() const {
-    return std::max(0.01f, betweenEnemies * std::max(minOverflowSpawnDelayMultiplier, crowdSpawnDelayMultiplier));
+    return std::max(0.01f, betweenEnemies * std::max(minOverflowSpawnDelayMultiplier, pressure.SpawnDelayMultiplier()));
 }
 
 float EnemySpawnerBody::GetWaveFourRampSpawnDelay(int spawnedCount, int totalSpawnEventsPlanned) const {
@@ -170,7 +170,7 @@ engine::Routine EnemySpawnerBody::SpawnEnemyWave() {
             if (gameOver) co_return;
         }
     }
-    CompleteEliteBadLuckForWave();
+    badLuck.CompleteWave();
     while (HasProgressBlockingEnemies() && !gameOver) co_await engine::NextFrame{};
 }
 
@@ -180,4 +180,24 @@ void EnemySpawnerBody::AdvanceWaveAfterSpawn() {
     SaveData();
     ++wavesSinceLastEvent;
     SaveData();
+}
+
+// Each spawn waits for a place under the cap; the wait builds pressure stacks and may open the overflow portal.
+engine::Routine EnemySpawnerBody::WaitForNonBossSpawnSlotIfNeeded() {
+    if (maxConcurrentNonBossEnemies < 1) co_return;
+    float blocked = 0;
+    for (;;) {
+        if (gameOver) co_return;
+        if (IsEternalWaveActive() && eternalBossDefeatedThisWave) co_return;
+        if (CountAliveNonBossEnemies() < maxConcurrentNonBossEnemies) co_return;
+        blocked += engine::Time::deltaTime();
+        const float interval = std::max(0.01f, overflowStackIntervalSeconds);
+        if (blocked >= interval) {
+            int n = std::max(1, static_cast<int>(std::floor(blocked / interval)));
+            blocked = 0;
+            AddOverflowStacks(n);
+            if (TryOpenOverflowPortalForPressure()) co_return;
+        }
+        co_await engine::NextFrame{};
+    }
 }

@@ -78,9 +78,12 @@ const MyGame::TuningTable<SpawnerTuning>& EventTable() {
 
 // After the portals (201): the spawner exists and its goblin template is set.
 // The goblin's first chance to appear, over the spawner's own default.
-const MyGame::TuningTable<EnemySpawnerBody>& GoblinChanceTable() {
-    using Table = MyGame::TuningTable<EnemySpawnerBody>;
-    static const Table table{Table::Field("goblin.goblinSpawnChance", &EnemySpawnerBody::goblinSpawnChance, 0.0f, 1.0f)};
+struct GoblinChance {
+    float goblinSpawnChance = BonusGoblinOdds::InitialChance;
+};
+const MyGame::TuningTable<GoblinChance>& GoblinChanceTable() {
+    using Table = MyGame::TuningTable<GoblinChance>;
+    static const Table table{Table::Field("goblin.goblinSpawnChance", &GoblinChance::goblinSpawnChance, 0.0f, 1.0f)};
     return table;
 }
 
@@ -91,8 +94,10 @@ MyGame::ScenePart runEvents("TD", 202, "RunEvents", [](engine::Scene&) {
     SpawnerTuning t = spawner->Tuning();
     MyGame::ApplyTuning(data, EventTable(), t);
     spawner->SetTuning(t);
-    MyGame::ApplyTuning(data, GoblinChanceTable(), *spawner);
-    spawner->currentGoblinSpawnChance = spawner->goblinSpawnChance;
+    GoblinChance goblin{spawner->goblin.Chance()};
+    MyGame::ApplyTuning(data, GoblinChanceTable(), goblin);
+    spawner->goblin.SetChance(goblin.goblinSpawnChance);
+    spawner->goblin.BeginFromBase();
     spawner->buttonHighlightManager = engine::FindObjectOfType<ButtonHighlightManager>(true);
     // The chaos event tints the sky and the light under the archer.
     if (GameObject* sky = GameObject::Find("BackgroundImageSKY"))

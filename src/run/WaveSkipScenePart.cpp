@@ -59,9 +59,12 @@ void ApplyTuning(WaveSkipFeedback& f, const DataFile& d) {
     MyGame::ApplyTuning(d, table, f);
 }
 
-const MyGame::TuningTable<EnemySpawnerBody>& WaveSkipSwitchTable() {
-    using Table = MyGame::TuningTable<EnemySpawnerBody>;
-    static const Table table{Table::Field("enabled", &EnemySpawnerBody::enableNormalWaveSkipFeedback)};
+struct WaveSkipSwitch {
+    bool enabled = true;
+};
+const MyGame::TuningTable<WaveSkipSwitch>& WaveSkipSwitchTable() {
+    using Table = MyGame::TuningTable<WaveSkipSwitch>;
+    static const Table table{Table::Field("enabled", &WaveSkipSwitch::enabled)};
     return table;
 }
 
@@ -115,7 +118,9 @@ MyGame::ScenePart waveSkip("TD", 210, "WaveSkipFeedback", [](engine::Scene&) {
     EnemySpawnerBody* spawner = EnemySpawnerBody::Running();
     if (!spawner) return;
     DataFile data("waveSkip.json");
-    MyGame::ApplyTuning(data, WaveSkipSwitchTable(), *spawner);
+    WaveSkipSwitch skipSwitch{spawner->skipQueue.Enabled()};
+    MyGame::ApplyTuning(data, WaveSkipSwitchTable(), skipSwitch);
+    spawner->skipQueue.SetEnabled(skipSwitch.enabled);
     WaveSkipFeedback& feedback = spawner->waveSkip;
     ApplyTuning(feedback, data);
     if (PoolManager* pools = PoolManager::Instance) {

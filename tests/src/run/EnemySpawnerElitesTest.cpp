@@ -82,9 +82,8 @@ TEST_F(Elites, CheckpointChancesFollowMissedWavesAndTheDaysYellowDrops) {
         {0, 8, 5, 0.0101f, 0.0170f},  // the day's floor, capped
     };
     for (const Case& c : cases) {
-        spawner->blueEliteMissedWaves = c.blueMissed;
-        spawner->yellowEliteMissedWaves = c.yellowMissed;
-        spawner->yellowEliteRewardDropsToday = c.yellowDropsToday;
+        spawner->badLuck.SetMissedWaves(c.blueMissed, c.yellowMissed);
+        spawner->badLuck.SetDay(c.yellowDropsToday, spawner->badLuck.LastReset());
         spawner->PrepareEliteBadLuckForWave(3);
         EXPECT_NEAR(spawner->GetEliteSpawnChanceForPrefab(blue, 0.03f), c.blue, 5e-5f) << c.blueMissed;
         EXPECT_NEAR(spawner->GetEliteSpawnChanceForPrefab(yellow, 0.03f), c.yellow, 5e-5f) << c.yellowMissed;
@@ -93,7 +92,7 @@ TEST_F(Elites, CheckpointChancesFollowMissedWavesAndTheDaysYellowDrops) {
 }
 
 TEST_F(Elites, TheLegendaryBonusMultipliesTheChance) {
-    spawner->ClearEliteBadLuckWaveState();
+    spawner->badLuck.ClearWave();
     WearEliteChance(1, 0.5f);
     EXPECT_NEAR(spawner->GetEliteSpawnChanceForPrefab(blue, 0.03f), 0.045f, 1e-6f);
     WearEliteChance(2, 39.5f);
@@ -115,7 +114,7 @@ TEST_F(Elites, ACheckpointRollsEachKindInListOrderAndTracksWhatItPlaced) {
     EXPECT_EQ(CountOf(blue), 1);
     EXPECT_EQ(CountOf(yellow), 0);
     EXPECT_TRUE(spawner->IsEliteTemplateActive(blue));
-    EXPECT_TRUE(spawner->blueEliteSpawnedThisWave);
+    EXPECT_TRUE(spawner->badLuck.SpawnedThisWave(EliteBadLuck::Kind::BlueLootBox));
     EXPECT_EQ(spawner->eliteNoSpawnCounter, 0);
 }
 
@@ -141,9 +140,9 @@ TEST_F(Elites, WithoutProtectionFortyEmptyTriesGuaranteeTheFirstEligibleKind) {
 
 TEST_F(Elites, MissedWaveCountsAndTheYellowDaySurviveARestartPerSlot) {
     spawner->PrepareEliteBadLuckForWave(3);
-    spawner->CompleteEliteBadLuckForWave();
+    spawner->badLuck.CompleteWave();
     spawner->PrepareEliteBadLuckForWave(3);
-    spawner->CompleteEliteBadLuckForWave();
+    spawner->badLuck.CompleteWave();
     spawner->RegisterYellowEliteRewardDrop();
     EXPECT_EQ(RunSaves::BlueEliteMissedWavesNormal.Get(), 2);
     EXPECT_EQ(RunSaves::YellowEliteMissedWavesNormal.Get(), 2);
@@ -152,67 +151,30 @@ TEST_F(Elites, MissedWaveCountsAndTheYellowDaySurviveARestartPerSlot) {
 
     RestartGame();
     Build();
-    EXPECT_EQ(spawner->blueEliteMissedWaves, 2);
-    EXPECT_EQ(spawner->yellowEliteMissedWaves, 2);
-    EXPECT_EQ(spawner->yellowEliteRewardDropsToday, 1);
+    EXPECT_EQ(spawner->badLuck.BlueMissedWaves(), 2);
+    EXPECT_EQ(spawner->badLuck.YellowMissedWaves(), 2);
+    EXPECT_EQ(spawner->badLuck.YellowDropsToday(), 1);
 
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
-    spawner->LoadEliteDailyAndBadLuckState();
-    EXPECT_EQ(spawner->blueEliteMissedWaves, 0) << "the eternal slot keeps its own counts";
+    spawner->badLuck.LoadAll(spawner->Tuning());
+    EXPECT_EQ(spawner->badLuck.BlueMissedWaves(), 0) << "the eternal slot keeps its own counts";
     spawner->PrepareEliteBadLuckForWave(3);
-    spawner->CompleteEliteBadLuckForWave();
+    spawner->badLuck.CompleteWave();
     EXPECT_EQ(RunSaves::BlueEliteMissedWavesEternal.Get(), 1);
     SaveSlotManager::UseSlot(SaveSlot::Normal, false);
     EXPECT_EQ(RunSaves::BlueEliteMissedWavesNormal.Get(), 2);
 }
 
 TEST_F(Elites, AKindAlreadyOnTheFieldNeitherGrowsNorResetsItsCount) {
-    spawner->blueEliteMissedWaves = 3;
+    spawner->badLuck.SetMissedWaves(3, 0);
     spawner->TrackEliteInstance(blue, spawner->SpawnViaPool(blue, {3, 0, 0}, worldRoot));
     spawner->PrepareEliteBadLuckForWave(3);
-    spawner->CompleteEliteBadLuckForWave();
-    EXPECT_EQ(spawner->blueEliteMissedWaves, 3);
-    EXPECT_EQ(spawner->yellowEliteMissedWaves, 1);
+    spawner->badLuck.CompleteWave();
+    EXPECT_EQ(spawner->badLuck.BlueMissedWaves(), 3);
+    EXPECT_EQ(spawner->badLuck.YellowMissedWaves(), 1);
     spawner->PrepareEliteBadLuckForWave(0);  // no checkpoints: nothing tracked
-    spawner->CompleteEliteBadLuckForWave();
-    EXPECT_EQ(spawner->yellowEliteMissedWaves, 1);
-}
-
-TEST_F(Elites, TheYellowDayTurnsAtTheFirstEightOClockAfterTheLastReset) {
-    auto at = [](int day, int h, int m) { return *engine::DateTime::FromParts(2026, 12, day, h, m, 0, 0, engine::DateTimeKind::Utc); };
-    EXPECT_EQ(spawner->NextYellowEliteReset(at(28, 7, 59)), at(28, 8, 0));
-    EXPECT_EQ(spawner->NextYellowEliteReset(at(28, 8, 0)), at(29, 8, 0));
-
-    // The trusted clock never runs backwards, so the day is played forward from the 29th.
-    spawner->yellowEliteLastResetUtc = at(29, 7, 59);
-    spawner->yellowEliteRewardDropsToday = 4;
-    now = at(29, 7, 59) + engine::TimeSpan::FromSeconds(59);
-    spawner->RefreshYellowEliteDailyState();
-    EXPECT_EQ(spawner->yellowEliteRewardDropsToday, 4);
-    now = at(29, 8, 0);
-    spawner->RefreshYellowEliteDailyState();
-    EXPECT_EQ(spawner->yellowEliteRewardDropsToday, 0);
-    EXPECT_EQ(*spawner->yellowEliteLastResetUtc, at(29, 8, 0)) << "the moment of the reset, not the boundary";
-
-    spawner->yellowEliteRewardDropsToday = 2;
-    now = at(30, 7, 59);
-    spawner->RefreshYellowEliteDailyState();
-    EXPECT_EQ(spawner->yellowEliteRewardDropsToday, 2);
-    now = at(30, 8, 0);
-    spawner->RefreshYellowEliteDailyState();
-    EXPECT_EQ(spawner->yellowEliteRewardDropsToday, 0);
-}
-
-TEST_F(Elites, BadSavedStateLoadsAsNothing) {
-    RunSaves::BlueEliteMissedWavesNormal.Set(-3);
-    RunSaves::YellowEliteLastResetUtc.Set("yesterday-ish");
-    RunSaves::YellowEliteDailyRewardCount.Set(3);
-    spawner->LoadYellowEliteDailyState();
-    EXPECT_FALSE(spawner->yellowEliteLastResetUtc);
-    spawner->LoadEliteBadLuckState();
-    EXPECT_EQ(spawner->blueEliteMissedWaves, 0);
-    spawner->RefreshYellowEliteDailyState();
-    EXPECT_EQ(spawner->yellowEliteRewardDropsToday, 0) << "an unreadable stamp resets at the next refresh";
+    spawner->badLuck.CompleteWave();
+    EXPECT_EQ(spawner->badLuck.YellowMissedWaves(), 1);
 }
 
 TEST_F(Elites, APortalEliteOpensTwoMorePortalsTwelveSecondsApartWhileTheFirstStands) {

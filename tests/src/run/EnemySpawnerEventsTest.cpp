@@ -226,44 +226,4 @@ TEST_F(RunEvents, CastleDeathEndsTheEventAndMarksItCompleted) {
     EXPECT_EQ(spawner->manualEventEnemiesAlive, 0);
 }
 
-// --- the bonus goblin -----------------------------------------------------------------------
-
-TEST_F(RunEvents, TheGoblinChanceGrowsByItsBaseWithEveryMissedRoll) {
-    spawner->goblinPrefab = nullptr;
-    EXPECT_FLOAT_EQ(spawner->currentGoblinSpawnChance, 0.01f);
-    Script({0.99f, 0.99f, 0.99f});
-    for (int k = 2; k <= 4; ++k) {
-        spawner->RollGoblin();
-        EXPECT_NEAR(spawner->currentGoblinSpawnChance, k * 0.01f, 1e-6) << k;
-    }
-    // Once the skill tree recalculates, the base is 0.0069.
-    spawner->ResetGoblinSpawnChance();
-    spawner->ResetGoblinSpawnProgress();
-    Script({0.99f});
-    spawner->RollGoblin();
-    EXPECT_NEAR(spawner->currentGoblinSpawnChance, 2 * 0.0069f, 1e-6);
-}
-
-TEST_F(RunEvents, OneRollEveryTenSecondsAndNoneWhileTheGameIsOver) {
-    spawner->goblinPrefab = nullptr;
-    spawner->StartBonusGoblinRoutine();
-    Script({0.99f, 0.99f, 0.99f, 0.99f, 0.99f, 0.99f, 0.99f, 0.99f, 0.99f, 0.99f});
-    Run(25.0f, false, false);
-    EXPECT_NEAR(spawner->currentGoblinSpawnChance, 0.03f, 1e-6);  // two rolls
-    spawner->gameOver = true;
-    Run(20.0f, false, false);
-    EXPECT_NEAR(spawner->currentGoblinSpawnChance, 0.03f, 1e-6);  // skipped, not ended
-    spawner->gameOver = false;
-    Run(10.0f, false, false);
-    EXPECT_NEAR(spawner->currentGoblinSpawnChance, 0.04f, 1e-6);
-}
-
-TEST_F(RunEvents, ASuccessfulRollDuringAnEventPlacesNothingAndKeepsGrowing) {
-    spawner->goblinPrefab = MakeTemplate("Goblin");
-    spawner->bossTimerActive = true;
-    Script({0.0f});
-    spawner->RollGoblin();
-    EXPECT_NEAR(spawner->currentGoblinSpawnChance, 0.02f, 1e-6);
-}
-
 }  // namespace

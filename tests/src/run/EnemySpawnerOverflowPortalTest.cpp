@@ -55,11 +55,11 @@ TEST_F(OverflowPortal, SlotWaitOnAFullFieldBuildsSixStacksThenRollsTheChance) {
     Script({0.32f});  // under 0.33: the roll succeeds
     auto wait = SlotWait();  // the start counts the frame it runs in
     for (int i = 0; i < 22; ++i) Frame(kDt);
-    EXPECT_EQ(spawner->overflowPressureStacks, 5);
+    EXPECT_EQ(spawner->pressure.Stacks(), 5);
     EXPECT_FALSE(Portal()) << "5 stacks are not enough";
     EXPECT_TRUE(wait.Running());
     Frame(kDt);
-    EXPECT_EQ(spawner->overflowPressureStacks, 6);
+    EXPECT_EQ(spawner->pressure.Stacks(), 6);
     ASSERT_TRUE(Portal());
     EXPECT_FALSE(wait.Running()) << "an open portal ends the wait: the next spawn goes to it";
     EnemyMovement* e = Portal()->GetComponent<EnemyMovement>();
@@ -78,7 +78,7 @@ TEST_F(OverflowPortal, AFailedRollBlocksEveryTryForTheCooldown) {
     spawner->overflowPortalOpenChance = 1;  // from now on any roll would succeed
     while (engine::Time::time() < failedAt + 11.9f) Frame(kDt);
     EXPECT_FALSE(Portal()) << "still cooling down";
-    EXPECT_GT(spawner->overflowPressureStacks, 50);
+    EXPECT_GT(spawner->pressure.Stacks(), 50);
     for (int i = 0; i < 4; ++i) Frame(kDt);
     EXPECT_TRUE(Portal());
 }
@@ -97,10 +97,10 @@ TEST_F(OverflowPortal, WhileOpenRefusedNormalAndBigSpawnsVanishButEliteAndPanelS
     elite->GetComponent<EnemyMovement>()->isElite = true;
     spawner->elitePrefabs = {elite};
     spawner->worldNumber = 5;
-    const int stacks = spawner->overflowPressureStacks;
+    const int stacks = spawner->pressure.Stacks();
     EXPECT_FALSE(spawner->SpawnEliteEnemyFromIndex(0));
     EXPECT_EQ(spawner->SpawnEnemyFromSpawnPanelInternal(normalA, 1, true, false), nullptr);
-    EXPECT_EQ(spawner->overflowPressureStacks, stacks + 2);
+    EXPECT_EQ(spawner->pressure.Stacks(), stacks + 2);
     EXPECT_EQ(spawner->CurrentEnemyCount(), before);
 }
 

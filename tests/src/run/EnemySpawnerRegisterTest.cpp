@@ -29,7 +29,7 @@ TEST_F(Register, FullCapRefusesANormalSpawnAndCountsPressure) {
     EXPECT_FALSE(spawner->SpawnEnemyFromPrefab(normalA));
     EXPECT_FALSE(spawner->SpawnEnemy());
     EXPECT_EQ(spawner->CurrentEnemyCount(), 21);
-    EXPECT_EQ(spawner->overflowPressureStacks, 2);
+    EXPECT_EQ(spawner->pressure.Stacks(), 2);
 }
 
 // The count keeps each registered object's enemy component between frames; every
@@ -102,9 +102,9 @@ TEST_F(Register, DuringABossFightOnlyTheCapFirstSpawnsCountPressure) {
         {"SpawnBigEnemyFromList", [&] { return spawner->SpawnBigEnemyFromList(&bigs); }, 1},
     };
     for (auto& c : cases) {
-        int before = spawner->overflowPressureStacks;
+        int before = spawner->pressure.Stacks();
         EXPECT_FALSE(c.spawn()) << c.name;
-        EXPECT_EQ(spawner->overflowPressureStacks - before, c.stacksAdded) << c.name;
+        EXPECT_EQ(spawner->pressure.Stacks() - before, c.stacksAdded) << c.name;
     }
     EXPECT_EQ(spawner->CurrentEnemyCount(), 20);
 }

@@ -156,9 +156,7 @@ TEST_F(WaveSkip, AWonBossWithStreakTwoCelebratesBeforeTheWaveThreeBanner) {
 
 TEST_F(WaveSkip, EachLinePopsForItsTimingsOnTheBannersSpot) {
     spawner->worldNumber = 4;
-    spawner->pendingSkipFeedback = true;
-    spawner->pendingSkipWorld = 4;
-    spawner->pendingSkipTargetWave = 3;
+    spawner->skipQueue.Queue(true, 4, 3);
     Frame(0.001f);  // the first step of an animation is the frame it starts in
     spawner->StartRoutine(spawner->ShowWaveEntryText(3));
     engine::Label* win = Runtime(WaveSkipFeedback::WinStreakLabelName);
@@ -215,7 +213,7 @@ TEST_F(WaveSkip, WithoutLabelsTwoFloatingTextsCarryTheLines) {
 TEST_F(WaveSkip, TheEternalSlotQueuesAndShowsNothing) {
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
     spawner->QueueNormalWaveSkipFeedback(3);
-    EXPECT_FALSE(spawner->pendingSkipFeedback);
+    EXPECT_FALSE(spawner->skipQueue.Pending());
     spawner->StartRoutine(spawner->ShowWaveSkipFloatingFeedback());
     Run(3.0f, false);
     EXPECT_FALSE(burst->isPlaying());
@@ -223,9 +221,7 @@ TEST_F(WaveSkip, TheEternalSlotQueuesAndShowsNothing) {
 }
 
 TEST_F(WaveSkip, ANewEntryTextStopsTheCelebrationAndHidesItsLabels) {
-    spawner->pendingSkipFeedback = true;
-    spawner->pendingSkipWorld = spawner->worldNumber;
-    spawner->pendingSkipTargetWave = 2;
+    spawner->skipQueue.Queue(true, spawner->worldNumber, 2);
     spawner->StartRoutine(spawner->ShowWaveEntryText(2));
     Run(0.3f, false);
     engine::Label* win = Runtime(WaveSkipFeedback::WinStreakLabelName);
