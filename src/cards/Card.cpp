@@ -390,7 +390,7 @@ std::string Card::GetSingleSpellStatTargetName() const {
             for (const SpellRef& s : spells->GetEternalActiveSpells())
                 if (s && s->isDamageSpell) choices.push_back(s);
         if (choices.empty())
-            for (const SpellRef& s : spells->spells)
+            for (const SpellRef& s : spells->Tuning().spells)
                 if (s && s->isDamageSpell) choices.push_back(s);
         if (!choices.empty())
             name = choices[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(choices.size())))]->spellName;

@@ -530,10 +530,10 @@ MyGame::ScenePart soulArmory("TD", 25, "SoulArmory", [](engine::Scene&) {
                                               [](const auto& card) { return card != nullptr; }));
     };
     // A spell slot reload drops what the cards push; the pushed loadout goes in again.
-    SpellManager::hooks.cardDerivedSpellStatsReset = [] {
+    SpellManager::SetHook(&SpellManager::Hooks::cardDerivedSpellStatsReset, [] {
         if (SoulArmoryManagerBody* live = SoulArmoryManagerBody::Running(); live && live->statsAppliedAfterLoad)
             live->ReapplyCardDerivedSpellStatsForCurrentLoadout();
-    };
+    });
     // Spells and cards switch loadouts together.
     engine::GameObject::Create("LoadoutLinker")->AddComponent<LoadoutLinker>();
 });

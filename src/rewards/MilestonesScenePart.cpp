@@ -295,12 +295,12 @@ void FillStaticHooks() {
     ArmorManager::hooks.isIntroGuidedDrawFree = [](engine::Transform* t) {
         return MilestoneManager::Instance && MilestoneManager::Instance->IsIntroGuidedSummonFree(t, MilestoneType::SpawnArmor);
     };
-    SpellManager::hooks.notifySpellSpawned = [](int n) {
+    SpellManager::SetHook(&SpellManager::Hooks::notifySpellSpawned, [](int n) {
         if (MilestoneManager::Instance) MilestoneManager::Instance->NotifySpellSpawned(n);
-    };
-    SpellManager::hooks.isIntroGuidedSummonFree = [](const engine::Transform* t) {
+    });
+    SpellManager::SetHook(&SpellManager::Hooks::isIntroGuidedSummonFree, [](const engine::Transform* t) {
         return MilestoneManager::Instance && MilestoneManager::Instance->IsIntroGuidedSummonFree(t, MilestoneType::SpawnSpell);
-    };
+    });
     EventManager::isFreeEntryMilestoneCurrent = [] {
         return MilestoneManager::Instance && MilestoneManager::Instance->IsFirstCompleteEventPortalMilestoneActiveForFreeEntry();
     };

@@ -15,7 +15,7 @@ namespace run {
 
 void FillLowerFloorHooks() {
     SoulArmoryManager::bossFightEndedEvent = &EnemySpawner::OnBossFightEnded;
-    SpellManager::bossFightEndedEvent = &EnemySpawner::OnBossFightEnded;
+    SpellManager::SetBossFightEndedSource(&EnemySpawner::OnBossFightEnded);
     DualVolumeControl::isEternalRun = [] { return EnemySpawner::Instance && EnemySpawner::Instance->isPrestigeBoost; };
     TrailGroupPoolHelper::detachParent = []() -> engine::Transform* {
         if (EnemySpawner::Instance)

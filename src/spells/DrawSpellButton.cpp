@@ -77,7 +77,7 @@ void DrawSpellButton::Update() {
 }
 
 bool DrawSpellButton::IsIntroGuidedDrawFree() const {
-    const auto& hook = SpellManagerBody::hooks.isIntroGuidedSummonFree;
+    const auto& hook = SpellManager::GetHooks().isIntroGuidedSummonFree;
     return hook && hook(&transform());
 }
 

@@ -16,7 +16,7 @@ namespace {
 SpawnInfoDisplay::Table SpellTable(const SpellManagerBody* spells) {
     SpawnInfoDisplay::Table table;
     if (!spells) return table;
-    for (const SpellSpawnConfiguration& row : spells->spawnConfigurations) {
+    for (const SpellSpawnConfiguration& row : spells->Tuning().spawnConfigurations) {
         auto& entries = table.emplace_back();
         for (const SpellRaritySpawnChance& c : row.spawnChances)
             entries.push_back({RarityValue(c.rarity), std::string(SpellRarityName(c.rarity)), c.chance});

@@ -35,7 +35,7 @@ const MyGame::SaveTable<> saves("Spells", {SpellSaveKeys::PlayerSpellInventory, 
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "SpellManager.Reset", [] {
     SpellManagerBody::OnLoadoutChanged().Clear();
     SpellManagerBody::OnBossLoadoutChanged().Clear();
-    SpellManagerBody::hooks = {};
+    SpellManagerBody::ResetHooks();
     // The run modifiers' spell crits know a spell's hit by its source name.
     EternalRunModifierService::isSpellSource = [](std::string_view sourceId) {
         return SpellManagerBody::Instance && static_cast<bool>(SpellManagerBody::Instance->GetSpellByName(sourceId));
@@ -51,16 +51,16 @@ std::vector<SpellManager::EquippedSpellRecord> SpellManager::EquippedSpellRecord
         const SpellInstanceRef& inst = equipped[i];
         if (!inst || !inst->spell) continue;
         int index = -1;
-        for (size_t k = 0; k < spells.size(); ++k)
-            if (spells[k] == inst->spell) index = static_cast<int>(k);
+        for (size_t k = 0; k < Tuning().spells.size(); ++k)
+            if (Tuning().spells[k] == inst->spell) index = static_cast<int>(k);
         out.push_back({static_cast<int>(i), inst->spell, index, inst->level});
     }
     return out;
 }
 
 SpellRef SpellManager::SpellAtCatalogIndex(int index) const {
-    if (index < 0 || index >= static_cast<int>(spells.size())) return {};
-    return spells[static_cast<size_t>(index)];
+    if (index < 0 || index >= static_cast<int>(Tuning().spells.size())) return {};
+    return Tuning().spells[static_cast<size_t>(index)];
 }
 
 engine::Event<>& SpellManager::OnLoadoutChanged() {
@@ -79,14 +79,14 @@ bool SpellManagerBody::IsSpellInInventory(const Spell* spell) const { return inv
 
 int SpellManagerBody::GetSpellDefinitionOrder(const Spell* spell) const {
     if (!spell) return NoOrder;
-    for (size_t i = 0; i < spells.size(); ++i)
-        if (spells[i].get() == spell) return static_cast<int>(i);
+    for (size_t i = 0; i < Tuning().spells.size(); ++i)
+        if (Tuning().spells[i].get() == spell) return static_cast<int>(i);
     return NoOrder;
 }
 
 SpellRef SpellManagerBody::GetSpellByName(std::string_view name) const {
     if (name.empty()) return nullptr;
-    for (const SpellRef& s : spells)
+    for (const SpellRef& s : Tuning().spells)
         if (s && s->spellName == name) return s;
     return nullptr;
 }
@@ -97,7 +97,7 @@ SpellInstanceRef SpellManagerBody::FindInstanceByName(std::string_view name) con
 
 // --- inventory record ------------------------------------------------------------------------
 
-void SpellManagerBody::LoadSpellInventory() { inventory.Load(spells); }
+void SpellManagerBody::LoadSpellInventory() { inventory.Load(Tuning().spells); }
 
 void SpellManagerBody::SaveSpellInventory() {
     if (!EnsureActiveSaveSlotLoadedForWrite("inventory")) return;
@@ -126,7 +126,7 @@ void SpellManagerBody::ReloadFromActiveSaveSlot() {
     // armory and this manager hears of the switch first: drop them, and let the cards
     // push the loadout they hold now.
     SpellStats::ResetCardDerivedSpellStats();
-    if (hooks.cardDerivedSpellStatsReset) hooks.cardDerivedSpellStatsReset();
+    if (hooks_.cardDerivedSpellStatsReset) hooks_.cardDerivedSpellStatsReset();
     PopulateSpellList();
     OnBossLoadoutChanged().Raise();
 }
@@ -242,7 +242,7 @@ void SpellManagerBody::Awake() {
 
 void SpellManagerBody::OnEnable() {
     bossSpawnedSub_ = RunView::OnBossSpawned().Subscribe([this](int world) { HandleBossSpawned(world); });
-    if (bossFightEndedEvent) bossEndedSub_ = bossFightEndedEvent().Subscribe([this] { HandleBossFightEnded(); });
+    if (bossFightEnded_) bossEndedSub_ = bossFightEnded_().Subscribe([this] { HandleBossFightEnded(); });
     worldSub_ = RunView::OnWorldNumberChanged().Subscribe([this](int) {
         StopRoutine(pingRefreshRoutine_);
         pingRefreshRoutine_ = StartRoutine(RefreshSpellArmoryActionPingsNextFrame());

@@ -1,20 +1,18 @@
 #pragma once
 // The one manager of the spells, as the other rooms see it: the catalogue and the
 // player's copies, the six active slots with their loadouts, the draws, the unlocks and
-// upgrades the cards give, the field's casts and the bonuses their actors read. Its
-// designer numbers are one record (SpellTuning), assigned whole from data/spells.json.
+// upgrades the cards give, the field's casts and the bonuses their actors read. Its designer
+// numbers are one record (SpellTuning) from data/spells.json, set whole, read by Tuning().
 //
 // The component itself is SpellManagerBody (spells/SpellManagerBody.h): the draw panel,
 // the loadout records, the pity counters, the recharges and all other state are private
-// to the spells' own sources. Add a call here only when another room needs it.
-//
-// It lives across scene loads; each game scene hands it that scene's views.
-#include <algorithm>
+// to the spells' own sources. Add a call here only when another room needs it. It lives
+// across scene loads; each game scene hands it that scene's views.
 #include <array>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "app/boot/SingletonBehaviour.h"
@@ -24,6 +22,7 @@
 #include "engine/data/BigDouble.h"
 #include "engine/math/Vector.h"
 #include "spells/Spell.h"
+#include "spells/SpellHooks.h"
 #include "spells/SpellInstance.h"
 #include "spells/SpellPrefixTotals.h"
 #include "spells/SpellTuning.h"
@@ -37,7 +36,7 @@ class Transform;
 class SpellArmoryManager;
 class SpellButton;
 
-class SpellManager : public engine::Component, public SingletonSlot<SpellManager>, public SpellTuning {
+class SpellManager : public engine::Component, public SingletonSlot<SpellManager> {
 public:
     static constexpr int ExpectedSlots = 6;
     static constexpr int AvailableLoadoutCount = 3;
@@ -45,19 +44,15 @@ public:
     static constexpr float MaxEnemyAttackSpeedSlowPercent = 95, MinEnemyAttackSpeedMultiplier = 0.1f;
     using Slots = std::array<SpellInstanceRef, ExpectedSlots>;
 
-    // Filled by the milestone track; empty: nobody is told and no draw is free.
-    struct Hooks {
-        std::function<void(int)> notifySpellSpawned;
-        // The intro guide offers this draw button's draw for free.
-        std::function<bool(const engine::Transform*)> isIntroGuidedSummonFree;
-        // The search range of a lightning strike template (the field fills it); none: not a strike.
-        std::function<std::optional<float>(const engine::GameObject* strikeTemplate)> lightningSearchRange;
-        // The card-derived spell stats were dropped by a slot reload; the cards push theirs again.
-        std::function<void()> cardDerivedSpellStatsReset;
-    };
-    static inline Hooks hooks;
+    // Filled in scene parts: the spawn credit and the free intro draw by "Milestones"
+    // (src/rewards/MilestonesScenePart.cpp), the strike's range by "SpellsField"
+    // (src/combat/spells/SpellsFieldScenePart.cpp), the cards' push by "Cards" (src/cards/CardsScenePart.cpp).
+    using Hooks = SpellHooks;
+    template <class F> static void SetHook(F Hooks::*hook, std::type_identity_t<F> fn) { hooks_.*hook = std::move(fn); }
+    static const Hooks& GetHooks() { return hooks_; }
     // The run's end of a boss fight; filled by the "RunHooks" scene part (src/run/RunHooksScenePart.cpp).
-    static inline engine::Event<>& (*bossFightEndedEvent)() = nullptr;
+    static void SetBossFightEndedSource(engine::Event<>& (*source)()) { bossFightEnded_ = source; }
+    static auto BossFightEndedSource() { return bossFightEnded_; }
     static engine::Event<>& OnLoadoutChanged();
     static engine::Event<>& OnBossLoadoutChanged();
 
@@ -172,8 +167,8 @@ public:
     virtual const SpellPrefixTotals& WornPrefixTotals() const = 0;
 
     // --- the designer record as a whole ---
-    const SpellTuning& Tuning() const { return *this; }
-    void SetTuning(const SpellTuning& tuning) { static_cast<SpellTuning&>(*this) = tuning; }
+    const SpellTuning& Tuning() const { return tuning_; }
+    void SetTuning(const SpellTuning& tuning) { tuning_ = tuning; }
 
     // --- scene objects, wired by the spells' and the field's scene parts ---
     // The spell screen's upgrade-all button, its detail panel and its grid's cards (any may be none).
@@ -189,4 +184,9 @@ public:
 protected:
     SpellManager() = default;
     SpellManager(const SpellManager&) = default;
+    static inline Hooks hooks_;
+    static inline engine::Event<>& (*bossFightEnded_)() = nullptr;
+
+private:
+    SpellTuning tuning_;
 };

@@ -74,6 +74,8 @@ public:
     // Every spell manager is a SpellManagerBody: the face has no other implementation.
     static SpellManagerBody* Of(SpellManager* spells) { return static_cast<SpellManagerBody*>(spells); }
     static SpellManagerBody* Running() { return Of(Instance); }
+    // Empties the face's hooks (each scene fills them again).
+    static void ResetHooks() { hooks_ = {}; }
 
     static constexpr int StoredLoadoutCount = SpellLoadouts::StoredCount;
     static constexpr std::string_view BossLoadoutPrefKey = "SpellBossLoadoutIndex";

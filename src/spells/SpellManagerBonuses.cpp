@@ -83,7 +83,7 @@ engine::BigDouble SpellManagerBody::CalculateFinalSpellDamage(const SpellInstanc
 
 SpellRef SpellManagerBody::GetRandomDamageSpell() const {
     std::vector<const SpellRef*> damage;
-    for (const SpellRef& s : spells)
+    for (const SpellRef& s : Tuning().spells)
         if (s && s->isDamageSpell) damage.push_back(&s);
     if (damage.empty()) return nullptr;
     return *damage[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(damage.size())))];

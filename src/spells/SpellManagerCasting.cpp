@@ -82,11 +82,11 @@ bool SpellManagerBody::AreEnemiesInRange() const {
     if (!f || !f->HasArcher()) return false;
     const engine::Transform* archer = f->ArcherTransform();
     const engine::Vector3 p = archer ? archer->position() : engine::Vector3{};
-    return f->AreEnemiesInBox({p.x, p.y}, checkAreaSize);
+    return f->AreEnemiesInBox({p.x, p.y}, Tuning().checkAreaSize);
 }
 
 float SpellManagerBody::WaitInterval() const {
-    return std::max(checkInterval, PerformanceRuntime::ActiveProfile().physicsQueryIntervalSeconds);
+    return std::max(Tuning().checkInterval, PerformanceRuntime::ActiveProfile().physicsQueryIntervalSeconds);
 }
 
 engine::Routine SpellManagerBody::WaitForArcherTargetAndCast(SpellInstanceRef instance) {

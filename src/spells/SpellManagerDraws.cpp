@@ -148,10 +148,10 @@ void SpellManagerBody::SaveSpellSummonQuestProgress() {
 
 std::optional<SpellManagerBody::SpellDrawResult> SpellManagerBody::GetRandomSpellResult(
     const std::vector<SpellRarity>& unlockedRarities) {
-    if (unlockedRarities.empty() || spawnConfigurations.empty() || !SpellDrawLevel::Available()) return std::nullopt;
-    const int last = static_cast<int>(spawnConfigurations.size()) - 1;
+    if (unlockedRarities.empty() || Tuning().spawnConfigurations.empty() || !SpellDrawLevel::Available()) return std::nullopt;
+    const int last = static_cast<int>(Tuning().spawnConfigurations.size()) - 1;
     const int index = std::max(0, std::min(SpellDrawLevel::CurrentLevel() - 1, last));
-    const SpellSpawnConfiguration& config = spawnConfigurations[static_cast<size_t>(index)];
+    const SpellSpawnConfiguration& config = Tuning().spawnConfigurations[static_cast<size_t>(index)];
 
     std::vector<SpellRaritySpawnChance> pool;
     for (const SpellRaritySpawnChance& c : config.spawnChances)
@@ -160,7 +160,7 @@ std::optional<SpellManagerBody::SpellDrawResult> SpellManagerBody::GetRandomSpel
             pool.push_back(c);
     if (pool.empty()) return std::nullopt;
 
-    std::optional<SpellRarity> rarity = pityEnabled ? pity.Forced(Tuning(), pool) : std::nullopt;
+    std::optional<SpellRarity> rarity = Tuning().pityEnabled ? pity.Forced(Tuning(), pool) : std::nullopt;
     if (!rarity) {
         float sum = 0;
         for (const auto& c : pool) sum += c.chance;
@@ -178,12 +178,12 @@ std::optional<SpellManagerBody::SpellDrawResult> SpellManagerBody::GetRandomSpel
 
     std::vector<SpellRef> candidates;
     for (int v = RarityValue(*rarity); v >= 0 && candidates.empty(); --v) {
-        for (const SpellRef& s : spells)
+        for (const SpellRef& s : Tuning().spells)
             if (s && RarityValue(s->rarity) == v) candidates.push_back(s);
         if (!candidates.empty()) rarity = static_cast<SpellRarity>(v);
     }
     if (candidates.empty()) return std::nullopt;
-    if (pityEnabled) {
+    if (Tuning().pityEnabled) {
         pity.AfterDrop(Tuning(), *rarity, pool);
         SavePityCounters();
     }
@@ -199,7 +199,7 @@ SpellRef SpellManagerBody::GetRandomSpell(const std::vector<SpellRarity>& unlock
 // --- pity ----------------------------------------------------------------------------------------
 
 void SpellManagerBody::SavePityCounters() {
-    if (!pityPersistBetweenSessions || !EnsureActiveSaveSlotLoadedForWrite("pity")) return;
+    if (!Tuning().pityPersistBetweenSessions || !EnsureActiveSaveSlotLoadedForWrite("pity")) return;
     pity.Save(Tuning());
 }
 
@@ -234,5 +234,5 @@ void SpellManagerBody::AddSpellToInventory(const SpellRef& spell) {
     }
     SpellDrawLevel::AddSpellPoints(points);
     if (CurrencyManager* book = CurrencyManager::Instance) book->SpellSpawned();
-    if (hooks.notifySpellSpawned) hooks.notifySpellSpawned(1);
+    if (hooks_.notifySpellSpawned) hooks_.notifySpellSpawned(1);
 }

@@ -37,8 +37,8 @@ float SpellManagerBody::GetLightningSearchRange(float fallback) const {
     // The strike's own range, so a pet asks about exactly the enemies a strike can reach.
     const SpellRef lightning = GetSpellByName("Lightning");
     std::optional<float> range;
-    if (lightning && lightning->spellTemplate && hooks.lightningSearchRange)
-        range = hooks.lightningSearchRange(lightning->spellTemplate.get());
+    if (lightning && lightning->spellTemplate && hooks_.lightningSearchRange)
+        range = hooks_.lightningSearchRange(lightning->spellTemplate.get());
     return std::max(0.1f, range.value_or(fallback));
 }
 

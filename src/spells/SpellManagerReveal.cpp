@@ -51,9 +51,9 @@ void SpellManagerBody::SetupDrawButtonPool() {
     engine::GameObject* tpl = spellDrawButtonTemplate.get();
     if (!pools || !tpl) return;
     auto* id = tpl->GetComponent<PooledId>();
-    drawTag_ = id && !PoolManager::IsBlankTag(id->tag) ? id->tag : drawButtonPoolTag;
-    const int size = id ? std::max(id->prewarm, drawButtonPoolPrewarm) : drawButtonPoolPrewarm;
-    pools->EnsurePool(drawTag_, tpl, size, id ? id->expandable : drawButtonPoolExpandable);
+    drawTag_ = id && !PoolManager::IsBlankTag(id->tag) ? id->tag : Tuning().drawButtonPoolTag;
+    const int size = id ? std::max(id->prewarm, Tuning().drawButtonPoolPrewarm) : Tuning().drawButtonPoolPrewarm;
+    pools->EnsurePool(drawTag_, tpl, size, id ? id->expandable : Tuning().drawButtonPoolExpandable);
 }
 
 engine::GameObject* SpellManagerBody::AcquireDrawButtonGO() {
@@ -180,7 +180,7 @@ engine::Routine SpellManagerBody::DisplayDrawnSpell(SpellDrawResult result) {
         SpellInstanceRef s = FindInstance(spell.get());
         const bool upgradeFx = result.forceUpgradeReward || IsUpgradable(s.get());
         const bool showNew = s && !result.forceUpgradeReward && !IsUpgradable(s.get()) && s->isNewlyAcquired;
-        if (RarityValue(spell->rarity) >= RarityValue(minRarityForDrawSpawnEffect))
+        if (RarityValue(spell->rarity) >= RarityValue(Tuning().minRarityForDrawSpawnEffect))
             if (auto* fx = raw->spawnEffect.get()) fx->Play();
         if (IsHighRarity(spell->rarity)) {
             StopRevealSound();
@@ -206,7 +206,7 @@ SpellManagerBody::HighRarityRevealProfile SpellManagerBody::GetHighRarityRevealP
 }
 
 bool SpellManagerBody::PlaysSpawnEffect(const SpellButton* card, const Spell* spell) const {
-    return card && card->spawnEffect && spell && RarityValue(spell->rarity) >= RarityValue(minRarityForDrawSpawnEffect);
+    return card && card->spawnEffect && spell && RarityValue(spell->rarity) >= RarityValue(Tuning().minRarityForDrawSpawnEffect);
 }
 
 engine::Routine SpellManagerBody::PlayRarityCountUpReveal(engine::Ref<SpellButton> card, SpellRef spell,

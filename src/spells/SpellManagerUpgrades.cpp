@@ -133,7 +133,7 @@ bool SpellManagerBody::UnlockSpellFromCard(const SpellRef& spell) {
     }
     SpellDrawLevel::AddSpellPoints(5);
     if (CurrencyManager* book = CurrencyManager::Instance) book->SpellSpawned();
-    if (hooks.notifySpellSpawned) hooks.notifySpellSpawned(1);
+    if (hooks_.notifySpellSpawned) hooks_.notifySpellSpawned(1);
     PopulateSpellList();
     if (SaveSlotManager::CurrentSlot() == SaveSlot::Eternal) TryAutoEquipUnlockedSpell(spell.get());
     SaveSpellInventory();
@@ -174,15 +174,15 @@ int SpellManagerBody::GetSpellLevel(std::string_view name) const {
 }
 
 bool SpellManagerBody::AreAllSpellsUnlocked() const {
-    if (spells.empty()) return false;
-    return std::all_of(spells.begin(), spells.end(), [this](const SpellRef& s) { return !s || IsSpellUnlocked(s.get()); });
+    if (Tuning().spells.empty()) return false;
+    return std::all_of(Tuning().spells.begin(), Tuning().spells.end(), [this](const SpellRef& s) { return !s || IsSpellUnlocked(s.get()); });
 }
 
 // --- the eternal pool ------------------------------------------------------------------------
 
 std::vector<SpellRef> SpellManagerBody::GetEternalOfferSpells() const {
     std::vector<SpellRef> damage, all;
-    for (const SpellRef& s : spells) {
+    for (const SpellRef& s : Tuning().spells) {
         AddDistinct(all, s);
         if (s && s->isDamageSpell) AddDistinct(damage, s);
     }
@@ -232,14 +232,14 @@ SpellRef SpellManagerBody::GetRandomEternalUpgradeCandidate(const std::vector<Sp
 }
 
 SpellRef SpellManagerBody::GetRandomSpellForEternalCard() const {
-    if (spells.empty()) return nullptr;
+    if (Tuning().spells.empty()) return nullptr;
     if (SaveSlotManager::CurrentSlot() == SaveSlot::Eternal) {
         const bool free = GetEternalActiveSpellCount() < GetEternalActiveSlotCount();
         if (SpellRef s = free ? GetRandomEternalUnlockCandidate() : GetRandomEternalUpgradeCandidate()) return s;
     }
     const std::vector<SpellRarity> unlocked = SpellDrawLevel::GetUnlockedSpellRarities();
     std::vector<SpellRef> fitting, all;
-    for (const SpellRef& s : spells) {
+    for (const SpellRef& s : Tuning().spells) {
         if (!s) continue;
         all.push_back(s);
         if (std::find(unlocked.begin(), unlocked.end(), s->rarity) != unlocked.end()) fitting.push_back(s);

@@ -78,7 +78,7 @@ MyGame::ScenePart spellsField("TD", 160, "SpellsField", [](engine::Scene&) {
     const MyGame::DataFile lightningData("lightning.json");
     spellfx::ApplyLightningDesignerData(lightningData);
     chainlightning::ApplyDesignerData(lightningData);
-    for (const SpellRef& s : spells->spells)
+    for (const SpellRef& s : spells->Tuning().spells)
         if (s) GiveFieldActor(*s);
     // One link template for the fork and the arrow's chain proc; its pools are warm
     // before the first strike.
@@ -103,10 +103,10 @@ MyGame::ScenePart spellsField("TD", 160, "SpellsField", [](engine::Scene&) {
         return frost ? std::optional<float>(frost->freezeDuration) : std::nullopt;
     };
     // The pets' target questions search as far as the strike itself does.
-    SpellManager::hooks.lightningSearchRange = [](const engine::GameObject* t) -> std::optional<float> {
+    SpellManager::SetHook(&SpellManager::Hooks::lightningSearchRange, [](const engine::GameObject* t) -> std::optional<float> {
         const LightningController* strike = t ? t->GetComponent<LightningController>() : nullptr;
         return strike ? std::optional<float>(strike->searchRange) : std::nullopt;
-    };
+    });
     // The meteor's craters come from their own pool.
     if (PoolManager* pools = PoolManager::Instance; pools && !pools->HasPool("Crater"))
         pools->EnsurePool("Crater", spellfx::CraterTemplate(), 6, true);

@@ -181,7 +181,7 @@ TEST_F(FlaskEternal, TheFirstPlanIsASpellOfferThenTheChancesFall) {
     auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManagerBody>();
     auto only = std::make_shared<Spell>();
     only->spellName = "Meteor";
-    spells->spells = {only};
+    { SpellTuning tuning = spells->Tuning(); tuning.spells = {only}; spells->SetTuning(tuning); }
     FlaskManagerBody* flask = Flask();
     auto random = std::make_shared<engine::ScriptedRandom>();
     engine::Random::SetSource(random);

@@ -130,13 +130,15 @@ protected:
     void SetUp() override {
         SaveTest::SetUp();
         auto* spells = engine::GameObject::Create("SpellManager")->AddComponent<SpellManagerBody>();
-        spells->spells.clear();
+        SpellTuning tuning = spells->Tuning();
+        tuning.spells.clear();
         for (int i = 0; i < 8; ++i) {
             auto s = std::make_shared<Spell>();
             s->spellName = "Spell" + std::to_string(i);
             s->rarity = i == 7 ? SpellRarity::Epic : SpellRarity::Common;
-            spells->spells.push_back(s);
+            tuning.spells.push_back(s);
         }
+        spells->SetTuning(tuning);
         auto* pets = engine::GameObject::Create("PetManager")->AddComponent<PetManagerBody>();
         auto fox = std::make_shared<PetDefinition>();
         fox->petName = "X";

@@ -37,7 +37,7 @@ void EmptyTheHooks() {
     Bootstrapper::findSceneSlider = nullptr;
     Bootstrapper::findSceneCanvas = nullptr;
     SoulArmoryManager::bossFightEndedEvent = nullptr;
-    SpellManager::bossFightEndedEvent = nullptr;
+    SpellManager::SetBossFightEndedSource(nullptr);
     DualVolumeControl::isEternalRun = nullptr;
     TrailGroupPoolHelper::detachParent = nullptr;
     PerformanceRuntime::profileApplied = nullptr;
@@ -88,7 +88,7 @@ TEST_F(SceneHooks, TheBootSceneWiresTheCloudBridgeAndTheStartUpObjectsSearches) 
 TEST_F(SceneHooks, TheGameSceneWiresEachHookBeforeItsReadersWake) {
     engine::SceneManager::LoadSceneImmediate("TD");
     EXPECT_EQ(SoulArmoryManager::bossFightEndedEvent, &EnemySpawner::OnBossFightEnded);
-    EXPECT_EQ(SpellManager::bossFightEndedEvent, &EnemySpawner::OnBossFightEnded);
+    EXPECT_EQ(SpellManager::BossFightEndedSource(), &EnemySpawner::OnBossFightEnded);
     EXPECT_EQ(GoldManager::goblinGoldFactor, &SkillTreeManager::GoblinGoldFactor);
     EXPECT_EQ(GoldManager::goldRewardMultiplier, &EternalRunModifierService::GetGoldRewardMultiplier);
     ASSERT_NE(DualVolumeControl::isEternalRun, nullptr);

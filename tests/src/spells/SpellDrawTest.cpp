@@ -52,9 +52,9 @@ TEST_F(SpellDraws, TheTenthDrawWithoutALegendaryIsForcedAndTheCounterIsSavedByNa
 
 TEST_F(SpellDraws, ARarityWithoutSpellsStepsDownAndResetsTheRarityThatDropped) {
     configs = {{SpellRarity::Common, {{SpellRarity::Rare, 1}, {SpellRarity::Legendary, 1}}}};
-    m->spawnConfigurations = configs;
+    { SpellTuning tuning = m->Tuning(); tuning.spawnConfigurations = configs; m->SetTuning(tuning); }
     catalogue.erase(catalogue.begin() + 4);  // no Legendary spell any more
-    m->spells = catalogue;
+    { SpellTuning tuning = m->Tuning(); tuning.spells = catalogue; m->SetTuning(tuning); }
     m->pity.Set(SpellRarity::Legendary, 0);
     random->Values({1.0f});  // the top of the roll: Legendary, stepping down to Epic
     auto r = m->GetRandomSpellResult({SpellRarity::Rare, SpellRarity::Legendary});
@@ -65,7 +65,7 @@ TEST_F(SpellDraws, ARarityWithoutSpellsStepsDownAndResetsTheRarityThatDropped) {
 
 TEST_F(SpellDraws, DrawLevelsBeyondTheTablesUseTheLastConfigurationAndLevelZeroTheFirst) {
     configs = {{SpellRarity::Common, {{SpellRarity::Common, 1}}}, {SpellRarity::Rare, {{SpellRarity::Rare, 1}}}};
-    m->spawnConfigurations = configs;
+    { SpellTuning tuning = m->Tuning(); tuning.spawnConfigurations = configs; m->SetTuning(tuning); }
     struct Case {
         int level;
         const char* spell;
@@ -120,7 +120,7 @@ TEST_F(SpellDraws, TooFewShardsDrawNothingAndAFreeDrawNeedsNone) {
 // Draws that yielded nothing once kept the whole price.
 TEST_F(SpellDraws, DrawsThatYieldNothingGiveTheirShareOfThePriceBack) {
     OwnBoomerang();
-    m->spawnConfigurations.clear();
+    { SpellTuning tuning = m->Tuning(); tuning.spawnConfigurations.clear(); m->SetTuning(tuning); }
     ASSERT_TRUE(m->TryDrawSpells(10, 95));
     RunUntilDrawEnds(m);
     EXPECT_EQ(shards->soulShards, 1000 - 95 + 10 * 9);

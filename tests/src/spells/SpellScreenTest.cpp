@@ -58,7 +58,7 @@ protected:
     }
     // Every rarity open at the current draw level, with this chance list.
     void DrawTable(std::vector<SpellRaritySpawnChance> chances) {
-        m->spawnConfigurations = {{SpellRarity::Common, std::move(chances)}};
+        { SpellTuning tuning = m->Tuning(); tuning.spawnConfigurations = {{SpellRarity::Common, std::move(chances)}}; m->SetTuning(tuning); }
         LevelManager::Instance->spellLevels = {
             {1, 1000000,
              {SpellRarity::Common, SpellRarity::Rare, SpellRarity::Epic, SpellRarity::Legendary, SpellRarity::Mythic}}};
@@ -184,7 +184,7 @@ TEST_F(SpellScreen, TheDrawButtonReadsFreeWhileTheGuideOffersItAndNeverANegative
     ASSERT_NE(button, nullptr);
     CurrencyManager::Instance->soulShards = 0;
     bool guided = true;
-    SpellManagerBody::hooks.isIntroGuidedSummonFree = [&](const engine::Transform* t) { return guided && t == &button->transform(); };
+    SpellManager::SetHook(&SpellManager::Hooks::isIntroGuidedSummonFree, [&](const engine::Transform* t) { return guided && t == &button->transform(); });
     Frame();
     EXPECT_EQ(button->costText->text(), "FREE");
     EXPECT_TRUE(button->button->interactable) << "free with 0 shards";
@@ -199,7 +199,7 @@ TEST_F(SpellScreen, TheDrawButtonReadsFreeWhileTheGuideOffersItAndNeverANegative
     EXPECT_TRUE(button->button->interactable);
     button->OnButtonClicked();
     EXPECT_TRUE(m->IsDrawing() || m->drawPanel->activeInHierarchy());
-    SpellManagerBody::hooks.isIntroGuidedSummonFree = nullptr;
+    SpellManager::SetHook(&SpellManager::Hooks::isIntroGuidedSummonFree, nullptr);
 }
 
 TEST_F(SpellScreen, TheBossTabIsLabelledAndTheActiveTabLit) {
@@ -307,7 +307,7 @@ TEST_F(SpellScreen, ASlotReloadKeepsExactlyTheEquippedCardsSpellStats) {
     EXPECT_FLOAT_EQ(m->TotalAbilityHaste(), 0);
 
     // Without cards to push them again, the reload still clears them.
-    SpellManagerBody::hooks.cardDerivedSpellStatsReset = nullptr;
+    SpellManager::SetHook(&SpellManager::Hooks::cardDerivedSpellStatsReset, nullptr);
     m->ReloadFromActiveSaveSlot();
     EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::SpellDamage, SourceKind::SoulCards), 0);
 }

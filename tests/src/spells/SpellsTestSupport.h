@@ -95,8 +95,8 @@ protected:
         auto* go = engine::GameObject::Create("SpellManager");
         go->SetActive(false);
         auto* m = go->AddComponent<SpellManagerBody>();
-        m->spells = catalogue;
-        m->spawnConfigurations = configs;
+        { SpellTuning tuning = m->Tuning(); tuning.spells = catalogue; m->SetTuning(tuning); }
+        { SpellTuning tuning = m->Tuning(); tuning.spawnConfigurations = configs; m->SetTuning(tuning); }
         go->SetActive(true);
         return m;
     }

@@ -207,7 +207,7 @@ TEST_F(DamageIntake, SpellCritOfTheRunModifierAlsoReachesHitsWithoutText) {
     auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManagerBody>();
     auto fireball = std::make_shared<Spell>();
     fireball->spellName = "Fireball";
-    spells->spells.push_back(fireball);
+    { SpellTuning tuning = spells->Tuning(); tuning.spells.push_back(fireball); spells->SetTuning(tuning); }
     ArcherStats::IncreaseCriticalChance(1.0f);
     eternaltest::BeginModifierRun(EternalRunModifierId::SpellCritOverload);
     EnemyBody* e = Tough();

@@ -111,7 +111,7 @@ TEST_F(DamageMeter, SourceColoursByRarityThenByName) {
     auto fireball = std::make_shared<Spell>();
     fireball->spellName = "Fireball";
     fireball->rarityColor = {0.9f, 0.2f, 0.9f, 1};
-    spells->spells.push_back(fireball);
+    { SpellTuning tuning = spells->Tuning(); tuning.spells.push_back(fireball); spells->SetTuning(tuning); }
     meter->ReportDamage({"Fireball", 1, SpellRarity::Legendary});
     meter->ReportDamage({"Lost Spell", 1, SpellRarity::Rare});
     meter->ReportDamage({"Fireball Burn", 1, std::nullopt});

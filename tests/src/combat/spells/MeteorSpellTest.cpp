@@ -27,7 +27,7 @@ protected:
         meteor->spellName = "Meteor";
         meteor->rarity = SpellRarity::Legendary;
         meteor->spellTemplate = spellfx::MeteorTemplate();
-        m->spells = {meteor};
+        { SpellTuning tuning = m->Tuning(); tuning.spells = {meteor}; m->SetTuning(tuning); }
         go->SetActive(true);
         return m;
     }
