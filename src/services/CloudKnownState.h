@@ -34,6 +34,13 @@ struct CloudLoadedItem {
     std::optional<std::string> writeLock;
 };
 
+// A cloud load: Success false leaves the snapshot empty and says why in Error.
+struct CloudSnapshotLoadResult {
+    bool Success = false;
+    std::map<std::string, std::string> Snapshot;
+    std::string Error;
+};
+
 class CloudKnownState {
 public:
     using KeyMap = std::map<std::string, std::string>;  // save key -> cloud key

@@ -71,15 +71,13 @@ void Complete(const engine::Task<bool>& signal) {
 
 }  // namespace
 
-CloudPrefsBridgeBody::CloudPrefsBridgeBody()
-    : tcsReady_(PendingSignal()), tcsSnapshot_(PendingSignal()), initialAuthTask_(engine::Task<bool>::FromResult(true)) {}
+CloudPrefsBridgeBody::CloudPrefsBridgeBody() : tcsReady_(PendingSignal()), tcsSnapshot_(PendingSignal()) {}
 
 // A copy carries the settings; its signals and queues start fresh.
 CloudPrefsBridgeBody::CloudPrefsBridgeBody(const CloudPrefsBridgeBody& other)
     : Cloneable(other),
       tcsReady_(PendingSignal()),
-      tcsSnapshot_(PendingSignal()),
-      initialAuthTask_(engine::Task<bool>::FromResult(true)) {}
+      tcsSnapshot_(PendingSignal()) {}
 
 // --- opt-in ------------------------------------------------------------------------
 
@@ -133,7 +131,7 @@ void FillGateHooks() {
     H::isPlayerAccountLinked = [] { return B::Instance && B::Running()->IsPlayerAccountsLinked(); };
     H::isLinking = [] { return B::Instance && B::Running()->IsLinking(); };
     H::playerId = [] { return B::Instance ? B::Running()->PlayerId() : std::string(); };
-    H::signInPrompt = [](bool compact) { return CloudPrefsBridgeBody::SignInPrompt(ServicesClient::Instance, compact); };
+    H::signInPrompt = [](bool compact) { return CloudAccountFlows::SignInPrompt(ServicesClient::Instance, compact); };
     H::cancelSignIn = [] {
         if (ServicesClient::Instance) ServicesClient::Instance->CancelAccountSignIn();
     };
@@ -238,16 +236,7 @@ std::string CloudPrefsBridgeBody::PlayerId() const {
 }
 
 bool CloudPrefsBridgeBody::IsCloudSaveReady() const {
-    return !CloudSavePausedForRelease() && IsCloudSaveOptedIn() && IsSignedIn() && isLpaLinked_;
-}
-
-std::string CloudPrefsBridgeBody::LoggedId(std::string_view id) {
-#ifdef NDEBUG
-    (void)id;
-    return "(hidden)";
-#else
-    return std::string(id);
-#endif
+    return !CloudSavePausedForRelease() && IsCloudSaveOptedIn() && IsSignedIn() && accounts_.Linked();
 }
 
 // --- boot freeze and the auto-flush loop ------------------------------------------------
@@ -273,7 +262,7 @@ int CloudPrefsBridgeBody::AutoFlushPeriodMs() const {
 }
 
 void CloudPrefsBridgeBody::StartAutoFlushLoop() {
-    if (isLinking_ || !IsCloudSaveReady() || restartRequiredBeforeWrites_ || HasPendingCloudSaveConflict()) {
+    if (accounts_.Linking() || !IsCloudSaveReady() || restartRequiredBeforeWrites_ || HasPendingCloudSaveConflict()) {
         StopAutoFlushLoop();
         return;
     }
@@ -312,7 +301,7 @@ void CloudPrefsBridgeBody::HookAuthEvents() {
 void CloudPrefsBridgeBody::OnSignedIn() {
     // An error escaping here would reach the services client's routine: it is logged instead.
     try {
-        Log("[cloudsave] Event SignedIn \u2013 PlayerId=" + LoggedId(PlayerId()));
+        Log("[cloudsave] Event SignedIn \u2013 PlayerId=" + CloudAccountFlows::LoggedId(PlayerId()));
         if (!startupRunning_) {
             UnfreezeBootIfActive();
             engine::Task<bool> refreshed = RefreshLpaFlagAsync();  // starts the loop once linked
@@ -326,7 +315,7 @@ void CloudPrefsBridgeBody::OnSignedIn() {
 
 void CloudPrefsBridgeBody::OnSignedOut() {
     Log("[cloudsave] Event SignedOut");
-    isLpaLinked_ = false;
+    accounts_.ForgetLink();
     StopAutoFlushLoop();
     FireStateChanged();
 }
@@ -353,8 +342,7 @@ void CloudPrefsBridgeBody::DisableCloudSaveForLocalPlay() {
 
 void CloudPrefsBridgeBody::CompleteReleasePausedLocalMode(const std::string& reason) {
     ApplyReleaseCloudSavePauseForLocalPlay();
-    isLinking_ = false;
-    isLpaLinked_ = false;
+    accounts_.EndForLocalPlay();
     restartRequiredBeforeWrites_ = false;
     captured_.Clear();
     ClearPendingCloudSaveResolution();
@@ -381,6 +369,28 @@ void CloudPrefsBridgeBody::BeginSnapshotCycle() {
     if (!tcsSnapshot_.IsCompleted()) replacedSnapshotSignals_.push_back(tcsSnapshot_);
     tcsSnapshot_ = PendingSignal();
 }
+
+// --- player accounts ---------------------------------------------------------------
+
+engine::Task<CloudSaveAccountPreview> CloudPrefsBridgeBody::BeginLinkCurrentDeviceCloudSaveAsync() {
+    return accounts_.BeginLinkCurrentDevice(*this);
+}
+
+engine::Task<CloudSaveAccountPreview> CloudPrefsBridgeBody::BeginExistingAccountCloudSaveAsync() {
+    return accounts_.BeginExistingAccount(*this);
+}
+
+engine::Task<CloudSaveSignInResult> CloudPrefsBridgeBody::SignInAuthoritativeCloudSaveAsync(bool requireRestartAfterApply) {
+    return accounts_.SignInAuthoritative(*this, requireRestartAfterApply);
+}
+
+engine::Task<bool> CloudPrefsBridgeBody::CompletePendingCloudSaveResolutionAsync(CloudSaveConflictChoice choice) {
+    return accounts_.CompletePendingResolution(*this, choice);
+}
+
+engine::Task<bool> CloudPrefsBridgeBody::SignOutToGuestAsync() { return accounts_.SignOutToGuest(*this); }
+
+engine::Task<bool> CloudPrefsBridgeBody::RefreshLpaFlagAsync() { return accounts_.RefreshLpaFlag(*this); }
 
 // --- main-thread queue -------------------------------------------------------------
 
@@ -447,8 +457,8 @@ void CloudPrefsBridgeBody::Start() {
         CompleteReleasePausedLocalMode("Start");
         return;
     }
-    if (!IsCloudSaveOptedIn() || isLinking_) {
-        Log(isLinking_ ? "[cloudsave] Start skipped because an account setup flow is active."
+    if (!IsCloudSaveOptedIn() || accounts_.Linking()) {
+        Log(accounts_.Linking() ? "[cloudsave] Start skipped because an account setup flow is active."
                        : "[cloudsave] Cloud Save opt-in disabled; running local-only.");
         CompleteSignals();
         UnfreezeBootIfActive();
@@ -471,13 +481,13 @@ void CloudPrefsBridgeBody::OnApplicationPause(bool paused) {
     PP::Save();
     if (!IsCloudSaveOptedIn() || !flushOnPause || !ServicesClient::Instance) return;
     if (paused) {
-        if (isLinking_) {
+        if (accounts_.Linking()) {
             Log("[cloudsave] pause: skip flush (linking)");
             return;
         }
         engine::Task<bool> flushed = FlushPPToCloudAsync("pause");
         (void)flushed;
-    } else if (isLinking_) {
+    } else if (accounts_.Linking()) {
         Log("[cloudsave] resume: skip load (linking)");
     } else if (IsCloudSaveReady()) {
         if (HasPendingCloudSaveConflict()) {

@@ -5,11 +5,10 @@
 //
 // The formats and which save wins are functions of their own (CloudSaveFormat.h,
 // CloudSaveSummaries.h, CloudLoadDecisions.h);
-// the class is split by concern over several sources:
+// the player accounts a part, CloudAccountFlows; the class is split over several sources:
 //   CloudPrefsBridge.cpp          the switch, the opt-in, the hooks, the frame and the flush loop
 //   CloudPrefsBridgeLoad.cpp      connect, load and apply, the patch cloud reset
 //   CloudPrefsBridgeUpload.cpp    uploads, deletes and write conflicts
-//   CloudPrefsBridgeAccounts.cpp  player accounts and the conflict choice
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -22,6 +21,7 @@
 #include "app/save/CloudSaveKeys.h"
 #include "app/save/SaveSlot.h"
 #include "engine/core/Routine.h"
+#include "services/CloudAccountFlows.h"
 #include "services/CloudCapturedUploads.h"
 #include "services/CloudLoadDecisions.h"
 #include "services/CloudKnownState.h"
@@ -35,7 +35,8 @@
 
 class ServicesClient;
 
-class CloudPrefsBridgeBody final : public engine::Cloneable<CloudPrefsBridgeBody, CloudPrefsBridge> {
+class CloudPrefsBridgeBody final : public engine::Cloneable<CloudPrefsBridgeBody, CloudPrefsBridge>,
+                                   private CloudAccountFlows::Host {
 public:
     // Every bridge is a CloudPrefsBridgeBody: the face has no other implementation.
     static CloudPrefsBridgeBody* Of(CloudPrefsBridge* bridge) { return static_cast<CloudPrefsBridgeBody*>(bridge); }
@@ -51,7 +52,6 @@ public:
     static constexpr auto& CloudSaveManifestKey = CloudSaveKeys::Manifest;
     static constexpr auto& CloudSaveKeyMapKey = CloudSaveKeys::KeyMap;
     static constexpr auto& CloudSaveDeviceIdPrefKey = CloudSaveKeys::DeviceId;
-    static constexpr std::string_view PausedMessage = "Cloud Save is paused for this release.";
 
     // The account flows' records (app/save/CloudSaveAccountRecords.h).
     using CloudSaveAccountFlowStatus = ::CloudSaveAccountFlowStatus;
@@ -69,12 +69,8 @@ public:
 
     using Snapshot = std::map<std::string, std::string>;
 
-    // A cloud load: Success false leaves the snapshot empty and says why in Error.
-    struct CloudSnapshotLoadResult {
-        bool Success = false;
-        std::map<std::string, std::string> Snapshot;
-        std::string Error;
-    };
+    // A cloud load (services/CloudKnownState.h).
+    using CloudSnapshotLoadResult = ::CloudSnapshotLoadResult;
 
     using CloudSaveWriteMode = ::CloudSaveWriteMode;
 
@@ -85,7 +81,7 @@ public:
     using Payload = CloudSaveFormat::Payload;
 
     // What is known of the cloud since the last load or write.
-    const CloudKnownState& Known() const { return known_; }
+    const CloudKnownState& Known() const override { return known_; }
 
     // --- static ---------------------------------------------------------------------
     static bool GetCloudSaveOptIn();
@@ -100,8 +96,8 @@ public:
     bool IsCloudSaveReady() const override;
     bool IsSignedIn() const override;
     std::string PlayerId() const override;
-    bool IsLinking() const { return isLinking_; }
-    bool IsPlayerAccountsLinked() const { return isLpaLinked_; }
+    bool IsLinking() const { return accounts_.Linking(); }
+    bool IsPlayerAccountsLinked() const { return accounts_.Linked(); }
     bool IsBootFreezeActive() const { return bootFreezeActive_; }
     bool IsAutoFlushLoopRunning() const { return flushLoop_.Running(); }
     // The loop's period in milliseconds: the setting truncated, at least 2.
@@ -110,12 +106,10 @@ public:
     // logs "[cloudsave] boot unfreeze → read=False, write=False".
     void UnfreezeBootIfActive();
     // Starts the loop when ready and nothing holds it back; stops it when not ready.
-    void StartAutoFlushLoop();
-    void StopAutoFlushLoop();
+    void StartAutoFlushLoop() override;
+    void StopAutoFlushLoop() override;
     // The game-services session's events, hooked once however often this is called.
-    void HookAuthEvents();
-    // An id for info lines: itself in debug builds, "(hidden)" in release.
-    static std::string LoggedId(std::string_view id);
+    void HookAuthEvents() override;
     // Whether a save key is synchronised; PP::ApplySnapshot asks it which local keys a
     // downloaded snapshot may remove.
     bool IsKeyCloudManaged(std::string_view key) const { return CloudSaveFormat::ShouldSyncKey(*this, key); }
@@ -126,13 +120,13 @@ public:
     // applies the cloud save under the boot freeze and starts the loop: true when ready.
     engine::Task<bool> ConnectAndLoadAsync();
     // A guest session unless one exists (or guests are not allowed); never fails.
-    engine::Task<bool> EnsureAnySessionAsync();
+    engine::Task<bool> EnsureAnySessionAsync() override;
     // Every item of the player; Success false (and nothing captured) when any page failed.
-    engine::Task<CloudSnapshotLoadResult> LoadCloudSnapshotResultAsync();
+    engine::Task<CloudSnapshotLoadResult> LoadCloudSnapshotResultAsync() override;
     // False only when the load or the apply failed; the device save then stays as it was.
     engine::Task<bool> LoadAndApplyWithFreezeAsync();
     // Applies a snapshot the caller loaded; true when critical device progress was kept.
-    engine::Task<bool> ApplySnapshotWithFreezeAsync(Snapshot snapshot, bool preserveCriticalLocalProgress);
+    engine::Task<bool> ApplySnapshotWithFreezeAsync(Snapshot snapshot, bool preserveCriticalLocalProgress) override;
     // The resume hook: a reload unless a conflict is pending or the last failure's back-off runs.
     engine::Task<bool> ManualCloudLoadAndApply();
     struct ManifestCheck {
@@ -169,7 +163,7 @@ public:
                                          std::optional<Snapshot> conflictLocalSnapshotOverride = std::nullopt,
                                          std::optional<SaveSlot> conflictSlotOverride = std::nullopt,
                                          std::vector<std::string> extraCloudDeletes = {},
-                                         std::optional<SaveSlot> scopeSlot = std::nullopt);
+                                         std::optional<SaveSlot> scopeSlot = std::nullopt) override;
     // Known cloud keys of the scope that a write of these items would leave behind.
     std::vector<std::string> StaleCloudKeys(const Payload& written, std::optional<SaveSlot> scopeSlot) const;
     // Always false: reloads the cloud and, when it holds user data, leaves the conflict pending.
@@ -179,52 +173,27 @@ public:
     engine::Task<std::vector<std::string>> DeleteSpecificCloudKeysAsync(std::vector<std::string> keys);
     engine::Task<std::vector<std::string>> DeleteCapturedCloudKeysAsync(std::vector<std::string> keys);
     engine::Task<bool> DeleteCloudKeysMissingFromSnapshotAsync(Snapshot desired, Snapshot previousRemote,
-                                                               std::optional<SaveSlot> scopeSlot);
+                                                               std::optional<SaveSlot> scopeSlot) override;
 
     // --- the patch cloud reset (CloudPrefsBridgeLoad.cpp; its markers are CloudLoadDecisions.h)
     // True when no reset is due or it was done; false when it could not be checked or done,
     // or the cloud carries a newer release's marker (then nothing is deleted or written).
-    engine::Task<bool> ApplyPatchCloudResetBeforeLoadAsync(std::optional<Snapshot> preloadedRemote);
+    engine::Task<bool> ApplyPatchCloudResetBeforeLoadAsync(std::optional<Snapshot> preloadedRemote) override;
 
-    // --- player accounts and the conflict choice (CloudPrefsBridgeAccounts.cpp) ----------
-    static constexpr int LpaSignInTimeoutSeconds = 90;
-    // The waiting browser sign-in as the player reads it: where to go and the code to type
-    // there, in three short lines when compact; empty when none waits.
-    static std::string SignInPrompt(const ServicesClient* client, bool compact = false);
-    static constexpr double LpaSignInPollSeconds = 0.15;
-    static constexpr std::string_view BusyMessage = "Cloud Save is already processing another account action.";
-    // Links this device's guest to a player account through the browser sign-in; a
-    // NeedsResolution preview asks the player which save wins.
+    // --- player accounts and the conflict choice (the part CloudAccountFlows) -------------
     engine::Task<CloudSaveAccountPreview> BeginLinkCurrentDeviceCloudSaveAsync();
-    // Signs in to an account that already has a save; always a NeedsResolution preview on success.
     engine::Task<CloudSaveAccountPreview> BeginExistingAccountCloudSaveAsync();
-    // The account's cloud save becomes the truth, unless this device has more progress:
-    // then nothing is restored and the conflict is left for the player.
     engine::Task<CloudSaveSignInResult> SignInAuthoritativeCloudSaveAsync(bool requireRestartAfterApply);
-    // Applies the player's choice; false (the conflict kept or refreshed) when it could not.
     engine::Task<bool> CompletePendingCloudSaveResolutionAsync(CloudSaveConflictChoice choice);
     engine::Task<bool> SignOutToGuestAsync();
-    // The player account's access token, or empty after the 90 s wait.
-    engine::Task<std::string> GetPlayerAccountTokenForCloudSaveAsync(bool forceInteractiveSignIn);
-    engine::Task<std::string> WaitForLpaTokenAsync(int timeoutSeconds);
-    engine::Task<bool> SafeRefreshPlayerInfoAsync();
     // Reads the player's identities: linked when one is the player account's.
     engine::Task<bool> RefreshLpaFlagAsync();
-    // The player's info afresh, then the flag: true when linked.
-    engine::Task<bool> RefreshAccountLinkAsync();
-    // The cloud side of a comparison, read after the release's cloud reset; Error holds the
-    // player's text when it could not be read.
-    engine::Task<CloudSnapshotLoadResult> ReadCloudSideAsync();
     // False when unsynced device changes could not be uploaded (the cloud then must not be applied).
     engine::Task<bool> FlushPendingLocalChangesBeforeCloudApplyAsync();
     CloudSaveAccountPreview SetPendingCloudSaveResolution(const Snapshot& local, const Snapshot& remote,
                                                           std::optional<std::string> message,
-                                                          std::optional<SaveSlot> slot);
-    void ClearPendingCloudSaveResolution();
-    CloudSaveAccountPreview BuildFailedCloudPreview(std::optional<std::string> message);
-    static CloudSaveSignInResult BuildFailedCloudSignInResult(std::optional<std::string> message);
-    static CloudSaveSignInResult BuildSuccessfulCloudSignInResult(bool restoredCloudSave, bool createdInitialCloudSave,
-                                                                  bool restartRequired);
+                                                          std::optional<SaveSlot> slot) override;
+    void ClearPendingCloudSaveResolution() override;
     bool HasPendingCloudSaveConflict() const { return conflict_.Standing(); }
     std::optional<CloudSaveAccountPreview> PendingCloudSaveConflictPreview() const {
         return conflict_.ShownPreview();
@@ -280,28 +249,12 @@ private:
                                engine::TaskCompletionSource<std::vector<std::string>> done);
     engine::Routine DeleteMissing(Snapshot desired, Snapshot previousRemote, std::optional<SaveSlot> scopeSlot,
                                   engine::TaskCompletionSource<bool> done);
-    engine::Routine RefreshLpaFlag(engine::TaskCompletionSource<bool> done);
-    engine::Routine RefreshPlayerInfo(engine::TaskCompletionSource<bool> done);
     engine::Routine FlushBeforeApply(engine::TaskCompletionSource<bool> done);
-    engine::Routine AccountFlow(int kind, engine::TaskCompletionSource<CloudSaveAccountPreview> preview,
-                                engine::TaskCompletionSource<CloudSaveSignInResult> signIn, bool requireRestart);
-    engine::Routine ReadCloudSide(engine::TaskCompletionSource<CloudSnapshotLoadResult> done);
-    engine::Routine OfferChoice(std::string message, engine::TaskCompletionSource<CloudSaveAccountPreview> done);
-    engine::Routine RefreshAccountLink(engine::TaskCompletionSource<bool> done);
-    engine::Routine LinkBody(engine::TaskCompletionSource<CloudSaveAccountPreview> done);
-    engine::Routine ExistingAccountBody(engine::TaskCompletionSource<CloudSaveAccountPreview> done);
-    engine::Routine AuthoritativeBody(bool requireRestart, engine::TaskCompletionSource<CloudSaveSignInResult> done);
-    engine::Routine AccountSignIn(engine::TaskCompletionSource<std::string> done);
-    engine::Routine SignInToLinkedAccount(engine::TaskCompletionSource<std::string> done);
-    engine::Routine CompleteResolution(CloudSaveConflictChoice choice, engine::TaskCompletionSource<bool> done);
-    engine::Routine SignOutToGuest(engine::TaskCompletionSource<bool> done);
-    engine::Routine GetToken(bool force, engine::TaskCompletionSource<std::string> done);
-    engine::Routine WaitForToken(int timeoutSeconds, engine::TaskCompletionSource<std::string> done);
     void OnSignedIn();
     void OnSignedOut();
     void OnSessionExpired();
-    void CompleteReleasePausedLocalMode(const std::string& reason);
-    void CompleteSignals();
+    void CompleteReleasePausedLocalMode(const std::string& reason) override;
+    void CompleteSignals() override;
     // Completes the snapshot signal, and every earlier one a new apply cycle replaced.
     void CompleteSnapshotSignal();
     // A fresh pending snapshot signal for an apply cycle; waiters of a pending old one
@@ -311,31 +264,34 @@ private:
     void ApplyAndMark(Snapshot snapshot);
     void ReleaseFreezes(bool reads, bool writes);
     void NoteLoadFailed();
-    void FireStateChanged();
+    void FireStateChanged() override;
     void FireCloudSnapshotApplied();
-    void Log(const std::string& text) const;
+    void Log(const std::string& text) const override;
     void DrainMainThreadQueue();
+    // What the account flows are handed.
+    engine::RoutineHandle StartFlowRoutine(engine::Routine routine) override { return StartRoutine(std::move(routine)); }
+    const CloudPrefsBridgeTuning& FlowTuning() const override { return Tuning(); }
+    void StampCloudWrite() override { StampLocalCloudWrite(); }
+    void SetRestartRequiredBeforeWrites(bool required) override { restartRequiredBeforeWrites_ = required; }
+    CloudPendingConflict& Conflict() override { return conflict_; }
+    CloudCapturedUploads& CapturedUploads() override { return captured_; }
 
     CloudKnownState known_;
     engine::Task<bool> tcsReady_;
     engine::Task<bool> tcsSnapshot_;
     std::vector<engine::Task<bool>> replacedSnapshotSignals_;
-    engine::Task<bool> initialAuthTask_;
     CloudCapturedUploads captured_;
     MainThreadQueue mainThread_;
     CloudPendingConflict conflict_;
+    CloudAccountFlows accounts_;
     bool duplicate_ = false;
     bool bootFreezeActive_ = false;
-    bool isLinking_ = false;
-    bool isLpaLinked_ = false;
     bool restartRequiredBeforeWrites_ = false;
     bool cloudRepairRequested_ = false;
     bool startupRunning_ = false;
     bool anySessionGate_ = false;
     bool flushGate_ = false;
     bool saveGate_ = false;
-    bool authGate_ = false;
-    bool startLoopOnFlowExit_ = false;
     CloudLoadBackoff loadBackoff_;
     engine::RoutineHandle flushLoop_;
     engine::Subscription signedInHook_, signedOutHook_, expiredHook_;

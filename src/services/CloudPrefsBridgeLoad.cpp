@@ -67,7 +67,7 @@ engine::Task<bool> CloudPrefsBridgeBody::ConnectAndLoadAsync() {
         CompleteReleasePausedLocalMode("ConnectAndLoad");
         return engine::Task<bool>::FromResult(false);
     }
-    if (isLinking_) return engine::Task<bool>::FromResult(false);
+    if (accounts_.Linking()) return engine::Task<bool>::FromResult(false);
     SetCloudSaveOptIn(true);
     engine::TaskCompletionSource<bool> done;
     StartRoutine(Connect(done));
@@ -90,14 +90,14 @@ engine::Routine CloudPrefsBridgeBody::Connect(engine::TaskCompletionSource<bool>
         ServicesClient::EnsureInstance();
         Log("[cloudsave] InitLgs - Environment='production' (configured='auto')");
         HookAuthEvents();
-        initialAuthTask_ = EnsureAnySessionAsync();
-        const engine::Task<bool> session = initialAuthTask_;
+        accounts_.TrackInitialSession(EnsureAnySessionAsync());
+        const engine::Task<bool> session = accounts_.InitialSession();
         co_await session;
-        const engine::Task<bool> info = SafeRefreshPlayerInfoAsync();
+        const engine::Task<bool> info = accounts_.SafeRefreshPlayerInfo(*this);
         co_await info;
         const engine::Task<bool> linked = RefreshLpaFlagAsync();
         co_await linked;
-        if (!isLpaLinked_) {
+        if (!accounts_.Linked()) {
             Log("[cloudsave] Cloud Save requires a linked Lumeon Player Account.");
             CompleteSignals();
             UnfreezeBootIfActive();
@@ -133,7 +133,7 @@ engine::Routine CloudPrefsBridgeBody::Connect(engine::TaskCompletionSource<bool>
             }
         }
         Log(fmt::format("[cloudsave] Start complete. IsSignedIn={} PlayerId={} LPA_Linked={}", IsSignedIn() ? "True" : "False",
-                        LoggedId(PlayerId()), isLpaLinked_ ? "True" : "False"));
+                        CloudAccountFlows::LoggedId(PlayerId()), accounts_.Linked() ? "True" : "False"));
         Complete(tcsReady_);
         StartAutoFlushLoop();
         engine::Task<bool> drained = ProcessCapturedSnapshotFlushQueueAsync();
@@ -219,6 +219,51 @@ engine::Routine CloudPrefsBridgeBody::LoadCloudSnapshot(engine::TaskCompletionSo
     Log(fmt::format("[cloudsave] Load \u2013 {} keys loaded", result.Snapshot.size()));
     result.Success = true;
     done.TrySetResult(std::move(result));
+}
+
+// --- the save choice and the flush before an apply -------------------------------------
+
+CloudPrefsBridgeBody::CloudSaveAccountPreview CloudPrefsBridgeBody::SetPendingCloudSaveResolution(const Snapshot& local,
+                                                                                          const Snapshot& remote,
+                                                                                          std::optional<std::string> message,
+                                                                                          std::optional<SaveSlot> slot) {
+    CloudSaveAccountPreview preview = BuildCloudSavePreview(local, remote, std::move(message));
+    conflict_.Raise(local, remote, slot ? *slot : SaveSlotManager::CurrentSlot(), preview);
+    return preview;
+}
+
+void CloudPrefsBridgeBody::ClearPendingCloudSaveResolution() {
+    conflict_.Clear();
+}
+
+engine::Task<bool> CloudPrefsBridgeBody::FlushPendingLocalChangesBeforeCloudApplyAsync() {
+    engine::TaskCompletionSource<bool> done;
+    StartRoutine(FlushBeforeApply(done));
+    return done.GetTask();
+}
+
+engine::Routine CloudPrefsBridgeBody::FlushBeforeApply(engine::TaskCompletionSource<bool> done) {
+    if (!PP::IsDirty() && !PP::HasPendingDeletedKeys()) {
+        done.TrySetResult(true);
+        co_return;
+    }
+    if (bootFreezeActive_) {
+        Log("[cloudsave] Local PP has unsynced changes during boot freeze. Deferring flush until after initial cloud apply.");
+        done.TrySetResult(true);
+        co_return;
+    }
+    engine::Log::Warning("[cloudsave] Local PP has unsynced changes before cloud apply. Flushing local first.");
+    const engine::Task<bool> flushing = FlushPPToCloudAsync("before-cloud-apply");
+    const bool ok = co_await flushing;
+    if (!ok && (PP::IsDirty() || PP::HasPendingDeletedKeys())) {
+        engine::Log::Warning("[cloudsave] Skipping cloud apply because local changes could not be flushed safely.");
+        CompleteSnapshotSignal();
+        UnfreezeBootIfActive();
+        FireStateChanged();
+        done.TrySetResult(false);
+        co_return;
+    }
+    done.TrySetResult(true);
 }
 
 // --- apply -------------------------------------------------------------------------

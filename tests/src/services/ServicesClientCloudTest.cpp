@@ -189,9 +189,9 @@ TEST_F(ServicesClientCloudTest, TheBrowserSignInGivesTokensThatSignInAsTheAccoun
     EXPECT_EQ(opened_[0].find(c->AccountSignInCode()), std::string::npos) << "the code never travels in the URL";
     std::string shown = opened_[0];
     shown.insert(shown.find('?'), "\n");
-    EXPECT_EQ(CloudPrefsBridgeBody::SignInPrompt(c), "Enter the code " + c->AccountSignInCode() +
+    EXPECT_EQ(CloudAccountFlows::SignInPrompt(c), "Enter the code " + c->AccountSignInCode() +
                                                          " on the sign-in page\nthat opened in your browser:\n" + shown);
-    EXPECT_EQ(CloudPrefsBridgeBody::SignInPrompt(c, true), "Code " + c->AccountSignInCode() + " at\n" + shown);
+    EXPECT_EQ(CloudAccountFlows::SignInPrompt(c, true), "Code " + c->AccountSignInCode() + " at\n" + shown);
     Wait(0.5);
     EXPECT_FALSE(c->AccountSignedIn());
     ASSERT_EQ(PostPage("Ayla", "wrong"), 400);  // too short: refused on the page
@@ -200,7 +200,7 @@ TEST_F(ServicesClientCloudTest, TheBrowserSignInGivesTokensThatSignInAsTheAccoun
     EXPECT_TRUE(c->AccountSignedIn());
     EXPECT_FALSE(c->AccountSignInPending());
     EXPECT_TRUE(c->AccountSignInCode().empty()) << "nothing left to show";
-    EXPECT_EQ(CloudPrefsBridgeBody::SignInPrompt(c), "");
+    EXPECT_EQ(CloudAccountFlows::SignInPrompt(c), "");
     EXPECT_EQ(c->AccountAccessToken().size(), 64u);
 
     auto linked = c->LinkAccount();
@@ -234,7 +234,7 @@ TEST_F(ServicesClientCloudTest, ACancelledOrEndedSignInStopsWaitingAtOnce) {
     c->CancelAccountSignIn();
     EXPECT_FALSE(c->AccountSignInPending());
     EXPECT_TRUE(c->AccountSignInCancelled());
-    EXPECT_EQ(CloudPrefsBridgeBody::SignInPrompt(c), "");
+    EXPECT_EQ(CloudAccountFlows::SignInPrompt(c), "");
 
     // Three wrong codes on the page end the request: the poll hears it and stops.
     auto again = c->StartAccountSignIn();

@@ -1,7 +1,5 @@
-// The account side of the cloud bridge: the browser sign-in to a player account,
-// linking this device's guest to it, signing in to an account whose cloud save
-// becomes the truth, the two-sided comparison the player decides on, applying
-// the decision, and signing out to a guest again.
+#include "services/CloudAccountFlows.h"
+
 #include <exception>
 
 #include <fmt/format.h>
@@ -11,7 +9,11 @@
 #include "app/save/SaveSlotManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "services/CloudPrefsBridgeBody.h"
+#include "app/save/CloudSaveKeys.h"
+#include "services/CloudLoadDecisions.h"
+#include "services/CloudPrefsBridge.h"
+#include "services/CloudSaveFormat.h"
+#include "services/CloudSaveSummaries.h"
 #include "services/ServicesClient.h"
 
 using namespace CloudSaveFormat;
@@ -20,9 +22,19 @@ using namespace CloudLoadDecisions;
 
 namespace {
 
-using Snapshot = CloudPrefsBridgeBody::Snapshot;
-using Preview = CloudPrefsBridgeBody::CloudSaveAccountPreview;
-using SignInResult = CloudPrefsBridgeBody::CloudSaveSignInResult;
+using Snapshot = CloudAccountFlows::Snapshot;
+using Preview = CloudSaveAccountPreview;
+using SignInResult = CloudSaveSignInResult;
+using Host = CloudAccountFlows::Host;
+
+// A single-entry gate held by a routine; the hold releases it on every way out.
+struct GateHold {
+    bool* gate;
+    explicit GateHold(bool& g) : gate(&g) { g = true; }
+    GateHold(const GateHold&) = delete;
+    GateHold& operator=(const GateHold&) = delete;
+    ~GateHold() { *gate = false; }
+};
 
 enum FlowKind { kLink = 0, kExisting = 1, kAuthoritative = 2 };
 
@@ -46,34 +58,32 @@ constexpr std::string_view kChooseAfterSignIn = "Signed in. Choose which save sh
 
 // --- records ----------------------------------------------------------------------------
 
-CloudPrefsBridgeBody::CloudSaveAccountPreview CloudPrefsBridgeBody::SetPendingCloudSaveResolution(const Snapshot& local,
-                                                                                          const Snapshot& remote,
-                                                                                          std::optional<std::string> message,
-                                                                                          std::optional<SaveSlot> slot) {
-    CloudSaveAccountPreview preview = BuildCloudSavePreview(local, remote, std::move(message));
-    conflict_.Raise(local, remote, slot ? *slot : SaveSlotManager::CurrentSlot(), preview);
-    return preview;
+CloudAccountFlows::CloudAccountFlows() : initialSession_(engine::Task<bool>::FromResult(true)) {}
+
+std::string CloudAccountFlows::LoggedId(std::string_view id) {
+#ifdef NDEBUG
+    (void)id;
+    return "(hidden)";
+#else
+    return std::string(id);
+#endif
 }
 
-void CloudPrefsBridgeBody::ClearPendingCloudSaveResolution() {
-    conflict_.Clear();
-}
-
-CloudPrefsBridgeBody::CloudSaveAccountPreview CloudPrefsBridgeBody::BuildFailedCloudPreview(std::optional<std::string> message) {
-    ClearPendingCloudSaveResolution();
+CloudSaveAccountPreview CloudAccountFlows::BuildFailedCloudPreview(Host& host, std::optional<std::string> message) {
+    host.ClearPendingCloudSaveResolution();
     Preview p;
     p.Status = CloudSaveAccountFlowStatus::Failed;
     p.Message = message ? *message : std::string("Cloud Save failed.");
     return p;
 }
 
-CloudPrefsBridgeBody::CloudSaveSignInResult CloudPrefsBridgeBody::BuildFailedCloudSignInResult(std::optional<std::string> message) {
+CloudSaveSignInResult CloudAccountFlows::BuildFailedCloudSignInResult(std::optional<std::string> message) {
     SignInResult r;
     r.Message = message ? *message : std::string("Cloud Save sign-in failed.");
     return r;
 }
 
-CloudPrefsBridgeBody::CloudSaveSignInResult CloudPrefsBridgeBody::BuildSuccessfulCloudSignInResult(bool restoredCloudSave,
+CloudSaveSignInResult CloudAccountFlows::BuildSuccessfulCloudSignInResult(bool restoredCloudSave,
                                                                                           bool createdInitialCloudSave,
                                                                                           bool restartRequired) {
     SignInResult r;
@@ -87,47 +97,46 @@ CloudPrefsBridgeBody::CloudSaveSignInResult CloudPrefsBridgeBody::BuildSuccessfu
 
 // --- the three account flows ----------------------------------------------------------------
 
-engine::Task<CloudPrefsBridgeBody::CloudSaveAccountPreview> CloudPrefsBridgeBody::BeginLinkCurrentDeviceCloudSaveAsync() {
-    if (CloudSavePausedForRelease()) {
-        CompleteReleasePausedLocalMode("BeginLinkCurrentDevice");
+engine::Task<CloudSaveAccountPreview> CloudAccountFlows::BeginLinkCurrentDevice(Host& host) {
+    if (CloudPrefsBridge::CloudSavePausedForRelease()) {
+        host.CompleteReleasePausedLocalMode("BeginLinkCurrentDevice");
         Preview p;
         p.Message = std::string(PausedMessage);
         return engine::Task<Preview>::FromResult(std::move(p));
     }
     engine::TaskCompletionSource<Preview> preview;
-    StartRoutine(AccountFlow(kLink, preview, {}, false));
+    host.StartFlowRoutine(AccountFlow(host, kLink, preview, {}, false));
     return preview.GetTask();
 }
 
-engine::Task<CloudPrefsBridgeBody::CloudSaveAccountPreview> CloudPrefsBridgeBody::BeginExistingAccountCloudSaveAsync() {
-    if (CloudSavePausedForRelease()) {
-        CompleteReleasePausedLocalMode("BeginExistingAccount");
+engine::Task<CloudSaveAccountPreview> CloudAccountFlows::BeginExistingAccount(Host& host) {
+    if (CloudPrefsBridge::CloudSavePausedForRelease()) {
+        host.CompleteReleasePausedLocalMode("BeginExistingAccount");
         Preview p;
         p.Message = std::string(PausedMessage);
         return engine::Task<Preview>::FromResult(std::move(p));
     }
     engine::TaskCompletionSource<Preview> preview;
-    StartRoutine(AccountFlow(kExisting, preview, {}, false));
+    host.StartFlowRoutine(AccountFlow(host, kExisting, preview, {}, false));
     return preview.GetTask();
 }
 
-engine::Task<CloudPrefsBridgeBody::CloudSaveSignInResult> CloudPrefsBridgeBody::SignInAuthoritativeCloudSaveAsync(
-    bool requireRestartAfterApply) {
-    if (CloudSavePausedForRelease()) {
-        CompleteReleasePausedLocalMode("SignInAuthoritative");
+engine::Task<CloudSaveSignInResult> CloudAccountFlows::SignInAuthoritative(Host& host, bool requireRestartAfterApply) {
+    if (CloudPrefsBridge::CloudSavePausedForRelease()) {
+        host.CompleteReleasePausedLocalMode("SignInAuthoritative");
         return engine::Task<SignInResult>::FromResult(BuildFailedCloudSignInResult(std::string(PausedMessage)));
     }
     engine::TaskCompletionSource<SignInResult> signIn;
-    StartRoutine(AccountFlow(kAuthoritative, {}, signIn, requireRestartAfterApply));
+    host.StartFlowRoutine(AccountFlow(host, kAuthoritative, {}, signIn, requireRestartAfterApply));
     return signIn.GetTask();
 }
 
-engine::Routine CloudPrefsBridgeBody::AccountFlow(int kind, engine::TaskCompletionSource<Preview> preview,
+engine::Routine CloudAccountFlows::AccountFlow(Host& host, int kind, engine::TaskCompletionSource<Preview> preview,
                                               engine::TaskCompletionSource<SignInResult> signIn, bool requireRestart) {
-    const engine::Task<bool> initial = initialAuthTask_;
+    const engine::Task<bool> initial = initialSession_;
     co_await initial;
     // Refused, not queued: the check and the take happen with no wait between them.
-    if (authGate_) {
+    if (flowGate_) {
         if (kind == kAuthoritative)
             signIn.TrySetResult(BuildFailedCloudSignInResult(std::string(BusyMessage)));
         else {
@@ -137,22 +146,22 @@ engine::Routine CloudPrefsBridgeBody::AccountFlow(int kind, engine::TaskCompleti
         }
         co_return;
     }
-    GateHold gate(authGate_);
-    isLinking_ = true;
-    FireStateChanged();
-    if (kind == kAuthoritative) startLoopOnFlowExit_ = false;
+    GateHold gate(flowGate_);
+    linking_ = true;
+    host.FireStateChanged();
+    if (kind == kAuthoritative) startLoopOnExit_ = false;
     try {
         if (kind == kAuthoritative) {
             engine::TaskCompletionSource<SignInResult> body;
-            StartRoutine(AuthoritativeBody(requireRestart, body));
+            host.StartFlowRoutine(AuthoritativeBody(host, requireRestart, body));
             const engine::Task<SignInResult> ran = body.GetTask();
             signIn.TrySetResult(co_await ran);
         } else {
             engine::TaskCompletionSource<Preview> body;
             if (kind == kLink)
-                StartRoutine(LinkBody(body));
+                host.StartFlowRoutine(LinkBody(host, body));
             else
-                StartRoutine(ExistingAccountBody(body));
+                host.StartFlowRoutine(ExistingAccountBody(host, body));
             const engine::Task<Preview> ran = body.GetTask();
             preview.TrySetResult(co_await ran);
         }
@@ -162,32 +171,32 @@ engine::Routine CloudPrefsBridgeBody::AccountFlow(int kind, engine::TaskCompleti
             signIn.TrySetResult(BuildFailedCloudSignInResult("Lumeon account sign-in failed."));
         } else if (kind == kLink) {
             engine::Log::Error(std::string("[cloudsave] BeginLinkCurrentDeviceCloudSave failed: ") + e.what());
-            preview.TrySetResult(BuildFailedCloudPreview("Lumeon account link failed."));
+            preview.TrySetResult(BuildFailedCloudPreview(host, "Lumeon account link failed."));
         } else {
             engine::Log::Error(std::string("[cloudsave] BeginExistingAccountCloudSave failed: ") + e.what());
-            preview.TrySetResult(BuildFailedCloudPreview("Lumeon account sign-in failed."));
+            preview.TrySetResult(BuildFailedCloudPreview(host, "Lumeon account sign-in failed."));
         }
     }
-    isLinking_ = false;
-    if (kind == kAuthoritative && startLoopOnFlowExit_) StartAutoFlushLoop();
-    FireStateChanged();
+    linking_ = false;
+    if (kind == kAuthoritative && startLoopOnExit_) host.StartAutoFlushLoop();
+    host.FireStateChanged();
 }
 
-engine::Task<CloudPrefsBridgeBody::CloudSnapshotLoadResult> CloudPrefsBridgeBody::ReadCloudSideAsync() {
+engine::Task<CloudSnapshotLoadResult> CloudAccountFlows::ReadCloudSide(Host& host) {
     engine::TaskCompletionSource<CloudSnapshotLoadResult> done;
-    StartRoutine(ReadCloudSide(done));
+    host.StartFlowRoutine(ReadCloudSideRoutine(host, done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridgeBody::ReadCloudSide(engine::TaskCompletionSource<CloudSnapshotLoadResult> done) {
-    const engine::Task<CloudSnapshotLoadResult> first = LoadCloudSnapshotResultAsync();
+engine::Routine CloudAccountFlows::ReadCloudSideRoutine(Host& host, engine::TaskCompletionSource<CloudSnapshotLoadResult> done) {
+    const engine::Task<CloudSnapshotLoadResult> first = host.LoadCloudSnapshotResultAsync();
     CloudSnapshotLoadResult loaded = co_await first;
     if (!loaded.Success) {
         loaded.Error = std::string(kLoadFailed);
         done.TrySetResult(std::move(loaded));
         co_return;
     }
-    const engine::Task<bool> reset = ApplyPatchCloudResetBeforeLoadAsync(loaded.Snapshot);
+    const engine::Task<bool> reset = host.ApplyPatchCloudResetBeforeLoadAsync(loaded.Snapshot);
     const bool resetOk = co_await reset;
     if (!resetOk) {
         CloudSnapshotLoadResult failed;
@@ -195,47 +204,47 @@ engine::Routine CloudPrefsBridgeBody::ReadCloudSide(engine::TaskCompletionSource
         done.TrySetResult(std::move(failed));
         co_return;
     }
-    const engine::Task<CloudSnapshotLoadResult> second = LoadCloudSnapshotResultAsync();
+    const engine::Task<CloudSnapshotLoadResult> second = host.LoadCloudSnapshotResultAsync();
     CloudSnapshotLoadResult again = co_await second;
     if (!again.Success) again.Error = std::string(kLoadFailed);
     done.TrySetResult(std::move(again));
 }
 
 // This device's save against the cloud's, left for the player to choose between.
-engine::Routine CloudPrefsBridgeBody::OfferChoice(std::string message, engine::TaskCompletionSource<Preview> done) {
+engine::Routine CloudAccountFlows::OfferChoice(Host& host, std::string message, engine::TaskCompletionSource<Preview> done) {
     // The device side first: the cloud read may run the release's reset.
     const Snapshot local = BuildLocalPreviewSnapshot();
-    const engine::Task<CloudSnapshotLoadResult> reading = ReadCloudSideAsync();
+    const engine::Task<CloudSnapshotLoadResult> reading = ReadCloudSide(host);
     const CloudSnapshotLoadResult cloud = co_await reading;
     if (!cloud.Success) {
-        done.TrySetResult(BuildFailedCloudPreview(cloud.Error));
+        done.TrySetResult(BuildFailedCloudPreview(host, cloud.Error));
         co_return;
     }
-    done.TrySetResult(SetPendingCloudSaveResolution(local, cloud.Snapshot, std::move(message), std::nullopt));
+    done.TrySetResult(host.SetPendingCloudSaveResolution(local, cloud.Snapshot, std::move(message), std::nullopt));
 }
 
 namespace {
 // Shared first steps of every flow body.
-void Prepare(CloudPrefsBridgeBody& bridge) {
-    CloudPrefsBridgeBody::SetCloudSaveOptIn(true);
-    bridge.StopAutoFlushLoop();
-    bridge.ClearPendingCloudSaveResolution();
+void Prepare(Host& host) {
+    CloudPrefsBridge::SetCloudSaveOptIn(true);
+    host.StopAutoFlushLoop();
+    host.ClearPendingCloudSaveResolution();
     ServicesClient::EnsureInstance();
-    bridge.HookAuthEvents();
+    host.HookAuthEvents();
 }
 }  // namespace
 
-engine::Routine CloudPrefsBridgeBody::LinkBody(engine::TaskCompletionSource<Preview> done) {
-    Prepare(*this);
-    const engine::Task<bool> session = EnsureAnySessionAsync();
+engine::Routine CloudAccountFlows::LinkBody(Host& host, engine::TaskCompletionSource<Preview> done) {
+    Prepare(host);
+    const engine::Task<bool> session = host.EnsureAnySessionAsync();
     co_await session;
     ServicesClient* client = ServicesClient::Instance;
     std::string message = "Account linked. Confirm upload before Cloud Save starts.";
-    if (!isLpaLinked_) {
-        const engine::Task<std::string> tokenTask = GetPlayerAccountTokenForCloudSaveAsync(false);
+    if (!linked_) {
+        const engine::Task<std::string> tokenTask = GetPlayerAccountToken(host, false);
         const std::string token = co_await tokenTask;
         if (token.empty()) {
-            done.TrySetResult(BuildFailedCloudPreview(std::string(NoTokenText(client, true))));
+            done.TrySetResult(BuildFailedCloudPreview(host, std::string(NoTokenText(client, true))));
             co_return;
         }
         const engine::Task<CloudResult<bool>> linking = client->LinkAccount(false);
@@ -249,29 +258,29 @@ engine::Routine CloudPrefsBridgeBody::LinkBody(engine::TaskCompletionSource<Prev
                 done.TrySetResult(std::move(p));
             } else if (f.kind == CloudFailureKind::Network) {
                 engine::Log::Error(fmt::format("[cloudsave] LPA link socket error: {}", f.status));
-                done.TrySetResult(BuildFailedCloudPreview("Lumeon account link failed. Please retry."));
+                done.TrySetResult(BuildFailedCloudPreview(host, "Lumeon account link failed. Please retry."));
             } else {
                 engine::Log::Error("[cloudsave] BeginLinkCurrentDeviceCloudSave failed: " + f.message);
-                done.TrySetResult(BuildFailedCloudPreview("Lumeon account link failed."));
+                done.TrySetResult(BuildFailedCloudPreview(host, "Lumeon account link failed."));
             }
             co_return;
         }
-        const engine::Task<bool> refreshed = RefreshAccountLinkAsync();
+        const engine::Task<bool> refreshed = RefreshAccountLink(host);
         co_await refreshed;
-        if (!isLpaLinked_) {
-            done.TrySetResult(BuildFailedCloudPreview("The Lumeon account could not be linked."));
+        if (!linked_) {
+            done.TrySetResult(BuildFailedCloudPreview(host, "The Lumeon account could not be linked."));
             co_return;
         }
     } else {
         message = "This device is already linked. Choose which save should win.";
     }
-    StartRoutine(OfferChoice(std::move(message), done));
+    host.StartFlowRoutine(OfferChoice(host, std::move(message), done));
 }
 
-engine::Routine CloudPrefsBridgeBody::AccountSignIn(engine::TaskCompletionSource<std::string> done) {
+engine::Routine CloudAccountFlows::AccountSignIn(Host& host, engine::TaskCompletionSource<std::string> done) {
     // Empty text: signed in to the account's player. Otherwise what to tell the player.
     ServicesClient* client = ServicesClient::Instance;
-    const engine::Task<std::string> tokenTask = GetPlayerAccountTokenForCloudSaveAsync(true);
+    const engine::Task<std::string> tokenTask = GetPlayerAccountToken(host, true);
     const std::string token = co_await tokenTask;
     if (token.empty()) {
         done.TrySetResult(std::string(NoTokenText(client, false)));
@@ -291,50 +300,50 @@ engine::Routine CloudPrefsBridgeBody::AccountSignIn(engine::TaskCompletionSource
         }
         co_return;
     }
-    Log("[cloudsave] Lumeon account sign-in: the session now belongs to the account's player.");
-    const engine::Task<bool> refreshed = RefreshAccountLinkAsync();
+    host.Log("[cloudsave] Lumeon account sign-in: the session now belongs to the account's player.");
+    const engine::Task<bool> refreshed = RefreshAccountLink(host);
     co_await refreshed;
-    done.TrySetResult(isLpaLinked_ ? std::string() : std::string(kNoLinkedAccount));
+    done.TrySetResult(linked_ ? std::string() : std::string(kNoLinkedAccount));
 }
 
-engine::Routine CloudPrefsBridgeBody::SignInToLinkedAccount(engine::TaskCompletionSource<std::string> done) {
+engine::Routine CloudAccountFlows::SignInToLinkedAccount(Host& host, engine::TaskCompletionSource<std::string> done) {
     // Empty text: the session belongs to the account's player (already linked, or signed in now).
-    const engine::Task<bool> session = EnsureAnySessionAsync();
+    const engine::Task<bool> session = host.EnsureAnySessionAsync();
     co_await session;
-    const engine::Task<bool> refreshed = RefreshAccountLinkAsync();
+    const engine::Task<bool> refreshed = RefreshAccountLink(host);
     co_await refreshed;
-    if (isLpaLinked_) {
+    if (linked_) {
         done.TrySetResult(std::string());
         co_return;
     }
     engine::TaskCompletionSource<std::string> signIn;
-    StartRoutine(AccountSignIn(signIn));
+    host.StartFlowRoutine(AccountSignIn(host, signIn));
     const engine::Task<std::string> signing = signIn.GetTask();
     done.TrySetResult(co_await signing);
 }
 
-engine::Routine CloudPrefsBridgeBody::ExistingAccountBody(engine::TaskCompletionSource<Preview> done) {
-    Prepare(*this);
+engine::Routine CloudAccountFlows::ExistingAccountBody(Host& host, engine::TaskCompletionSource<Preview> done) {
+    Prepare(host);
     engine::TaskCompletionSource<std::string> signIn;
-    StartRoutine(SignInToLinkedAccount(signIn));
+    host.StartFlowRoutine(SignInToLinkedAccount(host, signIn));
     const engine::Task<std::string> signing = signIn.GetTask();
     if (const std::string failure = co_await signing; !failure.empty()) {
-        done.TrySetResult(BuildFailedCloudPreview(failure));
+        done.TrySetResult(BuildFailedCloudPreview(host, failure));
         co_return;
     }
-    StartRoutine(OfferChoice(std::string(kChooseAfterSignIn), done));
+    host.StartFlowRoutine(OfferChoice(host, std::string(kChooseAfterSignIn), done));
 }
 
-engine::Routine CloudPrefsBridgeBody::AuthoritativeBody(bool requireRestart, engine::TaskCompletionSource<SignInResult> done) {
-    Prepare(*this);
+engine::Routine CloudAccountFlows::AuthoritativeBody(Host& host, bool requireRestart, engine::TaskCompletionSource<SignInResult> done) {
+    Prepare(host);
     engine::TaskCompletionSource<std::string> signIn;
-    StartRoutine(SignInToLinkedAccount(signIn));
+    host.StartFlowRoutine(SignInToLinkedAccount(host, signIn));
     const engine::Task<std::string> signing = signIn.GetTask();
     if (const std::string failure = co_await signing; !failure.empty()) {
         done.TrySetResult(BuildFailedCloudSignInResult(failure));
         co_return;
     }
-    const engine::Task<CloudSnapshotLoadResult> reading = ReadCloudSideAsync();
+    const engine::Task<CloudSnapshotLoadResult> reading = ReadCloudSide(host);
     const CloudSnapshotLoadResult cloud = co_await reading;
     if (!cloud.Success) {
         done.TrySetResult(BuildFailedCloudSignInResult(cloud.Error));
@@ -359,13 +368,13 @@ engine::Routine CloudPrefsBridgeBody::AuthoritativeBody(bool requireRestart, eng
             localInfo.HasData ? FindLoweredDeviceProgress(local, cloud.Snapshot) : std::vector<std::string>{};
         if (further || !lowered.empty()) {
             // Nothing is restored, the player chooses.
-            SetPendingCloudSaveResolution(local, cloud.Snapshot, std::string(kChooseAfterSignIn), std::nullopt);
-            CompleteSignals();
-            FireStateChanged();
+            host.SetPendingCloudSaveResolution(local, cloud.Snapshot, std::string(kChooseAfterSignIn), std::nullopt);
+            host.CompleteSignals();
+            host.FireStateChanged();
             std::string keys;
             for (size_t i = 0; i < lowered.size() && i < 8; ++i) keys += (i ? ", " : "") + lowered[i];
             if (lowered.size() > 8) keys += fmt::format(" and {} more", lowered.size() - 8);
-            Log(further ? std::string("[cloudsave] Authoritative sign-in left the choice to the player: this device reached "
+            host.Log(further ? std::string("[cloudsave] Authoritative sign-in left the choice to the player: this device reached "
                                       "higher progress.")
                         : "[cloudsave] Authoritative sign-in left the choice to the player: the cloud save would lower "
                           "this device's progress. lowered=" + keys);
@@ -377,18 +386,18 @@ engine::Routine CloudPrefsBridgeBody::AuthoritativeBody(bool requireRestart, eng
             co_return;
         }
         // Set before the apply: the upload of kept critical values waits for the restart too.
-        restartRequiredBeforeWrites_ = requireRestart;
-        const engine::Task<bool> applying = ApplySnapshotWithFreezeAsync(cloud.Snapshot, true);
+        host.SetRestartRequiredBeforeWrites(requireRestart);
+        const engine::Task<bool> applying = host.ApplySnapshotWithFreezeAsync(cloud.Snapshot, true);
         const bool kept = co_await applying;
         PP::ClearPendingDeletedKeys();
         if (!kept) PP::ClearDirty();
         PP::Save();
         restored = true;
     } else {
-        StampLocalCloudWrite();
+        host.StampCloudWrite();
         int dropped = 0;
-        Payload payload = BuildFilteredPayloadFromSnapshot(*this, known_, BuildLocalPreviewSnapshot(), dropped);
-        const engine::Task<bool> writing = SaveCloudSnapshot(std::move(payload), CloudSaveWriteMode::ForceOverwrite);
+        Payload payload = BuildFilteredPayloadFromSnapshot(host.FlowTuning(), host.Known(), BuildLocalPreviewSnapshot(), dropped);
+        const engine::Task<bool> writing = host.SaveCloudSnapshot(std::move(payload), CloudSaveWriteMode::ForceOverwrite, std::nullopt, std::nullopt, {}, std::nullopt);
         const bool ok = co_await writing;
         if (!ok) {
             done.TrySetResult(BuildFailedCloudSignInResult("Cloud Save setup failed. Check your connection and try again."));
@@ -399,47 +408,47 @@ engine::Routine CloudPrefsBridgeBody::AuthoritativeBody(bool requireRestart, eng
         PP::Save();
         created = true;
     }
-    ClearPendingCloudSaveResolution();
-    restartRequiredBeforeWrites_ = requireRestart;
+    host.ClearPendingCloudSaveResolution();
+    host.SetRestartRequiredBeforeWrites(requireRestart);
     if (requireRestart)
-        StopAutoFlushLoop();
+        host.StopAutoFlushLoop();
     else
-        startLoopOnFlowExit_ = true;
-    CompleteSignals();
-    FireStateChanged();
+        startLoopOnExit_ = true;
+    host.CompleteSignals();
+    host.FireStateChanged();
     if (restored)
-        Log(requireRestart ? "[cloudsave] Authoritative sign-in restored cloud save. Restart required."
+        host.Log(requireRestart ? "[cloudsave] Authoritative sign-in restored cloud save. Restart required."
                            : "[cloudsave] Authoritative sign-in restored cloud save during boot. Continuing without restart.");
     else
-        Log(requireRestart ? "[cloudsave] Authoritative sign-in created initial cloud save. Restart required."
+        host.Log(requireRestart ? "[cloudsave] Authoritative sign-in created initial cloud save. Restart required."
                            : "[cloudsave] Authoritative sign-in created initial cloud save during boot. Continuing without restart.");
     done.TrySetResult(BuildSuccessfulCloudSignInResult(restored, created, requireRestart));
 }
 
 // --- the player account's token ---------------------------------------------------------------
 
-engine::Task<std::string> CloudPrefsBridgeBody::GetPlayerAccountTokenForCloudSaveAsync(bool forceInteractiveSignIn) {
+engine::Task<std::string> CloudAccountFlows::GetPlayerAccountToken(Host& host, bool forceInteractiveSignIn) {
     engine::TaskCompletionSource<std::string> done;
-    StartRoutine(GetToken(forceInteractiveSignIn, done));
+    host.StartFlowRoutine(GetToken(host, forceInteractiveSignIn, done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridgeBody::GetToken(bool force, engine::TaskCompletionSource<std::string> done) {
+engine::Routine CloudAccountFlows::GetToken(Host& host, bool force, engine::TaskCompletionSource<std::string> done) {
     ServicesClient* client = ServicesClient::EnsureInstance();
     if (force) {
         if (client->AccountSignedIn()) {
             client->SignOutAccount();
-            Log("[cloudsave] Interactive Lumeon Player Account sign-in: Lumeon Player Account signed out (wasSignedIn=True).");
+            host.Log("[cloudsave] Interactive Lumeon Player Account sign-in: Lumeon Player Account signed out (wasSignedIn=True).");
         }
     } else if (client->AccountSignedIn()) {
         const engine::Task<CloudResult<bool>> refreshing = client->RefreshAccountToken();
         const CloudResult<bool> refreshed = co_await refreshing;
         if (refreshed.Succeeded())
-            Log("[cloudsave] Refreshed existing Lumeon Player Account token.");
+            host.Log("[cloudsave] Refreshed existing Lumeon Player Account token.");
         else
-            Log("[cloudsave] Existing Lumeon Player Account token refresh failed: " + refreshed.failure.message);
+            host.Log("[cloudsave] Existing Lumeon Player Account token refresh failed: " + refreshed.failure.message);
         if (client->AccountSignedIn()) {
-            Log("[cloudsave] Reusing existing Lumeon Player Account session.");
+            host.Log("[cloudsave] Reusing existing Lumeon Player Account session.");
             done.TrySetResult(client->AccountAccessToken());
             co_return;
         }
@@ -452,11 +461,11 @@ engine::Routine CloudPrefsBridgeBody::GetToken(bool force, engine::TaskCompletio
         done.TrySetResult(std::string());
         co_return;
     }
-    const engine::Task<std::string> waiting = WaitForLpaTokenAsync(LpaSignInTimeoutSeconds);
+    const engine::Task<std::string> waiting = WaitForLpaToken(host, LpaSignInTimeoutSeconds);
     done.TrySetResult(co_await waiting);
 }
 
-std::string CloudPrefsBridgeBody::SignInPrompt(const ServicesClient* client, bool compact) {
+std::string CloudAccountFlows::SignInPrompt(const ServicesClient* client, bool compact) {
     if (!client || !client->AccountSignInPending() || client->AccountSignInCode().empty()) return {};
     const std::string& code = client->AccountSignInCode();
     // The address breaks before its query so that each part fits the screen's line; the
@@ -469,13 +478,13 @@ std::string CloudPrefsBridgeBody::SignInPrompt(const ServicesClient* client, boo
     return "Open this address in a browser\nand enter the code " + code + ":\n" + url;
 }
 
-engine::Task<std::string> CloudPrefsBridgeBody::WaitForLpaTokenAsync(int timeoutSeconds) {
+engine::Task<std::string> CloudAccountFlows::WaitForLpaToken(Host& host, int timeoutSeconds) {
     engine::TaskCompletionSource<std::string> done;
-    StartRoutine(WaitForToken(timeoutSeconds, done));
+    host.StartFlowRoutine(WaitForToken(timeoutSeconds, done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridgeBody::WaitForToken(int timeoutSeconds, engine::TaskCompletionSource<std::string> done) {
+engine::Routine CloudAccountFlows::WaitForToken(int timeoutSeconds, engine::TaskCompletionSource<std::string> done) {
     ServicesClient* client = ServicesClient::EnsureInstance();
     const double start = engine::Time::realtimeSinceStartupAsDouble();
     for (;;) {
@@ -496,13 +505,13 @@ engine::Routine CloudPrefsBridgeBody::WaitForToken(int timeoutSeconds, engine::T
 
 // --- refreshers and the flush before an apply ---------------------------------------------------
 
-engine::Task<bool> CloudPrefsBridgeBody::SafeRefreshPlayerInfoAsync() {
+engine::Task<bool> CloudAccountFlows::SafeRefreshPlayerInfo(Host& host) {
     engine::TaskCompletionSource<bool> done;
-    StartRoutine(RefreshPlayerInfo(done));
+    host.StartFlowRoutine(RefreshPlayerInfo(host, done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridgeBody::RefreshPlayerInfo(engine::TaskCompletionSource<bool> done) {
+engine::Routine CloudAccountFlows::RefreshPlayerInfo(Host& host, engine::TaskCompletionSource<bool> done) {
     ServicesClient* client = ServicesClient::Instance;
     if (!client || !client->SignedIn()) {
         done.TrySetResult(false);
@@ -510,89 +519,59 @@ engine::Routine CloudPrefsBridgeBody::RefreshPlayerInfo(engine::TaskCompletionSo
     }
     const engine::Task<CloudResult<std::vector<PlayerIdentity>>> fetching = client->FetchPlayerInfo();
     const CloudResult<std::vector<PlayerIdentity>> info = co_await fetching;
-    if (!info.Succeeded()) Log("[cloudsave] Skipped player info fetch: " + info.failure.message);
+    if (!info.Succeeded()) host.Log("[cloudsave] Skipped player info fetch: " + info.failure.message);
     done.TrySetResult(info.Succeeded());
-}
-
-engine::Task<bool> CloudPrefsBridgeBody::FlushPendingLocalChangesBeforeCloudApplyAsync() {
-    engine::TaskCompletionSource<bool> done;
-    StartRoutine(FlushBeforeApply(done));
-    return done.GetTask();
-}
-
-engine::Routine CloudPrefsBridgeBody::FlushBeforeApply(engine::TaskCompletionSource<bool> done) {
-    if (!PP::IsDirty() && !PP::HasPendingDeletedKeys()) {
-        done.TrySetResult(true);
-        co_return;
-    }
-    if (bootFreezeActive_) {
-        Log("[cloudsave] Local PP has unsynced changes during boot freeze. Deferring flush until after initial cloud apply.");
-        done.TrySetResult(true);
-        co_return;
-    }
-    engine::Log::Warning("[cloudsave] Local PP has unsynced changes before cloud apply. Flushing local first.");
-    const engine::Task<bool> flushing = FlushPPToCloudAsync("before-cloud-apply");
-    const bool ok = co_await flushing;
-    if (!ok && (PP::IsDirty() || PP::HasPendingDeletedKeys())) {
-        engine::Log::Warning("[cloudsave] Skipping cloud apply because local changes could not be flushed safely.");
-        CompleteSnapshotSignal();
-        UnfreezeBootIfActive();
-        FireStateChanged();
-        done.TrySetResult(false);
-        co_return;
-    }
-    done.TrySetResult(true);
 }
 
 // --- the player's choice ------------------------------------------------------------------------
 
-engine::Task<bool> CloudPrefsBridgeBody::CompletePendingCloudSaveResolutionAsync(CloudSaveConflictChoice choice) {
-    if (CloudSavePausedForRelease()) {
-        CompleteReleasePausedLocalMode("CompletePendingResolution");
+engine::Task<bool> CloudAccountFlows::CompletePendingResolution(Host& host, CloudSaveConflictChoice choice) {
+    if (CloudPrefsBridge::CloudSavePausedForRelease()) {
+        host.CompleteReleasePausedLocalMode("CompletePendingResolution");
         return engine::Task<bool>::FromResult(false);
     }
     engine::TaskCompletionSource<bool> done;
-    StartRoutine(CompleteResolution(choice, done));
+    host.StartFlowRoutine(CompleteResolution(host, choice, done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridgeBody::CompleteResolution(CloudSaveConflictChoice choice, engine::TaskCompletionSource<bool> done) {
-    if (!conflict_.Held() || !IsCloudSaveReady()) {
+engine::Routine CloudAccountFlows::CompleteResolution(Host& host, CloudSaveConflictChoice choice, engine::TaskCompletionSource<bool> done) {
+    if (!host.Conflict().Held() || !host.IsCloudSaveReady()) {
         done.TrySetResult(false);
         co_return;
     }
     bool result = false;
     try {
-        StopAutoFlushLoop();
-        const engine::Task<CloudSnapshotLoadResult> load = LoadCloudSnapshotResultAsync();
+        host.StopAutoFlushLoop();
+        const engine::Task<CloudSnapshotLoadResult> load = host.LoadCloudSnapshotResultAsync();
         const CloudSnapshotLoadResult fresh = co_await load;
         if (!fresh.Success) {
-            conflict_.KeepStanding();
-            FireStateChanged();
+            host.Conflict().KeepStanding();
+            host.FireStateChanged();
             done.TrySetResult(false);
             co_return;
         }
-        if (BuildSnapshotContentHash(fresh.Snapshot) != BuildSnapshotContentHash(conflict_.Remote())) {
-            const Snapshot local = conflict_.Local();
-            SetPendingCloudSaveResolution(local, fresh.Snapshot,
-                                          "Cloud Save changed again. Review the latest cloud save before choosing.", conflict_.Slot());
-            FireStateChanged();
+        if (BuildSnapshotContentHash(fresh.Snapshot) != BuildSnapshotContentHash(host.Conflict().Remote())) {
+            const Snapshot local = host.Conflict().Local();
+            host.SetPendingCloudSaveResolution(local, fresh.Snapshot,
+                                          "Cloud Save changed again. Review the latest cloud save before choosing.", host.Conflict().Slot());
+            host.FireStateChanged();
             done.TrySetResult(false);
             co_return;
         }
         const SaveSlot current = SaveSlotManager::CurrentSlot();
-        const SaveSlot slot = conflict_.Slot().value_or(current);
+        const SaveSlot slot = host.Conflict().Slot().value_or(current);
         const bool active = slot == current;
         if (choice == CloudSaveConflictChoice::UseCloud) {
             if (const std::string mismatch = FindCloudSnapshotMismatch(fresh.Snapshot); !mismatch.empty()) {
                 engine::Log::Warning("[cloudsave] The cloud save was not applied: " + mismatch + ".");
-                conflict_.KeepStanding();
-                FireStateChanged();
+                host.Conflict().KeepStanding();
+                host.FireStateChanged();
                 done.TrySetResult(false);
                 co_return;
             }
             if (active) {
-                const engine::Task<bool> applying = ApplySnapshotWithFreezeAsync(fresh.Snapshot, true);
+                const engine::Task<bool> applying = host.ApplySnapshotWithFreezeAsync(fresh.Snapshot, true);
                 const bool kept = co_await applying;
                 PP::ClearPendingDeletedKeys();
                 if (!kept) PP::ClearDirty();
@@ -600,26 +579,26 @@ engine::Routine CloudPrefsBridgeBody::CompleteResolution(CloudSaveConflictChoice
             } else {
                 PP::ClearPendingDeletedKeysForSlot(slot);
             }
-            Log("[cloudsave] Account conflict resolved: USE CLOUD.");
+            host.Log("[cloudsave] Account conflict resolved: USE CLOUD.");
         } else {
             // The active slot goes up as it stands now, not as it stood when the conflict
             // arose: play since then is part of "this device".
-            Snapshot local = active ? BuildLocalPreviewSnapshot() : conflict_.Local();
-            StampLocalCloudWrite();
+            Snapshot local = active ? BuildLocalPreviewSnapshot() : host.Conflict().Local();
+            host.StampCloudWrite();
             if (std::string stamp = CloudSaveKeys::LastWriteTicks.Get(); !stamp.empty())
-                local[std::string(CloudSaveLastWriteTicksKey)] = stamp;
+                local[std::string(CloudSaveKeys::LastWriteTicks)] = stamp;
             int dropped = 0;
-            Payload payload = BuildFilteredPayloadFromSnapshot(*this, known_, local, dropped, slot);
+            Payload payload = BuildFilteredPayloadFromSnapshot(host.FlowTuning(), host.Known(), local, dropped, slot);
             // The cloud keys of the slot that this device save lacks leave with the same write.
             const engine::Task<bool> writing =
-                SaveCloudSnapshot(std::move(payload), CloudSaveWriteMode::ForceOverwrite, std::nullopt, slot, {}, slot);
+                host.SaveCloudSnapshot(std::move(payload), CloudSaveWriteMode::ForceOverwrite, std::nullopt, slot, {}, slot);
             const bool ok = co_await writing;
             if (!ok) {
-                conflict_.KeepStanding();
+                host.Conflict().KeepStanding();
                 done.TrySetResult(false);
                 co_return;
             }
-            const engine::Task<bool> pruning = DeleteCloudKeysMissingFromSnapshotAsync(local, fresh.Snapshot, slot);
+            const engine::Task<bool> pruning = host.DeleteCloudKeysMissingFromSnapshotAsync(local, fresh.Snapshot, slot);
             co_await pruning;
             if (active) {
                 PP::ClearPendingDeletedKeys();
@@ -628,12 +607,12 @@ engine::Routine CloudPrefsBridgeBody::CompleteResolution(CloudSaveConflictChoice
             } else {
                 PP::ClearPendingDeletedKeysForSlot(slot);
             }
-            Log("[cloudsave] Account conflict resolved: USE LOCAL DEVICE.");
+            host.Log("[cloudsave] Account conflict resolved: USE LOCAL DEVICE.");
         }
-        ClearPendingCloudSaveResolution();
-        captured_.Clear();
-        StartAutoFlushLoop();
-        FireStateChanged();
+        host.ClearPendingCloudSaveResolution();
+        host.CapturedUploads().Clear();
+        host.StartAutoFlushLoop();
+        host.FireStateChanged();
         result = true;
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("[cloudsave] CompletePendingCloudSaveResolution failed: ") + e.what());
@@ -644,41 +623,41 @@ engine::Routine CloudPrefsBridgeBody::CompleteResolution(CloudSaveConflictChoice
 
 // --- signing out ----------------------------------------------------------------------------
 
-engine::Task<bool> CloudPrefsBridgeBody::SignOutToGuestAsync() {
-    if (CloudSavePausedForRelease()) {
-        CompleteReleasePausedLocalMode("SignOutToGuest");
+engine::Task<bool> CloudAccountFlows::SignOutToGuest(Host& host) {
+    if (CloudPrefsBridge::CloudSavePausedForRelease()) {
+        host.CompleteReleasePausedLocalMode("SignOutToGuest");
         return engine::Task<bool>::FromResult(true);
     }
     engine::TaskCompletionSource<bool> done;
-    StartRoutine(SignOutToGuest(done));
+    host.StartFlowRoutine(SignOutToGuestRoutine(host, done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridgeBody::SignOutToGuest(engine::TaskCompletionSource<bool> done) {
+engine::Routine CloudAccountFlows::SignOutToGuestRoutine(Host& host, engine::TaskCompletionSource<bool> done) {
     ServicesClient* client = ServicesClient::EnsureInstance();
     bool result = false;
     try {
         const bool accountWasSignedIn = client->AccountSignedIn();
         client->SignOutAccount();
-        Log(fmt::format("[cloudsave] Cloud Save off: Lumeon Player Account signed out (wasSignedIn={}).",
+        host.Log(fmt::format("[cloudsave] Cloud Save off: Lumeon Player Account signed out (wasSignedIn={}).",
                         accountWasSignedIn ? "True" : "False"));
         if (client->SignedIn()) {
             const std::string previous = client->PlayerId();
             client->SignOutSession(true);
-            Log(fmt::format("[cloudsave] Cloud Save off: Authentication signed out (clearCredentials=True, previousPlayerId={}).",
+            host.Log(fmt::format("[cloudsave] Cloud Save off: Authentication signed out (clearCredentials=True, previousPlayerId={}).",
                             LoggedId(previous)));
         }
-        StopAutoFlushLoop();
-        restartRequiredBeforeWrites_ = false;
-        SetCloudSaveOptIn(false);
-        SetCloudSavePromptDismissed(true);
-        if (!client->SignedIn() && allowGuest) {
-            const engine::Task<bool> session = EnsureAnySessionAsync();
+        host.StopAutoFlushLoop();
+        host.SetRestartRequiredBeforeWrites(false);
+        CloudPrefsBridge::SetCloudSaveOptIn(false);
+        CloudPrefsBridge::SetCloudSavePromptDismissed(true);
+        if (!client->SignedIn() && host.FlowTuning().allowGuest) {
+            const engine::Task<bool> session = host.EnsureAnySessionAsync();
             co_await session;
         }
-        const engine::Task<bool> refreshed = RefreshAccountLinkAsync();
+        const engine::Task<bool> refreshed = RefreshAccountLink(host);
         co_await refreshed;
-        FireStateChanged();
+        host.FireStateChanged();
         result = true;
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("[cloudsave] SignOutToGuest failed: ") + e.what());
@@ -687,49 +666,49 @@ engine::Routine CloudPrefsBridgeBody::SignOutToGuest(engine::TaskCompletionSourc
     done.TrySetResult(result);
 }
 
-engine::Task<bool> CloudPrefsBridgeBody::RefreshAccountLinkAsync() {
+engine::Task<bool> CloudAccountFlows::RefreshAccountLink(Host& host) {
     engine::TaskCompletionSource<bool> done;
-    StartRoutine(RefreshAccountLink(done));
+    host.StartFlowRoutine(RefreshAccountLinkRoutine(host, done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridgeBody::RefreshAccountLink(engine::TaskCompletionSource<bool> done) {
-    const engine::Task<bool> info = SafeRefreshPlayerInfoAsync();
+engine::Routine CloudAccountFlows::RefreshAccountLinkRoutine(Host& host, engine::TaskCompletionSource<bool> done) {
+    const engine::Task<bool> info = SafeRefreshPlayerInfo(host);
     co_await info;
-    const engine::Task<bool> flag = RefreshLpaFlagAsync();
+    const engine::Task<bool> flag = RefreshLpaFlag(host);
     done.TrySetResult(co_await flag);
 }
 
-engine::Task<bool> CloudPrefsBridgeBody::RefreshLpaFlagAsync() {
+engine::Task<bool> CloudAccountFlows::RefreshLpaFlag(Host& host) {
     engine::TaskCompletionSource<bool> done;
-    StartRoutine(RefreshLpaFlag(done));
+    host.StartFlowRoutine(RefreshLpaFlagRoutine(host, done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridgeBody::RefreshLpaFlag(engine::TaskCompletionSource<bool> done) {
+engine::Routine CloudAccountFlows::RefreshLpaFlagRoutine(Host& host, engine::TaskCompletionSource<bool> done) {
     ServicesClient* client = ServicesClient::Instance;
-    if (CloudSavePausedForRelease() || !client || !client->SignedIn()) {
-        if (!CloudSavePausedForRelease()) Log("[cloudsave] RefreshLpaFlag \u2013 offline/not ready");
-        isLpaLinked_ = false;
-        StopAutoFlushLoop();
-        FireStateChanged();
+    if (CloudPrefsBridge::CloudSavePausedForRelease() || !client || !client->SignedIn()) {
+        if (!CloudPrefsBridge::CloudSavePausedForRelease()) host.Log("[cloudsave] RefreshLpaFlag \u2013 offline/not ready");
+        linked_ = false;
+        host.StopAutoFlushLoop();
+        host.FireStateChanged();
         done.TrySetResult(false);
         co_return;
     }
     const engine::Task<CloudResult<std::vector<PlayerIdentity>>> info = client->FetchPlayerInfo();
     const CloudResult<std::vector<PlayerIdentity>> read = co_await info;
-    if (!read.Succeeded()) Log("[cloudsave] Skipped player info fetch: " + read.failure.message);
+    if (!read.Succeeded()) host.Log("[cloudsave] Skipped player info fetch: " + read.failure.message);
     bool linked = false;
     for (const PlayerIdentity& id : client->Identities()) {
-        Log("[cloudsave] Identity typeId=" + id.typeId + " userId=" + LoggedId(id.userId));
+        host.Log("[cloudsave] Identity typeId=" + id.typeId + " userId=" + LoggedId(id.userId));
         linked |= id.typeId == ServicesClient::AccountIdentityType && !id.userId.empty();
     }
-    isLpaLinked_ = linked;
-    Log(std::string("[cloudsave] RefreshLpaFlag \u2013 IsLpaLinked=") + (linked ? "True" : "False"));
-    if (IsSignedIn())
-        StartAutoFlushLoop();
+    linked_ = linked;
+    host.Log(std::string("[cloudsave] RefreshLpaFlag \u2013 IsLpaLinked=") + (linked ? "True" : "False"));
+    if (host.IsSignedIn())
+        host.StartAutoFlushLoop();
     else
-        StopAutoFlushLoop();
-    FireStateChanged();
+        host.StopAutoFlushLoop();
+    host.FireStateChanged();
     done.TrySetResult(linked);
 }
