@@ -63,7 +63,7 @@ public:
             manager->allPets.push_back(pet);
         }
         go->SetActive(true);
-        for (int i = 0; i < 4; ++i) manager->slots[static_cast<size_t>(i)].isUnlocked = true;
+        for (int i = 0; i < 4; ++i) manager->inventory.SetUnlocked(i, true);
         for (int i = 0; i < kCopies; ++i) {
             bool isNew = false, upgradable = false;
             manager->AddPetToInventoryInternal(manager->allPets[static_cast<size_t>(i % 12)], isNew, upgradable, false);
@@ -87,9 +87,9 @@ void BM_PetsLoad100Copies(benchmark::State& state) {
     PetFixture f;
     for (auto _ : state) {
         f.manager->LoadInventory();
-        benchmark::DoNotOptimize(f.manager->ownedPets.size());
+        benchmark::DoNotOptimize(f.manager->OwnedPets().size());
     }
-    if (f.manager->ownedPets.size() != static_cast<size_t>(kCopies)) state.SkipWithError("copies lost");
+    if (f.manager->OwnedPets().size() != static_cast<size_t>(kCopies)) state.SkipWithError("copies lost");
     state.SetItemsProcessed(state.iterations() * kCopies);
 }
 BENCHMARK(BM_PetsLoad100Copies)->Unit(benchmark::kMicrosecond);
@@ -101,13 +101,13 @@ void BM_PetsSave100CopiesWithFlush(benchmark::State& state) {
     engine::PrefStore& store = engine::PrefStore::Default();
     store.Flush();
     const auto changeOneCopy = [&f](int64_t n) {
-        f.manager->ownedPets[static_cast<size_t>(n % kCopies)]->progress = static_cast<int>(100000 + n);  // never a value it held
+        f.manager->OwnedPets()[static_cast<size_t>(n % kCopies)]->progress = static_cast<int>(100000 + n);  // never a value it held
     };
     const uint64_t before = store.commitCount();
     changeOneCopy(1);
     f.manager->SaveInventory();
     store.Flush();
-    if (f.manager->ownedPets.size() != static_cast<size_t>(kCopies) || store.commitCount() != before + 1) {
+    if (f.manager->OwnedPets().size() != static_cast<size_t>(kCopies) || store.commitCount() != before + 1) {
         state.SkipWithError("the collection is not 100 copies or its changed save made no commit");
         return;
     }
@@ -277,7 +277,7 @@ void BM_PetsCrowdedFieldFrame(benchmark::State& state) {
     }
     if (which == FieldPets::Deer) {
         PetManagerBody* pets = PetManagerBody::Running();
-        const PetRef stag = pets->slots[0].equippedPet;
+        const PetRef stag = pets->Slots()[0].equippedPet;
         auto* deer = stag ? dynamic_cast<DeerChargePassiveSO*>(stag->threeStarPassives.at(0).get()) : nullptr;
         const PetPassiveContext ctx(pets->gameObject(), stag, 0, pets->GetEquippedInstance(0), pets,
                                     PetPassiveTier::ThreeStar, 0, 1);
@@ -289,7 +289,7 @@ void BM_PetsCrowdedFieldFrame(benchmark::State& state) {
     }
     if (which == FieldPets::Fox) {
         PetManagerBody* pets = PetManagerBody::Running();
-        const PetRef kit = pets->slots[0].equippedPet;
+        const PetRef kit = pets->Slots()[0].equippedPet;
         auto* fox = kit ? dynamic_cast<FoxCollectorPassiveSO*>(kit->threeStarPassives.at(0).get()) : nullptr;
         const PetPassiveContext ctx(pets->gameObject(), kit, 0, pets->GetEquippedInstance(0), pets,
                                     PetPassiveTier::ThreeStar, 0, 1);
@@ -303,7 +303,7 @@ void BM_PetsCrowdedFieldFrame(benchmark::State& state) {
     if (which == FieldPets::PixieAndWisps) {
         PetManagerBody* pets = PetManagerBody::Running();
         WispPassiveSO::SyncGroup* group = WispPassiveSO::GroupOf(pets);
-        const PetPassiveContext owl(pets->gameObject(), pets->slots[0].equippedPet, 0, pets->GetEquippedInstance(0), pets,
+        const PetPassiveContext owl(pets->gameObject(), pets->Slots()[0].equippedPet, 0, pets->GetEquippedInstance(0), pets,
                                     PetPassiveTier::ThreeStar, 0, 1);
         const PixieLaserPassiveSO::State* pixie = PixieLaserPassiveSO::Find(owl);
         if (!group || group->members.size() != 2 || !pixie || pixie->ticks == 0) {

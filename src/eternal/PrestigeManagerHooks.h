@@ -60,7 +60,8 @@ struct PrestigeManagerHooks {
     // for every state).
     static inline std::function<bool(engine::Transform* slot)> fillEternalWaveRewardSlot;
     // Opens one pet equipment slot (true when it was shut) and saves the pets once after a
-    // batch; the pets fill these in.
+    // batch; filled in by the pets' "Pets" scene part (src/pets/PetsScenePart.cpp) as the
+    // game scene is built, before it applies the slots the best eternal world earned.
     static inline std::function<bool(int slotIndex)> unlockPetSlot;
     static inline std::function<void()> savePetSlots;
 };

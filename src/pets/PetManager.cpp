@@ -12,23 +12,13 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
-#include "engine/core/Startup.h"
 #include "engine/ui/Label.h"
-#include "eternal/PrestigeManager.h"
 #include "pets/PetSaveKeys.h"
 #include "spells/SpellManager.h"
 #include "state/ProgressView.h"
 #include "state/RunView.h"
 
 namespace {
-
-// The eternal wave's best world opens equipment slots.
-engine::StartupHook prestigeSlots(engine::StartupPhase::SubsystemRegistration, "PetManager.PrestigeSlots", [] {
-    PrestigeManager::unlockPetSlot = [](int slot) { return PetManager::Instance && PetManagerBody::Running()->UnlockSlot(slot); };
-    PrestigeManager::savePetSlots = [] {
-        if (PetManager::Instance) PetManager::Instance->SaveInventory();
-    };
-});
 
 const MyGame::SaveTable<> petSaves(
     "Pets", {PetSaves::Inventory, PetSaves::SlotStatesNormal, PetSaves::SlotStatesEternal, PetSaves::BondingStones,
@@ -71,7 +61,7 @@ void PetManagerBody::Awake() {
     BondingStonesChanged().Raise(stones.Load(PetStones::Kind::Bonding));
     AwakeningStonesChanged().Raise(stones.Load(PetStones::Kind::Awakening));
     LoadInventory();
-    loadedSaveSlot = SaveSlotManager::CurrentSlot();
+    inventory.SetLoadedSlot(SaveSlotManager::CurrentSlot());
 
     UpdatePetButtonContainerUnlockState();
     UpdatePetButtonPingSignal();
@@ -115,7 +105,7 @@ void PetManagerBody::OnDestroy() {
     if (draws.Running()) CompleteRunningDraw();
     // The spell manager outlives the scene: take back what this manager pushed.
     push.TakeBackAll();
-    for (int i = 0; i < static_cast<int>(slotRuntimeStates.size()); ++i) DeactivateSlotRuntime(i);
+    for (int i = 0; i < inventory.RuntimeCount(); ++i) DeactivateSlotRuntime(i);
     SaveInventory();
     pity.Save(Tuning());
     pity.SaveAwakeningMythic(Tuning());
@@ -123,7 +113,7 @@ void PetManagerBody::OnDestroy() {
 
 void PetManagerBody::ReloadFromActiveSaveSlot() {
     LoadInventory();
-    loadedSaveSlot = SaveSlotManager::CurrentSlot();
+    inventory.SetLoadedSlot(SaveSlotManager::CurrentSlot());
     UpdatePetButtonContainerUnlockState();
     UpdatePetButtonPingSignal();
     ReapplyAllEquippedPetStats();
@@ -141,46 +131,32 @@ int PetManagerBody::GetUnlockDisplayWorldForWorldNumber(int worldNumber) {
     return w / 10 + 1;
 }
 
-bool PetManagerBody::IsPetOwned(const PetRef& pet) const {
-    if (!pet) return false;
-    return std::any_of(ownedPets.begin(), ownedPets.end(), [&](const PetInstanceRef& c) { return c && c->pet == pet; });
-}
+bool PetManagerBody::IsPetOwned(const PetRef& pet) const { return inventory.Owns(pet); }
 
 PetRef PetManagerBody::GetPetDefinitionByName(std::string_view petName) const {
     const std::string_view name = MyGame::text::Trim(petName);
     if (name.empty()) return nullptr;
     for (const PetRef& p : allPets)
         if (p && MyGame::text::EqualsIgnoreCase(p->petName, name)) return p;
-    for (const PetInstanceRef& c : ownedPets)
+    for (const PetInstanceRef& c : inventory.Owned())
         if (c && c->pet && MyGame::text::EqualsIgnoreCase(c->pet->petName, name)) return c->pet;
     return nullptr;
 }
 
-bool PetManagerBody::HasAnyEquippedPet() const {
-    return std::any_of(slots.begin(), slots.end(), [](const PetEquipmentSlot& s) { return s.IsOccupied(); });
-}
+bool PetManagerBody::HasAnyEquippedPet() const { return inventory.AnyOccupied(); }
 
 bool PetManagerBody::HasUnlockedEmptySlot(int maxSlotCountToCheck) const {
-    const int count = static_cast<int>(slots.size());
-    const int n = maxSlotCountToCheck < 1 || maxSlotCountToCheck > count ? count : maxSlotCountToCheck;
-    for (int i = 0; i < n; ++i)
-        if (slots[static_cast<size_t>(i)].isUnlocked && !slots[static_cast<size_t>(i)].equippedPet) return true;
-    return false;
+    return inventory.HasUnlockedEmpty(maxSlotCountToCheck);
 }
 
-int PetManagerBody::GetSlotIndex(const PetRef& pet) const {
-    if (!pet) return -1;
-    for (size_t i = 0; i < slots.size(); ++i)
-        if (slots[i].equippedPet == pet) return static_cast<int>(i);
-    return -1;
-}
+int PetManagerBody::GetSlotIndex(const PetRef& pet) const { return inventory.SlotOf(pet); }
 
 int PetManagerBody::AddSlot(const PetSlotUnlockRequirement* requirement) {
-    slots.push_back(PetEquipmentSlot{});
+    const int added = inventory.AddSlot();
     slotRequirements.push_back(requirement ? *requirement : PetSlotUnlockRequirement{});
-    maxSlotCount = static_cast<int>(slots.size());
+    maxSlotCount = inventory.SlotCount();
     EnsureSlotRuntimeCapacity();
-    return static_cast<int>(slots.size()) - 1;
+    return added;
 }
 
 void PetManagerBody::NotifyPetsChanged() {
@@ -190,7 +166,7 @@ void PetManagerBody::NotifyPetsChanged() {
 
 void PetManagerBody::UpdatePetButtonContainerUnlockState() {
     const int stored = PetSaves::ButtonContainerUnlocked.Get();
-    const bool owned = !ownedPets.empty();
+    const bool owned = !inventory.Owned().empty();
     const bool visible = stored == 1 || owned;
     if (owned && stored != 1) {
         PetSaves::ButtonContainerUnlocked.Set(1);
@@ -224,8 +200,8 @@ std::string PetManagerBody::BuildLockedSummoningTooltipText() const {
 
 void PetManagerBody::ReapplyAllEquippedPetStats() {
     push.TakeBackAll();
-    for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
-        const PetRef pet = slots[static_cast<size_t>(i)].equippedPet;
+    for (int i = 0; i < inventory.SlotCount(); ++i) {
+        const PetRef pet = inventory.EquippedPet(i);
         if (!pet) continue;
         PetInstanceRef copy = GetOwnedPetInstance(pet);
         if (!copy) continue;
@@ -236,16 +212,16 @@ void PetManagerBody::ReapplyAllEquippedPetStats() {
 }
 
 void PetManagerBody::DeactivateSlotRuntime(int slotIndex) {
-    if (slotIndex < 0 || slotIndex >= static_cast<int>(slotRuntimeStates.size())) return;
-    PetSlotRuntimeState& state = slotRuntimeStates[static_cast<size_t>(slotIndex)];
+    PetSlotRuntimeState* state = inventory.Runtime(slotIndex);
+    if (!state) return;
     passives.Deactivate(slotIndex);
     figures.Remove(slotIndex, Tuning());
-    state.EquippedPet = nullptr;
-    state.EquippedInstance = nullptr;
+    state->EquippedPet = nullptr;
+    state->EquippedInstance = nullptr;
 }
 
 void PetManagerBody::EnsureSlotListSize(int desiredCount) {
-    while (static_cast<int>(slots.size()) < desiredCount) slots.push_back(PetEquipmentSlot{});
+    inventory.GrowSlots(desiredCount);
 }
 
 void PetManagerBody::EnsureRequirementListSize(int desiredCount) {
@@ -256,20 +232,18 @@ void PetManagerBody::InitializeSlots() {
     EnsureSlotListSize(maxSlotCount);
     EnsureRequirementListSize(maxSlotCount);
     EnsureSlotRuntimeCapacity();
-    if (!slots.empty()) slots[0].isUnlocked = true;
+    if (inventory.SlotCount() > 0) inventory.SetUnlocked(0, true);
 }
 
 void PetManagerBody::EnsureSlotRuntimeCapacity() {
-    const int count = static_cast<int>(slots.size());
-    for (int i = static_cast<int>(slotRuntimeStates.size()) - 1; i >= count; --i) {
+    const int count = inventory.SlotCount();
+    for (int i = inventory.RuntimeCount() - 1; i >= count; --i) {
         DeactivateSlotRuntime(i);
-        slotRuntimeStates.pop_back();
+        inventory.PopRuntime();
     }
     passives.Resize(count);
     figures.Resize(count);
-    while (static_cast<int>(slotRuntimeStates.size()) < count)
-        slotRuntimeStates.emplace_back(static_cast<int>(slotRuntimeStates.size()));
-    for (int i = 0; i < count; ++i) slotRuntimeStates[static_cast<size_t>(i)].SetSlotIndex(i);
+    inventory.GrowRuntime(count);
 }
 
 void PetManagerBody::BuildPassiveLookup() {
@@ -298,12 +272,12 @@ void PetManagerBody::UnsubscribeFromSoulShardChanges() { soulShardSub_.Reset(); 
 
 engine::GameObject* PetManagerBody::GetWorldInstanceForSlot(int slotIndex) {
     EnsureSlotRuntimeCapacity();
-    if (slotIndex < 0 || slotIndex >= static_cast<int>(slotRuntimeStates.size())) return nullptr;
+    if (!inventory.Runtime(slotIndex)) return nullptr;
     return figures.FigureOf(slotIndex);
 }
 
 void PetManagerBody::SetWorldInstanceIdleSuppressed(int slotIndex, bool suppressed) {
-    if (slotIndex < 0 || slotIndex >= static_cast<int>(slotRuntimeStates.size())) return;
+    if (!inventory.Runtime(slotIndex)) return;
     figures.SetIdleSuppressed(slotIndex, suppressed);
 }
 
@@ -329,15 +303,12 @@ void PetManagerBody::RefreshEquippedPetStats(const PetInstanceRef& instance) {
     if (const int slot = GetSlotIndex(instance->pet); slot >= 0) SyncSlotRuntimeState(slot, instance);
 }
 
-bool PetManagerBody::IsPetEquipped(const PetRef& pet) const {
-    if (!pet) return false;
-    return std::any_of(slots.begin(), slots.end(), [&](const PetEquipmentSlot& s) { return s.equippedPet == pet; });
-}
+bool PetManagerBody::IsPetEquipped(const PetRef& pet) const { return inventory.IsEquipped(pet); }
 
 void PetManagerBody::ResyncAllSlotRuntimeStates() {
     EnsureSlotRuntimeCapacity();
-    for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
-        const PetRef pet = slots[static_cast<size_t>(i)].equippedPet;
+    for (int i = 0; i < inventory.SlotCount(); ++i) {
+        const PetRef pet = inventory.EquippedPet(i);
         if (!pet) continue;
         PetInstanceRef copy = GetEquippedInstance(i);
         if (!copy) continue;

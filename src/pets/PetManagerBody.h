@@ -2,11 +2,12 @@
 // The pet manager: the state and helpers behind the face in PetManager.h. Included only
 // by the pets' own sources and scene parts (and their tests and benchmarks).
 //
-// It holds the owned copies (several per pet, sharing one stat slot list) and the
-// equipment slots, and parts that own the rest of the state; each is handed what it needs
-// per call, and the body reports their changes on the face's events:
+// It holds parts that own the state; each is handed what it needs per call, and the body
+// reports their changes on the face's events:
 //   passives/PetPassiveRunner.h  the passives switched on per slot, the assets by name
 //   PetDraws.h                   the running draw and the last one, the show's routine and skip
+//   PetInventory.h               the owned copies, the equipment slots and what each runs, the
+//                                saved entries kept as stored, the save slot they came from
 //   PetDrawShow.h                the summon panel's cards, their pool, focus and sounds
 //   PetPassiveStacks.h           a copy's passive stacks and their saved form (no state of its own)
 //   PetPity.h                    the summon pity counters
@@ -49,6 +50,7 @@
 #include "engine/math/Vector.h"
 #include "pets/PetDrawShow.h"
 #include "pets/PetDraws.h"
+#include "pets/PetInventory.h"
 #include "pets/PetManager.h"
 #include "pets/PetPity.h"
 #include "pets/PetPassiveStacks.h"
@@ -91,18 +93,12 @@ public:
     static constexpr int PetProgressPointsPerSummon = 1;
 
     // --- records of this class -------------------------------------------------------
-    struct PetSlotRuntimeState {
-        int SlotIndex = 0;
-        PetRef EquippedPet;
-        PetInstanceRef EquippedInstance;
-
-        explicit PetSlotRuntimeState(int index = 0) : SlotIndex(index) {}
-        void SetSlotIndex(int index) { SlotIndex = index; }
-    };
+    using PetSlotRuntimeState = PetInventory::SlotRuntime;
 
     // --- copies and slots ------------------------------------------------------------
-    std::vector<PetEquipmentSlot> slots;
-    std::vector<PetInstanceRef> ownedPets;
+    // The owned copies, the equipment slots and what each runs, the saved entries kept
+    // as stored, the loading flag and the save slot they came from.
+    PetInventory inventory;
 
     // --- screen references (any may be none) -----------------------------------------
     engine::Ref<engine::Button> upgradeButton;
@@ -120,20 +116,14 @@ public:
     PetWallFigures figures;
 
     // --- runtime state ---
-    SaveSlot loadedSaveSlot = SaveSlot::Normal;
     engine::Ref<SpellManager> spellManager;
     PetPity pity;
     // What each equipped pet stated in the stat ledger.
     PetStatPush push;
     // The stat slot list each pet's copies share.
     PetSharedStatSlots statSlotLists;
-    std::vector<PetSlotRuntimeState> slotRuntimeStates;
     // The equipped pets' passives, slot by slot, and every passive asset by name.
     PetPassiveRunner passives;
-    bool isLoadingInventory = false;
-    // Saved copies that did not rebuild (unreadable, or a pet the catalogue lacks), as they
-    // were stored: every save writes them back after the live copies, so nothing stored is lost.
-    std::vector<engine::json::Json> keptInventoryEntries;
 
     // --- lifecycle ---
     void Awake() override;
@@ -171,8 +161,8 @@ public:
     const std::map<std::string, PetPassiveRef>& PassivesByName() const override { return passives.ByName(); }
 
     // --- properties and lookups (PetManager.cpp) ---
-    const std::vector<PetEquipmentSlot>& Slots() const override { return slots; }
-    const std::vector<PetInstanceRef>& OwnedPets() const override { return ownedPets; }
+    const std::vector<PetEquipmentSlot>& Slots() const override { return inventory.Slots(); }
+    const std::vector<PetInstanceRef>& OwnedPets() const override { return inventory.Owned(); }
     int MaxStarLevel() const { return maxStarLevel; }
     int SummoningScrolls() const { return PetSoulShardPurse::Balance(); }
     int BondingStones() const override { return stones.Balance(PetStones::Kind::Bonding); }
@@ -250,7 +240,7 @@ public:
     PetInstanceRef GetProgressAnchorForPet(const PetRef& pet) const;
     void SyncSharedProgressForPet(const PetRef& pet, const PetInstance* source);
     int GetHighestStarLevel(const PetRef& pet) const;
-    bool IsValidSlotIndex(int slotIndex) const { return slotIndex >= 0 && slotIndex < static_cast<int>(slots.size()); }
+    bool IsValidSlotIndex(int slotIndex) const { return inventory.IsValidSlot(slotIndex); }
     PetSlotRuntimeState* GetRuntimeState(int slotIndex);
     PetInstanceRef GetEquippedInstance(int slotIndex);
     bool TryGetEquippedSlotIndex(const PetInstanceRef& instance, int& slotIndex);

@@ -18,29 +18,15 @@ using MyGame::text::IsBlank;
 
 }  // namespace
 
-PetInstanceRef PetManagerBody::GetOwnedPetInstance(const PetRef& pet) const {
-    if (!pet) return nullptr;
-    for (const PetInstanceRef& c : ownedPets)
-        if (c && c->pet == pet) return c;
-    return nullptr;
-}
+PetInstanceRef PetManagerBody::GetOwnedPetInstance(const PetRef& pet) const { return inventory.FirstOf(pet); }
 
-PetInstanceRef PetManagerBody::GetProgressAnchorForPet(const PetRef& pet) const {
-    if (!pet) return nullptr;
-    PetInstanceRef kept;
-    auto key = [](const PetInstance& c) {
-        return std::tuple(c.level, c.maxProgress, c.progress, c.bondLevel, c.awakenedUnlockedSlotCount);
-    };
-    for (const PetInstanceRef& c : ownedPets)
-        if (c && c->pet == pet && (!kept || key(*c) > key(*kept))) kept = c;
-    return kept;
-}
+PetInstanceRef PetManagerBody::GetProgressAnchorForPet(const PetRef& pet) const { return inventory.AnchorOf(pet); }
 
 void PetManagerBody::SyncSharedProgressForPet(const PetRef& pet, const PetInstance* source) {
     if (!pet || !source) return;
     int bond = std::max(0, source->bondLevel);
     int awakened = std::min(source->awakenedUnlockedSlotCount, 3);
-    for (const PetInstanceRef& c : ownedPets)
+    for (const PetInstanceRef& c : inventory.Owned())
         if (c && c->pet == pet) {
             bond = std::max(bond, c->bondLevel);
             awakened = std::max(awakened, std::min(c->awakenedUnlockedSlotCount, 3));
@@ -49,7 +35,7 @@ void PetManagerBody::SyncSharedProgressForPet(const PetRef& pet, const PetInstan
     const int maxProgress = std::max(1, std::max(source->maxProgress, baseMaxProgress));
     const int progress = std::max(0, source->progress);
     const int level = std::max(1, source->level);
-    for (const PetInstanceRef& c : ownedPets)
+    for (const PetInstanceRef& c : inventory.Owned())
         if (c && c->pet == pet) {
             c->maxProgress = maxProgress;
             c->progress = progress;
@@ -60,20 +46,9 @@ void PetManagerBody::SyncSharedProgressForPet(const PetRef& pet, const PetInstan
 }
 
 
-PetInstanceRef PetManagerBody::GetBestOwnedInstanceForPet(const PetRef& pet) const {
-    PetInstanceRef best;
-    for (const PetInstanceRef& c : ownedPets)
-        if (c && c->pet == pet && PetProgressRules::IsBetterPetInstance(c.get(), best.get())) best = c;
-    return best;
-}
+PetInstanceRef PetManagerBody::GetBestOwnedInstanceForPet(const PetRef& pet) const { return inventory.BestOf(pet); }
 
-int PetManagerBody::GetHighestStarLevel(const PetRef& pet) const {
-    if (!pet) return 1;
-    int highest = 1;
-    for (const PetInstanceRef& c : ownedPets)
-        if (c && c->pet == pet) highest = std::max(highest, PetProgressRules::EffectiveStar(*c));
-    return highest;
-}
+int PetManagerBody::GetHighestStarLevel(const PetRef& pet) const { return inventory.HighestStar(pet); }
 
 // --- adding and removing ----------------------------------------------------------------------
 
@@ -101,7 +76,7 @@ PetInstanceRef PetManagerBody::AddPetToInventoryInternal(const PetRef& pet, bool
         } else {
             result = std::make_shared<PetInstance>(pet, anchor->progress, anchor->level, anchor->maxProgress, 1, 0, 0);
             result->isNewlyAcquired = false;
-            ownedPets.push_back(result);
+            inventory.Add(result);
             InitializePetStats(result, nullptr);
             PetPassiveStacks::Initialize(result, nullptr, nullptr);
         }
@@ -109,7 +84,7 @@ PetInstanceRef PetManagerBody::AddPetToInventoryInternal(const PetRef& pet, bool
         result = std::make_shared<PetInstance>(pet, 1, 1, baseMaxProgress, 1, 0, 0);
         result->isNewlyAcquired = true;
         isNew = true;
-        ownedPets.push_back(result);
+        inventory.Add(result);
         InitializePetStats(result, nullptr);
         PetPassiveStacks::Initialize(result, nullptr, nullptr);
         if (levelManager) levelManager->AddPetPoints(PetProgressPointsPerSummon);
@@ -127,7 +102,7 @@ PetInstanceRef PetManagerBody::AddPetToInventoryInternal(const PetRef& pet, bool
     EnsurePetInstanceStatsInitialized(result);
     PetPassiveStacks::Ensure(result);
     if (pet) {
-        statSlotLists.BindAll(pet, ownedPets);
+        statSlotLists.BindAll(pet, inventory.Owned());
         ApplySharedStarUnlocks(pet);
     }
     return result;
@@ -145,13 +120,11 @@ void PetManagerBody::AddOwnedPet(const PetRef& pet) {
 
 void PetManagerBody::RemovePetInstance(const PetInstanceRef& instance) {
     if (!instance) return;
-    auto it = std::find(ownedPets.begin(), ownedPets.end(), instance);
-    if (it == ownedPets.end()) return;
-    ownedPets.erase(it);
+    if (!inventory.Remove(instance)) return;
     const PetRef pet = instance->pet;
     const bool others = pet && GetOwnedPetInstance(pet) != nullptr;
-    for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
-        if (!pet || slots[static_cast<size_t>(i)].equippedPet != pet) continue;
+    for (int i = 0; i < inventory.SlotCount(); ++i) {
+        if (!pet || inventory.EquippedPet(i) != pet) continue;
         if (others) {
             PetInstanceRef shown = GetEquippedInstance(i);
             if (shown && shown != instance) continue;
@@ -165,7 +138,7 @@ void PetManagerBody::RemovePetInstance(const PetInstanceRef& instance) {
     }
     PetRemoved().Raise(instance);
     if (others) {
-        statSlotLists.BindAll(pet, ownedPets);
+        statSlotLists.BindAll(pet, inventory.Owned());
         ApplySharedStarUnlocks(pet);
     }
     if (pet && !GetOwnedPetInstance(pet)) statSlotLists.Drop(pet);
@@ -174,12 +147,12 @@ void PetManagerBody::RemovePetInstance(const PetInstanceRef& instance) {
 void PetManagerBody::RemoveOwnedPet(const PetRef& pet) {
     PetInstanceRef copy = GetOwnedPetInstance(pet);
     if (!copy) return;
-    ownedPets.erase(std::find(ownedPets.begin(), ownedPets.end(), copy));
-    for (int i = 0; i < static_cast<int>(slots.size()); ++i)
-        if (slots[static_cast<size_t>(i)].equippedPet == pet) HandleUnequip(i);
+    inventory.Remove(copy);
+    for (int i = 0; i < inventory.SlotCount(); ++i)
+        if (inventory.EquippedPet(i) == pet) HandleUnequip(i);
     push.TakeBack(pet);
     if (GetOwnedPetInstance(pet)) {
-        statSlotLists.BindAll(pet, ownedPets);
+        statSlotLists.BindAll(pet, inventory.Owned());
         ApplySharedStarUnlocks(pet);
     }
     if (pet && !GetOwnedPetInstance(pet)) statSlotLists.Drop(pet);
@@ -198,10 +171,10 @@ bool PetManagerBody::TryFusePets(const std::vector<PetInstanceRef>& instances, P
     for (const PetInstanceRef& given : instances) {
         if (!given) continue;
         PetInstanceRef owned;
-        if (std::find(ownedPets.begin(), ownedPets.end(), given) != ownedPets.end()) {
+        if (inventory.Holds(given)) {
             owned = given;
         } else {
-            for (const PetInstanceRef& c : ownedPets)
+            for (const PetInstanceRef& c : inventory.Owned())
                 if (c && (c == given || (given->pet && c->pet == given->pet))) {
                     owned = c;
                     break;
@@ -254,21 +227,21 @@ std::vector<std::vector<PetInstanceRef>> FuseGroups(const std::vector<PetInstanc
 }  // namespace
 
 bool PetManagerBody::HasAutoFuseCandidates() const {
-    for (const auto& g : FuseGroups(ownedPets, maxStarLevel))
+    for (const auto& g : FuseGroups(inventory.Owned(), maxStarLevel))
         if (g.size() > 2) return true;
     return false;
 }
 
 int PetManagerBody::AutoFuseAll(PetInstanceRef& lastUpgradedInstance) {
     lastUpgradedInstance = nullptr;
-    if (ownedPets.empty()) return 0;
+    if (inventory.Owned().empty()) return 0;
     std::vector<PetInstanceRef> upgraded;
     MyGame::SaveChange change;  // every fusion of the run in one commit
     int fusions = 0;
     bool fused = true;
     while (fused && fusions < 512) {
         fused = false;
-        for (const auto& group : FuseGroups(ownedPets, maxStarLevel)) {
+        for (const auto& group : FuseGroups(inventory.Owned(), maxStarLevel)) {
             for (size_t t = 0; t + 3 <= group.size() && !fused; t += 3) {
                 PetInstanceRef keeper;
                 if (TryFusePets({group[t], group[t + 1], group[t + 2]}, keeper)) {
@@ -299,10 +272,8 @@ void PetManagerBody::PlayAutoFuseRewardReveal(const std::vector<PetInstanceRef>&
 
 int PetManagerBody::CollapseDuplicateInstancesForPet(const PetRef& pet, const PetInstanceRef& preferredKeeper, bool notify,
                                                  bool syncEquippedSlots) {
-    if (!pet || ownedPets.size() <= 1 || GetHighestStarLevel(pet) <= 4) return 0;
-    std::vector<PetInstanceRef> copies;
-    for (const PetInstanceRef& c : ownedPets)
-        if (c && c->pet == pet) copies.push_back(c);
+    if (!pet || inventory.Owned().size() <= 1 || GetHighestStarLevel(pet) <= 4) return 0;
+    const std::vector<PetInstanceRef> copies = inventory.CopiesOf(pet);
     if (copies.size() <= 1) return 0;
     PetInstanceRef kept = GetBestOwnedInstanceForPet(pet);
     if (!kept) kept = copies[0];
@@ -314,15 +285,15 @@ int PetManagerBody::CollapseDuplicateInstancesForPet(const PetRef& pet, const Pe
     std::vector<PetInstanceRef> removed;
     for (const PetInstanceRef& c : copies)
         if (c != kept) {
-            ownedPets.erase(std::find(ownedPets.begin(), ownedPets.end(), c));
+            inventory.Remove(c);
             removed.push_back(c);
         }
     if (removed.empty()) return 0;
-    statSlotLists.BindAll(pet, ownedPets);
+    statSlotLists.BindAll(pet, inventory.Owned());
     ApplySharedStarUnlocks(pet);
     if (syncEquippedSlots)
-        for (int i = 0; i < static_cast<int>(slots.size()); ++i)
-            if (slots[static_cast<size_t>(i)].equippedPet == pet) SyncSlotRuntimeState(i, kept);
+        for (int i = 0; i < inventory.SlotCount(); ++i)
+            if (inventory.EquippedPet(i) == pet) SyncSlotRuntimeState(i, kept);
     if (notify) {
         for (const PetInstanceRef& c : removed) PetRemoved().Raise(c);
         NotifyPetsChanged();
@@ -334,23 +305,22 @@ int PetManagerBody::CollapseDuplicateInstancesForPet(const PetRef& pet, const Pe
 
 PetManagerBody::PetSlotRuntimeState* PetManagerBody::GetRuntimeState(int slotIndex) {
     EnsureSlotRuntimeCapacity();
-    if (slotIndex < 0 || slotIndex >= static_cast<int>(slotRuntimeStates.size())) return nullptr;
-    PetSlotRuntimeState& state = slotRuntimeStates[static_cast<size_t>(slotIndex)];
-    state.SetSlotIndex(slotIndex);
-    return &state;
+    PetSlotRuntimeState* state = inventory.Runtime(slotIndex);
+    if (state) state->SetSlotIndex(slotIndex);
+    return state;
 }
 
 PetInstanceRef PetManagerBody::GetEquippedInstance(int slotIndex) {
     if (!IsValidSlotIndex(slotIndex)) return nullptr;
     if (PetSlotRuntimeState* state = GetRuntimeState(slotIndex); state && state->EquippedInstance) return state->EquippedInstance;
-    return GetOwnedPetInstance(slots[static_cast<size_t>(slotIndex)].equippedPet);
+    return GetOwnedPetInstance(inventory.EquippedPet(slotIndex));
 }
 
 bool PetManagerBody::TryGetEquippedSlotIndex(const PetInstanceRef& instance, int& slotIndex) {
     slotIndex = -1;
     if (!instance) return false;
-    for (int i = 0; i < static_cast<int>(slots.size()); ++i)
-        if (slots[static_cast<size_t>(i)].equippedPet && GetEquippedInstance(i) == instance) {
+    for (int i = 0; i < inventory.SlotCount(); ++i)
+        if (inventory.EquippedPet(i) && GetEquippedInstance(i) == instance) {
             slotIndex = i;
             return true;
         }
@@ -364,17 +334,16 @@ bool PetManagerBody::TryEquipPet(int slotIndex, const PetRef& pet) {
 
 bool PetManagerBody::TryEquipPet(int slotIndex, const PetInstanceRef& instance) {
     if (!instance || !IsValidSlotIndex(slotIndex) || !instance->pet) return false;
-    PetEquipmentSlot& slot = slots[static_cast<size_t>(slotIndex)];
-    if (!slot.isUnlocked) return false;
-    if (std::find(ownedPets.begin(), ownedPets.end(), instance) == ownedPets.end()) return false;
-    if (slot.equippedPet == instance->pet) {
+    if (!inventory.IsUnlocked(slotIndex)) return false;
+    if (!inventory.Holds(instance)) return false;
+    if (inventory.EquippedPet(slotIndex) == instance->pet) {
         instance->isNewlyAcquired = false;
         PetPassiveStacks::Ensure(instance);
         SyncSlotRuntimeState(slotIndex, instance);
         return true;
     }
-    if (slot.equippedPet) HandleUnequip(slotIndex);
-    slot.equippedPet = instance->pet;
+    if (inventory.EquippedPet(slotIndex)) HandleUnequip(slotIndex);
+    inventory.SetEquipped(slotIndex, instance->pet);
     instance->isNewlyAcquired = false;
     push.State(instance);
     PetPassiveStacks::Ensure(instance);
@@ -387,8 +356,7 @@ bool PetManagerBody::TryEquipPet(int slotIndex, const PetInstanceRef& instance) 
 
 bool PetManagerBody::TryUnequipPet(int slotIndex) {
     if (!IsValidSlotIndex(slotIndex)) return false;
-    const PetEquipmentSlot& slot = slots[static_cast<size_t>(slotIndex)];
-    if (!slot.isUnlocked || !slot.equippedPet) return false;
+    if (!inventory.IsUnlocked(slotIndex) || !inventory.EquippedPet(slotIndex)) return false;
     HandleUnequip(slotIndex);
     SaveInventory();
     UpdatePetButtonPingSignal();
@@ -398,12 +366,11 @@ bool PetManagerBody::TryUnequipPet(int slotIndex) {
 
 void PetManagerBody::HandleUnequip(int slotIndex) {
     if (!IsValidSlotIndex(slotIndex)) return;
-    PetEquipmentSlot& slot = slots[static_cast<size_t>(slotIndex)];
-    const PetRef pet = slot.equippedPet;
+    const PetRef pet = inventory.EquippedPet(slotIndex);
     PetInstanceRef reported = GetOwnedPetInstance(pet);
     DeactivateSlotRuntime(slotIndex);
     if (pet) push.TakeBack(pet);
-    slot.equippedPet = nullptr;
+    inventory.SetEquipped(slotIndex, nullptr);
     PetUnequipped().Raise(slotIndex, reported);
 }
 
@@ -411,7 +378,7 @@ void PetManagerBody::SyncSlotRuntimeState(int slotIndex, const PetInstanceRef& i
     if (!IsValidSlotIndex(slotIndex)) return;
     PetSlotRuntimeState* state = GetRuntimeState(slotIndex);
     if (!state) return;
-    const PetRef pet = slots[static_cast<size_t>(slotIndex)].equippedPet;
+    const PetRef pet = inventory.EquippedPet(slotIndex);
     if (!pet) {
         DeactivateSlotRuntime(slotIndex);
         return;
@@ -423,8 +390,8 @@ void PetManagerBody::SyncSlotRuntimeState(int slotIndex, const PetInstanceRef& i
 }
 
 bool PetManagerBody::UnlockSlot(int slotIndex) {
-    if (!IsValidSlotIndex(slotIndex) || slots[static_cast<size_t>(slotIndex)].isUnlocked) return false;
-    slots[static_cast<size_t>(slotIndex)].isUnlocked = true;
+    if (!IsValidSlotIndex(slotIndex) || inventory.IsUnlocked(slotIndex)) return false;
+    inventory.SetUnlocked(slotIndex, true);
     SlotUnlocked().Raise(slotIndex);
     UpdatePetButtonPingSignal();
     return true;
@@ -451,15 +418,9 @@ bool PetManagerBody::TryGetPrestigeRequirementText(int slotIndex, std::string& r
     return false;
 }
 
-int PetManagerBody::GetUnlockedSlotCount() const {
-    return static_cast<int>(std::count_if(slots.begin(), slots.end(), [](const PetEquipmentSlot& s) { return s.isUnlocked; }));
-}
+int PetManagerBody::GetUnlockedSlotCount() const { return inventory.UnlockedCount(); }
 
-int PetManagerBody::GetNextLockedSlotIndex() const {
-    for (size_t i = 0; i < slots.size(); ++i)
-        if (!slots[i].isUnlocked) return static_cast<int>(i);
-    return -1;
-}
+int PetManagerBody::GetNextLockedSlotIndex() const { return inventory.NextLocked(); }
 
 // --- stat slots and passives of a copy ------------------------------------------------------------
 
@@ -517,11 +478,12 @@ void PetManagerBody::NotifyInventoryChanged(const std::vector<PetInstanceRef>* n
 }
 
 void PetManagerBody::UpgradePets() {
+    const std::vector<PetInstanceRef>& owned = inventory.Owned();
     while (true) {
-        auto it = std::find_if(ownedPets.begin(), ownedPets.end(), [](const PetInstanceRef& c) {
+        auto it = std::find_if(owned.begin(), owned.end(), [](const PetInstanceRef& c) {
             return c && c->level > 0 && c->progress >= c->maxProgress;
         });
-        if (it == ownedPets.end()) break;
+        if (it == owned.end()) break;
         PetInstance& c = **it;
         c.progress = std::max(0, c.progress - c.maxProgress);
         c.level += 1;

@@ -31,7 +31,7 @@ using MyGame::text::Trimmed;
 
 bool PetManagerBody::CanWriteInventory() const {
     if (SaveSlotManager::IsSlotTransitioning() || SaveSlotManager::AreWritesSuppressed()) return false;
-    return loadedSaveSlot == SaveSlotManager::CurrentSlot();
+    return inventory.LoadedSlot() == SaveSlotManager::CurrentSlot();
 }
 
 // --- inventory -----------------------------------------------------------------------------
@@ -39,7 +39,7 @@ bool PetManagerBody::CanWriteInventory() const {
 void PetManagerBody::SaveInventory() {
     if (!CanWriteInventory()) return;
     PetInventoryWrapper wrapper;
-    for (const PetInstanceRef& copy : ownedPets) {
+    for (const PetInstanceRef& copy : inventory.Owned()) {
         if (!copy) continue;
         PetInstanceData d;
         d.petName = copy->pet ? copy->pet->petName : std::string();
@@ -58,7 +58,7 @@ void PetManagerBody::SaveInventory() {
     }
     wrapper.slotStates = CaptureSlotStateSnapshot();
     json::Json root = json::ToJson(wrapper);
-    for (const json::Json& kept : keptInventoryEntries) root["petInstances"].push_back(kept);
+    for (const json::Json& kept : inventory.Kept()) root["petInstances"].push_back(kept);
     PPAdapter::SetString(PetSaves::Inventory, root.dump(4, ' ', false, json::Json::error_handler_t::replace));
     PetSlotStateStore::SaveForActiveSlot(wrapper.slotStates);
     PPAdapter::Save();
@@ -68,16 +68,17 @@ void PetManagerBody::SaveInventory() {
 std::vector<PetSlotStateData> PetManagerBody::CaptureSlotStateSnapshot() {
     InitializeSlots();
     std::vector<PetSlotStateData> out;
+    const std::vector<PetEquipmentSlot>& slots = inventory.Slots();
     for (size_t i = 0; i < slots.size(); ++i)
         out.push_back({static_cast<int>(i), slots[i].isUnlocked, slots[i].equippedPet ? slots[i].equippedPet->petName : ""});
     return out;
 }
 
 void PetManagerBody::LoadInventory() {
-    loadedSaveSlot = SaveSlotManager::CurrentSlot();
-    ownedPets.clear();
+    inventory.SetLoadedSlot(SaveSlotManager::CurrentSlot());
+    inventory.ClearCopies();
     statSlotLists.Clear();
-    keptInventoryEntries.clear();
+    inventory.ClearKept();
 
     const std::string text = PetSaves::Inventory.Has() ? PetSaves::Inventory.Get() : std::string();
     json::Json root;
@@ -106,7 +107,7 @@ void PetManagerBody::LoadInventory() {
     // A saved copy that does not rebuild is kept as it was stored and written back beside
     // the live ones: one bad entry (or a pet a content change removed) never costs the rest.
     auto keep = [this](const json::Json& entry, size_t index, const std::string& why) {
-        keptInventoryEntries.push_back(entry);
+        inventory.Keep(entry);
         std::string name = entry.is_object() && entry.contains("petName") && entry["petName"].is_string()
                                ? entry["petName"].get<std::string>()
                                : std::string();
@@ -114,7 +115,7 @@ void PetManagerBody::LoadInventory() {
                              (name.empty() ? std::string() : " \"" + name + "\"") + " " + why +
                              "; kept unchanged in \"petInventory\"");
     };
-    isLoadingInventory = true;
+    inventory.SetLoading(true);
     const json::Json& entries = root["petInstances"];
     for (size_t i = 0; i < entries.size(); ++i) {
         const json::Json& entry = entries[i];
@@ -146,14 +147,14 @@ void PetManagerBody::LoadInventory() {
             copy->isNewlyAcquired = d.isNewlyAcquired;
             InitializePetStats(copy, migrated ? &d.statSlots : nullptr);
             PetPassiveStacks::Initialize(copy, &d.threeStarPassives, &d.fiveStarPassives);
-            ownedPets.push_back(copy);
+            inventory.Add(copy);
         } catch (const std::exception& e) {
             keep(entry, i, std::string("failed to rebuild (") + e.what() + ")");
         }
     }
-    isLoadingInventory = false;
+    inventory.SetLoading(false);
 
-    if (ownedPets.empty()) {
+    if (inventory.Owned().empty()) {
         // No pet yet (or none rebuilt): the slots opened so far are restored all the same,
         // so a reload never locks a slot the player has earned.
         TryLoadLegacyInventory();
@@ -181,9 +182,9 @@ void PetManagerBody::InitializePetStats(const PetInstanceRef& instance, const st
     if (!instance) return;
     if (instance->pet) {
         statSlotLists.GetOrCreate(instance->pet);
-        statSlotLists.BindAll(instance->pet, ownedPets);
+        statSlotLists.BindAll(instance->pet, inventory.Owned());
         statSlotLists.Bind(instance);
-        if (!isLoadingInventory) {
+        if (!inventory.Loading()) {
             SyncSharedProgressForPet(instance->pet, instance.get());
             ApplySharedStarUnlocks(instance->pet);
         }
@@ -203,29 +204,20 @@ void PetManagerBody::InitializePetStats(const PetInstanceRef& instance, const st
 
 
 void PetManagerBody::SyncSharedProgressForAllPets() {
-    std::vector<PetRef> seen;
-    for (const PetInstanceRef& c : ownedPets) {
-        if (!c || !c->pet || std::find(seen.begin(), seen.end(), c->pet) != seen.end()) continue;
-        seen.push_back(c->pet);
-        if (PetInstanceRef anchor = GetProgressAnchorForPet(c->pet)) SyncSharedProgressForPet(c->pet, anchor.get());
-    }
+    for (const PetRef& pet : inventory.PetsInOrder())
+        if (PetInstanceRef anchor = GetProgressAnchorForPet(pet)) SyncSharedProgressForPet(pet, anchor.get());
 }
 
 void PetManagerBody::SyncSharedStatsForAllPets() {
-    std::vector<PetRef> seen;
-    for (const PetInstanceRef& c : ownedPets) {
-        if (!c || !c->pet || std::find(seen.begin(), seen.end(), c->pet) != seen.end()) continue;
-        seen.push_back(c->pet);
-        statSlotLists.BindAll(c->pet, ownedPets);
-        ApplySharedStarUnlocks(c->pet);
+    for (const PetRef& pet : inventory.PetsInOrder()) {
+        statSlotLists.BindAll(pet, inventory.Owned());
+        ApplySharedStarUnlocks(pet);
     }
 }
 
 int PetManagerBody::CollapseAllDuplicateInstancesAtThreshold(bool notify, bool syncEquippedSlots) {
-    if (ownedPets.size() < 2) return 0;
-    std::vector<PetRef> seen;
-    for (const PetInstanceRef& c : ownedPets)
-        if (c && c->pet && std::find(seen.begin(), seen.end(), c->pet) == seen.end()) seen.push_back(c->pet);
+    if (inventory.Owned().size() < 2) return 0;
+    const std::vector<PetRef> seen = inventory.PetsInOrder();
     int removed = 0;
     for (const PetRef& pet : seen) removed += CollapseDuplicateInstancesForPet(pet, nullptr, notify, syncEquippedSlots);
     return removed;
@@ -260,7 +252,7 @@ void PetManagerBody::TryLoadLegacyInventory() {
             }
         if (!pet || IsPetOwned(pet)) return;
         auto copy = std::make_shared<PetInstance>(pet, 1, 1, baseMaxProgress, 1, 0, 0);
-        ownedPets.push_back(copy);
+        inventory.Add(copy);
         InitializePetStats(copy, nullptr);
         PetPassiveStacks::Initialize(copy, nullptr, nullptr);
         added = true;
@@ -280,23 +272,24 @@ void PetManagerBody::TryLoadLegacyInventory() {
 
 
 void PetManagerBody::RestoreSlotStates(const std::vector<PetSlotStateData>* slotStates) {
-    for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
-        if (slots[static_cast<size_t>(i)].equippedPet) DeactivateSlotRuntime(i);
-        slots[static_cast<size_t>(i)].equippedPet = nullptr;
+    for (int i = 0; i < inventory.SlotCount(); ++i) {
+        if (inventory.EquippedPet(i)) DeactivateSlotRuntime(i);
+        inventory.SetEquipped(i, nullptr);
     }
     if (!slotStates || slotStates->empty()) return;
     std::map<std::string, PetInstanceRef> byName;
-    for (const PetInstanceRef& c : ownedPets) {
+    for (const PetInstanceRef& c : inventory.Owned()) {
         if (!c || !c->pet || c->pet->petName.empty()) continue;
         byName[Lowered(c->pet->petName)] = c;
     }
     for (const PetSlotStateData& state : *slotStates) {
-        if (state.slotIndex < 0 || state.slotIndex >= static_cast<int>(slots.size())) continue;
-        PetEquipmentSlot& slot = slots[static_cast<size_t>(state.slotIndex)];
-        slot.isUnlocked = slot.isUnlocked || state.isUnlocked;
+        if (!inventory.IsValidSlot(state.slotIndex)) continue;
+        const bool unlocked = inventory.IsUnlocked(state.slotIndex) || state.isUnlocked;
+        inventory.SetUnlocked(state.slotIndex, unlocked);
         // A locked slot holds nothing (an old or edited save): the pet stays owned, off the wall.
-        if (IsBlank(state.equippedPetName) || !slot.isUnlocked) continue;
-        if (auto it = byName.find(Lowered(state.equippedPetName)); it != byName.end()) slot.equippedPet = it->second->pet;
+        if (IsBlank(state.equippedPetName) || !unlocked) continue;
+        if (auto it = byName.find(Lowered(state.equippedPetName)); it != byName.end())
+            inventory.SetEquipped(state.slotIndex, it->second->pet);
     }
 }
 

@@ -302,8 +302,8 @@ void PetScreen::Refresh() {
 }
 
 void PetScreen::RefreshSlots() {
-    for (size_t i = 0; i < slotViews.size() && i < manager->slots.size(); ++i) {
-        const PetEquipmentSlot& slot = manager->slots[i];
+    for (size_t i = 0; i < slotViews.size() && i < manager->Slots().size(); ++i) {
+        const PetEquipmentSlot& slot = manager->Slots()[i];
         SlotView& v = slotViews[i];
         const bool hasPet = slot.isUnlocked && slot.equippedPet;
         if (engine::Image* icon = v.icon.get()) {
@@ -341,7 +341,7 @@ void PetScreen::ShowCollection(bool show) {
 void PetScreen::OnSlotClicked(int index) {
     PetScreenController* c = controller.get();
     if (!manager || !c || !manager->IsValidSlotIndex(index)) return;
-    if (!manager->slots[static_cast<size_t>(index)].isUnlocked) return;
+    if (!manager->Slots()[static_cast<size_t>(index)].isUnlocked) return;
     c->ShowPanel();
     c->HandleSlotClicked(index);
 }

@@ -65,6 +65,11 @@ MyGame::ScenePart pets("TD", 28, "Pets", [](engine::Scene&) {
         if (MilestoneManager::Instance) MilestoneManager::Instance->NotifyPetSpawned(n);
     });
     go->SetActive(true);
+    // The eternal wave's best world opens equipment slots, in whichever manager is running.
+    PrestigeManager::unlockPetSlot = [](int slot) { return PetManager::Instance && PetManagerBody::Running()->UnlockSlot(slot); };
+    PrestigeManager::savePetSlots = [] {
+        if (PetManager::Instance) PetManager::Instance->SaveInventory();
+    };
     // Slots the best eternal world reached has earned (the world after the best one
     // defeated, as the eternal wave itself opens them).
     if (PrestigeManager* prestige = PrestigeManager::Instance)

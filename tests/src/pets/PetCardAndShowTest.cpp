@@ -211,7 +211,7 @@ TEST_F(PetShow, TenOrdinaryResultsComeInOneAfterAnother) {
     Frames(60, 0.01f);
     EXPECT_FALSE(m->draws.Running());
     EXPECT_EQ(Cards(m).size(), 10u);
-    EXPECT_EQ(m->ownedPets.size(), 10u);
+    EXPECT_EQ(m->OwnedPets().size(), 10u);
     EXPECT_TRUE(m->show.Panel()->activeSelf()) << "the panel waits for a tap";
     m->HandlePanelClose();
     EXPECT_FALSE(m->show.Panel()->activeSelf());
@@ -314,7 +314,7 @@ TEST_F(PetShow, TheSummonButtonFollowsTheShardsAndTheLockSaysWhen) {
     draw->OnButtonClicked();
     m->CompleteRunningDraw();
     EXPECT_EQ(book->soulShards, 500);
-    EXPECT_EQ(m->ownedPets.size(), 1u);
+    EXPECT_EQ(m->OwnedPets().size(), 1u);
 
     // World 29 of an unlock at 30.
     RunSaves::PrestigeSystemUnlocked.Set(false);

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "eternal/PrestigeManager.h"
+#include "pets/PetInventory.h"
 #include "src/pets/PetsTestSupport.h"
 
 namespace {
@@ -12,6 +13,78 @@ using pettest::FakeArcher;
 using pettest::FakeCastle;
 using pettest::PetsTest;
 using S = StatType;
+
+// --- the inventory part on its own ---------------------------------------------------------
+
+class PetInventoryPart : public PetsTest {
+protected:
+    PetInstanceRef Copy(const char* name, int progress, int level, int star, int bond = 0) const {
+        return std::make_shared<PetInstance>(Pet(name), progress, level, 4, star, bond, 0);
+    }
+};
+
+TEST_F(PetInventoryPart, LookupsPickTheCopyByProgressByRankAndTheHighestStar) {
+    PetInventory inv;
+    PetInstanceRef low = Copy("Ember Kit", 1, 1, 3), ahead = Copy("Ember Kit", 2, 2, 1, 5), owl = Copy("Rune Owl", 0, 1, 1);
+    inv.Add(low);
+    inv.Add(owl);
+    inv.Add(ahead);
+    EXPECT_EQ(inv.FirstOf(Pet("Ember Kit")), low);
+    EXPECT_EQ(inv.AnchorOf(Pet("Ember Kit")), ahead) << "the higher level leads the shared progress";
+    EXPECT_EQ(inv.BestOf(Pet("Ember Kit")), low) << "the higher star leads the slot";
+    EXPECT_EQ(inv.HighestStar(Pet("Ember Kit")), 3);
+    EXPECT_EQ(inv.CopiesOf(Pet("Ember Kit")), (std::vector<PetInstanceRef>{low, ahead}));
+    EXPECT_EQ(inv.PetsInOrder(), (std::vector<PetRef>{Pet("Ember Kit"), Pet("Rune Owl")}));
+    // No pet, or one without copies.
+    EXPECT_EQ(inv.FirstOf(nullptr), nullptr);
+    EXPECT_EQ(inv.AnchorOf(Pet("Moss Turtle")), nullptr);
+    EXPECT_EQ(inv.HighestStar(nullptr), 1);
+    EXPECT_FALSE(inv.Owns(Pet("Moss Turtle")));
+
+    EXPECT_TRUE(inv.Remove(low));
+    EXPECT_FALSE(inv.Remove(low)) << "a copy goes once";
+    EXPECT_FALSE(inv.Holds(low));
+    EXPECT_EQ(inv.HighestStar(Pet("Ember Kit")), 1);
+}
+
+TEST_F(PetInventoryPart, SlotsIgnoreIndicesOutOfRangeAndCountOnlyOpenEmptyOnes) {
+    PetInventory inv;
+    inv.GrowSlots(4);
+    inv.GrowSlots(2);  // never shrinks
+    ASSERT_EQ(inv.SlotCount(), 4);
+    inv.SetUnlocked(0, true);
+    inv.SetUnlocked(2, true);
+    inv.SetUnlocked(9, true);
+    inv.SetEquipped(-1, Pet("Ember Kit"));
+    EXPECT_EQ(inv.UnlockedCount(), 2);
+    EXPECT_EQ(inv.NextLocked(), 1);
+    EXPECT_FALSE(inv.AnyOccupied());
+
+    inv.SetEquipped(0, Pet("Ember Kit"));
+    inv.SetEquipped(1, Pet("Rune Owl"));  // held by a locked slot: not occupied
+    EXPECT_EQ(inv.SlotOf(Pet("Rune Owl")), 1);
+    EXPECT_TRUE(inv.IsEquipped(Pet("Ember Kit")));
+    EXPECT_FALSE(inv.IsEquipped(nullptr));
+    EXPECT_TRUE(inv.AnyOccupied());
+    const std::pair<int, bool> empty[] = {{0, true}, {1, false}, {2, false}, {3, true}, {4, true}, {9, true}};
+    for (auto [first, has] : empty) EXPECT_EQ(inv.HasUnlockedEmpty(first), has) << "first " << first << " slots";
+    EXPECT_EQ(inv.EquippedPet(7), nullptr);
+    EXPECT_FALSE(inv.IsUnlocked(-1));
+    EXPECT_EQ(inv.AddSlot(), 4);
+    EXPECT_FALSE(inv.IsUnlocked(4));
+}
+
+TEST_F(PetInventoryPart, RuntimesAreNumberedByTheirPlaceAndNoneOutOfRange) {
+    PetInventory inv;
+    inv.GrowRuntime(3);
+    ASSERT_EQ(inv.RuntimeCount(), 3);
+    inv.Runtime(2)->SlotIndex = 7;  // a stale number is put right by the next resize
+    inv.PopRuntime();
+    inv.GrowRuntime(3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(inv.Runtime(i)->SlotIndex, i);
+    EXPECT_EQ(inv.Runtime(3), nullptr);
+    EXPECT_EQ(inv.Runtime(-1), nullptr);
+}
 
 class PetCopies : public PetsTest {};
 
@@ -88,7 +161,7 @@ TEST_F(PetCopies, AFusionThatDoesNotMatchChangesNothing) {
     EXPECT_FALSE(m->TryFusePets({a, b, b}, upgraded));  // the same copy counts once
     c->starLevel = 2;
     EXPECT_FALSE(m->TryFusePets({a, b, c}, upgraded));
-    EXPECT_EQ(m->ownedPets.size(), 4u);
+    EXPECT_EQ(m->OwnedPets().size(), 4u);
     EXPECT_EQ(m->AwakeningStones(), 0);
 
     // An object not owned stands for the first owned copy of its pet.
@@ -103,15 +176,15 @@ TEST_F(PetCopies, AutoFuseRegroupsAfterEveryFusion) {
     for (int i = 0; i < 9; ++i) Summon(m, "Ember Kit");
     PetInstanceRef last;
     EXPECT_EQ(m->AutoFuseAll(last), 4);
-    ASSERT_EQ(m->ownedPets.size(), 1u);
-    EXPECT_EQ(m->ownedPets[0]->starLevel, 3);
+    ASSERT_EQ(m->OwnedPets().size(), 1u);
+    EXPECT_EQ(m->OwnedPets()[0]->starLevel, 3);
 
     PetManagerBody* n = Restart();
-    n->ownedPets.clear();
+    n->inventory.ClearCopies();
     for (int i = 0; i < 5; ++i) Summon(n, "Rune Owl");
     EXPECT_EQ(n->AutoFuseAll(last), 1);
     std::vector<int> stars;
-    for (const PetInstanceRef& c : n->ownedPets) stars.push_back(c->starLevel);
+    for (const PetInstanceRef& c : n->OwnedPets()) stars.push_back(c->starLevel);
     EXPECT_EQ(stars, (std::vector<int>{2, 1, 1}));
     EXPECT_FALSE(n->HasAutoFuseCandidates());  // a two-star and two one-stars
     Summon(n, "Rune Owl");
@@ -131,7 +204,7 @@ TEST_F(PetCopies, AFusionToFiveStarsFoldsTheOtherCopiesInSilently) {
     auto sub = m->PetRemoved().Subscribe([&](PetInstanceRef) { ++removedEvents; });
     PetInstanceRef upgraded;
     ASSERT_TRUE(m->TryFusePets({keeper, a, b}, upgraded));
-    EXPECT_EQ(m->ownedPets.size(), 1u);
+    EXPECT_EQ(m->OwnedPets().size(), 1u);
     EXPECT_EQ(removedEvents, 2);  // the two fused copies; the folded ones raise nothing
     EXPECT_EQ(m->GetEquippedInstance(0), keeper);
 }
@@ -159,7 +232,7 @@ TEST_F(PetCopies, EquipmentSlots) {
     EXPECT_EQ(m->GetEquippedInstance(0), a);
     EXPECT_EQ(unequipped, 0);
     m->RemovePetInstance(a);
-    EXPECT_EQ(m->slots[0].equippedPet, nullptr);
+    EXPECT_EQ(m->Slots()[0].equippedPet, nullptr);
     EXPECT_EQ(unequipped, 1);
 }
 
@@ -173,9 +246,14 @@ TEST_F(PetCopies, RequirementTextsComeFromTheEternalWaveOrTheDesigner) {
     EXPECT_EQ(m->GetRequirementText(9), "");
 
     prestige->unlockablePetSlots = {{"", 1, 12, ""}, {"", 3, 42, ""}};
+    // As the pets' scene part hands them over.
+    PrestigeManager::unlockPetSlot = [m](int slot) { return m->UnlockSlot(slot); };
+    PrestigeManager::savePetSlots = [m] { m->SaveInventory(); };
     prestige->ApplyPetSlotUnlocks(20);
-    EXPECT_TRUE(m->slots[1].isUnlocked);
-    EXPECT_FALSE(m->slots[3].isUnlocked);
+    PrestigeManager::unlockPetSlot = nullptr;
+    PrestigeManager::savePetSlots = nullptr;
+    EXPECT_TRUE(m->Slots()[1].isUnlocked);
+    EXPECT_FALSE(m->Slots()[3].isUnlocked);
 }
 
 // --- bond and awakening ---------------------------------------------------------------------

@@ -25,7 +25,7 @@ protected:
                                 name + R"("}]})");
     }
     static std::string EquippedIn(PetManagerBody* m, int slot) {
-        const PetRef& pet = m->slots[static_cast<size_t>(slot)].equippedPet;
+        const PetRef& pet = m->Slots()[static_cast<size_t>(slot)].equippedPet;
         return pet ? pet->petName : "";
     }
 };
@@ -63,17 +63,17 @@ TEST_F(PetSaving, TheInventoryKeepsItsFieldOrderAndWritesEnumsAsNumbers) {
 TEST_F(PetSaving, BondAndAwakeningBeforeTheMigrationMarkerLoadAsZeroOnce) {
     StoreCopy("Ember Kit");
     PetManagerBody* m = MakeManager();
-    ASSERT_EQ(m->ownedPets.size(), 1u);
-    EXPECT_EQ(m->ownedPets[0]->bondLevel, 0);
-    EXPECT_EQ(m->ownedPets[0]->awakenedUnlockedSlotCount, 0);
+    ASSERT_EQ(m->OwnedPets().size(), 1u);
+    EXPECT_EQ(m->OwnedPets()[0]->bondLevel, 0);
+    EXPECT_EQ(m->OwnedPets()[0]->awakenedUnlockedSlotCount, 0);
     EXPECT_EQ(PetSaves::ProgressionV2Migrated.Get(), 1);
     EXPECT_NE(PetSaves::Inventory.Get().find("\"bondLevel\": 0"), std::string::npos);
 
     Reboot();
     StoreCopy("Ember Kit");  // the marker is set now
     PetManagerBody* n = MakeManager();
-    EXPECT_EQ(n->ownedPets[0]->bondLevel, 12);
-    EXPECT_EQ(n->ownedPets[0]->awakenedUnlockedSlotCount, 2);
+    EXPECT_EQ(n->OwnedPets()[0]->bondLevel, 12);
+    EXPECT_EQ(n->OwnedPets()[0]->awakenedUnlockedSlotCount, 2);
     EXPECT_EQ(EquippedIn(n, 0), "Ember Kit");
 }
 
@@ -81,15 +81,15 @@ TEST_F(PetSaving, ACopyNamedInAnotherLetterCaseIsNotOwnedButStaysStored) {
     PetSaves::ProgressionV2Migrated.Set(1);
     StoreCopy("ember kit");
     PetManagerBody* m = MakeManager();
-    EXPECT_TRUE(m->ownedPets.empty());
+    EXPECT_TRUE(m->OwnedPets().empty());
     m->AddOwnedPet(Pet("Rune Owl"));
     EXPECT_NE(PetSaves::Inventory.Get().find("ember kit"), std::string::npos);
-    EXPECT_EQ(m->ownedPets.size(), 1u);
+    EXPECT_EQ(m->OwnedPets().size(), 1u);
 }
 
 TEST_F(PetSaving, WithoutAnyKeyNothingIsOwnedAndOnlyTheMarkerIsWritten) {
     PetManagerBody* m = MakeManager();
-    EXPECT_TRUE(m->ownedPets.empty());
+    EXPECT_TRUE(m->OwnedPets().empty());
     EXPECT_EQ(PetSaves::ProgressionV2Migrated.Get(), 1);
     EXPECT_FALSE(PetSaves::Inventory.Has());
     EXPECT_FALSE(PetSaves::SlotStatesNormal.Has());
@@ -98,12 +98,12 @@ TEST_F(PetSaving, WithoutAnyKeyNothingIsOwnedAndOnlyTheMarkerIsWritten) {
 TEST_F(PetSaving, AnOlderNameListGivesOneCopyPerKnownName) {
     PPAdapter::SetString("petInventoryNames", "Ember Kit,rune owl;Nobody|Sun Drake\nember kit\n\n");
     PetManagerBody* m = MakeManager();
-    ASSERT_EQ(m->ownedPets.size(), 3u);
+    ASSERT_EQ(m->OwnedPets().size(), 3u);
     EXPECT_EQ(CopiesOf(m, "Ember Kit"), 1);
     EXPECT_EQ(CopiesOf(m, "Rune Owl"), 1);
     EXPECT_EQ(CopiesOf(m, "Sun Drake"), 1);
-    EXPECT_EQ(m->ownedPets[0]->progress, 1);
-    EXPECT_EQ(m->ownedPets[0]->maxProgress, 4);
+    EXPECT_EQ(m->OwnedPets()[0]->progress, 1);
+    EXPECT_EQ(m->OwnedPets()[0]->maxProgress, 4);
     EXPECT_TRUE(PetSaves::Inventory.Has());
     EXPECT_TRUE(PPAdapter::HasKey("petInventoryNames"));  // the old list stays
 }
@@ -118,7 +118,7 @@ TEST_F(PetSaving, EachSaveSlotKeepsItsOwnEquipment) {
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
     PetManagerBody* m = MakeManager();
     EXPECT_EQ(EquippedIn(m, 0), "Ember Kit");
-    EXPECT_TRUE(m->slots[2].isUnlocked);
+    EXPECT_TRUE(m->Slots()[2].isUnlocked);
 
     // The normal slot without its own key, but with an eternal one, equips nothing.
     Reboot();
@@ -127,8 +127,8 @@ TEST_F(PetSaving, EachSaveSlotKeepsItsOwnEquipment) {
     PetSaves::SlotStatesEternal.Set(R"({"slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Ember Kit"}]})");
     PetManagerBody* n = MakeManager();
     EXPECT_EQ(EquippedIn(n, 0), "");
-    EXPECT_TRUE(n->slots[0].isUnlocked);
-    EXPECT_FALSE(n->slots[2].isUnlocked);
+    EXPECT_TRUE(n->Slots()[0].isUnlocked);
+    EXPECT_FALSE(n->Slots()[2].isUnlocked);
 
     // With neither key, the states inside the inventory are used.
     Reboot();
@@ -151,7 +151,7 @@ TEST_F(PetSaving, ASlotChangeReloadsCopiesButKeepsBalancesAndPity) {
     SaveSlotManager::UseSlot(SaveSlot::Eternal, true);
     EXPECT_EQ(m->BondingStones(), 30);
     EXPECT_EQ(m->pity.Counter(PetRarity::Legendary), 17);
-    EXPECT_EQ(m->ownedPets.size(), 1u);
+    EXPECT_EQ(m->OwnedPets().size(), 1u);
     EXPECT_EQ(EquippedIn(m, 0), "Ember Kit");  // copied from the normal slot
 }
 
@@ -160,7 +160,7 @@ TEST_F(PetSaving, TheKeysSurviveARestart) {
     Frame();  // started: its counters are loaded
     m->AddOwnedPet(Pet("Moss Turtle"));
     m->AddOwnedPet(Pet("Rune Owl"));
-    m->slots[1].isUnlocked = true;
+    m->inventory.SetUnlocked(1, true);
     ASSERT_TRUE(m->TryEquipPet(1, Pet("Rune Owl")));
     m->AddBondingStones(40);
     m->AddAwakeningStones(11);
@@ -169,9 +169,9 @@ TEST_F(PetSaving, TheKeysSurviveARestart) {
     ASSERT_TRUE(m->TryUpgradePet(m->GetOwnedPetInstance(Pet("Rune Owl"))));
     PetManagerBody* n = Restart();  // the old one saves its counters when it goes
     Frame();
-    EXPECT_EQ(n->ownedPets.size(), 2u);
+    EXPECT_EQ(n->OwnedPets().size(), 2u);
     EXPECT_EQ(EquippedIn(n, 1), "Rune Owl");
-    EXPECT_TRUE(n->slots[1].isUnlocked);
+    EXPECT_TRUE(n->Slots()[1].isUnlocked);
     EXPECT_EQ(n->BondingStones(), 15);
     EXPECT_EQ(n->AwakeningStones(), 11);
     EXPECT_EQ(n->pity.Counter(PetRarity::Legendary), 9);
@@ -194,8 +194,8 @@ TEST_F(PetSaving, CopiesThatDoNotRebuildAreKeptAsStoredBesideTheLiveOnes) {
     PetSaves::Inventory.Set(stored.dump());
     engine::LogCapture log;
     PetManagerBody* m = MakeManager();
-    EXPECT_EQ(m->ownedPets.size(), 1u);
-    EXPECT_EQ(m->keptInventoryEntries.size(), 4u);
+    EXPECT_EQ(m->OwnedPets().size(), 1u);
+    EXPECT_EQ(m->inventory.Kept().size(), 4u);
     EXPECT_EQ(log.Count("kept unchanged in \"petInventory\""), 4);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "saved pet 2 \"Rune Owl\""));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "saved pet 3 \"Retired Wyrm\""));
@@ -209,7 +209,7 @@ TEST_F(PetSaving, CopiesThatDoNotRebuildAreKeptAsStoredBesideTheLiveOnes) {
     for (size_t i = 0; i < odd.size(); ++i) EXPECT_EQ(saved[2 + i], odd[i]) << i;
 
     PetManagerBody* n = Restart();
-    EXPECT_EQ(n->ownedPets.size(), 2u);
+    EXPECT_EQ(n->OwnedPets().size(), 2u);
     EXPECT_EQ(EquippedIn(n, 0), "Ember Kit");
     n->AddOwnedPet(Pet("Rune Owl"));
     saved = nlohmann::ordered_json::parse(PetSaves::Inventory.Get())["petInstances"];
@@ -223,8 +223,8 @@ TEST_F(PetSaving, TwoCopiesOfAFiveStarPetFoldIntoOneAtLoad) {
     PetSaves::Inventory.Set(R"({"petInstances":[{"petName":"Ember Kit","level":1,"maxProgress":4,"starLevel":1},
                                                  {"petName":"Ember Kit","level":1,"maxProgress":4,"starLevel":5}],"slotStates":[]})");
     PetManagerBody* m = MakeManager();
-    ASSERT_EQ(m->ownedPets.size(), 1u);
-    EXPECT_EQ(m->ownedPets[0]->starLevel, 5);
+    ASSERT_EQ(m->OwnedPets().size(), 1u);
+    EXPECT_EQ(m->OwnedPets()[0]->starLevel, 5);
     EXPECT_EQ(nlohmann::json::parse(PetSaves::Inventory.Get())["petInstances"].size(), 1u);
 }
 

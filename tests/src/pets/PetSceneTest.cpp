@@ -16,6 +16,7 @@
 #include "app/save/SaveSlotManager.h"
 #include "app/ui/ButtonHighlightManager.h"
 #include "eternal/EternalSaves.h"
+#include "eternal/PrestigeManager.h"
 #include "combat/castle/LifeManager.h"
 #include "economy/CurrencyManager.h"
 #include "engine/core/Application.h"
@@ -109,10 +110,10 @@ TEST_F(PetScene, ASavedDefensivePetHoldsTheCastleFromTheStart) {
     LoadGame();
     PetManagerBody* pets = PetManagerBody::Running();
     ASSERT_NE(pets, nullptr);
-    ASSERT_EQ(pets->ownedPets.size(), 1u);
+    ASSERT_EQ(pets->OwnedPets().size(), 1u);
     LifeManager* castle = LifeManager::Instance;
     ASSERT_NE(castle, nullptr);
-    const float slotHp = (*pets->ownedPets[0]->statSlots)[0].value;
+    const float slotHp = (*pets->OwnedPets()[0]->statSlots)[0].value;
     EXPECT_GT(slotHp, 0.0f);
     EXPECT_NEAR(CastleStats::ArmorTermBig(Stat::HealthFlat).ToDouble(), slotHp, 1e-3);
     EXPECT_GE(castle->GetDisplayedMaxHealth().ToDouble(), 75.0 + slotHp - 1e-3);
@@ -127,16 +128,19 @@ protected:
             LoadGame();
             PetManagerBody* pets = PetManagerBody::Running();
             ASSERT_NE(pets, nullptr);
-            ASSERT_TRUE(pets->ownedPets.empty());
-            ASSERT_EQ(pets->slots.size(), open.size());
+            ASSERT_TRUE(pets->OwnedPets().empty());
+            ASSERT_EQ(pets->Slots().size(), open.size());
             for (size_t i = 0; i < open.size(); ++i)
-                EXPECT_EQ(pets->slots[i].isUnlocked, open[i]) << "slot " << i << ", load " << load;
+                EXPECT_EQ(pets->Slots()[i].isUnlocked, open[i]) << "slot " << i << ", load " << load;
         }
     }
 };
 
 TEST_F(PetSlotsWithoutPets, TheSlotOfTheBestEternalWorldReachedOpensAtEveryLoad) {
     EternalSaves::MaxPrestigeWorld.Set(11);  // 2-1 defeated, so 2-2 reached: the 2-1 slot is earned
+    // The pets' scene part hands the eternal wave its slot calls; nothing else fills them.
+    PrestigeManager::unlockPetSlot = nullptr;
+    PrestigeManager::savePetSlots = nullptr;
     ExpectOpenOverThreeLoads({true, true, false, false});
 }
 
@@ -160,7 +164,7 @@ TEST_F(PetScene, TheSummonFrameSummonsOnceSummoningIsOpen) {
     ASSERT_TRUE(one->interactable);
     one->onClick.Raise();
     Frames(120);
-    EXPECT_EQ(pets->ownedPets.size(), 1u);
+    EXPECT_EQ(pets->OwnedPets().size(), 1u);
     EXPECT_FALSE(screen->resultsLabel->text().empty());
     ASSERT_TRUE(pets->show.Panel()->activeInHierarchy());
     EXPECT_EQ(pets->show.Cards().size(), 1u);
@@ -172,7 +176,7 @@ TEST_F(PetScene, TheSummonFrameSummonsOnceSummoningIsOpen) {
     ASSERT_TRUE(petScreen && petScreen->IsPanelActive());
     petScreen->HandlePetSelected(petScreen->ListView()->GetFirstVisibleItem()->Instance());
     petScreen->HandleEquipRequested();
-    EXPECT_NE(pets->slots[0].equippedPet, nullptr);
+    EXPECT_NE(pets->Slots()[0].equippedPet, nullptr);
 }
 
 // The scene parts hand the manager its summon panel and HUD button: the lock covers the
@@ -233,7 +237,7 @@ TEST_F(PetScene, TheScreensAreReachableByThePointerAtBothSizes) {
     Frames(8);
     Shot("pets-summon-show-720", 720, 1280);
     Frames(240);
-    EXPECT_GE(pets->ownedPets.size(), 1u);
+    EXPECT_GE(pets->OwnedPets().size(), 1u);
     EXPECT_EQ(CurrencyManager::Instance->soulShards, 200 - screen->summonButtons.back().cost);
     for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}}) {
         engine::Screen::SetSize(w, h);
@@ -261,7 +265,7 @@ TEST_F(PetScene, TheScreensAreReachableByThePointerAtBothSizes) {
     ASSERT_TRUE(petScreen->DetailPanel()->IsVisible());
     ASSERT_TRUE(engine::UiTestDriver::Click(petScreen->DetailPanel()->EquipButton()->gameObject()));
     Frames(2);
-    EXPECT_NE(pets->slots[0].equippedPet, nullptr);
+    EXPECT_NE(pets->Slots()[0].equippedPet, nullptr);
     for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}}) {
         engine::Screen::SetSize(w, h);
         Frames(3);
@@ -288,7 +292,7 @@ TEST_F(PetScene, APlayerEquipsUpgradesAndAwakensOnThePetScreenAndARestartKeepsIt
     Frames(2);
     PetManagerBody* pets = PetManagerBody::Running();
     ASSERT_NE(pets, nullptr);
-    ASSERT_TRUE(pets->slots[1].isUnlocked);
+    ASSERT_TRUE(pets->Slots()[1].isUnlocked);
     pets->AddBondingStones(2000);
     pets->AddAwakeningStones(10);
     auto* stats = engine::FindObjectOfType<TotalStatsPanel>(true);
@@ -317,16 +321,16 @@ TEST_F(PetScene, APlayerEquipsUpgradesAndAwakensOnThePetScreenAndARestartKeepsIt
     ASSERT_TRUE(screen->DetailPanel()->IsVisible());
     ASSERT_TRUE(engine::UiTestDriver::Click(screen->DetailPanel()->EquipButton()->gameObject()));
     Frames(2);
-    ASSERT_NE(pets->slots[0].equippedPet, nullptr);
-    EXPECT_EQ(pets->slots[0].equippedPet->petName, "Moss Turtle");
+    ASSERT_NE(pets->Slots()[0].equippedPet, nullptr);
+    EXPECT_EQ(pets->Slots()[0].equippedPet->petName, "Moss Turtle");
     // Slot, then pet: the details stay on the picked pet.
     ASSERT_TRUE(engine::UiTestDriver::Click(screen->slotViews[1]->gameObject()));
     Frames(2);
     ASSERT_TRUE(screen->isAwaitingPetSelection);
     ASSERT_TRUE(engine::UiTestDriver::Click(card("Ember Kit")));
     Frames(2);
-    ASSERT_NE(pets->slots[1].equippedPet, nullptr);
-    EXPECT_EQ(pets->slots[1].equippedPet->petName, "Ember Kit");
+    ASSERT_NE(pets->Slots()[1].equippedPet, nullptr);
+    EXPECT_EQ(pets->Slots()[1].equippedPet->petName, "Ember Kit");
     EXPECT_EQ(screen->SelectedPet()->pet->petName, "Ember Kit");
     EXPECT_EQ(equipSounds(), 2);
     // Both open slots taken: Equip asks for a slot, a second press cancels without a sound.
@@ -340,7 +344,7 @@ TEST_F(PetScene, APlayerEquipsUpgradesAndAwakensOnThePetScreenAndARestartKeepsIt
     EXPECT_EQ(screen->DetailPanel()->equipButtonLabel->text(), "Equip");
     EXPECT_FALSE(screen->slotViews[0]->isHighlightActive);
     EXPECT_EQ(equipSounds(), 2);
-    EXPECT_EQ(pets->slots[1].equippedPet->petName, "Ember Kit");
+    EXPECT_EQ(pets->Slots()[1].equippedPet->petName, "Ember Kit");
 
     // Upgrade, held, on the turtle.
     ASSERT_TRUE(engine::UiTestDriver::Click(card("Moss Turtle")));
@@ -352,7 +356,7 @@ TEST_F(PetScene, APlayerEquipsUpgradesAndAwakensOnThePetScreenAndARestartKeepsIt
     engine::UiTestDriver::Step(40);
     engine::Input::QueueMouseButton(0, false, at);
     engine::UiTestDriver::Step(2);
-    PetInstanceRef turtle = pets->GetOwnedPetInstance(pets->slots[0].equippedPet);
+    PetInstanceRef turtle = pets->GetOwnedPetInstance(pets->Slots()[0].equippedPet);
     EXPECT_GE(turtle->bondLevel, 3);
     EXPECT_NE(roll->RowAt(0)->statLabel->text(), row0);
     // Awaken the second stat slot: only after Yes.
@@ -391,10 +395,10 @@ TEST_F(PetScene, APlayerEquipsUpgradesAndAwakensOnThePetScreenAndARestartKeepsIt
     LoadGame();
     pets = PetManagerBody::Running();
     ASSERT_NE(pets, nullptr);
-    ASSERT_TRUE(pets->slots[0].equippedPet && pets->slots[1].equippedPet);
-    EXPECT_EQ(pets->slots[0].equippedPet->petName, "Moss Turtle");
-    EXPECT_EQ(pets->slots[1].equippedPet->petName, "Ember Kit");
-    turtle = pets->GetOwnedPetInstance(pets->slots[0].equippedPet);
+    ASSERT_TRUE(pets->Slots()[0].equippedPet && pets->Slots()[1].equippedPet);
+    EXPECT_EQ(pets->Slots()[0].equippedPet->petName, "Moss Turtle");
+    EXPECT_EQ(pets->Slots()[1].equippedPet->petName, "Ember Kit");
+    turtle = pets->GetOwnedPetInstance(pets->Slots()[0].equippedPet);
     EXPECT_EQ(turtle->bondLevel, bond);
     EXPECT_EQ(turtle->awakenedUnlockedSlotCount, 1);
 }

@@ -64,7 +64,7 @@ protected:
         Frame();
     }
     PetSlotView* Slot(int i) const { return screen->slotViews[static_cast<size_t>(i)].get(); }
-    PetRef Equipped(int i) const { return manager->slots[static_cast<size_t>(i)].equippedPet; }
+    PetRef Equipped(int i) const { return manager->Slots()[static_cast<size_t>(i)].equippedPet; }
     std::string EquipLabel() const { return screen->DetailPanel()->equipButtonLabel->text(); }
     bool InstructionShown() const { return screen->DetailPanel()->equipInstruction->activeSelf(); }
 
@@ -184,7 +184,7 @@ TEST_F(PetScreenUi, ALockedSlotShowsItsRequirementOrLockedForOneAndAHalfSeconds)
     EXPECT_TRUE(locked->lockedStateRoot->activeSelf());
     engine::PointerEventData e;
     for (const char* requirement : {"Complete Eternal Wave 3-1", ""}) {
-        locked->Bind(&manager->slots[2], requirement);
+        locked->Bind(&manager->Slots()[2], requirement);
         locked->OnPointerClick(e);
         EXPECT_EQ(TooltipText(), *requirement ? requirement : "Locked");
         Frames(84);  // 1.4 s

@@ -20,11 +20,11 @@ class PetConfig : public PetsTest {};
 
 TEST_F(PetConfig, AnEmptyConfigurationWakesWithFourSlotsTheDefaultTiersAndTheTwoBuiltInTemplates) {
     PetManagerBody* m = MakeManager();
-    ASSERT_EQ(m->slots.size(), 4u);
-    EXPECT_TRUE(m->slots[0].isUnlocked);
-    for (size_t i = 1; i < 4; ++i) EXPECT_FALSE(m->slots[i].isUnlocked) << i;
-    ASSERT_EQ(m->slotRuntimeStates.size(), 4u);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(m->slotRuntimeStates[static_cast<size_t>(i)].SlotIndex, i);
+    ASSERT_EQ(m->Slots().size(), 4u);
+    EXPECT_TRUE(m->Slots()[0].isUnlocked);
+    for (size_t i = 1; i < 4; ++i) EXPECT_FALSE(m->Slots()[i].isUnlocked) << i;
+    ASSERT_EQ(m->inventory.RuntimeCount(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(m->inventory.Runtime(i)->SlotIndex, i);
     EXPECT_EQ(m->slotRequirements.size(), 4u);
 
     ASSERT_EQ(m->bondGrowthTiers.size(), 4u);
@@ -161,17 +161,17 @@ TEST_F(PetConfig, LookupsAndTheDisplayWorld) {
     const std::pair<int, int> worlds[] = {{-5, 1}, {1, 1}, {9, 1}, {10, 2}, {19, 2}, {29, 3}, {30, 4}};
     for (auto [world, shown] : worlds) EXPECT_EQ(PetManagerBody::GetUnlockDisplayWorldForWorldNumber(world), shown) << world;
 
-    m->slots[3].isUnlocked = true;
+    m->inventory.SetUnlocked(3, true);
     EXPECT_TRUE(m->HasUnlockedEmptySlot(0));
-    m->slots[0].equippedPet = Pet("Ember Kit");
+    m->inventory.SetEquipped(0, Pet("Ember Kit"));
     EXPECT_FALSE(m->HasUnlockedEmptySlot(2));
     EXPECT_TRUE(m->HasUnlockedEmptySlot(4));
 }
 
 TEST_F(PetConfig, ADesignerListOfSixSlotsIsNotTrimmed) {
-    PetManagerBody* m = MakeManager([](PetManagerBody& p) { p.slots.resize(6); });
-    EXPECT_EQ(m->slots.size(), 6u);
-    EXPECT_EQ(m->slotRuntimeStates.size(), 6u);
+    PetManagerBody* m = MakeManager([](PetManagerBody& p) { p.inventory.GrowSlots(6); });
+    EXPECT_EQ(m->Slots().size(), 6u);
+    EXPECT_EQ(m->inventory.RuntimeCount(), 6);
 }
 
 // --- values -----------------------------------------------------------------------------

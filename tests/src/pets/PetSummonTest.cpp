@@ -124,7 +124,7 @@ TEST_F(PetSummon, AtTheMythicLevelACapOfOneGivesMythicStonesEverySummon) {
         total += r.AwakeningStoneAmount;
     }
     EXPECT_EQ(m->AwakeningStones(), total);
-    EXPECT_TRUE(m->ownedPets.empty());
+    EXPECT_TRUE(m->OwnedPets().empty());
     EXPECT_TRUE(m->draws.Last()->legendaryFound);
 }
 
@@ -136,7 +136,7 @@ TEST_F(PetSummon, AFiveStarPetsDuplicateBecomesBondingStones) {
     c->starLevel = 4;
     ASSERT_TRUE(m->TryDrawPets(1, 0));
     EXPECT_EQ(CopiesOf(m, "Ember Kit"), 2);  // four stars: a copy
-    m->ownedPets.resize(1);
+    m->inventory.Remove(m->OwnedPets().back());
     c->starLevel = 5;
     ASSERT_TRUE(m->TryDrawPets(1, 0));
     EXPECT_EQ(CopiesOf(m, "Ember Kit"), 1);
@@ -157,7 +157,7 @@ TEST_F(PetSummon, ADrawIsPaidInSoulShardsUnlessItIsFree) {
     EXPECT_EQ(book->soulShards, 5);
     EXPECT_FALSE(m->TryDrawPets(1, 10));
     EXPECT_FALSE(m->TryDrawPets(0, 0));
-    EXPECT_EQ(m->ownedPets.size(), 2u);
+    EXPECT_EQ(m->OwnedPets().size(), 2u);
     EXPECT_EQ(m->levelManager->currentPetPoints, 2);  // one draw point per summon
 }
 
@@ -173,7 +173,7 @@ TEST_F(PetSummon, ADrawStartedWhileOneShowsGrantsTheFirstInFull) {
     EXPECT_EQ(m->draws.Last()->results.size(), 5u);
     Frames(120);
     EXPECT_FALSE(m->draws.Running());
-    EXPECT_EQ(m->ownedPets.size(), 6u);
+    EXPECT_EQ(m->OwnedPets().size(), 6u);
     EXPECT_NE(MyGame::PPAdapter::GetString("petInventory").find("petName"), std::string::npos);
 }
 
@@ -186,7 +186,7 @@ TEST_F(PetSummon, SkippingResolvesTheRestAtOnce) {
     ASSERT_TRUE(m->TryDrawPets(10, 0));
     m->CompleteRunningDraw();
     EXPECT_FALSE(m->draws.Running());
-    EXPECT_EQ(m->ownedPets.size(), 10u);
+    EXPECT_EQ(m->OwnedPets().size(), 10u);
     EXPECT_EQ(reports, 1);  // one report at the end
 }
 
@@ -206,17 +206,17 @@ TEST_F(PetSummon, SummonsAfterAnUnreadableSavedCopyAreSavedAndTheCopyKept) {
     PetSaves::Inventory.Set(stored.dump());
     auto* book = engine::GameObject::Create("CurrencyManager")->AddComponent<CurrencyManager>();
     PetManagerBody* m = MakeDrawing({Row({{R::Common, 100}})});
-    ASSERT_EQ(m->ownedPets.size(), 1u);
+    ASSERT_EQ(m->OwnedPets().size(), 1u);
     ASSERT_TRUE(m->TryDrawPets(10, 100));
     EXPECT_EQ(book->soulShards, 20);
-    EXPECT_EQ(m->ownedPets.size(), 11u);
+    EXPECT_EQ(m->OwnedPets().size(), 11u);
 
     PetManagerBody* n = Restart();
-    EXPECT_EQ(n->ownedPets.size(), 11u);
+    EXPECT_EQ(n->OwnedPets().size(), 11u);
     EXPECT_EQ(CopiesOf(n, "Sun Drake"), 1);
     EXPECT_EQ(CopiesOf(n, "Ember Kit") + CopiesOf(n, "Moss Turtle"), 10);
-    ASSERT_EQ(n->keptInventoryEntries.size(), 1u);
-    EXPECT_EQ(n->keptInventoryEntries[0], broken);
+    ASSERT_EQ(n->inventory.Kept().size(), 1u);
+    EXPECT_EQ(n->inventory.Kept()[0], broken);
     const auto saved = nlohmann::ordered_json::parse(PetSaves::Inventory.Get())["petInstances"];
     EXPECT_EQ(saved.size(), 12u);
     EXPECT_EQ(MyGame::PPAdapter::GetInt(EconomySaveKeys::SoulShards, -1), 20) << "spent once";

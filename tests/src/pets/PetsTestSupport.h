@@ -124,7 +124,7 @@ protected:
     }
     int CopiesOf(PetManagerBody* m, const char* name) const {
         int n = 0;
-        for (const PetInstanceRef& c : m->ownedPets) n += c->pet && c->pet->petName == name;
+        for (const PetInstanceRef& c : m->OwnedPets()) n += c->pet && c->pet->petName == name;
         return n;
     }
     PetInstanceRef Summon(PetManagerBody* m, const char* name) {

@@ -338,7 +338,7 @@ void PlayOne(const Rooms& r, std::mt19937& pick) {
             break;
         case 2:
             // Bounded: every summon saves the whole inventory, and the kills go on for long.
-            if (r.pets->ownedPets.size() >= 40) break;
+            if (r.pets->OwnedPets().size() >= 40) break;
             PetManager::AddSummoningScrollsStatic(5);
             r.pets->TryDrawPets(5, 5);
             break;
@@ -346,7 +346,7 @@ void PlayOne(const Rooms& r, std::mt19937& pick) {
             std::vector<PetInstanceRef> ones;
             for (const PetRef& pet : r.pets->allPets) {
                 ones.clear();
-                for (const PetInstanceRef& c : r.pets->ownedPets)
+                for (const PetInstanceRef& c : r.pets->OwnedPets())
                     if (c && c->pet == pet && c->starLevel == 1) ones.push_back(c);
                 if (ones.size() >= 3) break;
             }

@@ -103,7 +103,7 @@ TEST_F(PetsOnTheField, SavedThreeStarPetsStandOnTheWallAndAct) {
     LoadGame();
     PetManagerBody* pets = PetManagerBody::Running();
     ASSERT_NE(pets, nullptr);
-    ASSERT_EQ(pets->slots[2].equippedPet ? pets->slots[2].equippedPet->petName : "", "Moss Turtle");
+    ASSERT_EQ(pets->Slots()[2].equippedPet ? pets->Slots()[2].equippedPet->petName : "", "Moss Turtle");
     engine::GameObject* hawk = pets->GetWorldInstanceForSlot(0);
     engine::GameObject* wisp = pets->GetWorldInstanceForSlot(1);
     engine::GameObject* turtle = pets->GetWorldInstanceForSlot(2);
@@ -160,11 +160,11 @@ TEST_F(PetsOnTheField, APetSavedInALockedSlotStaysOwnedButOffTheWall) {
     LoadGame();
     PetManagerBody* pets = PetManagerBody::Running();
     ASSERT_NE(pets, nullptr);
-    ASSERT_EQ(pets->ownedPets.size(), 2u) << "both stay owned";
-    ASSERT_TRUE(pets->slots[0].equippedPet);
-    EXPECT_EQ(pets->slots[0].equippedPet->petName, "Moss Turtle");
-    EXPECT_FALSE(pets->slots[3].isUnlocked);
-    EXPECT_FALSE(pets->slots[3].equippedPet);
+    ASSERT_EQ(pets->OwnedPets().size(), 2u) << "both stay owned";
+    ASSERT_TRUE(pets->Slots()[0].equippedPet);
+    EXPECT_EQ(pets->Slots()[0].equippedPet->petName, "Moss Turtle");
+    EXPECT_FALSE(pets->Slots()[3].isUnlocked);
+    EXPECT_FALSE(pets->Slots()[3].equippedPet);
     EXPECT_EQ(pets->GetWorldInstanceForSlot(3), nullptr);
     EXPECT_NE(pets->GetWorldInstanceForSlot(0), nullptr);
     const PetRef hawk = pets->GetPetDefinitionByName("Storm Hawk");
@@ -199,7 +199,7 @@ TEST_F(PetsOnTheField, TheRuneOwlSealsASpellSlotAndSweepsItsBeamOverAWave) {
         EnemyBody::Of(e)->speed = 0;
     }
     Frames(50);
-    const PetPassiveContext ctx(pets->gameObject(), pets->slots[0].equippedPet, 0, pets->GetEquippedInstance(0), pets,
+    const PetPassiveContext ctx(pets->gameObject(), pets->Slots()[0].equippedPet, 0, pets->GetEquippedInstance(0), pets,
                                 PetPassiveTier::ThreeStar, 0, 1);
     const PixieLaserPassiveSO::State* s = PixieLaserPassiveSO::Find(ctx);
     ASSERT_NE(s, nullptr);
@@ -252,7 +252,7 @@ TEST_F(PetsOnTheField, TheStarWispFliesOutAndCallsLightningAboutEveryFifteenSeco
     Frame();
     e->currentHealth = 1e12;
     EnemyBody::Of(e)->speed = 0;
-    const PetRef star = pets->slots[0].equippedPet;
+    const PetRef star = pets->Slots()[0].equippedPet;
     const PetPassiveContext ctx(pets->gameObject(), star, 0, pets->GetEquippedInstance(0), pets, PetPassiveTier::ThreeStar, 0, 1);
     auto* lightning = dynamic_cast<WispLightningPassiveSO*>(star->threeStarPassives.at(0).get());
     ASSERT_NE(lightning, nullptr);
@@ -321,7 +321,7 @@ TEST_F(PetsOnTheField, TheAncientStagChargesAWavePressingTheWall) {
         Frame();
         e->currentHealth = 1e12;  // they outlast the archer's volleys
     }
-    const PetRef stag = pets->slots[0].equippedPet;
+    const PetRef stag = pets->Slots()[0].equippedPet;
     const PetPassiveContext ctx(pets->gameObject(), stag, 0, pets->GetEquippedInstance(0), pets, PetPassiveTier::ThreeStar, 0, 1);
     auto* deer = dynamic_cast<DeerChargePassiveSO*>(stag->threeStarPassives.at(0).get());
     ASSERT_NE(deer, nullptr);
@@ -363,7 +363,7 @@ TEST_F(PetsOnTheField, TheEmberKitRunsOutAndCatchesTheBonusGoblin) {
     ASSERT_TRUE(spawner && spawner->goblinPrefab);
     ASSERT_TRUE(engine::GameObject::FindWithTag("FrontCollider") && engine::GameObject::FindWithTag("BackCollider"))
         << "the castle's sorting zones";
-    const PetRef kit = pets->slots[0].equippedPet;
+    const PetRef kit = pets->Slots()[0].equippedPet;
     const PetPassiveContext ctx(pets->gameObject(), kit, 0, pets->GetEquippedInstance(0), pets, PetPassiveTier::ThreeStar, 0, 1);
     auto* fox = dynamic_cast<FoxCollectorPassiveSO*>(kit->threeStarPassives.at(0).get());
     ASSERT_NE(fox, nullptr);
@@ -392,7 +392,7 @@ TEST_F(PetsOnTheField, TheGlimmerMothFliesToTheFlaskAfterFourManualDrawsAndDeals
     FlaskManagerBody* flask = FlaskManagerBody::Running();
     SoulArmoryManager* armory = SoulArmoryManager::Instance;
     ASSERT_TRUE(pets && flask && armory && SoulBank::Instance);
-    const PetRef moth = pets->slots[0].equippedPet;
+    const PetRef moth = pets->Slots()[0].equippedPet;
     auto* passive = dynamic_cast<SpiritMothPassiveSO*>(moth->threeStarPassives.at(0).get());
     ASSERT_NE(passive, nullptr);
     const PetPassiveContext ctx(pets->gameObject(), moth, 0, pets->GetEquippedInstance(0), pets, PetPassiveTier::ThreeStar, 0, 1);
@@ -472,7 +472,7 @@ TEST_F(PetsOnTheField, TheMothsCountersComeBackAfterARestart) {
     LoadGame();
     PetManagerBody* pets = PetManagerBody::Running();
     ASSERT_NE(pets, nullptr);
-    const PetRef moth = pets->slots[0].equippedPet;
+    const PetRef moth = pets->Slots()[0].equippedPet;
     ASSERT_TRUE(moth);
     auto* passive = dynamic_cast<SpiritMothPassiveSO*>(moth->threeStarPassives.at(0).get());
     ASSERT_NE(passive, nullptr);
