@@ -303,6 +303,12 @@ void PetManagerBody::RefreshEquippedPetStats(const PetInstanceRef& instance) {
     if (const int slot = GetSlotIndex(instance->pet); slot >= 0) SyncSlotRuntimeState(slot, instance);
 }
 
+void PetManagerBody::ReportStatsChanged(const PetInstanceRef& instance) {
+    PetStatsChanged().Raise(instance);
+    UpdatePetButtonPingSignal();
+    PetsChanged().Raise();
+}
+
 bool PetManagerBody::IsPetEquipped(const PetRef& pet) const { return inventory.IsEquipped(pet); }
 
 void PetManagerBody::ResyncAllSlotRuntimeStates() {

@@ -5,6 +5,8 @@
 // It holds parts that own the state; each is handed what it needs per call, and the body
 // reports their changes on the face's events:
 //   passives/PetPassiveRunner.h  the passives switched on per slot, the assets by name
+//   PetBond.h                    bond steps and awakened stat slots (no state of its own; the body
+//                                is its host)
 //   PetDraws.h                   the running draw and the last one, the show's routine and skip
 //   PetInventory.h               the owned copies, the equipment slots and what each runs, the
 //                                saved entries kept as stored, the save slot they came from
@@ -28,7 +30,6 @@
 //   PetManager.cpp           lifecycle, lookups, the slot lists, the face's calls (the wall, the
 //                            passives' cooldown and damage factors), a copy restated
 //   PetManagerInventory.cpp  copies, fusion, equipment, star unlocks
-//   PetManagerBond.cpp       bond upgrades, awakened slots
 //   PetManagerSummon.cpp     the summoning gate and the draw
 //   PetManagerShow.cpp       the summon show's reveals (the cards and sounds are PetDrawShow's)
 //   PetManagerSaves.cpp      saves and balances
@@ -48,6 +49,7 @@
 #include "engine/core/Routine.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
+#include "pets/PetBond.h"
 #include "pets/PetDrawShow.h"
 #include "pets/PetDraws.h"
 #include "pets/PetInventory.h"
@@ -82,7 +84,7 @@ class SpellManager;
 class PetListItemView;
 
 // The designer record is the body's own base, so the pets' sources read its numbers by name.
-class PetManagerBody final : public engine::Cloneable<PetManagerBody, PetManager>, public PetTuning {
+class PetManagerBody final : public engine::Cloneable<PetManagerBody, PetManager>, public PetTuning, public PetBond::Host {
 public:
     // Every pet manager is a PetManagerBody: the face has no other implementation.
     static PetManagerBody* Of(PetManager* pets) { return static_cast<PetManagerBody*>(pets); }
@@ -201,7 +203,7 @@ public:
     void ReloadFromActiveSaveSlot();
 
     // The stat rules over this manager's tuning, made per call.
-    PetStatRules StatRules() { return PetStatRules(*this); }
+    PetStatRules StatRules() override { return PetStatRules(*this); }
 
     // --- saves and balances (PetManagerSaves.cpp) ---
     void SaveInventory() override;
@@ -219,8 +221,8 @@ public:
 
     void AddBondingStones(int amount) override;
     void AddAwakeningStones(int amount) override;
-    bool TrySpendBondingStones(int amount);
-    bool TrySpendAwakeningStones(int amount);
+    bool TrySpendBondingStones(int amount) override;
+    bool TrySpendAwakeningStones(int amount) override;
     static bool IsPetProgressionV2Migrated();
     static void MarkPetProgressionV2Migrated();
 
@@ -238,8 +240,8 @@ public:
                                          bool syncEquippedSlots);
     PetInstanceRef GetBestOwnedInstanceForPet(const PetRef& pet) const;
     PetInstanceRef GetProgressAnchorForPet(const PetRef& pet) const;
-    void SyncSharedProgressForPet(const PetRef& pet, const PetInstance* source);
-    int GetHighestStarLevel(const PetRef& pet) const;
+    void SyncSharedProgressForPet(const PetRef& pet, const PetInstance* source) override;
+    int GetHighestStarLevel(const PetRef& pet) const override;
     bool IsValidSlotIndex(int slotIndex) const { return inventory.IsValidSlot(slotIndex); }
     PetSlotRuntimeState* GetRuntimeState(int slotIndex);
     PetInstanceRef GetEquippedInstance(int slotIndex);
@@ -254,27 +256,37 @@ public:
     static bool TryGetPrestigeRequirementText(int slotIndex, std::string& requirementText);
     int GetUnlockedSlotCount() const;
     int GetNextLockedSlotIndex() const;
-    void EnsurePetInstanceStatsInitialized(const PetInstanceRef& instance);
+    void EnsurePetInstanceStatsInitialized(const PetInstanceRef& instance) override;
     void ApplyStarUnlocks(const PetInstanceRef& instance);
     void ApplySharedStarUnlocks(const PetRef& pet);
     void NotifyInventoryChanged(const std::vector<PetInstanceRef>* newlyAdded);
     void UpgradePets();
 
-    // --- bond and awakening (PetManagerBond.cpp) ---
-    int GetRollCost(const PetInstanceRef& instance);
-    bool CanUpgradePet(const PetInstanceRef& instance, int& cost, std::string& failureReason);
+    // --- bond and awakening (the bond part, with this manager as its host) ---
+    int GetRollCost(const PetInstanceRef& instance) { return PetBond::RollCost(*this, instance); }
+    bool CanUpgradePet(const PetInstanceRef& instance, int& cost, std::string& failureReason) {
+        return PetBond::CanUpgrade(*this, instance, cost, failureReason);
+    }
     bool CanRollStats(const PetInstanceRef& instance, int& cost, std::string& failureReason) {
         return CanUpgradePet(instance, cost, failureReason);
     }
-    bool TryUpgradePet(const PetInstanceRef& instance);
+    bool TryUpgradePet(const PetInstanceRef& instance) { return PetBond::TryUpgrade(*this, instance); }
     bool TryRollPetStats(const PetInstanceRef& instance) { return TryUpgradePet(instance); }
-    bool CanUnlockAwakenedSlot(const PetInstanceRef& instance, int slotIndex, int& requiredStar, int& awakeningCost);
-    bool TryUnlockAwakenedSlot(const PetInstanceRef& instance, int slotIndex);
-    int GetEffectiveStarLevel(const PetInstanceRef& instance) const;
-    const std::vector<PetStatSlot>& GetStatSlots(const PetInstanceRef& instance);
+    bool CanUnlockAwakenedSlot(const PetInstanceRef& instance, int slotIndex, int& requiredStar, int& awakeningCost) {
+        return PetBond::CanUnlockAwakenedSlot(*this, instance, slotIndex, requiredStar, awakeningCost);
+    }
+    bool TryUnlockAwakenedSlot(const PetInstanceRef& instance, int slotIndex) {
+        return PetBond::TryUnlockAwakenedSlot(*this, instance, slotIndex);
+    }
+    int GetEffectiveStarLevel(const PetInstanceRef& instance) const { return PetBond::EffectiveStarLevel(*this, instance); }
+    const std::vector<PetStatSlot>& GetStatSlots(const PetInstanceRef& instance) {
+        return PetBond::StatSlots(*this, instance);
+    }
+    // A copy's stats changed: its event, the HUD marker, then the pets' event.
+    void ReportStatsChanged(const PetInstanceRef& instance) override;
 
     // --- an equipped copy's stats and passives again (PetManager.cpp) ---
-    void RefreshEquippedPetStats(const PetInstanceRef& instance);
+    void RefreshEquippedPetStats(const PetInstanceRef& instance) override;
     bool IsPetEquipped(const PetRef& pet) const;
 
     // --- summoning (PetManagerSummon.cpp) ---

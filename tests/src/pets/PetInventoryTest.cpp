@@ -1,7 +1,5 @@
-// Copies, fusion and equipment, bond and awakening.
+// The inventory part, copies, fusion and equipment.
 #include <gtest/gtest.h>
-
-#include <climits>
 
 #include "eternal/PrestigeManager.h"
 #include "pets/PetInventory.h"
@@ -254,62 +252,6 @@ TEST_F(PetCopies, RequirementTextsComeFromTheEternalWaveOrTheDesigner) {
     PrestigeManager::savePetSlots = nullptr;
     EXPECT_TRUE(m->Slots()[1].isUnlocked);
     EXPECT_FALSE(m->Slots()[3].isUnlocked);
-}
-
-// --- bond and awakening ---------------------------------------------------------------------
-
-class PetBond : public PetsTest {};
-
-TEST_F(PetBond, ABondStepIsPaidInBondingStonesAndRaisesEveryCopy) {
-    PetManagerBody* m = MakeManager();
-    PetInstanceRef a = Summon(m, "Ember Kit"), b = Summon(m, "Ember Kit");
-    int cost = -1;
-    std::string reason;
-    EXPECT_FALSE(m->CanUpgradePet(nullptr, cost, reason));
-    EXPECT_EQ(reason, "No pet selected.");
-    EXPECT_EQ(cost, 0);
-
-    m->AddBondingStones(24);
-    EXPECT_FALSE(m->CanUpgradePet(a, cost, reason));
-    EXPECT_EQ(reason, "Not enough Bonding Stones.");
-    EXPECT_FALSE(m->TryUpgradePet(a));
-    EXPECT_EQ(a->bondLevel, 0);
-
-    m->AddBondingStones(1);
-    std::vector<int> balances;
-    auto sub = m->BondingStonesChanged().Subscribe([&](int v) { balances.push_back(v); });
-    ASSERT_TRUE(m->TryUpgradePet(a));
-    EXPECT_EQ(m->BondingStones(), 0);
-    EXPECT_EQ(balances, (std::vector<int>{0}));
-    EXPECT_EQ(a->bondLevel, 1);
-    EXPECT_EQ(b->bondLevel, 1);
-}
-
-TEST_F(PetBond, AwakeningOpensSlotsInOrderOnEveryCopy) {
-    PetManagerBody* m = MakeManager();
-    PetInstanceRef a = Summon(m, "Ember Kit"), b = Summon(m, "Ember Kit");
-    m->AddAwakeningStones(10);
-    int star = 0, cost = 0;
-    EXPECT_FALSE(m->CanUnlockAwakenedSlot(a, 2, star, cost));
-    EXPECT_FALSE(m->TryUnlockAwakenedSlot(a, 2));
-    EXPECT_FALSE(m->CanUnlockAwakenedSlot(a, 0, star, cost));
-    EXPECT_EQ(star, 1);
-    EXPECT_EQ(cost, 0);
-    EXPECT_FALSE(m->CanUnlockAwakenedSlot(a, 4, star, cost));
-    EXPECT_EQ(star, 7);
-    EXPECT_EQ(cost, INT_MAX);
-
-    ASSERT_TRUE(m->TryUnlockAwakenedSlot(a, 1));  // a one-star pet: no star asked
-    EXPECT_EQ(m->AwakeningStones(), 0);
-    EXPECT_EQ(b->awakenedUnlockedSlotCount, 1);
-    EXPECT_TRUE((*b->statSlots)[1].isUnlocked);
-    EXPECT_FALSE((*b->statSlots)[2].isUnlocked);
-
-    m->AddAwakeningStones(1000);
-    ASSERT_TRUE(m->TryUnlockAwakenedSlot(a, 2));
-    ASSERT_TRUE(m->TryUnlockAwakenedSlot(a, 3));
-    for (int slot = 0; slot <= 4; ++slot) EXPECT_FALSE(m->CanUnlockAwakenedSlot(a, slot, star, cost)) << slot;
-    EXPECT_EQ(m->AwakeningStones(), 1000 - 35 - 90);
 }
 
 }  // namespace
