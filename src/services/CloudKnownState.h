@@ -34,6 +34,13 @@ struct CloudLoadedItem {
     std::optional<std::string> writeLock;
 };
 
+// A check of the manifest against the one this device last read or wrote.
+struct CloudManifestCheck {
+    bool ok = false;       // the check itself came back
+    bool changed = false;  // another device wrote the manifest since this one read or wrote it
+    std::string error;
+};
+
 // A cloud load: Success false leaves the snapshot empty and says why in Error.
 struct CloudSnapshotLoadResult {
     bool Success = false;

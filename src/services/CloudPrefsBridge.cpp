@@ -266,25 +266,15 @@ void CloudPrefsBridgeBody::StartAutoFlushLoop() {
         StopAutoFlushLoop();
         return;
     }
-    if (PP::IsReadFrozen() || PP::IsWriteFrozen() || flushLoop_.Running()) return;
-    flushLoop_ = StartRoutine(AutoFlushLoop(AutoFlushPeriodMs()));
+    if (PP::IsReadFrozen() || PP::IsWriteFrozen() || uploader_.LoopRunning()) return;
+    uploader_.StartLoop(*this, AutoFlushPeriodMs());
     Log("[cloudsave] Auto-Flush loop started.");
 }
 
 void CloudPrefsBridgeBody::StopAutoFlushLoop() {
-    if (!flushLoop_.Running()) return;
-    StopRoutine(flushLoop_);
-    flushLoop_.reset();
+    if (!uploader_.LoopRunning()) return;
+    uploader_.StopLoop(*this);
     Log("[cloudsave] Auto-Flush loop stopped.");
-}
-
-engine::Routine CloudPrefsBridgeBody::AutoFlushLoop(int periodMs) {
-    for (;;) {
-        const engine::WaitForSecondsRealtime period(static_cast<float>(periodMs) / 1000.0f);
-        co_await period;
-        engine::Task<bool> flushed = FlushPPToCloudAsync("interval");
-        co_await flushed;
-    }
 }
 
 // --- the session's events ----------------------------------------------------------------
@@ -391,6 +381,39 @@ engine::Task<bool> CloudPrefsBridgeBody::CompletePendingCloudSaveResolutionAsync
 engine::Task<bool> CloudPrefsBridgeBody::SignOutToGuestAsync() { return accounts_.SignOutToGuest(*this); }
 
 engine::Task<bool> CloudPrefsBridgeBody::RefreshLpaFlagAsync() { return accounts_.RefreshLpaFlag(*this); }
+
+// --- uploads -------------------------------------------------------------------------
+
+engine::Task<bool> CloudPrefsBridgeBody::FlushPPToCloudAsync(std::string reason) {
+    return uploader_.FlushPPToCloud(*this, std::move(reason));
+}
+
+engine::Task<bool> CloudPrefsBridgeBody::ManualCloudSave() {
+    if (CloudSavePausedForRelease()) return engine::Task<bool>::FromResult(false);
+    return FlushPPToCloudAsync("manual");
+}
+
+void CloudPrefsBridgeBody::QueueCurrentSlotSnapshotFlush(std::string reason) {
+    uploader_.QueueCurrentSlotSnapshotFlush(*this, std::move(reason));
+}
+
+engine::Task<bool> CloudPrefsBridgeBody::ProcessCapturedSnapshotFlushQueueAsync() {
+    return uploader_.ProcessCapturedSnapshotFlushQueue(*this);
+}
+
+engine::Task<bool> CloudPrefsBridgeBody::SaveCloudSnapshot(Payload payload, CloudSaveWriteMode mode,
+                                                           std::optional<Snapshot> conflictLocalSnapshotOverride,
+                                                           std::optional<SaveSlot> conflictSlotOverride,
+                                                           std::vector<std::string> extraCloudDeletes,
+                                                           std::optional<SaveSlot> scopeSlot) {
+    return uploader_.SaveCloudSnapshot(*this, std::move(payload), mode, std::move(conflictLocalSnapshotOverride),
+                                       conflictSlotOverride, std::move(extraCloudDeletes), scopeSlot);
+}
+
+engine::Task<bool> CloudPrefsBridgeBody::DeleteCloudKeysMissingFromSnapshotAsync(Snapshot desired, Snapshot previousRemote,
+                                                                                 std::optional<SaveSlot> scopeSlot) {
+    return uploader_.DeleteCloudKeysMissingFromSnapshot(*this, std::move(desired), std::move(previousRemote), scopeSlot);
+}
 
 // --- main-thread queue -------------------------------------------------------------
 

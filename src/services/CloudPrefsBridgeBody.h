@@ -5,10 +5,10 @@
 //
 // The formats and which save wins are functions of their own (CloudSaveFormat.h,
 // CloudSaveSummaries.h, CloudLoadDecisions.h);
-// the player accounts a part, CloudAccountFlows; the class is split over several sources:
+// the player accounts and the uploads are parts (CloudAccountFlows, CloudUploader); the
+// class is split over several sources:
 //   CloudPrefsBridge.cpp          the switch, the opt-in, the hooks, the frame and the flush loop
 //   CloudPrefsBridgeLoad.cpp      connect, load and apply, the patch cloud reset
-//   CloudPrefsBridgeUpload.cpp    uploads, deletes and write conflicts
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -30,13 +30,15 @@
 #include "services/CloudPrefsBridge.h"
 #include "services/CloudSaveFormat.h"
 #include "services/CloudSaveSummaries.h"
+#include "services/CloudUploader.h"
 #include "services/MainThreadQueue.h"
 #include "services/CloudRecords.h"
 
 class ServicesClient;
 
 class CloudPrefsBridgeBody final : public engine::Cloneable<CloudPrefsBridgeBody, CloudPrefsBridge>,
-                                   private CloudAccountFlows::Host {
+                                   private CloudAccountFlows::Host,
+                                   private CloudUploader::Host {
 public:
     // Every bridge is a CloudPrefsBridgeBody: the face has no other implementation.
     static CloudPrefsBridgeBody* Of(CloudPrefsBridge* bridge) { return static_cast<CloudPrefsBridgeBody*>(bridge); }
@@ -99,7 +101,7 @@ public:
     bool IsLinking() const { return accounts_.Linking(); }
     bool IsPlayerAccountsLinked() const { return accounts_.Linked(); }
     bool IsBootFreezeActive() const { return bootFreezeActive_; }
-    bool IsAutoFlushLoopRunning() const { return flushLoop_.Running(); }
+    bool IsAutoFlushLoopRunning() const { return uploader_.LoopRunning(); }
     // The loop's period in milliseconds: the setting truncated, at least 2.
     int AutoFlushPeriodMs() const;
     // Ends the boot freeze this bridge took, if it still holds: releases what is frozen and
@@ -129,12 +131,8 @@ public:
     engine::Task<bool> ApplySnapshotWithFreezeAsync(Snapshot snapshot, bool preserveCriticalLocalProgress) override;
     // The resume hook: a reload unless a conflict is pending or the last failure's back-off runs.
     engine::Task<bool> ManualCloudLoadAndApply();
-    struct ManifestCheck {
-        bool ok = false;       // the check itself came back
-        bool changed = false;  // another device wrote the manifest since this one read or wrote it
-        std::string error;
-    };
-    engine::Task<ManifestCheck> HasCloudManifestChangedSinceLastLoadAsync();
+    using ManifestCheck = ::CloudManifestCheck;
+    engine::Task<ManifestCheck> HasCloudManifestChangedSinceLastLoadAsync() override;
     bool ShouldDeferCloudApplyForNewerLocalSnapshot(const Snapshot& remote);
     void TriggerPendingCloudRepair(const std::string& reason);
 
@@ -144,7 +142,7 @@ public:
     // Loads that failed in a row, and when the resume hook may try again (real time).
     int FailedCloudLoads() const { return loadBackoff_.Failed(); }
 
-    // --- uploads, deletes and conflicts (CloudPrefsBridgeUpload.cpp) --------------------
+    // --- uploads, deletes and conflicts (the part CloudUploader) ---------------------------
     // True when the changes and every pending delete reached the cloud.
     engine::Task<bool> FlushPPToCloudAsync(std::string reason);
     engine::Task<bool> ManualCloudSave() override;
@@ -152,26 +150,12 @@ public:
     void QueueCurrentSlotSnapshotFlush(std::string reason);
     size_t QueuedSnapshotFlushCount() const { return captured_.Count(); }
     engine::Task<bool> ProcessCapturedSnapshotFlushQueueAsync();
-    engine::Task<bool> FlushCapturedSnapshotToCloudAsync(CapturedSnapshotFlush captured);
-    // Every batch of at most 20 items and ~300000 bytes, the manifest last; true when all were written.
-    // The write is all or nothing as the next reader sees it: the batches before the last
-    // are staged by the services under one upload id and the last one (with the manifest)
-    // makes them current. The cloud then holds exactly the payload within the write's scope
-    // (scopeSlot, else conflictSlotOverride, else the current slot): known cloud keys of that
-    // scope the payload lacks, and the extra cloud keys given, go in the same step.
+    // The one writer (CloudUploader::SaveCloudSnapshot).
     engine::Task<bool> SaveCloudSnapshot(Payload payload, CloudSaveWriteMode mode = CloudSaveWriteMode::Guarded,
                                          std::optional<Snapshot> conflictLocalSnapshotOverride = std::nullopt,
                                          std::optional<SaveSlot> conflictSlotOverride = std::nullopt,
                                          std::vector<std::string> extraCloudDeletes = {},
                                          std::optional<SaveSlot> scopeSlot = std::nullopt) override;
-    // Known cloud keys of the scope that a write of these items would leave behind.
-    std::vector<std::string> StaleCloudKeys(const Payload& written, std::optional<SaveSlot> scopeSlot) const;
-    // Always false: reloads the cloud and, when it holds user data, leaves the conflict pending.
-    engine::Task<bool> HandleCloudSaveWriteConflictAsync(std::optional<Snapshot> localSnapshotOverride,
-                                                         std::optional<SaveSlot> conflictSlotOverride);
-    // The save keys done with (deleted, or already absent in the cloud).
-    engine::Task<std::vector<std::string>> DeleteSpecificCloudKeysAsync(std::vector<std::string> keys);
-    engine::Task<std::vector<std::string>> DeleteCapturedCloudKeysAsync(std::vector<std::string> keys);
     engine::Task<bool> DeleteCloudKeysMissingFromSnapshotAsync(Snapshot desired, Snapshot previousRemote,
                                                                std::optional<SaveSlot> scopeSlot) override;
 
@@ -194,12 +178,12 @@ public:
                                                           std::optional<std::string> message,
                                                           std::optional<SaveSlot> slot) override;
     void ClearPendingCloudSaveResolution() override;
-    bool HasPendingCloudSaveConflict() const { return conflict_.Standing(); }
+    bool HasPendingCloudSaveConflict() const override { return conflict_.Standing(); }
     std::optional<CloudSaveAccountPreview> PendingCloudSaveConflictPreview() const {
         return conflict_.ShownPreview();
     }
     std::optional<SaveSlot> PendingCloudSaveConflictSlot() const { return conflict_.Slot(); }
-    bool IsRestartRequiredBeforeWrites() const { return restartRequiredBeforeWrites_; }
+    bool IsRestartRequiredBeforeWrites() const override { return restartRequiredBeforeWrites_; }
 
     // Work for the main thread, run in this bridge's next frame.
     void EnqueueOnMainThread(std::function<void()> action);
@@ -229,7 +213,6 @@ private:
             if (gate) *gate = false;
         }
     };
-    engine::Routine AutoFlushLoop(int periodMs);
     engine::Routine Connect(engine::TaskCompletionSource<bool> done);
     engine::Routine EnsureAnySession(engine::TaskCompletionSource<bool> done);
     engine::Routine LoadCloudSnapshot(engine::TaskCompletionSource<CloudSnapshotLoadResult> done);
@@ -237,18 +220,6 @@ private:
     engine::Routine ApplyGiven(Snapshot snapshot, bool preserve, engine::TaskCompletionSource<bool> done);
     engine::Routine CheckManifest(engine::TaskCompletionSource<ManifestCheck> done);
     engine::Routine PatchReset(std::optional<Snapshot> preloaded, engine::TaskCompletionSource<bool> done);
-    engine::Routine FlushPP(std::string reason, engine::TaskCompletionSource<bool> done);
-    engine::Routine DrainCaptures(engine::TaskCompletionSource<bool> done);
-    engine::Routine FlushCaptured(CapturedSnapshotFlush captured, engine::TaskCompletionSource<bool> done);
-    engine::Routine SaveSnapshot(Payload payload, CloudSaveWriteMode mode, std::optional<Snapshot> localOverride,
-                                 std::optional<SaveSlot> slotOverride, std::vector<std::string> extraDeletes,
-                                 std::optional<SaveSlot> scopeSlot, engine::TaskCompletionSource<bool> done);
-    engine::Routine HandleConflict(std::optional<Snapshot> localOverride, std::optional<SaveSlot> slotOverride,
-                                   engine::TaskCompletionSource<bool> done);
-    engine::Routine DeleteKeys(std::vector<std::string> keys, bool captured,
-                               engine::TaskCompletionSource<std::vector<std::string>> done);
-    engine::Routine DeleteMissing(Snapshot desired, Snapshot previousRemote, std::optional<SaveSlot> scopeSlot,
-                                  engine::TaskCompletionSource<bool> done);
     engine::Routine FlushBeforeApply(engine::TaskCompletionSource<bool> done);
     void OnSignedIn();
     void OnSignedOut();
@@ -275,6 +246,9 @@ private:
     void SetRestartRequiredBeforeWrites(bool required) override { restartRequiredBeforeWrites_ = required; }
     CloudPendingConflict& Conflict() override { return conflict_; }
     CloudCapturedUploads& CapturedUploads() override { return captured_; }
+    void StopFlowRoutine(engine::RoutineHandle& handle) override { StopRoutine(handle); }
+    void RequestCloudRepair() override { cloudRepairRequested_ = true; }
+    CloudKnownState& KnownState() override { return known_; }
 
     CloudKnownState known_;
     engine::Task<bool> tcsReady_;
@@ -284,15 +258,13 @@ private:
     MainThreadQueue mainThread_;
     CloudPendingConflict conflict_;
     CloudAccountFlows accounts_;
+    CloudUploader uploader_;
     bool duplicate_ = false;
     bool bootFreezeActive_ = false;
     bool restartRequiredBeforeWrites_ = false;
     bool cloudRepairRequested_ = false;
     bool startupRunning_ = false;
     bool anySessionGate_ = false;
-    bool flushGate_ = false;
-    bool saveGate_ = false;
     CloudLoadBackoff loadBackoff_;
-    engine::RoutineHandle flushLoop_;
     engine::Subscription signedInHook_, signedOutHook_, expiredHook_;
 };

@@ -1,7 +1,5 @@
-// The write side of the cloud bridge: uploads of the current slot's changes,
-// deferred uploads of a slot captured before a slot switch, the one writer every
-// cloud write goes through (guarded or forced batches, the manifest last), deletes,
-// and what a write conflict leaves for the player to decide.
+#include "services/CloudUploader.h"
+
 #include <algorithm>
 #include <exception>
 #include <set>
@@ -17,7 +15,11 @@
 #include "engine/data/Hash.h"
 #include "engine/core/Log.h"
 #include "engine/data/WallClock.h"
-#include "services/CloudPrefsBridgeBody.h"
+#include "app/save/CloudSaveKeys.h"
+#include "services/CloudLoadDecisions.h"
+#include "services/CloudPrefsBridge.h"
+#include "services/CloudSaveFormat.h"
+#include "services/CloudSaveSummaries.h"
 #include "services/ServicesClient.h"
 
 using namespace CloudSaveFormat;
@@ -26,24 +28,29 @@ using namespace CloudLoadDecisions;
 
 namespace {
 
-using Snapshot = CloudPrefsBridgeBody::Snapshot;
+using Snapshot = CloudUploader::Snapshot;
+using Host = CloudUploader::Host;
+
+// A single-entry gate held by a routine; the hold releases it on every way out.
+struct GateHold {
+    bool* gate;
+    explicit GateHold(bool& g) : gate(&g) { g = true; }
+    GateHold(const GateHold&) = delete;
+    GateHold& operator=(const GateHold&) = delete;
+    ~GateHold() { *gate = false; }
+};
 
 }  // namespace
 
 // --- the upload of changes ------------------------------------------------------------
 
-engine::Task<bool> CloudPrefsBridgeBody::FlushPPToCloudAsync(std::string reason) {
+engine::Task<bool> CloudUploader::FlushPPToCloud(Host& host, std::string reason) {
     engine::TaskCompletionSource<bool> done;
-    StartRoutine(FlushPP(std::move(reason), done));
+    host.StartFlowRoutine(FlushPP(host, std::move(reason), done));
     return done.GetTask();
 }
 
-engine::Task<bool> CloudPrefsBridgeBody::ManualCloudSave() {
-    if (CloudSavePausedForRelease()) return engine::Task<bool>::FromResult(false);
-    return FlushPPToCloudAsync("manual");
-}
-
-engine::Routine CloudPrefsBridgeBody::FlushPP(std::string reason, engine::TaskCompletionSource<bool> done) {
+engine::Routine CloudUploader::FlushPP(Host& host, std::string reason, engine::TaskCompletionSource<bool> done) {
     if (flushGate_) {
         engine::WaitUntil free([this] { return !flushGate_; });
         co_await free;
@@ -59,41 +66,41 @@ engine::Routine CloudPrefsBridgeBody::FlushPP(std::string reason, engine::TaskCo
     try {
         do {
             if (PP::IsReadFrozen() || PP::IsWriteFrozen()) {
-                Log("[cloudsave] PP flush skipped \u2013 freeze active.");
+                host.Log("[cloudsave] PP flush skipped \u2013 freeze active.");
                 break;
             }
-            if (!IsCloudSaveReady()) break;
-            if (restartRequiredBeforeWrites_) {
-                Log("[cloudsave] PP flush skipped (" + reason + ") \u2013 restart required after sign-in.");
+            if (!host.IsCloudSaveReady()) break;
+            if (host.IsRestartRequiredBeforeWrites()) {
+                host.Log("[cloudsave] PP flush skipped (" + reason + ") \u2013 restart required after sign-in.");
                 break;
             }
-            if (HasPendingCloudSaveConflict()) {
-                StopAutoFlushLoop();
-                FireStateChanged();
-                Log("[cloudsave] PP flush skipped (" + reason + ") \u2013 pending conflict.");
+            if (host.HasPendingCloudSaveConflict()) {
+                host.StopAutoFlushLoop();
+                host.FireStateChanged();
+                host.Log("[cloudsave] PP flush skipped (" + reason + ") \u2013 pending conflict.");
                 break;
             }
             const std::vector<std::string> deletes = PP::GetPendingDeletedKeys();
             if (!PP::IsDirty() && deletes.empty()) {
-                Log("[cloudsave] PP flush skipped (" + reason + ") \u2013 no local changes.");
+                host.Log("[cloudsave] PP flush skipped (" + reason + ") \u2013 no local changes.");
                 break;
             }
-            StampLocalCloudWrite();
+            host.StampCloudWrite();
             // The device's file holds all the cloud will: a start after a kill never finds its
             // own upload ahead of it.
             PP::Save();
             MyGame::CommitStore();
             const Snapshot snapshot = BuildLocalPreviewSnapshot();
             if (snapshot.empty()) {
-                Log("[cloudsave] PP flush skipped \u2013 snapshot empty.");
+                host.Log("[cloudsave] PP flush skipped \u2013 snapshot empty.");
                 PP::ClearDirty();
                 PP::Save();
                 break;
             }
             int dropped = 0;
-            Payload payload = BuildFilteredPayloadFromSnapshot(*this, known_, snapshot, dropped);
+            Payload payload = BuildFilteredPayloadFromSnapshot(host.FlowTuning(), host.KnownState(), snapshot, dropped);
             if (payload.empty() && deletes.empty()) {
-                Log("[cloudsave] PP flush skipped \u2013 after filtering, no eligible keys.");
+                host.Log("[cloudsave] PP flush skipped \u2013 after filtering, no eligible keys.");
                 PP::ClearDirty();
                 PP::Save();
                 break;
@@ -103,16 +110,16 @@ engine::Routine CloudPrefsBridgeBody::FlushPP(std::string reason, engine::TaskCo
             for (const std::string& key : deletes) {
                 std::string cloudKey;
                 bool mapped = false;
-                if (CloudKnownState::OwnsKeyInScope(key, std::nullopt) && TryGetCloudStorageKey(*this, key, cloudKey, mapped))
+                if (CloudKnownState::OwnsKeyInScope(key, std::nullopt) && TryGetCloudStorageKey(host.FlowTuning(), key, cloudKey, mapped))
                     cloudDeletes.push_back(cloudKey);
             }
-            const std::string keyMap(CloudSaveKeyMapKey);
+            const std::string keyMap(CloudSaveKeys::KeyMap);
             // No key travels hashed any more: the map item goes too, unless the other slot still lists keys.
-            if (!payload.count(keyMap) && !known_.Map().empty() && !known_.HasOtherScopeMappings(std::nullopt))
+            if (!payload.count(keyMap) && !host.KnownState().Map().empty() && !host.KnownState().HasOtherScopeMappings(std::nullopt))
                 cloudDeletes.push_back(keyMap);
             const size_t itemCount = payload.size();
-            const engine::Task<bool> saved = SaveCloudSnapshot(std::move(payload), CloudSaveWriteMode::Guarded, std::nullopt,
-                                                               std::nullopt, std::move(cloudDeletes));
+            const engine::Task<bool> saved = SaveCloudSnapshot(host, std::move(payload), CloudSaveWriteMode::Guarded,
+                                                               std::nullopt, std::nullopt, std::move(cloudDeletes), std::nullopt);
             const bool ok = co_await saved;
             if (!ok) {
                 // The change mark and every pending delete stay: the next upload sends it all again.
@@ -123,15 +130,15 @@ engine::Routine CloudPrefsBridgeBody::FlushPP(std::string reason, engine::TaskCo
             // A write the game made while the batches were out is not in the cloud yet:
             // its mark stays for the next upload.
             Snapshot now = BuildLocalPreviewSnapshot();
-            now.erase(std::string(CloudSaveLastWriteTicksKey));
+            now.erase(std::string(CloudSaveKeys::LastWriteTicks));
             Snapshot sent = snapshot;
-            sent.erase(std::string(CloudSaveLastWriteTicksKey));
+            sent.erase(std::string(CloudSaveKeys::LastWriteTicks));
             const bool changedMeanwhile = now != sent;
             if (!deletes.empty()) PP::ClearPendingDeletedKeys(doneKeys);
             PP::ClearDirty();
             if (changedMeanwhile) PP::MarkDirtyForCloud();
             PP::Save();
-            Log(fmt::format("[cloudsave] PP flush ok ({}) \u2013 {} keys, deleted={}, dropped={}", reason, itemCount,
+            host.Log(fmt::format("[cloudsave] PP flush ok ({}) \u2013 {} keys, deleted={}, dropped={}", reason, itemCount,
                             doneKeys.size(), dropped));
             result = true;
         } while (false);
@@ -144,11 +151,11 @@ engine::Routine CloudPrefsBridgeBody::FlushPP(std::string reason, engine::TaskCo
 
 // --- captured uploads of one slot -------------------------------------------------------
 
-void CloudPrefsBridgeBody::QueueCurrentSlotSnapshotFlush(std::string reason) {
-    if (!IsCloudSaveOptedIn()) return;
+void CloudUploader::QueueCurrentSlotSnapshotFlush(Host& host, std::string reason) {
+    if (!CloudPrefsBridge::IsCloudSaveOptedIn()) return;
     if (MyGame::text::IsBlank(reason)) reason = "captured-snapshot";
     if (PP::IsReadFrozen() || PP::IsWriteFrozen()) {
-        Log("[cloudsave] Deferred snapshot flush skipped (" + reason + ") - freeze active.");
+        host.Log("[cloudsave] Deferred snapshot flush skipped (" + reason + ") - freeze active.");
         return;
     }
     const bool dirty = PP::IsDirty();
@@ -161,40 +168,40 @@ void CloudPrefsBridgeBody::QueueCurrentSlotSnapshotFlush(std::string reason) {
     flush.Slot = SaveSlotManager::CurrentSlot();
     if (deletes) flush.PendingDeletedKeys = PP::GetPendingDeletedKeys();
     if (flush.Snapshot.empty() && flush.PendingDeletedKeys.empty()) return;
-    const CapturedSnapshotFlush& queued = captured_.Push(std::move(flush));
-    Log(fmt::format("[cloudsave] Queued deferred snapshot flush ({}) - {} keys, deleted={}.", queued.Reason,
+    const CapturedSnapshotFlush& queued = host.CapturedUploads().Push(std::move(flush));
+    host.Log(fmt::format("[cloudsave] Queued deferred snapshot flush ({}) - {} keys, deleted={}.", queued.Reason,
                     queued.Snapshot.size(), queued.PendingDeletedKeys.size()));
-    engine::Task<bool> drained = ProcessCapturedSnapshotFlushQueueAsync();
+    engine::Task<bool> drained = ProcessCapturedSnapshotFlushQueue(host);
     (void)drained;
 }
 
-engine::Task<bool> CloudPrefsBridgeBody::ProcessCapturedSnapshotFlushQueueAsync() {
-    if (captured_.Draining()) return engine::Task<bool>::FromResult(true);
+engine::Task<bool> CloudUploader::ProcessCapturedSnapshotFlushQueue(Host& host) {
+    if (host.CapturedUploads().Draining()) return engine::Task<bool>::FromResult(true);
     engine::TaskCompletionSource<bool> done;
-    StartRoutine(DrainCaptures(done));
+    host.StartFlowRoutine(DrainCaptures(host, done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridgeBody::DrainCaptures(engine::TaskCompletionSource<bool> done) {
-    CloudCapturedUploads::DrainHold running(captured_);
+engine::Routine CloudUploader::DrainCaptures(Host& host, engine::TaskCompletionSource<bool> done) {
+    CloudCapturedUploads::DrainHold running(host.CapturedUploads());
     // Oldest first; the first that does not go ends the drain.
-    while (!captured_.Empty()) {
-        const CapturedSnapshotFlush head = captured_.Front();
-        const engine::Task<bool> flushed = FlushCapturedSnapshotToCloudAsync(head);
+    while (!host.CapturedUploads().Empty()) {
+        const CapturedSnapshotFlush head = host.CapturedUploads().Front();
+        const engine::Task<bool> flushed = FlushCapturedSnapshotToCloud(host, head);
         const bool ok = co_await flushed;
         if (!ok) break;
-        captured_.PopSent(head.Sequence);
+        host.CapturedUploads().PopSent(head.Sequence);
     }
-    done.TrySetResult(captured_.Empty());
+    done.TrySetResult(host.CapturedUploads().Empty());
 }
 
-engine::Task<bool> CloudPrefsBridgeBody::FlushCapturedSnapshotToCloudAsync(CapturedSnapshotFlush captured) {
+engine::Task<bool> CloudUploader::FlushCapturedSnapshotToCloud(Host& host, CapturedSnapshotFlush captured) {
     engine::TaskCompletionSource<bool> done;
-    StartRoutine(FlushCaptured(std::move(captured), done));
+    host.StartFlowRoutine(FlushCaptured(host, std::move(captured), done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridgeBody::FlushCaptured(CapturedSnapshotFlush captured, engine::TaskCompletionSource<bool> done) {
+engine::Routine CloudUploader::FlushCaptured(Host& host, CapturedSnapshotFlush captured, engine::TaskCompletionSource<bool> done) {
     if (flushGate_) {
         engine::WaitUntil free([this] { return !flushGate_; });
         co_await free;
@@ -202,16 +209,16 @@ engine::Routine CloudPrefsBridgeBody::FlushCaptured(CapturedSnapshotFlush captur
     GateHold gate(flushGate_);
     bool result = false;
     try {
-        if (!IsCloudSaveReady() || restartRequiredBeforeWrites_ || HasPendingCloudSaveConflict()) {
+        if (!host.IsCloudSaveReady() || host.IsRestartRequiredBeforeWrites() || host.HasPendingCloudSaveConflict()) {
             done.TrySetResult(false);
             co_return;
         }
         Snapshot local = captured.Snapshot;
-        StampLocalCloudWrite();
+        host.StampCloudWrite();
         if (std::string stamp = CloudSaveKeys::LastWriteTicks.Get(); !stamp.empty())
-            local[std::string(CloudSaveLastWriteTicksKey)] = stamp;
+            local[std::string(CloudSaveKeys::LastWriteTicks)] = stamp;
         int dropped = 0;
-        Payload payload = BuildFilteredPayloadFromSnapshot(*this, known_, local, dropped, captured.Slot);
+        Payload payload = BuildFilteredPayloadFromSnapshot(host.FlowTuning(), host.KnownState(), local, dropped, captured.Slot);
         const bool deletes = !captured.PendingDeletedKeys.empty();
         if (payload.empty() && !deletes) {
             done.TrySetResult(true);
@@ -221,17 +228,17 @@ engine::Routine CloudPrefsBridgeBody::FlushCaptured(CapturedSnapshotFlush captur
         for (const std::string& key : captured.PendingDeletedKeys) {
             std::string cloudKey;
             bool mapped = false;
-            if (TryGetCloudStorageKey(*this, key, cloudKey, mapped)) cloudDeletes.push_back(cloudKey);
+            if (TryGetCloudStorageKey(host.FlowTuning(), key, cloudKey, mapped)) cloudDeletes.push_back(cloudKey);
         }
         const size_t itemCount = payload.size();
-        const engine::Task<bool> saved = SaveCloudSnapshot(std::move(payload), CloudSaveWriteMode::Guarded, local,
+        const engine::Task<bool> saved = SaveCloudSnapshot(host, std::move(payload), CloudSaveWriteMode::Guarded, local,
                                                            captured.Slot, std::move(cloudDeletes), captured.Slot);
         const bool ok = co_await saved;
         const std::vector<std::string> doneKeys = ok ? captured.PendingDeletedKeys : std::vector<std::string>();
         const bool all = ok;
         if (all) {
             if (deletes) PP::ClearPendingDeletedKeysForSlot(captured.Slot, doneKeys);
-            Log(fmt::format("[cloudsave] Deferred snapshot flush ok ({}) - {} keys, deleted={}, dropped={}.", captured.Reason,
+            host.Log(fmt::format("[cloudsave] Deferred snapshot flush ok ({}) - {} keys, deleted={}, dropped={}.", captured.Reason,
                             itemCount, doneKeys.size(), dropped));
             result = true;
         } else {
@@ -246,24 +253,25 @@ engine::Routine CloudPrefsBridgeBody::FlushCaptured(CapturedSnapshotFlush captur
 
 // --- the one writer ---------------------------------------------------------------------
 
-engine::Task<bool> CloudPrefsBridgeBody::SaveCloudSnapshot(Payload payload, CloudSaveWriteMode mode,
+engine::Task<bool> CloudUploader::SaveCloudSnapshot(Host& host, Payload payload, CloudSaveWriteMode mode,
                                                        std::optional<Snapshot> conflictLocalSnapshotOverride,
                                                        std::optional<SaveSlot> conflictSlotOverride,
                                                        std::vector<std::string> extraCloudDeletes,
                                                        std::optional<SaveSlot> scopeSlot) {
     engine::TaskCompletionSource<bool> done;
-    StartRoutine(SaveSnapshot(std::move(payload), mode, std::move(conflictLocalSnapshotOverride), conflictSlotOverride,
+    host.StartFlowRoutine(SaveSnapshot(host, std::move(payload), mode, std::move(conflictLocalSnapshotOverride), conflictSlotOverride,
                               std::move(extraCloudDeletes), scopeSlot ? scopeSlot : conflictSlotOverride, done));
     return done.GetTask();
 }
 
-std::vector<std::string> CloudPrefsBridgeBody::StaleCloudKeys(const Payload& written, std::optional<SaveSlot> scopeSlot) const {
+std::vector<std::string> CloudUploader::StaleCloudKeys(const CloudPrefsBridgeTuning& tuning, const CloudKnownState& known,
+                                                      const Payload& written, std::optional<SaveSlot> scopeSlot) {
     std::map<std::string, std::string> owners;
-    for (const auto& [saveKey, cloudKey] : known_.Map()) owners[cloudKey] = saveKey;
+    for (const auto& [saveKey, cloudKey] : known.Map()) owners[cloudKey] = saveKey;
     std::vector<std::string> stale;
-    for (const auto& entry : known_.Locks()) {
+    for (const auto& entry : known.Locks()) {
         const std::string& key = entry.first;
-        if (written.count(key) || key == CloudSaveManifestKey.name || !ShouldSyncKey(*this, key)) continue;
+        if (written.count(key) || key == CloudSaveKeys::Manifest.name || !ShouldSyncKey(tuning, key)) continue;
         // A missing reset marker reads as a release's reset to do: never take one away.
         if (key == PatchResetBootstrap::CloudResetReleaseTokenKey.name ||
             key == PatchResetBootstrap::CloudResetInternalTokenKey.name)
@@ -275,27 +283,27 @@ std::vector<std::string> CloudPrefsBridgeBody::StaleCloudKeys(const Payload& wri
     return stale;
 }
 
-engine::Routine CloudPrefsBridgeBody::SaveSnapshot(Payload payload, CloudSaveWriteMode mode, std::optional<Snapshot> localOverride,
+engine::Routine CloudUploader::SaveSnapshot(Host& host, Payload payload, CloudSaveWriteMode mode, std::optional<Snapshot> localOverride,
                                                std::optional<SaveSlot> slotOverride, std::vector<std::string> extraDeletes,
                                                std::optional<SaveSlot> scopeSlot, engine::TaskCompletionSource<bool> done) {
     ServicesClient* client = ServicesClient::Instance;
-    if (!IsCloudSaveReady() || !client) {
+    if (!host.IsCloudSaveReady() || !client) {
         done.TrySetResult(false);
         co_return;
     }
     // Trusted time where the services' clock is known: a device clock that runs off never
     // dates a cloud save ahead of or behind the others.
     const int64_t now = TrustedTime::UtcNow().Ticks();
-    payload.erase(std::string(CloudSaveManifestKey));
-    payload[std::string(CloudSaveLastWriteTicksKey)] = std::to_string(now);
+    payload.erase(std::string(CloudSaveKeys::Manifest));
+    payload[std::string(CloudSaveKeys::LastWriteTicks)] = std::to_string(now);
     DropOversizeItems(payload);
-    const CloudSaveManifest manifest = BuildCloudSaveManifest(known_, payload, now);
+    const CloudSaveManifest manifest = BuildCloudSaveManifest(host.KnownState(), payload, now);
     WriteList items(payload.begin(), payload.end());
-    items.emplace_back(std::string(CloudSaveManifestKey), manifest.ToJson());
+    items.emplace_back(std::string(CloudSaveKeys::Manifest), manifest.ToJson());
 
     if (mode == CloudSaveWriteMode::Guarded) {
-        const engine::Task<ManifestCheck> checking = HasCloudManifestChangedSinceLastLoadAsync();
-        const ManifestCheck check = co_await checking;
+        const engine::Task<CloudManifestCheck> checking = host.HasCloudManifestChangedSinceLastLoadAsync();
+        const CloudManifestCheck check = co_await checking;
         if (!check.ok) {
             engine::Log::Error("[cloudsave] Save failed: the cloud manifest could not be checked: " + check.error);
             done.TrySetResult(false);
@@ -303,7 +311,7 @@ engine::Routine CloudPrefsBridgeBody::SaveSnapshot(Payload payload, CloudSaveWri
         }
         if (check.changed) {
             engine::Log::Warning("[cloudsave] Cloud manifest changed before save. Resolving automatic sync conflict.");
-            const engine::Task<bool> handled = HandleCloudSaveWriteConflictAsync(std::move(localOverride), slotOverride);
+            const engine::Task<bool> handled = HandleCloudSaveWriteConflict(host, std::move(localOverride), slotOverride);
             co_await handled;
             done.TrySetResult(false);
             co_return;
@@ -320,9 +328,9 @@ engine::Routine CloudPrefsBridgeBody::SaveSnapshot(Payload payload, CloudSaveWri
     {
         GateHold gate(saveGate_);
         // The cloud holds exactly this write within its scope once it is current.
-        std::vector<std::string> deletes = StaleCloudKeys(payload, scopeSlot);
+        std::vector<std::string> deletes = StaleCloudKeys(host.FlowTuning(), host.KnownState(), payload, scopeSlot);
         for (std::string& key : extraDeletes)
-            if (!payload.count(key) && key != CloudSaveManifestKey.name &&
+            if (!payload.count(key) && key != CloudSaveKeys::Manifest.name &&
                 std::find(deletes.begin(), deletes.end(), key) == deletes.end())
                 deletes.push_back(std::move(key));
         const std::vector<WriteList> batches = ChunkWriteList(items, MAX_ITEMS_PER_BATCH, MAX_APPROX_BYTES_PER_BATCH);
@@ -331,7 +339,7 @@ engine::Routine CloudPrefsBridgeBody::SaveSnapshot(Payload payload, CloudSaveWri
         int number = 0;
         bool failed = false;
         for (const WriteList& batch : batches) {
-            if (!IsCloudSaveReady()) {
+            if (!host.IsCloudSaveReady()) {
                 failed = true;
                 break;
             }
@@ -344,11 +352,11 @@ engine::Routine CloudPrefsBridgeBody::SaveSnapshot(Payload payload, CloudSaveWri
             for (const auto& [key, value] : batch) {
                 bytes += ApproxBytes(key, value);
                 std::optional<std::string> lock;
-                if (mode == CloudSaveWriteMode::Guarded) lock = known_.LockOf(key);
+                if (mode == CloudSaveWriteMode::Guarded) lock = host.KnownState().LockOf(key);
                 send.push_back({key, value, std::move(lock)});
                 keys += (keys.empty() ? "" : ", ") + key;
             }
-            Log(fmt::format("[cloudsave] Save batch {} \u2013 {} items, ~{} bytes", number, batch.size(), bytes));
+            host.Log(fmt::format("[cloudsave] Save batch {} \u2013 {} items, ~{} bytes", number, batch.size(), bytes));
             CloudUploadPart part;
             part.uploadId = uploadId;
             part.batch = number;
@@ -360,10 +368,10 @@ engine::Routine CloudPrefsBridgeBody::SaveSnapshot(Payload payload, CloudSaveWri
             if (answer.Succeeded()) {
                 if (!last) continue;  // staged: nothing is current before the commit
                 std::map<std::string, std::string> locks(answer.value->begin(), answer.value->end());
-                known_.TakeSavedLocks(locks);
+                host.KnownState().TakeSavedLocks(locks);
                 for (const std::string& key : deletes) {
-                    known_.Forget(key);
-                    Log("[cloudsave] Deleted stale cloud key '" + key + "'.");
+                    host.KnownState().Forget(key);
+                    host.Log("[cloudsave] Deleted stale cloud key '" + key + "'.");
                 }
                 continue;
             }
@@ -373,12 +381,12 @@ engine::Routine CloudPrefsBridgeBody::SaveSnapshot(Payload payload, CloudSaveWri
                 conflict = true;
                 conflictMessage = f.message;
             } else if (f.kind != CloudFailureKind::Network &&
-                       (MyGame::text::ContainsIgnoringCase(f.message, ServicesClient::AccessTokenMissing) || !IsSignedIn())) {
+                       (MyGame::text::ContainsIgnoringCase(f.message, ServicesClient::AccessTokenMissing) || !host.IsSignedIn())) {
                 engine::Log::Warning("[cloudsave] Save skipped/aborted (benign): " + f.message);
             } else if (f.kind == CloudFailureKind::NotFound && mode == CloudSaveWriteMode::Guarded) {
                 engine::Log::Warning(fmt::format(
                     "[cloudsave] Save batch {} hit NotFound. Refreshing cloud locks and retrying later. Keys: {}", number, keys));
-                const engine::Task<CloudSnapshotLoadResult> reload = LoadCloudSnapshotResultAsync();
+                const engine::Task<CloudSnapshotLoadResult> reload = host.LoadCloudSnapshotResultAsync();
                 co_await reload;
                 PP::MarkDirtyForCloud();
             } else {
@@ -390,18 +398,18 @@ engine::Routine CloudPrefsBridgeBody::SaveSnapshot(Payload payload, CloudSaveWri
             break;
         }
         if (!failed) {
-            known_.TakeFinishedWrite(manifest, payload);
-            conflict_.Settle();
+            host.KnownState().TakeFinishedWrite(manifest, payload);
+            host.Conflict().Settle();
             written = true;
             // What the device and the cloud now share; a captured write of another slot
             // leaves the record alone (the current slot was not written).
             if (!slotOverride || *slotOverride == SaveSlotManager::CurrentSlot())
-                StoreSyncedState({known_.ManifestLock().value_or(""), manifest.contentHash});
+                StoreSyncedState({host.KnownState().ManifestLock().value_or(""), manifest.contentHash});
         }
     }
     if (conflict) {
         engine::Log::Warning("[cloudsave] Save conflict detected during automatic sync: " + conflictMessage);
-        const engine::Task<bool> handled = HandleCloudSaveWriteConflictAsync(std::move(localOverride), slotOverride);
+        const engine::Task<bool> handled = HandleCloudSaveWriteConflict(host, std::move(localOverride), slotOverride);
         co_await handled;
     }
     done.TrySetResult(written);
@@ -409,65 +417,65 @@ engine::Routine CloudPrefsBridgeBody::SaveSnapshot(Payload payload, CloudSaveWri
 
 // --- write conflicts ----------------------------------------------------------------------
 
-engine::Task<bool> CloudPrefsBridgeBody::HandleCloudSaveWriteConflictAsync(std::optional<Snapshot> localSnapshotOverride,
+engine::Task<bool> CloudUploader::HandleCloudSaveWriteConflict(Host& host, std::optional<Snapshot> localSnapshotOverride,
                                                                        std::optional<SaveSlot> conflictSlotOverride) {
     engine::TaskCompletionSource<bool> done;
-    StartRoutine(HandleConflict(std::move(localSnapshotOverride), conflictSlotOverride, done));
+    host.StartFlowRoutine(HandleConflict(host, std::move(localSnapshotOverride), conflictSlotOverride, done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridgeBody::HandleConflict(std::optional<Snapshot> localOverride, std::optional<SaveSlot> slotOverride,
+engine::Routine CloudUploader::HandleConflict(Host& host, std::optional<Snapshot> localOverride, std::optional<SaveSlot> slotOverride,
                                                  engine::TaskCompletionSource<bool> done) {
-    StopAutoFlushLoop();
+    host.StopAutoFlushLoop();
     const SaveSlot slot = slotOverride ? *slotOverride : SaveSlotManager::CurrentSlot();
     const Snapshot local = localOverride ? *localOverride : BuildLocalPreviewSnapshot();
-    const engine::Task<CloudSnapshotLoadResult> load = LoadCloudSnapshotResultAsync();
+    const engine::Task<CloudSnapshotLoadResult> load = host.LoadCloudSnapshotResultAsync();
     const CloudSnapshotLoadResult remote = co_await load;
     if (!remote.Success) {
         PP::MarkDirtyForCloud();
-        cloudRepairRequested_ = true;
+        host.RequestCloudRepair();
         engine::Log::Warning(
             "[cloudsave] Automatic sync conflict detected, but remote snapshot could not be loaded. Will retry without "
             "opening resolver.");
-        FireStateChanged();
-        StartAutoFlushLoop();
+        host.FireStateChanged();
+        host.StartAutoFlushLoop();
     } else if (CountUserSaveKeys(remote.Snapshot) < 1) {
         PP::MarkDirtyForCloud();
         engine::Log::Warning(
             "[cloudsave] Automatic sync conflict found an empty cloud snapshot. Refreshed locks; guarded sync will retry "
             "without force-overwriting cloud.");
-        StartAutoFlushLoop();
-        FireStateChanged();
+        host.StartAutoFlushLoop();
+        host.FireStateChanged();
     } else {
-        SetPendingCloudSaveResolution(local, remote.Snapshot,
+        host.SetPendingCloudSaveResolution(local, remote.Snapshot,
                                       "Cloud Save changed on another device. Choose which save should be kept.", slot);
         engine::Log::Warning(fmt::format(
             "[cloudsave] Automatic sync conflict paused for explicit resolution (localKeys={}, remoteKeys={}).",
             CountUserSaveKeys(local), CountUserSaveKeys(remote.Snapshot)));
-        FireStateChanged();
+        host.FireStateChanged();
     }
     done.TrySetResult(false);
 }
 
 // --- deletes --------------------------------------------------------------------------------
 
-engine::Task<std::vector<std::string>> CloudPrefsBridgeBody::DeleteSpecificCloudKeysAsync(std::vector<std::string> keys) {
+engine::Task<std::vector<std::string>> CloudUploader::DeleteSpecificCloudKeys(Host& host, std::vector<std::string> keys) {
     engine::TaskCompletionSource<std::vector<std::string>> done;
-    StartRoutine(DeleteKeys(std::move(keys), false, done));
+    host.StartFlowRoutine(DeleteKeys(host, std::move(keys), false, done));
     return done.GetTask();
 }
 
-engine::Task<std::vector<std::string>> CloudPrefsBridgeBody::DeleteCapturedCloudKeysAsync(std::vector<std::string> keys) {
+engine::Task<std::vector<std::string>> CloudUploader::DeleteCapturedCloudKeys(Host& host, std::vector<std::string> keys) {
     engine::TaskCompletionSource<std::vector<std::string>> done;
-    StartRoutine(DeleteKeys(std::move(keys), true, done));
+    host.StartFlowRoutine(DeleteKeys(host, std::move(keys), true, done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridgeBody::DeleteKeys(std::vector<std::string> keys, bool captured,
+engine::Routine CloudUploader::DeleteKeys(Host& host, std::vector<std::string> keys, bool captured,
                                              engine::TaskCompletionSource<std::vector<std::string>> done) {
     std::vector<std::string> doneKeys;
     ServicesClient* client = ServicesClient::Instance;
-    if (!IsCloudSaveReady() || !client) {
+    if (!host.IsCloudSaveReady() || !client) {
         done.TrySetResult(std::move(doneKeys));
         co_return;
     }
@@ -478,7 +486,7 @@ engine::Routine CloudPrefsBridgeBody::DeleteKeys(std::vector<std::string> keys, 
         if (key.empty() || !seen.insert(key).second) continue;
         std::string cloudKey;
         bool mapped = false;
-        const bool hasCloudKey = TryGetCloudStorageKey(*this, key, cloudKey, mapped);
+        const bool hasCloudKey = TryGetCloudStorageKey(host.FlowTuning(), key, cloudKey, mapped);
         // Nothing in the cloud to delete for it (or it belongs to the other slot's scope).
         if (!hasCloudKey || (!captured && !CloudKnownState::OwnsKeyInScope(key, std::nullopt))) {
             doneKeys.push_back(key);
@@ -488,12 +496,12 @@ engine::Routine CloudPrefsBridgeBody::DeleteKeys(std::vector<std::string> keys, 
         const CloudResult<bool> deleted = co_await deleting;
         if (deleted.Succeeded()) {
             doneKeys.push_back(key);
-            known_.Forget(cloudKey);
-            Log("[cloudsave] Deleted " + tag + " '" + cloudKey + "' for local key '" + key + "'.");
+            host.KnownState().Forget(cloudKey);
+            host.Log("[cloudsave] Deleted " + tag + " '" + cloudKey + "' for local key '" + key + "'.");
         } else if (deleted.failure.kind == CloudFailureKind::NotFound) {
             doneKeys.push_back(key);
-            known_.Forget(cloudKey);
-            Log("[cloudsave] " + Tag + " '" + cloudKey + "' already absent for local key '" + key + "'.");
+            host.KnownState().Forget(cloudKey);
+            host.Log("[cloudsave] " + Tag + " '" + cloudKey + "' already absent for local key '" + key + "'.");
         } else {
             engine::Log::Warning("[cloudsave] Failed deleting " + tag + " '" + cloudKey + "' for local key '" + key +
                                  "': " + deleted.failure.message);
@@ -502,17 +510,17 @@ engine::Routine CloudPrefsBridgeBody::DeleteKeys(std::vector<std::string> keys, 
     done.TrySetResult(std::move(doneKeys));
 }
 
-engine::Task<bool> CloudPrefsBridgeBody::DeleteCloudKeysMissingFromSnapshotAsync(Snapshot desired, Snapshot previousRemote,
+engine::Task<bool> CloudUploader::DeleteCloudKeysMissingFromSnapshot(Host& host, Snapshot desired, Snapshot previousRemote,
                                                                              std::optional<SaveSlot> scopeSlot) {
     engine::TaskCompletionSource<bool> done;
-    StartRoutine(DeleteMissing(std::move(desired), std::move(previousRemote), scopeSlot, done));
+    host.StartFlowRoutine(DeleteMissing(host, std::move(desired), std::move(previousRemote), scopeSlot, done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridgeBody::DeleteMissing(Snapshot desired, Snapshot previousRemote, std::optional<SaveSlot> scopeSlot,
+engine::Routine CloudUploader::DeleteMissing(Host& host, Snapshot desired, Snapshot previousRemote, std::optional<SaveSlot> scopeSlot,
                                                 engine::TaskCompletionSource<bool> done) {
     ServicesClient* client = ServicesClient::Instance;
-    if (previousRemote.empty() || !IsCloudSaveReady() || !client) {
+    if (previousRemote.empty() || !host.IsCloudSaveReady() || !client) {
         done.TrySetResult(true);
         co_return;
     }
@@ -521,31 +529,53 @@ engine::Routine CloudPrefsBridgeBody::DeleteMissing(Snapshot desired, Snapshot p
     for (const auto& entry : desired) {
         std::string cloudKey;
         bool mapped = false;
-        if (TryGetCloudStorageKey(*this, entry.first, cloudKey, mapped)) {
+        if (TryGetCloudStorageKey(host.FlowTuning(), entry.first, cloudKey, mapped)) {
             wanted.insert(cloudKey);
             anyMapped |= mapped;
         }
     }
-    if (anyMapped || known_.HasOtherScopeMappings(scopeSlot)) wanted.insert(std::string(CloudSaveKeyMapKey));
+    if (anyMapped || host.KnownState().HasOtherScopeMappings(scopeSlot)) wanted.insert(std::string(CloudSaveKeys::KeyMap));
     const auto owners = CloudKnownState::ParseKeyMap(previousRemote, true);
     bool all = true;
     for (const auto& entry : previousRemote) {
         const std::string& key = entry.first;
-        if (wanted.count(key) || !ShouldSyncKey(*this, key)) continue;
+        if (wanted.count(key) || !ShouldSyncKey(host.FlowTuning(), key)) continue;
         auto owner = owners.find(key);
         if (!CloudKnownState::OwnsKeyInScope(owner == owners.end() ? key : owner->second, scopeSlot)) continue;
         const engine::Task<CloudResult<bool>> deleting = client->DeleteCloudItem(key);
         const CloudResult<bool> deleted = co_await deleting;
         if (deleted.Succeeded()) {
-            known_.Forget(key);
-            Log("[cloudsave] Deleted stale cloud key '" + key + "'.");
+            host.KnownState().Forget(key);
+            host.Log("[cloudsave] Deleted stale cloud key '" + key + "'.");
         } else if (deleted.failure.kind == CloudFailureKind::NotFound) {
-            known_.Forget(key);
-            Log("[cloudsave] Stale cloud key '" + key + "' was already absent.");
+            host.KnownState().Forget(key);
+            host.Log("[cloudsave] Stale cloud key '" + key + "' was already absent.");
         } else {
             all = false;
             engine::Log::Warning("[cloudsave] Failed deleting stale cloud key '" + key + "': " + deleted.failure.message);
         }
     }
     done.TrySetResult(all);
+}
+
+// --- the upload loop -------------------------------------------------------------------------
+
+void CloudUploader::StartLoop(Host& host, int periodMs) {
+    if (loop_.Running()) return;
+    loop_ = host.StartFlowRoutine(AutoFlushLoop(host, periodMs));
+}
+
+void CloudUploader::StopLoop(Host& host) {
+    if (!loop_.Running()) return;
+    host.StopFlowRoutine(loop_);
+    loop_.reset();
+}
+
+engine::Routine CloudUploader::AutoFlushLoop(Host& host, int periodMs) {
+    for (;;) {
+        const engine::WaitForSecondsRealtime period(static_cast<float>(periodMs) / 1000.0f);
+        co_await period;
+        engine::Task<bool> flushed = FlushPPToCloud(host, "interval");
+        co_await flushed;
+    }
 }
