@@ -137,92 +137,27 @@ int FlaskManagerBody::CurrentLevelIndex() const {
 
 RaritySpawnChances FlaskManagerBody::GetRarityChancesForLevel(int levelIndex) const {
     if (IsEternalWaveActive() && !eternalRarityChances.empty()) return eternalRarityChances.front();
-    if (levelConfigs.empty()) return BuildEffectiveRarityChancesForLevel(levelIndex, nullptr);
+    const bool eternal = IsEternalWaveActive();
+    if (levelConfigs.empty())
+        return FlaskRarityRoll::EffectiveChances(Tuning(), nullptr, GetMinutesPerChargeForLevelIndex(levelIndex), eternal);
     levelIndex = std::clamp(levelIndex, 0, static_cast<int>(levelConfigs.size()) - 1);
-    return BuildEffectiveRarityChancesForLevel(levelIndex, &levelConfigs[levelIndex].chances);
-}
-
-RaritySpawnChances FlaskManagerBody::BuildEffectiveRarityChancesForLevel(int levelIndex,
-                                                                     const RaritySpawnChances* source) const {
-    RaritySpawnChances chances;
-    if (!source) return chances;
-    chances = *source;
-    if (!useDynamicSoulChargeCapacity || IsEternalWaveActive() || !increaseLegendaryChanceForLongChargeDurations ||
-        !(chances.legendaryChance > 0))
-        return chances;
-    // Slow charges make each draw rarer, so their legendary chance rises toward a floor.
-    const float t = std::clamp(
-        GetMinutesPerChargeForLevelIndex(levelIndex) / std::max(legendaryChanceMaxBonusAtMinutes, 1.0f), 0.0f, 1.0f);
-    const float legendary = chances.legendaryChance;
-    const float target = std::max(legendary, lateGameLegendaryChancePercent);
-    const float raised = legendary + (target - legendary) * t;
-    const float amount = std::max(raised - legendary, 0.0f);
-    if (!(amount > 0)) return chances;
-    chances.legendaryChance = raised;
-    RemoveChanceFromLowerRarities(chances, amount);
-    return chances;
-}
-
-float FlaskManagerBody::RemoveChance(float& chance, float amount) {
-    if (!(chance > 0) || !(amount > 0)) return std::max(amount, 0.0f);
-    const float taken = std::min(chance, amount);
-    chance -= taken;
-    return amount - taken;
-}
-
-void FlaskManagerBody::RemoveChanceFromLowerRarities(RaritySpawnChances& chances, float amount) {
-    amount = RemoveChance(chances.epicChance, amount);
-    amount = RemoveChance(chances.rareChance, amount);
-    amount = RemoveChance(chances.uncommonChance, amount);
-    RemoveChance(chances.commonChance, amount);
+    return FlaskRarityRoll::EffectiveChances(Tuning(), &levelConfigs[levelIndex].chances,
+                                             GetMinutesPerChargeForLevelIndex(levelIndex), eternal);
 }
 
 float FlaskManagerBody::GetLegendaryBaseChanceForCurrentDraw() const {
     return std::clamp(GetRarityChancesForLevel(CurrentLevelIndex()).legendaryChance, 0.0f, 100.0f);
 }
 
-bool FlaskManagerBody::HasRarityUnlocked(const FlaskLevelConfig& config, Rarity rarity) {
-    return std::find(config.unlockedRarities.begin(), config.unlockedRarities.end(), rarity) !=
-           config.unlockedRarities.end();
-}
-
 Rarity FlaskManagerBody::GetRandomRarityWithPityAndLevel() {
     const int index = CurrentLevelIndex();
     const RaritySpawnChances chances = GetRarityChancesForLevel(index);
     const FlaskLevelConfig* config = levelConfigs.empty() ? nullptr : &levelConfigs[index];
-    auto gate = [config](float chance, Rarity r) { return config && HasRarityUnlocked(*config, r) ? chance : 0.0f; };
-
-    const float base = GetLegendaryBaseChanceForCurrentDraw();
-    const float legendary = base > 0 ? std::clamp(base + legendaryPityBonusPercent, 0.0f, 100.0f) : 0.0f;
-    const float common = gate(chances.commonChance, Rarity::Common);
-    const float uncommon = gate(chances.uncommonChance, Rarity::Uncommon);
-    const float rare = gate(chances.rareChance, Rarity::Rare);
-    const float epic = gate(chances.epicChance, Rarity::Epic);
-    const float total = legendary + common + uncommon + rare + epic;
-    if (!(total > 0)) return Rarity::Common;
-
-    const float x = engine::Random::Range(0.0f, total);
-    Rarity result = Rarity::Legendary;
-    if (x < common) result = Rarity::Common;
-    else if (x - common < uncommon) result = Rarity::Uncommon;
-    else if (x - common - uncommon < rare) result = Rarity::Rare;
-    else if (x - common - uncommon - rare < epic) result = Rarity::Epic;
-    // x can land on the very top of the range; it belongs to the highest rarity that has a
-    // weight, never to one the level cannot give (a zero-weight Legendary would also wipe the pity).
-    const float weights[5] = {common, uncommon, rare, epic, legendary};
-    while (result != Rarity::Common && !(weights[static_cast<int>(result)] > 0))
-        result = static_cast<Rarity>(static_cast<int>(result) - 1);
-    if (result == Rarity::Legendary) {
-        legendaryPityBonusPercent = 0;
-        SavePityBonus();
-    }
-    return result;
+    return rarityRoll.Roll(chances, config, GetLegendaryBaseChanceForCurrentDraw());
 }
 
 void FlaskManagerBody::ApplyLegendaryPityBonusIfNeeded(bool legendaryDrawn, float baseLegendaryForLevel) {
-    if (legendaryDrawn || levelConfigs.empty() || !(baseLegendaryForLevel > 0)) return;
-    legendaryPityBonusPercent = std::min(legendaryPityBonusPercent + baseLegendaryForLevel, 100.0f);
-    SavePityBonus();
+    rarityRoll.GrowPity(legendaryDrawn, baseLegendaryForLevel, !levelConfigs.empty());
 }
 
 // --- the draw -------------------------------------------------------------------------
@@ -287,7 +222,7 @@ bool FlaskManagerBody::TryBeginCardDraw(bool playSpawnEffect, int& previousTotal
         FlaskSaveKeys::OpenDrawSouls.Set(std::max(0, FlaskSaveKeys::OpenDrawSouls.Get()) + charge);
         MyGame::PPAdapter::Save();
         if (IsEternalWaveActive() && eternalHourlyRefillEnabled && !IsEternalSoulBankFull())
-            EnsureEternalRefillTimer(EternalNow());
+            refill.Ensure(Tuning(), EternalNow());
     }
     previousTotal = before;
     isSpawning = true;
@@ -406,7 +341,7 @@ engine::Routine FlaskManagerBody::SpawnCardsRoutine(int generation) {
         if (!card) continue;
         card->flaskManagerInstance = this;
         if (eternal) {
-            PrepareCardFromPlan(card, plan, i, usedStats);
+            FlaskEternalPlan::PrepareCard(card, plan, i, usedStats, Tuning());
         } else {
             card->cardRarity = GetRandomRarityWithPityAndLevel();
             card->cardType = RandomCardType();
@@ -428,7 +363,7 @@ engine::Routine FlaskManagerBody::SpawnCardsRoutine(int generation) {
     }
     RefreshSpawnedCardLayout();
     if (!eternal) ApplyLegendaryPityBonusIfNeeded(legendaryDealt, GetRarityChancesForLevel(CurrentLevelIndex()).legendaryChance);
-    else CountEternalSpellOffer(plan);
+    else eternalPlan.CountSpellOffer(plan);
     StartFadeInUI();
     co_await engine::WaitForSeconds(postCardBatchDelay);
     // A card kept already, or a later draw: this draw's tail is not its to run.
@@ -814,7 +749,7 @@ engine::Routine FlaskManagerBody::SpawnCardsIntoSlots(int generation) {
         // Eternal rules without a plan: no offer, no mythic effect, no excluded stats.
         card->useEternalWaveRules = eternal;
         card->suppressSoulPowerDisplay = eternal;
-        if (eternal) card->eternalRollMultiplier = GetEternalRollMultiplier(card->cardRarity);
+        if (eternal) card->eternalRollMultiplier = FlaskEternalPlan::RollMultiplier(Tuning(), card->cardRarity);
         card->cardType = RandomCardType();
         spawnedCards.emplace_back(card);
         ApplyLayoutToCard(card, static_cast<int>(spawnedCards.size()) - 1, portrait);
@@ -910,7 +845,7 @@ engine::Routine FlaskManagerBody::RunSpiritMothAutoDrawSequence(float previewDur
         if (!card) continue;
         card->flaskManagerInstance = this;
         if (eternal) {
-            PrepareCardFromPlan(card, plan, i, usedStats);
+            FlaskEternalPlan::PrepareCard(card, plan, i, usedStats, Tuning());
             card->AssignRandomStats();
             if (card->lastEternalRolledPrimaryStat != StatType::None) usedStats.push_back(card->lastEternalRolledPrimaryStat);
         } else {
@@ -924,7 +859,7 @@ engine::Routine FlaskManagerBody::RunSpiritMothAutoDrawSequence(float previewDur
     }
     RefreshSpawnedCardLayout();
     if (!eternal) ApplyLegendaryPityBonusIfNeeded(legendaryDealt, GetRarityChancesForLevel(CurrentLevelIndex()).legendaryChance);
-    else CountEternalSpellOffer(plan);
+    else eternalPlan.CountSpellOffer(plan);
     Card* pick = GetRandomSpawnedCard(spawnedCards);
     if (!pick) {
         AbortSpiritMothAutoDraw();

@@ -8,6 +8,7 @@
 
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
+#include "app/time/TrustedTime.h"
 #include "app/ui/GuidePointer.h"
 #include "app/ui/GuidePointerPriorityGate.h"
 #include "app/ui/TooltipSystem.h"
@@ -24,10 +25,13 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "eternal/EternalRunModifierService.h"
+#include "eternal/EternalWaveSession.h"
 #include "flask/FlaskBuff.h"
 #include "flask/FlaskSaveKeys.h"
 #include "flask/SoulBank.h"
 #include "progression/SkillTreeManager.h"
+#include "spells/SpellManager.h"
+#include "state/RunSaves.h"
 #include "state/CastleStats.h"
 #include "state/ProgressView.h"
 #include "state/RunView.h"
@@ -262,23 +266,14 @@ void FlaskManagerBody::UnlockNextCharge() {
     UpdateForceFieldState();
 }
 
-void FlaskManagerBody::SavePityBonus() {
-    FlaskSaveKeys::LegendaryPityBonusPercent.Set(legendaryPityBonusPercent);
-    MyGame::PPAdapter::Save();
-}
-
 void FlaskManagerBody::ResetForPrestige() {
     currentLevel = 1;
     spawnCounterThisLevel = 0;
-    legendaryPityBonusPercent = 0;
     FlaskSaveKeys::PlayerLevel.Set(1);
     FlaskSaveKeys::SpawnCounterThisLevel.Set(0);
-    FlaskSaveKeys::LegendaryPityBonusPercent.Delete();
-    FlaskSaveKeys::EternalLegendaryCount.Delete();
-    FlaskSaveKeys::EternalLegendarySpellRollIndex.Delete();
-    FlaskSaveKeys::EternalRefillEndTicks.Delete();
-    eternalLegendaryCount = eternalLegendarySpellRollIndex = 0;
-    eternalRefillEndUtc.reset();
+    rarityRoll.ForgetForPrestige();
+    eternalPlan.ForgetForPrestige();
+    refill.ForgetForPrestige();
     FlaskSaveKeys::HasAscendedOnce.Set(true);
     MyGame::PPAdapter::Save();
     if (bank_) {
@@ -480,6 +475,131 @@ bool FlaskManagerBody::TryGetTimeUntilDrawChargesFull(engine::TimeSpan& time) {
     if (!std::isfinite(minutes) || minutes <= 0) return false;
     time = engine::TimeSpan::FromMinutes(minutes);
     return true;
+}
+
+// --- the eternal slot -------------------------------------------------------------------
+// Fixed charges that refill one every tuned minutes of trusted time (FlaskEternalRefill),
+// the world eternal cards roll at, and the batch plans (FlaskEternalPlan).
+
+int FlaskManagerBody::GetEternalStatWorldNumber(int fallbackWorld) const {
+    if (IsEternalWaveActive() && eternalUseFixedWorldNumber) return std::max(1, eternalFixedWorldNumber);
+    return std::max(1, fallbackWorld);
+}
+
+int FlaskManagerBody::GetEternalMaxSoulTotal() const { return bank_ ? std::max(0, bank_->MaxTotal()) : 0; }
+
+int FlaskManagerBody::GetEternalOpeningSoulTotal() const {
+    if (!bank_) return 0;
+    const int charges = IsEternalWaveActive() ? std::max(1, unlockedSlots) : std::max(1, bank_->MaxSlots);
+    return charges * bank_->CapacityPerSlider;
+}
+
+bool FlaskManagerBody::IsEternalSoulBankFull() const {
+    const int max = GetEternalMaxSoulTotal();
+    return !bank_ || max <= 0 || bank_->Total >= max;
+}
+
+void FlaskManagerBody::GrantEternalCharges(int charges) {
+    if (charges < 1 || !bank_) return;
+    const int missing = GetEternalMaxSoulTotal() - bank_->Total;
+    if (missing < 1) return;
+    const int per = std::max(1, bank_->CapacityPerSlider);
+    const int needed = std::max(1, (missing + per - 1) / per);
+    const long long add = std::min<long long>(missing, static_cast<long long>(per) * std::min(charges, needed));
+    if (add <= 0) return;
+    bank_->Add(static_cast<int>(add));
+    UpdateAllSliders(bank_->Total);
+    UpdateForceFieldState();
+}
+
+void FlaskManagerBody::GrantEternalFullRefill() {
+    if (!bank_) return;
+    const int opening = GetEternalOpeningSoulTotal();
+    if (opening <= 0) return;
+    bank_->SetTotal(opening);
+    UpdateAllSliders(bank_->Total);
+    UpdateForceFieldState();
+    refill.Clear();
+}
+
+engine::DateTime FlaskManagerBody::EternalNow() {
+    // The trusted clock's fallback: the refill never waits for the network.
+    return TrustedTime::UtcNow();
+}
+
+void FlaskManagerBody::SyncEternalRefillTimerWithChargeState() {
+    if (!IsEternalWaveActive() || !eternalHourlyRefillEnabled || !bank_) return;
+    if (IsEternalSoulBankFull()) refill.Clear();
+    else refill.Ensure(Tuning(), EternalNow());
+}
+
+void FlaskManagerBody::TickEternalHourlyRefill() { TickEternalHourlyRefill(EternalNow()); }
+
+void FlaskManagerBody::TickEternalHourlyRefill(engine::DateTime now) {
+    if (!IsEternalWaveActive() || !eternalHourlyRefillEnabled || !bank_) return;
+    refill.Tick(*this, Tuning(), now);
+}
+
+bool FlaskManagerBody::TryGetTimeUntilEternalDrawChargesFull(int missingSouls, engine::TimeSpan& time,
+                                                             engine::DateTime now) const {
+    if (!bank_) {
+        time = engine::TimeSpan::Zero;
+        return false;
+    }
+    return refill.TryGetTimeUntilFull(Tuning(), missingSouls, bank_->CapacityPerSlider, time, now);
+}
+
+void FlaskManagerBody::UpdateEternalRefillOverlay(engine::DateTime now) {
+    refill.UpdateOverlay(Tuning(), now, IsEternalWaveActive() && bank_ && !CanAffordCardSpawn(bank_->Total));
+}
+
+void FlaskManagerBody::NormalizeEternalMythicEffectsConfig() {
+    std::vector<EternalMythicEffect> kept;
+    for (EternalMythicEffect e : eternalMythicEffects) {
+        const int v = static_cast<int>(e);
+        if (v < 10 || v > 13 || std::find(kept.begin(), kept.end(), e) != kept.end()) continue;
+        kept.push_back(e);
+    }
+    eternalMythicEffects = kept.empty() ? DefaultEternalMythicEffects() : kept;
+}
+
+void FlaskManagerBody::InitEternalFlaskOnCreate() {
+    if (!IsEternalWaveActive() || !bank_) return;
+    // A new eternal run's flask starts full, once.
+    const bool pending = FlaskSaveKeys::EternalInitialChargeRefillPending.Get() == 1;
+    int seen = FlaskSaveKeys::EternalInitialFlaskInitSeen.Has() ? FlaskSaveKeys::EternalInitialFlaskInitSeen.Get()
+                                                                : (pending ? 0 : 1);
+    if (pending) {
+        FlaskSaveKeys::EternalInitialChargeRefillPending.Delete();
+        MyGame::PPAdapter::Save();
+        GrantEternalFullRefill();
+        if (seen != 1) {
+            FlaskSaveKeys::EternalInitialFlaskInitSeen.Set(1);
+            MyGame::PPAdapter::Save();
+        }
+    } else if (seen != 1) {
+        // Only a run that is still before its practice phase starts full here; a session
+        // resumed later keeps the charges it had.
+        if (EternalWaveSession::HasActiveSession() && RunSaves::EternalWaveDummyIntroPending.Get() == 1 &&
+            spawnCounterThisLevel == 0 && bank_->Total < GetEternalMaxSoulTotal())
+            GrantEternalFullRefill();
+        FlaskSaveKeys::EternalInitialFlaskInitSeen.Set(1);
+        MyGame::PPAdapter::Save();
+    }
+    eternalPlan.LoadCounters(IsEternalWaveActive());
+    refill.Load();
+    SyncEternalRefillTimerWithChargeState();
+}
+
+float FlaskManagerBody::GetEternalMythicChanceForLevel(int levelIndex) const {
+    const float chance = levelConfigs.empty() ? eternalLegendaryMythicChancePercent
+                                              : GetRarityChancesForLevel(levelIndex).mythicChance;
+    return std::clamp(chance, 0.0f, 100.0f);
+}
+
+FlaskManagerBody::EternalDrawPlan FlaskManagerBody::BuildEternalDrawPlan() {
+    return eternalPlan.Build(Tuning(), GetRarityChancesForLevel(CurrentLevelIndex()), SpellManager::Instance,
+                             IsEternalWaveActive());
 }
 
 // --- the gauge ------------------------------------------------------------------------
@@ -758,7 +878,7 @@ void FlaskManagerBody::Awake() {
     InitEternalFlaskOnCreate();
     if (soulFeedbackImage) soulFeedbackImage->color.a = baseAlpha;
     if (brightnessFeedbackImage) brightnessFeedbackImage->color = baseBrightnessColor;
-    legendaryPityBonusPercent = FlaskSaveKeys::LegendaryPityBonusPercent.Get();
+    rarityRoll.Load();
     presentationSub_ = bank_->OnChanged.Subscribe([this](int total) { HandleSliderChanged(total); });
     // The draw screen starts closed, its toggles wired and its controls transparent.
     if (spawnPanel) spawnPanel->SetActive(false);
@@ -771,7 +891,7 @@ void FlaskManagerBody::Start() {
     if (duplicate_) return;
     displayedLevel = currentLevel;
     if (legendPanel) legendPanel->SetActive(false);
-    if (eternalRefillOverlayPanel) eternalRefillOverlayPanel->SetActive(false);
+    refill.HideOverlay();
     InitLoadoutTabToggles();
     SubscribeDrawScreen();
     UpdateRerollButtonState(CurrentDragonEssences());
@@ -811,8 +931,8 @@ void FlaskManagerBody::Update() {
         const engine::DateTime now = EternalNow();
         TickEternalHourlyRefill(now);
         UpdateEternalRefillOverlay(now);
-    } else if (eternalRefillOverlayPanel && eternalRefillOverlayPanel->activeSelf()) {
-        eternalRefillOverlayPanel->SetActive(false);
+    } else {
+        refill.HideOverlayIfShown();
     }
     if (IsSpawnPanelOpen()) RefreshCardSelectionResponsiveLayoutIfNeeded();
 }

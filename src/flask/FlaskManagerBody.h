@@ -23,7 +23,10 @@
 #include "engine/data/BigDouble.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
+#include "flask/FlaskEternalPlan.h"
+#include "flask/FlaskEternalRefill.h"
 #include "flask/FlaskManager.h"
+#include "flask/FlaskRarityRoll.h"
 
 namespace engine {
 class Button;
@@ -40,7 +43,8 @@ class Card;
 class SoulBank;
 class SpellManager;
 
-class FlaskManagerBody final : public engine::Cloneable<FlaskManagerBody, FlaskManager> {
+class FlaskManagerBody final : public engine::Cloneable<FlaskManagerBody, FlaskManager>,
+                               private FlaskEternalRefill::Host {
 public:
     // Every flask is a FlaskManagerBody: the face has no other implementation.
     static FlaskManagerBody* Of(FlaskManager* flask) { return static_cast<FlaskManagerBody*>(flask); }
@@ -56,7 +60,6 @@ public:
     int lastDynamicSoulCapacityLevel = -1;
     float lastDynamicSoulCapacityMinutes = -1;
     float dynamicSoulCapacityRefreshTimer = 0;
-    float legendaryPityBonusPercent = 0;
 
     // --- soul events ---
     float soulEventParticleGrantCarry = 0;
@@ -100,29 +103,10 @@ public:
     engine::Ref<engine::Button> rerollButton;
     engine::Ref<engine::GameObject> rerollContainer;
 
-    // --- the eternal slot's flask (FlaskEternal.cpp) ---
-    struct EternalDrawPlan {
-        bool Valid = false;
-        Rarity BatchRarity = Rarity::Rare;
-        bool IsMythicBatch = false;
-        int CardCount = 3;
-        bool IsLegendarySpellOffer = false;
-        std::vector<CardType> CardTypes;
-        std::vector<std::string> SpellNames;
-        std::vector<bool> SpellUpgrades;
-        std::vector<EternalMythicEffect> MythicEffects;
-    };
-    struct EternalSpellOfferEntry {
-        std::string SpellName;
-        bool IsUpgrade = false;
-    };
-    std::optional<engine::DateTime> eternalRefillEndUtc;
-    engine::Ref<engine::GameObject> eternalRefillOverlayPanel;
-    engine::Ref<engine::Label> eternalRefillCountdownText;
-    std::string lastEternalRefillOverlayText;
-    bool wasEternalRefillOverlayVisible = false, eternalRefillStyleApplied = false;
-    int eternalLegendarySpellRollIndex = 0;
-    int eternalLegendaryCount = 0;
+    // --- the eternal slot's flask: its refill and its draw plan are parts ---
+    using EternalDrawPlan = FlaskEternalPlan::DrawPlan;
+    FlaskEternalRefill refill;
+    FlaskEternalPlan eternalPlan;
 
     // The world eternal cards roll their values at: a fixed world in the eternal slot.
     int GetEternalStatWorldNumber(int fallbackWorld) const;
@@ -134,43 +118,13 @@ public:
     void SyncEternalRefillTimerWithChargeState();
     void TickEternalHourlyRefill();
     void TickEternalHourlyRefill(engine::DateTime now);
-    // "19:05", "01:02:03".
-    static std::string FormatRemainingCountdown(engine::TimeSpan remaining);
     void NormalizeEternalMythicEffectsConfig();
-    int EternalLegendaryCount() const { return eternalLegendaryCount; }
+    int EternalLegendaryCount() const { return eternalPlan.LegendaryCount(); }
     bool TryGetTimeUntilEternalDrawChargesFull(int missingSouls, engine::TimeSpan& time, engine::DateTime now) const;
     void UpdateEternalRefillOverlay(engine::DateTime now);
-    void ResizeEternalRefillOverlayToText(bool force);
-    void ClearEternalRefillTimer();
-    void LoadEternalRefillTimer();
     static engine::DateTime EternalNow();
-
     EternalDrawPlan BuildEternalDrawPlan();
-    bool TryRollLegendarySpellOffer(std::vector<EternalSpellOfferEntry>& offers);
-    bool TryBuildLegendarySpellOffers(SpellManager* sm, std::vector<EternalSpellOfferEntry>& offers);
-    std::vector<SpellRef> FilterLegendarySpellPool(const std::vector<SpellRef>* source, SpellManager* sm,
-                                                   bool onlyLocked) const;
-    static void AddUniqueOffersFromPool(std::vector<EternalSpellOfferEntry>& offers, const std::vector<SpellRef>& pool,
-                                        bool asUpgrade, int targetCount);
-    static void FillOffersWithRandom(std::vector<EternalSpellOfferEntry>& offers, const std::vector<SpellRef>& pool,
-                                     bool asUpgrade, int targetCount);
-    float GetLegendarySpellOfferChanceForCurrentRoll() const;
-    void AdvanceLegendarySpellOfferRoll();
-    Rarity RollEternalFunRarity(bool& isMythicBatch);
-    static std::vector<CardType> RollEternalCardTypes(int count, bool forceSpellOnly);
-    std::vector<EternalMythicEffect> BuildMythicEffects(int count) const;
-    EternalMythicEffect RollRandomMythicEffect() const;
-    float GetEternalRollMultiplier(Rarity rarity) const;
     float GetEternalMythicChanceForLevel(int levelIndex) const;
-    template <class T>
-    static void ShuffleList(std::vector<T>& list) {
-        for (int i = static_cast<int>(list.size()) - 1; i >= 1; --i)
-            std::swap(list[static_cast<size_t>(i)], list[static_cast<size_t>(engine::Random::Range(0, i + 1))]);
-    }
-    // Sets a fresh card view up for slot `slot` of the batch's plan.
-    void PrepareCardFromPlan(Card* card, const EternalDrawPlan& plan, int slot, const std::vector<StatType>& usedStats);
-    void CountEternalSpellOffer(const EternalDrawPlan& plan);
-    void LoadEternalLegendaryCounters();
 
     // --- the draw screen around the cards (FlaskDrawPanel.cpp) ---
     engine::Ref<engine::GameObject> loadoutTabBar;
@@ -194,14 +148,10 @@ public:
     static std::string FormatGoldDuration(int totalMinutes);
     int GetGoldMinutesForRarity(Rarity rarity) const;
 
-    // The rarity roll.
+    // The rarity roll: the rates and the legendary pity are a part.
+    FlaskRarityRoll rarityRoll;
     RaritySpawnChances GetRarityChancesForLevel(int levelIndex) const;
-    RaritySpawnChances BuildEffectiveRarityChancesForLevel(int levelIndex, const RaritySpawnChances* source) const;
-    static void RemoveChanceFromLowerRarities(RaritySpawnChances& chances, float amount);
-    // Takes what it can from the chance; returns what is still to be taken.
-    static float RemoveChance(float& chance, float amount);
     float GetLegendaryBaseChanceForCurrentDraw() const;
-    static bool HasRarityUnlocked(const FlaskLevelConfig& config, Rarity rarity);
     Rarity GetRandomRarityWithPityAndLevel();
     void ApplyLegendaryPityBonusIfNeeded(bool legendaryDrawn, float baseLegendaryForLevel);
     int CurrentLevelIndex() const;
@@ -311,7 +261,6 @@ public:
     bool ShouldUseDynamicSoulChargeCapacity() const;
     float GetCurrentMinutesPerCharge() const;
     int GetMaxVisibleSoulBankSlots() const;
-    void SavePityBonus();
     void UnlockNextCharge();
     void ResetForPrestige() override;
 
@@ -368,11 +317,9 @@ private:
     void SyncPointerOwnership();
     engine::Transform* TooltipAnchor();
 
-    void BeginEternalRefillTimer(engine::DateTime now);
-    void EnsureEternalRefillTimer(engine::DateTime now);
-    void SaveEternalRefillTimer();
     void InitEternalFlaskOnCreate();
-    engine::TimeSpan EternalRefillInterval() const;
+    bool RefillBankFull() const override { return IsEternalSoulBankFull(); }
+    void GrantRefillCharges(int charges) override { GrantEternalCharges(charges); }
     engine::Routine FadeInUIRoutine();
     engine::Routine ProgressBarRoutine(int target);
     void SubscribeDrawScreen();

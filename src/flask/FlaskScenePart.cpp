@@ -103,8 +103,7 @@ void BuildEternalRefillOverlay(FlaskManagerBody* flask, engine::RectTransform* b
     Place(overlay->gameObject(), {0, 0}, {150, 44});
     auto* text = MakeLabel(&overlay->transform(), "Countdown", flask->eternalRefillReadyText, 24, {0, 0}, {140, 34});
     text->color = flask->eternalRefillCountdownColor;
-    flask->eternalRefillOverlayPanel = overlay->gameObject();
-    flask->eternalRefillCountdownText = text;
+    flask->refill.BindOverlay(overlay->gameObject(), text);
     overlay->gameObject()->SetActive(false);
 }
 

@@ -1,5 +1,5 @@
 // The flask draw's rules without a game scene: rates and their legend, the rarity roll
-// with its pity, the level rise, gold durations, the loadout tabs and the tablet test.
+// through the flask (the roll and its pity on their own: FlaskRarityRollTest), the level rise, gold durations, the loadout tabs and the tablet test.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -105,45 +105,6 @@ TEST_F(FlaskDrawRules, RateTextsAndGoldDurations) {
     for (auto [minutes, text] : durations) EXPECT_EQ(FlaskManagerBody::FormatGoldDuration(minutes), text) << minutes;
 }
 
-TEST_F(FlaskDrawRules, TheRollSplitsTheRangeInRarityOrderWithBoundariesGoingUp) {
-    FlaskManagerBody* flask = OneLevel(Chances(50, 50, 0, 0, 0), kAll);
-    EXPECT_EQ(RollAt(flask, 0.4999f), Rarity::Common);
-    EXPECT_EQ(RollAt(flask, 0.5f), Rarity::Uncommon) << "x on the Common/Uncommon boundary";
-    EXPECT_EQ(RollAt(flask, 1.0f), Rarity::Uncommon) << "the top of the range stays with a rarity that has a weight";
-
-    // A level without Epic unlocked: the Epic chance is not part of the range.
-    FlaskManagerBody* noEpic = OneLevel(Chances(50, 0, 0, 50, 0), {Rarity::Common});
-    for (float v : {0.0f, 0.5f, 0.75f, 1.0f}) EXPECT_EQ(RollAt(noEpic, v), Rarity::Common) << v;
-
-    FlaskManagerBody* none = OneLevel(Chances(0, 0, 0, 0, 0), kAll);
-    none->legendaryPityBonusPercent = 40;
-    EXPECT_EQ(RollAt(none, 0.7f), Rarity::Common);
-    EXPECT_FLOAT_EQ(none->legendaryPityBonusPercent, 40);
-}
-
-TEST_F(FlaskDrawRules, ThePityGrowsPerBatchWithoutALegendaryUpToAFullWeight) {
-    FlaskManagerBody* flask = OneLevel(Chances(99, 0, 0, 0, 1), kAll);
-    for (int n : {0, 1, 5, 99, 150}) {
-        flask->legendaryPityBonusPercent = 0;
-        for (int i = 0; i < n; ++i) flask->ApplyLegendaryPityBonusIfNeeded(false, flask->GetLegendaryBaseChanceForCurrentDraw());
-        const float weight = std::min(1.0f + static_cast<float>(n), 100.0f);
-        // The range is 99 Common then `weight` Legendary: the boundary sits at 99 / (99 + weight).
-        EXPECT_EQ(RollAt(flask, 98.9f / (99 + weight)), Rarity::Common) << n;
-        EXPECT_EQ(RollAt(flask, 99.01f / (99 + weight)), Rarity::Legendary) << n;
-        EXPECT_FLOAT_EQ(flask->legendaryPityBonusPercent, 0) << "a Legendary resets the pity";
-    }
-    flask->legendaryPityBonusPercent = 30;
-    flask->ApplyLegendaryPityBonusIfNeeded(true, 1);
-    EXPECT_FLOAT_EQ(flask->legendaryPityBonusPercent, 30) << "a batch with a Legendary leaves it";
-    EXPECT_FLOAT_EQ(MyGame::PPAdapter::GetFloat("LegendaryPityBonusPercent", -1), 0);
-
-    FlaskManagerBody* noLegend = OneLevel(Chances(99, 0, 0, 0, 0), kAll);
-    noLegend->legendaryPityBonusPercent = 100;
-    EXPECT_EQ(RollAt(noLegend, 1.0f), Rarity::Common) << "no legendary chance: no Legendary whatever the bonus";
-    noLegend->ApplyLegendaryPityBonusIfNeeded(false, noLegend->GetLegendaryBaseChanceForCurrentDraw());
-    EXPECT_FLOAT_EQ(noLegend->legendaryPityBonusPercent, 100);
-}
-
 TEST_F(FlaskDrawRules, TheLevelRisesAfterItsDrawsAndTheLastLevelStaysLast) {
     auto levels = DefaultLevels();
     levels.resize(3);
@@ -189,7 +150,7 @@ TEST_F(FlaskDrawRules, LevelPityAndCounterComeBackAfterARestart) {
     FlaskManagerBody* again = MakeFlask(levels);
     EXPECT_EQ(again->currentLevel, 2);
     EXPECT_EQ(again->spawnCounterThisLevel, 1);
-    EXPECT_FLOAT_EQ(again->legendaryPityBonusPercent, 10);
+    EXPECT_FLOAT_EQ(again->rarityRoll.PityBonusPercent(), 10);
 }
 
 TEST_F(FlaskDrawRules, TabsMarkTheSelectedAndTheBossLoadout) {

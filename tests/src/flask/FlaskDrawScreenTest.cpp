@@ -359,17 +359,17 @@ TEST_F(FlaskDraw, TheEternalFlaskCountsDownAndItsFirstDrawOffersSpells) {
     Frames(3);
     flask = FlaskManagerBody::Running();
     bank = SoulBank::Instance;
-    ASSERT_TRUE(flask && bank && flask->eternalRefillOverlayPanel);
+    ASSERT_TRUE(flask && bank && flask->refill.OverlayPanel());
     bank->SetTotal(0);
     Frames(2);
-    EXPECT_TRUE(flask->eternalRefillOverlayPanel->activeInHierarchy());
-    EXPECT_EQ(flask->eternalRefillCountdownText->text().rfind("+1 charge in ", 0), 0u)
-        << flask->eternalRefillCountdownText->text();
+    EXPECT_TRUE(flask->refill.OverlayPanel()->activeInHierarchy());
+    EXPECT_EQ(flask->refill.CountdownText()->text().rfind("+1 charge in ", 0), 0u)
+        << flask->refill.CountdownText()->text();
     Shot("i48-eternal-countdown-720", 720, 1280);
 
     FillOneCharge();
     Frame();
-    EXPECT_FALSE(flask->eternalRefillOverlayPanel->activeSelf()) << "a ready charge hides the countdown";
+    EXPECT_FALSE(flask->refill.OverlayPanel()->activeSelf()) << "a ready charge hides the countdown";
     flask->SpawnCards();
     ASSERT_TRUE(flask->isSpawning);
     Seconds(1.0f);
@@ -379,7 +379,7 @@ TEST_F(FlaskDraw, TheEternalFlaskCountsDownAndItsFirstDrawOffersSpells) {
         EXPECT_EQ(card->cardType, CardType::Spell);
     }
     EXPECT_EQ(flask->CurrentGambleCard(), nullptr) << "a batch of spells has no gold card";
-    EXPECT_EQ(flask->eternalLegendarySpellRollIndex, 1);
+    EXPECT_EQ(flask->eternalPlan.SpellRollIndex(), 1);
     EXPECT_EQ(flask->EternalLegendaryCount(), 1);
     EXPECT_FALSE(flask->loadoutTabBar->activeSelf()) << "the eternal slot shows no loadout tabs";
     Shot("i48-eternal-offer-720", 720, 1280);

@@ -1,5 +1,6 @@
-// The eternal slot's flask: its refill clock, countdown, opening refill, the eternal card
-// world and the draw plan of each eternal batch.
+// The eternal slot's flask: its refill clock on the bank, the opening refill, the eternal
+// card world and the plan through the flask (the refill and the plan on their own:
+// FlaskEternalRefillTest, FlaskEternalPlanTest).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +16,6 @@
 #include "eternal/EternalRunModifierService.h"
 #include "eternal/EternalWaveSession.h"
 #include "flask/FlaskSaveKeys.h"
-#include "spells/SpellManagerBody.h"
 #include "src/flask/FlaskTestSupport.h"
 #include "state/RunSaves.h"
 #include "src/eternal/EternalTestRun.h"
@@ -45,8 +45,8 @@ protected:
         auto levels = flasktest::DefaultLevels();
         levels[0].sliderMaxValue = 5;
         return MakeFlask(levels, 5, [](FlaskManagerBody& f) {
-            f.eternalRefillOverlayPanel = engine::UiFactory::CreateImage("Overlay", nullptr)->gameObject();
-            f.eternalRefillCountdownText = engine::UiFactory::CreateLabel("Countdown", nullptr, "");
+            f.refill.BindOverlay(engine::UiFactory::CreateImage("Overlay", nullptr)->gameObject(),
+                                 engine::UiFactory::CreateLabel("Countdown", nullptr, ""));
         });
     }
     SoulBank* bank = nullptr;
@@ -60,59 +60,27 @@ TEST_F(FlaskEternal, TheRefillPaysMissedStepsAtOnceAndKeepsItsPhase) {
 
     bank->SetTotal(5);
     const DateTime due = now - TimeSpan::FromMinutes(30);
-    flask->eternalRefillEndUtc = due;
+    flask->refill.SetDue(due);
     flask->TickEternalHourlyRefill(now);
     EXPECT_EQ(bank->Total, 15) << "two steps: the one due and the one missed";
-    ASSERT_TRUE(flask->eternalRefillEndUtc);
-    EXPECT_EQ(*flask->eternalRefillEndUtc, due + TimeSpan::FromMinutes(40));
-    EXPECT_EQ(FlaskSaveKeys::EternalRefillEndTicks.Get(), flask->eternalRefillEndUtc->TicksText());
+    ASSERT_TRUE(flask->refill.Due());
+    EXPECT_EQ(*flask->refill.Due(), due + TimeSpan::FromMinutes(40));
+    EXPECT_EQ(FlaskSaveKeys::EternalRefillEndTicks.Get(), flask->refill.Due()->TicksText());
 
     bank->SetTotal(7);
-    flask->eternalRefillEndUtc = now - TimeSpan::FromMinutes(50);
+    flask->refill.SetDue(now - TimeSpan::FromMinutes(50));
     flask->TickEternalHourlyRefill(now);
     EXPECT_EQ(bank->Total, 20) << "three steps, only 13 souls fit";
-    EXPECT_FALSE(flask->eternalRefillEndUtc);
+    EXPECT_FALSE(flask->refill.Due());
     EXPECT_FALSE(FlaskSaveKeys::EternalRefillEndTicks.Has());
 
     // A full flask runs no timer; the first draw from it starts one.
     flask->TickEternalHourlyRefill(now);
-    EXPECT_FALSE(flask->eternalRefillEndUtc);
+    EXPECT_FALSE(flask->refill.Due());
     ASSERT_TRUE(bank->TrySpendForSpawn());
     flask->SyncEternalRefillTimerWithChargeState();
-    ASSERT_TRUE(flask->eternalRefillEndUtc);
-    EXPECT_NEAR((*flask->eternalRefillEndUtc - now).TotalMinutes(), 20, 0.1);
-}
-
-TEST_F(FlaskEternal, TheCountdownShowsOverTheFlaskWithoutACharge) {
-    const std::pair<TimeSpan, const char*> texts[] = {{TimeSpan::FromSeconds(19 * 60 + 5), "19:05"},
-                                                       {TimeSpan::FromSeconds(3723), "01:02:03"},
-                                                       {TimeSpan::FromMilliseconds(400), "00:00"},
-                                                       {TimeSpan::FromSeconds(-5), "00:00"}};
-    for (auto [span, text] : texts) EXPECT_EQ(FlaskManagerBody::FormatRemainingCountdown(span), text);
-
-    FlaskManagerBody* flask = Flask();
-    bank->SetTotal(3);
-    flask->eternalRefillEndUtc = now + TimeSpan::FromSeconds(19 * 60 + 5);
-    flask->UpdateEternalRefillOverlay(now);
-    EXPECT_TRUE(flask->eternalRefillOverlayPanel->activeSelf());
-    EXPECT_EQ(flask->eternalRefillCountdownText->text(), "+1 charge in 19:05");
-    flask->eternalRefillEndUtc.reset();
-    flask->UpdateEternalRefillOverlay(now);
-    EXPECT_EQ(flask->eternalRefillCountdownText->text(), "Ready") << "only without a timer";
-    bank->SetTotal(5);
-    flask->UpdateEternalRefillOverlay(now);
-    EXPECT_FALSE(flask->eternalRefillOverlayPanel->activeSelf()) << "hidden while a charge is ready";
-}
-
-TEST_F(FlaskEternal, ABadStoredDueTimeIsDropped) {
-    for (const char* text : {"soon", "0", "-5", "12abc"}) {
-        FlaskSaveKeys::EternalRefillEndTicks.Set(text);
-        FlaskManagerBody* flask = Flask();
-        EXPECT_FALSE(FlaskSaveKeys::EternalRefillEndTicks.Has() && FlaskSaveKeys::EternalRefillEndTicks.Get() == text)
-            << text;
-        engine::Destroy(flask->gameObject());
-        Frame();
-    }
+    ASSERT_TRUE(flask->refill.Due());
+    EXPECT_NEAR((*flask->refill.Due() - now).TotalMinutes(), 20, 0.1);
 }
 
 TEST_F(FlaskEternal, ANewRunStartsFullAndTheRunModifierAddsEmptyCharges) {
@@ -177,34 +145,6 @@ TEST_F(FlaskEternal, EternalCardsRollAtTheFixedWorld) {
     EXPECT_EQ(flask->GetEternalStatWorldNumber(0), 1);
 }
 
-TEST_F(FlaskEternal, TheFirstPlanIsASpellOfferThenTheChancesFall) {
-    auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManagerBody>();
-    auto only = std::make_shared<Spell>();
-    only->spellName = "Meteor";
-    { SpellTuning tuning = spells->Tuning(); tuning.spells = {only}; spells->SetTuning(tuning); }
-    FlaskManagerBody* flask = Flask();
-    auto random = std::make_shared<engine::ScriptedRandom>();
-    engine::Random::SetSource(random);
-
-    FlaskManagerBody::EternalDrawPlan plan = flask->BuildEternalDrawPlan();
-    ASSERT_TRUE(plan.IsLegendarySpellOffer);
-    EXPECT_EQ(plan.BatchRarity, Rarity::Legendary);
-    EXPECT_EQ(plan.CardCount, 3) << "one locked spell fills the three offer cards";
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(plan.SpellNames[i], "Meteor");
-        EXPECT_EQ(plan.CardTypes[i], CardType::Spell);
-        EXPECT_FALSE(plan.SpellUpgrades[i]);
-    }
-    EXPECT_EQ(FlaskSaveKeys::EternalLegendarySpellRollIndex.Get(), 1);
-
-    const float chances[] = {25, 15, 5, 5};
-    for (float chance : chances) {
-        EXPECT_FLOAT_EQ(flask->GetLegendarySpellOfferChanceForCurrentRoll(), chance);
-        random->Values({(chance + 1) / 100.0f});  // just above the chance: no offer
-        EXPECT_FALSE(flask->BuildEternalDrawPlan().IsLegendarySpellOffer);
-    }
-}
-
 TEST_F(FlaskEternal, FunBatchesTakeOneRarityAndMythicBatchesDistinctEffects) {
     FlaskManagerBody* flask = Flask();
     RaritySpawnChances mythicOnly;
@@ -236,16 +176,16 @@ TEST_F(FlaskEternal, FunBatchesTakeOneRarityAndMythicBatchesDistinctEffects) {
 
 TEST_F(FlaskEternal, TheCountersComeBackAfterARestartAndAPrestigeClearsThem) {
     FlaskManagerBody* flask = Flask();
-    flask->AdvanceLegendarySpellOfferRoll();
+    FlaskSaveKeys::EternalLegendarySpellRollIndex.Set(1);
     FlaskManagerBody::EternalDrawPlan offer;
     offer.IsLegendarySpellOffer = true;
-    flask->CountEternalSpellOffer(offer);
+    flask->eternalPlan.CountSpellOffer(offer);
     Restart();
     engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
     bank = MakeBank();
     FlaskManagerBody* again = Flask();
-    EXPECT_EQ(again->eternalLegendarySpellRollIndex, 1);
+    EXPECT_EQ(again->eternalPlan.SpellRollIndex(), 1);
     EXPECT_EQ(again->EternalLegendaryCount(), 1);
     again->ResetForPrestige();
     EXPECT_FALSE(FlaskSaveKeys::EternalLegendaryCount.Has());
