@@ -381,7 +381,7 @@ void BindHud(PrestigeManager& m) {
     auto* ranks = engine::FindObjectOfType<RankUIManager>(true);
     m.rankedBannerButton = ranks ? ranks->openButton.get() : nullptr;
     FlaskManager* flask = FlaskManager::Instance;
-    engine::Button* bottle = flask ? flask->sliderButton.get() : nullptr;
+    engine::Button* bottle = flask ? flask->SliderButton() : nullptr;
     m.flaskButton = bottle;
     engine::Transform* gauge = bottle ? bottle->transform().parent() : nullptr;
     m.flaskButtonContainer = gauge && gauge->gameObject()->name() == "SoulFlask" ? gauge->gameObject() : nullptr;

@@ -114,7 +114,7 @@ void ArtifactOfferPanelController::OnDisable() {
 engine::Button* ArtifactOfferPanelController::ResolveFlaskButton() const {
     if (engine::Button* own = soulFlaskButton.get()) return own;
     const FlaskManager* flask = FlaskManager::Instance;
-    return flask ? flask->sliderButton.get() : nullptr;
+    return flask ? flask->SliderButton() : nullptr;
 }
 
 void ArtifactOfferPanelController::TryBindFlaskButton() {

@@ -49,7 +49,7 @@ engine::Button* MakeButton(const char* name, engine::Transform* parent, const ch
 
 MyGame::ScenePart artifactOffer("TD", 26, "ArtifactOffer", [](engine::Scene&) {
     FlaskManager* flask = FlaskManager::Instance;
-    engine::Button* flaskButton = flask ? flask->sliderButton.get() : nullptr;
+    engine::Button* flaskButton = flask ? flask->SliderButton() : nullptr;
     engine::Transform* bottle = flaskButton ? &flaskButton->transform() : nullptr;
     engine::Transform* flaskRoot = bottle ? bottle->parent() : nullptr;
     engine::Transform* canvas = flaskRoot ? flaskRoot->parent() : nullptr;

@@ -25,9 +25,11 @@ class GameObject;
 class RectTransform;
 }  // namespace engine
 
-class FlaskManager : public engine::Component, public SingletonSlot<FlaskManager>, public FlaskTuning {
+class FlaskManager : public engine::Component, public SingletonSlot<FlaskManager> {
 public:
     // What rooms above this floor (or not built yet) answer; an empty one is skipped.
+    // Filled by scene parts: the milestones' two by the "Flask" part (FlaskScenePart.cpp),
+    // the soul event's two by the run's (run/RunFlaskHooksScenePart.cpp); cleared at start-up.
     struct Hooks {
         // The run's soul event: whether it scales particles, and how many it expects to drop.
         std::function<bool()> soulEventScalingActive;
@@ -83,14 +85,13 @@ public:
     virtual engine::GameObject* CardStatsTemplate(bool eternal) const = 0;
 
     // --- the designer record as a whole ---
-    const FlaskTuning& Tuning() const { return *this; }
-    void SetTuning(const FlaskTuning& tuning) { static_cast<FlaskTuning&>(*this) = tuning; }
+    virtual const FlaskTuning& Tuning() const = 0;
+    virtual void SetTuning(const FlaskTuning& tuning) = 0;
 
     // --- scene objects other rooms point at, wired by the flask's scene parts ---
-    // The flask's tap target.
-    engine::Ref<engine::Button> sliderButton;
-    // Where kept cards fly: the bottom bar's inventory button.
-    engine::Ref<engine::RectTransform> inventoryButton;
+    // The flask's tap target; where kept cards fly (the bottom bar's inventory button).
+    virtual engine::Button* SliderButton() const = 0;
+    virtual engine::RectTransform* InventoryButton() const = 0;
 
 protected:
     FlaskManager() = default;

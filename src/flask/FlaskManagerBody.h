@@ -7,11 +7,15 @@
 // charge with a glow, a flash and a force field, and answers the soul chance of a
 // kill. The eternal slot's flask takes no souls from kills, bosses or time.
 //
-// The class is split by concern over several sources:
-//   FlaskManager.cpp     queries, pacing, souls in, the gauge, the frame
-//   FlaskCardDraw.cpp    the rarity roll, the draw, keeping, the gamble card, the reroll, the moth's draw
+// Parts own their state; the body hands each the tuning (and itself as host) per call:
+//   FlaskEternalRefill.h  the eternal slot's refill timer and its countdown over the flask
+//   FlaskEternalPlan.h    the eternal batches' plans and their roll and offer counters
+//   FlaskRarityRoll.h     the normal draw's rates and the legendary pity
+//
+// The rest of the class is split by concern over several sources:
+//   FlaskManager.cpp     queries, pacing, souls in, the gauge, the eternal slot, the frame
+//   FlaskCardDraw.cpp    the draw, keeping, the gamble card, the reroll, the moth's draw
 //   FlaskDrawPanel.cpp   the draw screen around the cards (tabs, views, layout, fades)
-//   FlaskEternal.cpp     the eternal slot's charges, refill and draw plans
 //   FlaskScenePart.cpp, FlaskDrawScreen.cpp  the scene objects, wired and tuned
 #include <map>
 #include <optional>
@@ -44,6 +48,7 @@ class SoulBank;
 class SpellManager;
 
 class FlaskManagerBody final : public engine::Cloneable<FlaskManagerBody, FlaskManager>,
+                               public FlaskTuning,
                                private FlaskEternalRefill::Host {
 public:
     // Every flask is a FlaskManagerBody: the face has no other implementation.
@@ -51,6 +56,16 @@ public:
     static FlaskManagerBody* Running() { return Of(Instance); }
 
     static constexpr float SoulParticleChancePerHauntingVelliskPoint = 0.01f;
+
+    // The designer record is the body's base, read and assigned whole through the face.
+    const FlaskTuning& Tuning() const override { return *this; }
+    void SetTuning(const FlaskTuning& tuning) override { static_cast<FlaskTuning&>(*this) = tuning; }
+
+    // The scene's tap target and the bottom bar's inventory button (the flask's scene parts).
+    engine::Ref<engine::Button> sliderButton;
+    engine::Ref<engine::RectTransform> inventoryButton;
+    engine::Button* SliderButton() const override { return sliderButton.get(); }
+    engine::RectTransform* InventoryButton() const override { return inventoryButton.get(); }
 
     // --- pacing and capacity ---
     int currentLevel = 1;

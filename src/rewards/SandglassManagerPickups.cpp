@@ -195,7 +195,7 @@ engine::Routine SandglassManager::FlyPickupToInventory(engine::Ref<SandglassPick
     if (!cachedMainCanvas) cachedMainCanvas = engine::GameObject::FindWithTag("MainCanvas");
     engine::RectTransform* canvas = cachedMainCanvas ? engine::RectTransform::Of(cachedMainCanvas.get()) : nullptr;
     FlaskManager* flask = FlaskManager::Instance;
-    engine::RectTransform* inventory = flask ? flask->inventoryButton.get() : nullptr;
+    engine::RectTransform* inventory = flask ? flask->InventoryButton() : nullptr;
     if (!canvas && inventory) canvas = inventory->rootCanvas() ? engine::RectTransform::Of(inventory->rootCanvas()->gameObject()) : nullptr;
 
     engine::Ref<engine::RectTransform> punchTarget;
