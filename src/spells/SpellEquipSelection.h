@@ -1,11 +1,12 @@
 #pragma once
 // The spell screen's two ways of equipping, and the armory slot it shows as focused:
 // a spell chosen first waits for a slot, or a slot chosen first waits for a spell; starting
-// one ends the other. Owned by the spell manager, which tells the screens of each change;
-// included only by the spells' own sources (and their tests).
+// one ends the other. Owned by the spell manager, which tells the screens of each change on
+// the part's event; included only by the spells' own sources (and their tests).
 //
 //   if (selection.EndSpellChoice()) notify();   // true: a choice was running
 //   selection.BeginSlotChoice(spell);
+#include "engine/core/Event.h"
 #include "spells/Spell.h"
 
 class SpellEquipSelection {
@@ -28,10 +29,14 @@ public:
     int Focused() const { return focused_; }
     bool SetFocused(int slot, int slotCount);
 
+    // Either choice or the focus changed (the manager raises it).
+    engine::Event<>& Changed() { return changed_; }
+
 private:
     SpellRef spellToPlace_;
     bool choosingSlot_ = false;
     bool choosingSpell_ = false;
     int slotToFill_ = -1;
     int focused_ = -1;
+    engine::Event<> changed_;
 };

@@ -134,12 +134,12 @@ void SpellManagerBody::ReloadFromActiveSaveSlot() {
 // --- grid --------------------------------------------------------------------------------------
 
 void SpellManagerBody::PopulateSpellList() {
-    engine::RectTransform* container = spellListContainer.get();
+    engine::RectTransform* container = screen.GridContainer();
     if (container) {
         engine::Transform& t = container->transform();
         for (int i = t.childCount() - 1; i >= 0; --i) engine::Destroy(t.GetChild(i)->gameObject());
     }
-    spellButtons.clear();
+    screen.ClearCards();
 
     inventory.SortForGrid([this](const Spell* spell) { return GetSpellDefinitionOrder(spell); });
 
@@ -147,15 +147,15 @@ void SpellManagerBody::PopulateSpellList() {
     for (const SpellInstanceRef& s : inventory.Copies()) {
         if (!s) continue;
         if (s->level < 1 && s->progress > 0) s->level = 1;
-        if (!container || !spellButtonTemplate) continue;
-        engine::GameObject* go = engine::Instantiate(spellButtonTemplate.get(), &container->transform(), false);
+        if (!container || !screen.CardTemplate()) continue;
+        engine::GameObject* go = engine::Instantiate(screen.CardTemplate(), &container->transform(), false);
         go->SetActive(true);
         auto* button = go->GetComponent<SpellButton>();
         if (!button) {
             engine::Destroy(go);
             continue;
         }
-        button->spellArmoryManager = spellArmoryManager;
+        button->spellArmoryManager = screen.Armory();
         button->spellManager = this;
         button->Initialize(s->spell, s->progress, s->level, s->maxProgress, s->isNewlyAcquired);
         if (s->isNewlyAcquired) {
@@ -163,30 +163,24 @@ void SpellManagerBody::PopulateSpellList() {
             clearedNew = true;
         }
         button->SetUpgradeFxActive(s->progress >= s->maxProgress && s->level > 0);
-        spellButtons.emplace_back(button);
+        screen.AddCard(button);
     }
 
     RefreshSpellArmoryActionPings();
-    if (selectedInventorySpell && !IsSpellInInventory(selectedInventorySpell.get())) selectedInventorySpell.reset();
-    for (auto& b : spellButtons)
-        if (b) b->SetSelected(IsSpellSelected(b->spell.get()));
+    if (screen.Chosen() && !IsSpellInInventory(screen.Chosen().get())) screen.Choose(nullptr);
+    screen.MarkChosenCards();
     CheckUpgradeAllButtonInteractable();
     if (clearedNew) SaveSpellInventory();
 }
 
 // --- selection -----------------------------------------------------------------------------
 
-bool SpellManagerBody::IsSpellSelected(const Spell* spell) const {
-    return spell && selectedInventorySpell && SpellsMatch(selectedInventorySpell.get(), spell);
-}
+bool SpellManagerBody::IsSpellSelected(const Spell* spell) const { return screen.IsChosen(spell); }
 
 void SpellManagerBody::SetSelectedSpell(const SpellRef& spell) {
-    const bool same = (!spell && !selectedInventorySpell) ||
-                      (spell && selectedInventorySpell && SpellsMatch(spell.get(), selectedInventorySpell.get()));
-    if (!same) selectedInventorySpell = spell;
-    for (auto& b : spellButtons)
-        if (b) b->SetSelected(IsSpellSelected(b->spell.get()));
-    if (!same) OnSpellSelectionChanged.Raise();
+    const bool changed = screen.Choose(spell);
+    screen.MarkChosenCards();
+    if (changed) screen.ChoiceChanged().Raise();
 }
 
 void SpellManagerBody::ClearSelectedSpell() { SetSelectedSpell(nullptr); }
@@ -199,7 +193,7 @@ void SpellManagerBody::OnSpellButtonClicked(SpellButton* button) {
         return;
     }
     ClearSelectedSpell();
-    if (auto* armory = spellArmoryManager.get()) armory->CloseSpellViewPanel();
+    if (auto* armory = screen.Armory()) armory->CloseSpellViewPanel();
 }
 
 // --- prestige --------------------------------------------------------------------------------
@@ -219,7 +213,7 @@ void SpellManagerBody::ResetForPrestige() {
     }
     SaveAllLoadouts();
     SaveSpellInventory();
-    if (spellListContainer) PopulateSpellList();
+    if (screen.GridContainer()) PopulateSpellList();
     NotifyLoadoutChanged();
     pity.Reset(Tuning());
 }
@@ -232,9 +226,9 @@ void SpellManagerBody::Awake() {
     LoadBossLoadoutPreference();
     inventory.SetLoadedSlot(SaveSlotManager::CurrentSlot());
     PopulateSpellList();
-    if (!drawCardSound) {
-        drawCardSound = gameObject()->GetComponent<engine::AudioSource>();
-        if (!drawCardSound) drawCardSound = gameObject()->AddComponent<engine::AudioSource>();
+    if (!drawShow.CardSource()) {
+        engine::AudioSource* source = gameObject()->GetComponent<engine::AudioSource>();
+        drawShow.SetCardSource(source ? source : gameObject()->AddComponent<engine::AudioSource>());
     }
     if (!ClaimInstance()) return;
     if (!gameObject()->transform().parent()) engine::DontDestroyOnLoad(gameObject());
@@ -244,8 +238,8 @@ void SpellManagerBody::OnEnable() {
     bossSpawnedSub_ = RunView::OnBossSpawned().Subscribe([this](int world) { HandleBossSpawned(world); });
     if (bossFightEnded_) bossEndedSub_ = bossFightEnded_().Subscribe([this] { HandleBossFightEnded(); });
     worldSub_ = RunView::OnWorldNumberChanged().Subscribe([this](int) {
-        StopRoutine(pingRefreshRoutine_);
-        pingRefreshRoutine_ = StartRoutine(RefreshSpellArmoryActionPingsNextFrame());
+        StopRoutine(screen.PingRefresh());
+        screen.PingRefresh() = StartRoutine(RefreshSpellArmoryActionPingsNextFrame());
     });
     slotSub_ = SaveSlotManager::SlotChanged().Subscribe([this](SaveSlot) { ReloadFromActiveSaveSlot(); });
 }
@@ -258,7 +252,7 @@ void SpellManagerBody::OnDisable() {
 }
 
 void SpellManagerBody::Start() {
-    started_ = true;
+    drawShow.AllowPool();
     WireSceneButtons();
     for (const SpellInstanceRef& s : inventory.Copies()) {
         if (!s) continue;
@@ -274,19 +268,19 @@ void SpellManagerBody::Start() {
 
 void SpellManagerBody::BindScene() {
     WireSceneButtons();
-    if (started_) SetupDrawButtonPool();
+    if (drawShow.PoolAllowed()) SetupDrawButtonPool();
     PopulateSpellList();
     NotifyLoadoutChanged();
 }
 
 void SpellManagerBody::WireSceneButtons() {
     sceneWiring_.Clear();
-    if (auto* close = closeDrawPanelButton.get()) sceneWiring_ += close->onClick.Subscribe([this] { HandlePanelClose(); });
-    if (engine::GameObject* panel = drawPanel.get()) {
+    if (auto* close = drawShow.CloseButton()) sceneWiring_ += close->onClick.Subscribe([this] { HandlePanelClose(); });
+    if (engine::GameObject* panel = drawShow.Panel()) {
         if (auto* own = panel->GetComponent<engine::Button>())
             sceneWiring_ += own->onClick.Subscribe([this] { HandlePanelClose(); });
     }
-    if (auto* upgrade = upgradeButton.get()) sceneWiring_ += upgrade->onClick.Subscribe([this] { UpgradeSpells(); });
+    if (auto* upgrade = screen.UpgradeButton()) sceneWiring_ += upgrade->onClick.Subscribe([this] { UpgradeSpells(); });
 }
 
 void SpellManagerBody::Update() {

@@ -11,6 +11,9 @@
 //   SpellBonusTotals.h   the ledger's totals and the worn prefixes
 //   SpellFieldObjects.h  the spell objects on the field and the field's templates
 //   SpellEquipSelection.h  the spell screen's equip choices and its focused slot
+//   SpellDrawShow.h      the draw panel, its pooled cards and the draw running on it
+//   SpellCasts.h         the recharges running, where a slot's cast goes
+//   SpellScreenViews.h   the grid with its choice, the upgrade-all button, the slot views
 // Everything it saves belongs to the save slot it loaded; every write goes through
 // EnsureActiveSaveSlotLoadedForWrite, which reloads first when another slot became current.
 //
@@ -46,6 +49,8 @@
 #include "engine/data/BigDouble.h"
 #include "spells/Spell.h"
 #include "spells/SpellBonusTotals.h"
+#include "spells/SpellCasts.h"
+#include "spells/SpellDrawShow.h"
 #include "spells/SpellEffect.h"
 #include "spells/SpellEquipSelection.h"
 #include "spells/SpellFieldObjects.h"
@@ -55,6 +60,7 @@
 #include "spells/SpellManager.h"
 #include "spells/SpellPity.h"
 #include "spells/SpellRecords.h"
+#include "spells/SpellScreenViews.h"
 #include "spells/SpellSlotHolders.h"
 
 namespace engine {
@@ -80,7 +86,6 @@ public:
     static constexpr int StoredLoadoutCount = SpellLoadouts::StoredCount;
     static constexpr std::string_view BossLoadoutPrefKey = "SpellBossLoadoutIndex";
     static constexpr std::string_view FirstSpellForcedBoomerangDonePrefKey = "FirstSpellForcedBoomerangDone";
-    static constexpr std::array<int, 6> DefaultSpellSlotRequiredWorldNumbers{1, 2, 21, 61, 141, 221};
     static constexpr int NoOrder = 2147483647;
 
     struct SpellDrawResult {
@@ -100,36 +105,18 @@ public:
     SpellBonusTotals bonuses;
     SpellFieldObjects fieldObjects;
     SpellEquipSelection selection;
+    SpellDrawShow drawShow;
+    SpellCasts casts;
+    SpellScreenViews screen;
 
     const std::vector<SpellInstanceRef>& Inventory() const override { return inventory.Copies(); }
     const Slots& EquippedSlots() const override { return loadouts.Equipped(); }
     int LoadoutCount() const override { return static_cast<int>(loadouts.Stored().size()); }
     int CurrentLoadoutIndex() const override { return loadouts.Current(); }
 
-    // --- slots and loadouts ---
-
-    // --- draws ---
-    bool skipAnimation = false;
-    engine::RoutineHandle drawRoutine;
-
-    // --- views of the current game scene (BindScene) ---
-    engine::Ref<engine::Button> upgradeButton;
-    engine::Ref<SpellArmoryManager> spellArmoryManager;
-    std::vector<engine::Ref<SpellButton>> spellButtons;
-    SpellRef selectedInventorySpell;
-    engine::Button* UpgradeButton() const override { return upgradeButton.get(); }
-    SpellArmoryManager* SpellArmory() const override { return spellArmoryManager.get(); }
-    const std::vector<engine::Ref<SpellButton>>& InventoryButtons() const override { return spellButtons; }
-    engine::Ref<engine::RectTransform> spellListContainer;
-    engine::Ref<engine::GameObject> spellButtonTemplate;
-    engine::Ref<engine::GameObject> drawPanel;
-    engine::Ref<engine::RectTransform> drawListContent;
-    engine::Ref<engine::Button> closeDrawPanelButton;
-    engine::Ref<engine::GameObject> spellDrawButtonTemplate;
-    engine::Ref<engine::GameObject> spellUpgradeFx;
-    std::vector<engine::Ref<SpellUIManager>> slotViews;
-    std::shared_ptr<engine::AudioClip> drawSound;
-    engine::Ref<engine::AudioSource> drawCardSound;
+    engine::Button* UpgradeButton() const override { return screen.UpgradeButton(); }
+    SpellArmoryManager* SpellArmory() const override { return screen.Armory(); }
+    const std::vector<engine::Ref<SpellButton>>& InventoryButtons() const override { return screen.Cards(); }
 
     // --- casting ---
     void SetChainLightning(engine::Ref<engine::GameObject> linkTemplate, int baseAmount) override {
@@ -151,9 +138,9 @@ public:
     static constexpr float ThornedBulwarkSourceRemovalTolerance = 0.01f;
 
     // --- events ---
-    engine::Event<> OnEquipSelectionStateChanged;
-    engine::Event<> OnSpellSelectionChanged;
-    engine::Event<> OnResetCooldowns;
+    engine::Event<>& EquipSelectionChanged() { return selection.Changed(); }
+    engine::Event<>& SpellChoiceChanged() { return screen.ChoiceChanged(); }
+    engine::Event<>& CooldownsReset() { return casts.CooldownsReset(); }
 
     // --- inventory (records, write gate, grid, selection) ---
     void LoadSpellInventory();
@@ -165,7 +152,7 @@ public:
     void SetSelectedSpell(const SpellRef& spell);
     void ClearSelectedSpell();
     void DeselectAllSpellButtons();
-    SpellRef GetSelectedSpell() const override { return selectedInventorySpell; }
+    SpellRef GetSelectedSpell() const override { return screen.Chosen(); }
     bool IsSpellSelected(const Spell* spell) const;
     void OnSpellButtonClicked(SpellButton* button);
     static bool SpellsMatch(const Spell* a, const Spell* b) { return SpellInventory::SpellsMatch(a, b); }
@@ -201,7 +188,6 @@ public:
     // Open: the base unlock holds and no pet passive holds the slot.
     bool IsSlotOpen(int slot) const;
     int GetRequiredWorldNumberForSpellSlot(int slot) const;
-    void EnsureSpellSlotRequiredWorldNumbersCached() const;
     void StartSlotSelectionMode(const SpellRef& spell);
     void EquipSpellToSlot(int slot);
     void EndSlotSelectionMode();
@@ -214,7 +200,7 @@ public:
     void SetFocusedArmorySlotIndex(int slot);
     void ClearFocusedArmorySlotIndex();
     int GetFocusedArmorySlotIndex() const { return selection.Focused(); }
-    void NotifyEquipSelectionStateChanged() { OnEquipSelectionStateChanged.Raise(); }
+    void NotifyEquipSelectionStateChanged() { selection.Changed().Raise(); }
     bool ClearSlotsAcrossAllLoadouts(const std::vector<int>& slots);
     void NotifyLoadoutChanged();
 
@@ -231,7 +217,7 @@ public:
     bool IsFirstSpellForcedBoomerangDone() const;
     void SetFirstSpellForcedBoomerangDone();
     void SaveSpellSummonQuestProgress();
-    bool IsDrawing() const { return drawRoutine.Running(); }
+    bool IsDrawing() const { return drawShow.Running(); }
 
     // --- upgrades ---
     static bool IsUpgradable(const SpellInstance* instance);
@@ -240,7 +226,6 @@ public:
     static void ApplyLevelChargeBonusDelta(SpellInstance* instance, int oldBonus, int newBonus);
     void PlayUpgradeAllRewardReveal(const std::vector<SpellRef>& raised);
     void CheckUpgradeAllButtonInteractable();
-    void ResolveSpellUpgradeFx();
     bool UnlockSpellFromCard(std::string_view name) override;
     bool UnlockSpellFromCard(const SpellRef& spell) override;
     bool UpgradeSpellFromStone(std::string_view name, bool toNextBreakpoint = false) override;
@@ -272,7 +257,7 @@ public:
                                                                   const std::vector<SpellRaritySpawnChance>* pool);
     static HighRarityRevealProfile GetHighRarityRevealProfile(SpellRarity rarity);
     // For the shared count-up.
-    std::shared_ptr<engine::AudioClip> RevealClip(const Spell*) const { return drawSound; }
+    std::shared_ptr<engine::AudioClip> RevealClip(const Spell*) const { return drawShow.Sound(); }
     bool PlaysSpawnEffect(const SpellButton* card, const Spell* spell) const;
     void ApplyDrawItemFocus(SpellButton* focused, float dimmedAlpha, float focusScale);
     void ResetDrawItemFocus();
@@ -289,8 +274,7 @@ public:
     void BindScene();
 
     // --- casting ---
-    // Where a slot press and auto-cast send their cast; empty: CastEquippedSpell.
-    std::function<void(int)> castSlotHook;
+    // Where a slot press and auto-cast send their cast (SpellCasts::SlotCastRoute; empty: here).
     void RequestSlotCast(int slot);
     void CastEquippedSpell(int slotIndex);
     void CastSpellByInstance(const SpellInstanceRef& instance);
@@ -437,19 +421,10 @@ private:
     float WaitInterval() const;
     void StartRecharge(const SpellInstanceRef& instance);
     void StopAllRecharges();
-    void PlayDrawSound();
     void PlayOneSoundFor(bool legendary, bool upgradable, bool isNew);
     SpellButton* FillCard(engine::GameObject* card, const SpellRef& spell, std::optional<bool> forceUpgradeFx);
     void WireSceneButtons();
-    void ReleaseCard(engine::GameObject* card);
 
-    int drawCostShare_ = 0;
-    std::string drawTag_;
-    mutable std::vector<int> slotRequiredWorlds_;  // cached once
-    std::map<const SpellInstance*, std::pair<SpellInstanceRef, engine::RoutineHandle>> activeRecharges_;
-    engine::RoutineHandle pingRefreshRoutine_;
-    bool started_ = false;
-    engine::Ref<engine::GameObject> wiredScene_;
     engine::SubscriptionSet sceneWiring_;
     void SyncForRead() const { const_cast<SpellManagerBody*>(this)->SyncStats(); }
     engine::Subscription bossSpawnedSub_, bossEndedSub_, worldSub_, slotSub_;

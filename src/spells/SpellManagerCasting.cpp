@@ -10,7 +10,7 @@
 #include "state/SpellField.h"
 
 void SpellManagerBody::RequestSlotCast(int slot) {
-    if (castSlotHook) castSlotHook(slot);
+    if (casts.SlotCastRoute()) casts.SlotCastRoute()(slot);
     else CastEquippedSpell(slot);
 }
 
@@ -68,7 +68,7 @@ void SpellManagerBody::StartCasting(const SpellInstanceRef& instance) {
     --instance->currentCharges;
     PerformSpellCast(instance);
     TellRunModifiersOfCast();
-    if (!activeRecharges_.count(instance.get()) && instance->currentCharges < instance->maxCharges)
+    if (!casts.Recharging(instance.get()) && instance->currentCharges < instance->maxCharges)
         StartRecharge(instance);
 }
 
@@ -140,7 +140,7 @@ bool SpellManagerBody::TryActivateReactiveDefense() {
         PerformSpellCast(s);
         TellRunModifiersOfCast();
         --s->currentCharges;
-        if (!activeRecharges_.count(s.get()) && s->currentCharges < s->maxCharges) StartRecharge(s);
+        if (!casts.Recharging(s.get()) && s->currentCharges < s->maxCharges) StartRecharge(s);
         return true;
     }
     return false;
@@ -155,7 +155,7 @@ void SpellManagerBody::ResetAllCooldowns() {
         s->currentCharges = s->maxCharges;
         s->castLockTimer = 0;
     }
-    OnResetCooldowns.Raise();
+    casts.CooldownsReset().Raise();
 }
 
 void SpellManagerBody::ReduceAllSpellCooldowns(float seconds) {

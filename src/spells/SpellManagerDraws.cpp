@@ -28,25 +28,20 @@ bool SpellManagerBody::TryDrawSpells(int count, int cost) {
     // The shards and the drawn spells commit together, once the reveal has saved them.
     MyGame::SaveChange change;
     shards->DeductSoulShards(cost);
-    drawCostShare_ = count > 0 ? cost / count : 0;
+    drawShow.SetCostShare(count > 0 ? cost / count : 0);
     ShowDrawPanel();
-    skipAnimation = false;
-    drawRoutine = StartRoutine(DrawSpellsRoutine(count, drawCostShare_, std::move(change)));
-    drawCostShare_ = 0;
+    drawShow.ClearSkip();
+    drawShow.Begin(StartRoutine(DrawSpellsRoutine(count, drawShow.CostShare(), std::move(change))));
+    drawShow.SetCostShare(0);
     return true;
 }
 
-void SpellManagerBody::ShowDrawPanel() {
-    if (engine::GameObject* panel = drawPanel.get()) {
-        panel->SetActive(true);
-        panel->transform().SetAsLastSibling();
-    }
-}
+void SpellManagerBody::ShowDrawPanel() { drawShow.ShowPanel(); }
 
 void SpellManagerBody::DrawSpells(int count) {
-    skipAnimation = false;
-    drawRoutine = StartRoutine(DrawSpellsRoutine(count, drawCostShare_, MyGame::SaveChange()));
-    drawCostShare_ = 0;
+    drawShow.ClearSkip();
+    drawShow.Begin(StartRoutine(DrawSpellsRoutine(count, drawShow.CostShare(), MyGame::SaveChange())));
+    drawShow.SetCostShare(0);
 }
 
 // --- the draw routine ----------------------------------------------------------------------
@@ -86,7 +81,7 @@ engine::Routine SpellManagerBody::DrawSpellsRoutine(int count, int costShare, My
             continue;
         }
         AddSpellToInventory(result->spell);
-        if (!skipAnimation) {
+        if (!drawShow.Skipped()) {
             const SpellRarity rarity = result->spell->rarity;
             co_await DisplayDrawnSpell(*result);
             if (RarityValue(rarity) >= RarityValue(SpellRarity::Legendary)) co_await engine::WaitForSeconds(0.0142f);
@@ -116,8 +111,7 @@ engine::Routine SpellManagerBody::DrawSpellsRoutine(int count, int costShare, My
     SaveSpellSummonQuestProgress();
     PopulateSpellList();
     SaveSpellInventory();
-    drawRoutine.reset();
-    skipAnimation = false;
+    drawShow.End();
 }
 
 void SpellManagerBody::PlayOneSoundFor(bool legendary, bool upgradable, bool isNew) {
@@ -129,12 +123,8 @@ void SpellManagerBody::PlayOneSoundFor(bool legendary, bool upgradable, bool isN
     } else if (isNew) {
         if (hub) hub->PlayNewRewardSound();
     } else {
-        PlayDrawSound();
+        drawShow.PlayDrawSound();
     }
-}
-
-void SpellManagerBody::PlayDrawSound() {
-    if (auto* source = drawCardSound.get(); source && drawSound) source->PlayOneShot(drawSound);
 }
 
 void SpellManagerBody::SaveSpellSummonQuestProgress() {

@@ -52,30 +52,23 @@ void SpellManagerBody::RestartCooldownsAfterLoadoutSwitch() {
         s->castLockTimer = 0;
         StartRecharge(s);
     }
-    OnResetCooldowns.Raise();
+    casts.CooldownsReset().Raise();
 }
 
 
 // --- recharge ------------------------------------------------------------------------------
 
 void SpellManagerBody::StartRecharge(const SpellInstanceRef& instance) {
-    if (!instance || activeRecharges_.count(instance.get())) return;
-    // The entry goes in first: a recharge with nothing to do ends at once and takes it out.
-    activeRecharges_[instance.get()].first = instance;
-    engine::RoutineHandle handle = StartRoutine(RechargeSpellRoutine(instance));
-    auto at = activeRecharges_.find(instance.get());
-    if (at != activeRecharges_.end()) at->second.second = handle;
+    if (!instance || casts.Recharging(instance.get())) return;
+    casts.StartRecharge(*this, instance, RechargeSpellRoutine(instance));
 }
 
-void SpellManagerBody::StopAllRecharges() {
-    for (auto& [key, entry] : activeRecharges_) StopRoutine(entry.second);
-    activeRecharges_.clear();
-}
+void SpellManagerBody::StopAllRecharges() { casts.StopAll(*this); }
 
 engine::Routine SpellManagerBody::RechargeSpellRoutine(SpellInstanceRef instance) {
     while (true) {
         if (instance->currentCharges >= instance->maxCharges) {
-            activeRecharges_.erase(instance.get());
+            casts.Finished(instance.get());
             co_return;
         }
         if (instance->currentCooldown <= 0) instance->currentCooldown = GetFinalCooldown(*instance);
@@ -161,20 +154,7 @@ bool SpellManagerBody::IsSlotOpen(int slot) const {
 }
 
 int SpellManagerBody::GetRequiredWorldNumberForSpellSlot(int slot) const {
-    if (slot < 0 || slot >= ExpectedSlots) return std::numeric_limits<int>::max();
-    EnsureSpellSlotRequiredWorldNumbersCached();
-    if (slot >= static_cast<int>(slotRequiredWorlds_.size())) return 1;
-    return slotRequiredWorlds_[static_cast<size_t>(slot)];
-}
-
-void SpellManagerBody::EnsureSpellSlotRequiredWorldNumbersCached() const {
-    if (!slotRequiredWorlds_.empty()) return;
-    slotRequiredWorlds_.assign(DefaultSpellSlotRequiredWorldNumbers.begin(), DefaultSpellSlotRequiredWorldNumbers.end());
-    for (const auto& view : slotViews) {
-        const SpellUIManager* v = view.get();
-        if (!v || v->spellSlotIndex < 0 || v->spellSlotIndex >= ExpectedSlots) continue;
-        slotRequiredWorlds_[static_cast<size_t>(v->spellSlotIndex)] = std::max(1, v->requiredWorldNumber);
-    }
+    return screen.RequiredWorld(slot);
 }
 
 // --- selection modes -----------------------------------------------------------------------
@@ -193,7 +173,7 @@ void SpellManagerBody::EquipSpellToSlot(int slot) {
     if (!instance) return;
     EquipSpell(instance, slot);
     EndSlotSelectionMode();
-    if (auto* armory = spellArmoryManager.get()) armory->CloseSpellViewPanel();
+    if (auto* armory = screen.Armory()) armory->CloseSpellViewPanel();
 }
 
 void SpellManagerBody::EndSlotSelectionMode() {
@@ -217,7 +197,7 @@ bool SpellManagerBody::TryEquipSpellToSelectedSlot(const Spell* spell) {
     if (!instance) return false;
     EquipSpell(instance, selection.SlotToFill());
     CancelSpellSelectionForSlot();
-    if (auto* armory = spellArmoryManager.get()) armory->CloseSpellViewPanel();
+    if (auto* armory = screen.Armory()) armory->CloseSpellViewPanel();
     return true;
 }
 

@@ -4,8 +4,6 @@
 #include <string>
 
 #include "app/audio/DualVolumeControl.h"
-#include "app/pools/PoolManager.h"
-#include "app/pools/PooledId.h"
 #include "app/ui/TweenSafe.h"
 #include "engine/anim/Tweens.h"
 #include "engine/anim/UiTweens.h"
@@ -15,115 +13,37 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "spells/SpellArmoryManager.h"
 #include "spells/SpellButton.h"
 #include "spells/SpellManagerBody.h"
 
 namespace {
 
-void StopRevealSound() {
-    if (DualVolumeControl::Instance) DualVolumeControl::Instance->StopInterruptibleLegendaryRevealSound();
-}
-
-void SetCardLook(SpellButton* card, float alpha, float scale) {
-    if (!card) return;
-    TweenSafe::Kill(card->gameObject());
-    card->transform().SetLocalRotationZ(0);
-    card->transform().SetLocalScale({scale, scale, 1});
-    if (auto* g = card->group.get()) {
-        TweenSafe::Kill(static_cast<engine::Object*>(g));
-        g->alpha = alpha;
-    }
-}
-
-void StopSpawnEffect(SpellButton* card, bool clear) {
-    auto* fx = card ? card->spawnEffect.get() : nullptr;
-    if (!fx) return;
-    fx->Stop();
-    if (clear) fx->Clear();
-}
+void StopRevealSound() { SpellDrawShow::StopRevealSound(); }
+void SetCardLook(SpellButton* card, float alpha, float scale) { SpellDrawShow::SetCardLook(card, alpha, scale); }
+void StopSpawnEffect(SpellButton* card, bool clear) { SpellDrawShow::StopSpawnEffect(card, clear); }
 
 }  // namespace
 
 // --- pool and list -------------------------------------------------------------------------
 
-void SpellManagerBody::SetupDrawButtonPool() {
-    PoolManager* pools = PoolManager::Instance;
-    engine::GameObject* tpl = spellDrawButtonTemplate.get();
-    if (!pools || !tpl) return;
-    auto* id = tpl->GetComponent<PooledId>();
-    drawTag_ = id && !PoolManager::IsBlankTag(id->tag) ? id->tag : Tuning().drawButtonPoolTag;
-    const int size = id ? std::max(id->prewarm, Tuning().drawButtonPoolPrewarm) : Tuning().drawButtonPoolPrewarm;
-    pools->EnsurePool(drawTag_, tpl, size, id ? id->expandable : Tuning().drawButtonPoolExpandable);
-}
+void SpellManagerBody::SetupDrawButtonPool() { drawShow.SetupPool(Tuning()); }
 
-engine::GameObject* SpellManagerBody::AcquireDrawButtonGO() {
-    engine::RectTransform* content = drawListContent.get();
-    engine::GameObject* tpl = spellDrawButtonTemplate.get();
-    if (!content) return nullptr;
-    PoolManager* pools = PoolManager::Instance;
-    if (!pools || drawTag_.empty() || !pools->HasPool(drawTag_))
-        return tpl ? engine::Instantiate(tpl, &content->transform(), false) : nullptr;
-    engine::GameObject* go = pools->BorrowFromPool(drawTag_);
-    if (!go) return nullptr;
-    go->transform().SetParent(&content->transform(), false);
-    go->transform().SetAsLastSibling();
-    TweenSafe::Kill(go);
-    if (auto* rect = engine::RectTransform::Of(go)) rect->anchoredPosition = {0, 0};
-    go->transform().SetLocalRotationZ(0);
-    go->transform().SetLocalScale({1, 1, 1});
-    if (auto* card = go->GetComponent<SpellButton>()) {
-        if (auto* g = card->group.get()) {
-            g->alpha = 1;
-            g->interactable = g->blocksRaycasts = true;
-        }
-        StopSpawnEffect(card, true);
-    }
-    go->SetActive(true);
-    return go;
-}
+engine::GameObject* SpellManagerBody::AcquireDrawButtonGO() { return drawShow.AcquireCard(); }
 
-void SpellManagerBody::ReleaseCard(engine::GameObject* card) {
-    if (!card) return;
-    TweenSafe::Kill(card);
-    PoolManager* pools = PoolManager::Instance;
-    auto* id = card->GetComponent<PooledId>();
-    if (pools && id && pools->HasPool(id->tag)) {
-        pools->ReturnToPool(card);
-    } else {
-        card->SetActive(false);  // gone from the list at once, though destroyed at the frame's end
-        engine::Destroy(card);
-    }
-}
+void SpellManagerBody::ClearDrawList() { drawShow.ClearList(); }
 
-void SpellManagerBody::ClearDrawList() {
-    engine::RectTransform* content = drawListContent.get();
-    if (!content) return;
-    engine::Transform& t = content->transform();
-    for (int i = t.childCount() - 1; i >= 0; --i) ReleaseCard(t.GetChild(i)->gameObject());
-}
-
-std::vector<SpellButton*> SpellManagerBody::DrawListCards() const {
-    std::vector<SpellButton*> cards;
-    engine::RectTransform* content = drawListContent.get();
-    if (!content) return cards;
-    engine::Transform& t = content->transform();
-    for (int i = 0; i < t.childCount(); ++i) {
-        engine::GameObject* go = t.GetChild(i)->gameObject();
-        if (go->IsAlive() && go->activeSelf())
-            if (auto* card = go->GetComponent<SpellButton>()) cards.push_back(card);
-    }
-    return cards;
-}
+std::vector<SpellButton*> SpellManagerBody::DrawListCards() const { return drawShow.Cards(); }
 
 SpellButton* SpellManagerBody::FillCard(engine::GameObject* go, const SpellRef& spell, std::optional<bool> forceUpgradeFx) {
     if (!go) return nullptr;
     auto* card = go->GetComponent<SpellButton>();
     if (!card) {
-        ReleaseCard(go);
+        SpellDrawShow::ReleaseCard(go);
         return nullptr;
     }
     card->spellManager = this;
-    card->spellArmoryManager = spellArmoryManager;
+    card->spellArmoryManager = screen.Armory();
     card->isDrawCard = true;
     SpellInstanceRef s = FindInstance(spell.get());
     const bool upgradable = IsUpgradable(s.get());
@@ -136,10 +56,7 @@ SpellButton* SpellManagerBody::FillCard(engine::GameObject* go, const SpellRef& 
 }
 
 void SpellManagerBody::DisplaySpellInstantly(const SpellRef& spell) {
-    engine::GameObject* go = AcquireDrawButtonGO();
-    if (!go && spellDrawButtonTemplate && drawListContent)
-        go = engine::Instantiate(spellDrawButtonTemplate.get(), &drawListContent->transform(), false);
-    SpellButton* card = FillCard(go, spell, std::nullopt);
+    SpellButton* card = FillCard(drawShow.AcquireOrCopyCard(), spell, std::nullopt);
     if (!card) return;
     card->ResetRevealPresentation();
     SetCardLook(card, 1, 1);
@@ -148,11 +65,8 @@ void SpellManagerBody::DisplaySpellInstantly(const SpellRef& spell) {
 // --- one spell's presentation --------------------------------------------------------------
 
 engine::Routine SpellManagerBody::DisplayDrawnSpell(SpellDrawResult result) {
-    if (!drawListContent || !result.spell) co_return;
-    engine::GameObject* go = AcquireDrawButtonGO();
-    if (!go && spellDrawButtonTemplate)
-        go = engine::Instantiate(spellDrawButtonTemplate.get(), &drawListContent->transform(), false);
-    SpellButton* raw = FillCard(go, result.spell, result.forceUpgradeReward);
+    if (!drawShow.List() || !result.spell) co_return;
+    SpellButton* raw = FillCard(drawShow.AcquireOrCopyCard(), result.spell, result.forceUpgradeReward);
     if (!raw) co_return;
     engine::Ref<SpellButton> card = raw;
     StopSpawnEffect(raw, true);
@@ -227,24 +141,13 @@ engine::Routine SpellManagerBody::WaitForSecondsSkippable(float duration, engine
 // --- focus, skip and close -------------------------------------------------------------------
 
 void SpellManagerBody::ApplyDrawItemFocus(SpellButton* focused, float dimmedAlpha, float focusScale) {
-    for (SpellButton* card : DrawListCards()) {
-        const bool isFocused = card == focused;
-        const float scale = isFocused ? focusScale : 0.94f;
-        TweenSafe::Kill(card->gameObject());
-        engine::Tweens::Scale(card->transform(), scale, 0.12f).SetEase(engine::Ease::OutQuad);
-        if (auto* g = card->group.get()) {
-            TweenSafe::Kill(static_cast<engine::Object*>(g));
-            engine::Tweens::Fade(*g, isFocused ? 1.0f : dimmedAlpha, 0.12f).SetEase(engine::Ease::OutQuad);
-        }
-    }
+    drawShow.ApplyFocus(focused, dimmedAlpha, focusScale);
 }
 
-void SpellManagerBody::ResetDrawItemFocus() {
-    for (SpellButton* card : DrawListCards()) SetCardLook(card, 1, 1);
-}
+void SpellManagerBody::ResetDrawItemFocus() { drawShow.ResetFocus(); }
 
 bool SpellManagerBody::TryForceCompleteHighRarityReveal(SpellButton* card, const Spell* spell) {
-    if (!skipAnimation || !card || !spell) return false;
+    if (!drawShow.Skipped() || !card || !spell) return false;
     StopRevealSound();
     if (auto* fx = card->spawnEffect.get(); fx && fx->isPlaying()) {
         fx->Stop();
@@ -258,26 +161,17 @@ bool SpellManagerBody::TryForceCompleteHighRarityReveal(SpellButton* card, const
 
 void SpellManagerBody::HandlePanelClose() {
     StopRevealSound();
-    if (!drawRoutine.Running()) {
+    if (!drawShow.Running()) {
         CloseDrawPanel();
         return;
     }
-    skipAnimation = true;
+    drawShow.Skip();
     ForceCurrentDrawPresentationToFinalState();
 }
 
-void SpellManagerBody::CloseDrawPanel() {
-    StopRevealSound();
-    if (engine::GameObject* panel = drawPanel.get()) panel->SetActive(false);
-}
+void SpellManagerBody::CloseDrawPanel() { drawShow.ClosePanel(); }
 
-void SpellManagerBody::ForceCurrentDrawPresentationToFinalState() {
-    ResetDrawItemFocus();
-    for (SpellButton* card : DrawListCards()) {
-        SetCardLook(card, 1, 1);
-        card->ResetRevealPresentation();
-    }
-}
+void SpellManagerBody::ForceCurrentDrawPresentationToFinalState() { drawShow.ForceFinalState(); }
 
 // --- upgrade-all rewards ---------------------------------------------------------------------
 
@@ -285,20 +179,19 @@ engine::Routine SpellManagerBody::DisplayUpgradeAllRewardSpellsRoutine(std::vect
     ClearDrawList();
     for (size_t i = 0; i < rewards.size(); ++i) {
         if (!rewards[i]) continue;
-        if (skipAnimation) {
+        if (drawShow.Skipped()) {
             DisplayRemainingUpgradeRewardSpellsInstantly(rewards, static_cast<int>(i));
             break;
         }
         // A named result: a temporary inside the co_await expression is destroyed twice by g++ 12.
         SpellDrawResult reward{rewards[i], std::nullopt, true};
         co_await DisplayDrawnSpell(reward);
-        if (skipAnimation) {
+        if (drawShow.Skipped()) {
             DisplayRemainingUpgradeRewardSpellsInstantly(rewards, static_cast<int>(i) + 1);
             break;
         }
     }
-    drawRoutine.reset();
-    skipAnimation = false;
+    drawShow.End();
 }
 
 void SpellManagerBody::DisplayRemainingUpgradeRewardSpellsInstantly(const std::vector<SpellRef>& rewards, int start) {

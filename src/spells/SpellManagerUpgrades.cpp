@@ -15,21 +15,6 @@
 
 namespace {
 
-engine::GameObject* FindDescendant(engine::Transform& t, std::string_view name) {
-    for (int i = 0; i < t.childCount(); ++i) {
-        engine::Transform* c = t.GetChild(i);
-        if (c->gameObject()->name() == name) return c->gameObject();
-        if (engine::GameObject* deeper = FindDescendant(*c, name)) return deeper;
-    }
-    return nullptr;
-}
-
-engine::GameObject* FindChild(engine::Transform& t, std::string_view name) {
-    for (int i = 0; i < t.childCount(); ++i)
-        if (t.GetChild(i)->gameObject()->name() == name) return t.GetChild(i)->gameObject();
-    return nullptr;
-}
-
 template <class T>
 void AddDistinct(std::vector<T>& list, const T& v) {
     if (v && std::find(list.begin(), list.end(), v) == list.end()) list.push_back(v);
@@ -82,34 +67,21 @@ void SpellManagerBody::UpgradeSpells() {
 }
 
 void SpellManagerBody::PlayUpgradeAllRewardReveal(const std::vector<SpellRef>& raised) {
-    if (raised.empty() || drawRoutine.Running()) return;
+    if (raised.empty() || drawShow.Running()) return;
     std::vector<SpellRef> kept;
     for (const SpellRef& s : raised)
         if (s) kept.push_back(s);
     if (kept.empty()) return;
     ShowDrawPanel();
-    skipAnimation = false;
-    drawRoutine = StartRoutine(DisplayUpgradeAllRewardSpellsRoutine(std::move(kept)));
-}
-
-void SpellManagerBody::ResolveSpellUpgradeFx() {
-    if (spellUpgradeFx) return;
-    engine::Button* button = upgradeButton.get();
-    if (!button) return;
-    engine::Transform& t = button->transform();
-    engine::GameObject* found = FindChild(t, "UpgradeSignalSpellButton");
-    if (!found) found = FindDescendant(t, "UpgradeSignalSpellButton");
-    if (!found) found = FindChild(t, "UpgradeSignal");
-    if (!found) found = FindDescendant(t, "UpgradeSignal");
-    if (found) spellUpgradeFx = found;
+    drawShow.ClearSkip();
+    drawShow.Begin(StartRoutine(DisplayUpgradeAllRewardSpellsRoutine(std::move(kept))));
 }
 
 void SpellManagerBody::CheckUpgradeAllButtonInteractable() {
     const bool any = std::any_of(inventory.Copies().begin(), inventory.Copies().end(),
                                  [](const SpellInstanceRef& s) { return s && s->progress >= s->maxProgress; });
-    if (auto* button = upgradeButton.get()) button->interactable = any;
-    ResolveSpellUpgradeFx();
-    if (engine::GameObject* fx = spellUpgradeFx.get()) fx->SetActive(any);
+    if (auto* button = screen.UpgradeButton()) button->interactable = any;
+    if (engine::GameObject* fx = screen.UpgradeSignal()) fx->SetActive(any);
 }
 
 // --- card unlocks and stones ---------------------------------------------------------------
@@ -292,12 +264,12 @@ bool SpellManagerBody::ShouldPingArmorySpellSlot(int slot) const {
 }
 
 void SpellManagerBody::RefreshSpellArmoryActionPings() {
-    if (auto* armory = spellArmoryManager.get())
+    if (auto* armory = screen.Armory())
         armory->SetArmoryPing(HasUpgradableSpell() || HasUnequippedEquippableSpellForCurrentLoadout());
 }
 
 engine::Routine SpellManagerBody::RefreshSpellArmoryActionPingsNextFrame() {
     co_await engine::NextFrame{};
-    pingRefreshRoutine_.reset();
+    screen.PingRefresh().reset();
     RefreshSpellArmoryActionPings();
 }

@@ -533,15 +533,11 @@ Views Build(engine::Transform* parent, SpellManagerBody* manager, const SpellCat
     pooled->tag = "SpellDrawButton";
     pooled->prewarm = 16;
 
-    manager->spellListContainer = content;
-    manager->spellButtonTemplate = gridCard;
-    manager->drawPanel = panel->gameObject();
-    manager->drawListContent = list;
-    manager->closeDrawPanelButton = closeDraw;
-    manager->spellDrawButtonTemplate = drawCard;
-    manager->upgradeButton = upgrade;
-    manager->spellUpgradeFx.reset();
-    manager->spellArmoryManager = armory;
+    manager->screen.SetGrid(content, gridCard);
+    manager->drawShow.SetObjects({panel->gameObject(), list, closeDraw, drawCard});
+    manager->screen.SetUpgradeButton(upgrade);
+    manager->screen.ForgetUpgradeSignal();
+    manager->screen.SetArmory(armory);
     return v;
 }
 

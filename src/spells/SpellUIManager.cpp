@@ -70,8 +70,8 @@ void SpellUIManager::SubscribeToSpellManagerEvents() {
     SpellManagerBody* m = SpellManagerBody::Running();
     if (!m) return;
     subscribedSpellManager_ = m;
-    resetSub_ = m->OnResetCooldowns.Subscribe([this] { RefreshUI(); });
-    modeSub_ = m->OnEquipSelectionStateChanged.Subscribe([this] { RefreshUI(); });
+    resetSub_ = m->CooldownsReset().Subscribe([this] { RefreshUI(); });
+    modeSub_ = m->EquipSelectionChanged().Subscribe([this] { RefreshUI(); });
     loadoutSub_ = SpellManagerBody::OnLoadoutChanged().Subscribe([this] { RefreshUI(); });
 }
 
@@ -290,7 +290,7 @@ void SpellUIManager::HandleArmorySlotClick() {
     }
     if (i < 0 || i >= SpellManagerBody::ExpectedSlots) return;
     const SpellInstanceRef entry = m->EquippedSlots()[static_cast<size_t>(i)];
-    SpellArmoryManager* panel = m->spellArmoryManager.get();
+    SpellArmoryManager* panel = m->SpellArmory();
     if (entry && entry->spell) {
         if (!m->IsSelectingSpellForSlot() && m->GetFocusedArmorySlotIndex() == i && m->IsSpellSelected(entry->spell.get()) &&
             panel && panel->armoryPanel && panel->armoryPanel->activeInHierarchy()) {
@@ -369,7 +369,7 @@ void SpellUIManager::EnsureArmorySlotPingSignal() {
 
 engine::GameObject* SpellUIManager::ResolveArmorySlotPingTemplate() const {
     const SpellManagerBody* m = spellManager ? spellManager.get() : SpellManagerBody::Running();
-    const SpellArmoryManager* panel = m ? m->spellArmoryManager.get() : nullptr;
+    const SpellArmoryManager* panel = m ? m->SpellArmory() : nullptr;
     return panel ? panel->spellArmoryPingFx.get() : nullptr;
 }
 

@@ -55,7 +55,7 @@ MyGame::ScenePart spells("TD", 23, "Spells", [](engine::Scene&) {
     tuning.checkAreaSize = {catalogue.checkAreaWidth, catalogue.checkAreaHeight};
     manager->SetTuning(tuning);
     RegisterDrawSound();
-    manager->drawSound = engine::AudioClips::Get("SpellDrawSound");
+    manager->drawShow.SetSound(engine::AudioClips::Get("SpellDrawSound"));
     go->SetActive(true);
 });
 
@@ -92,7 +92,7 @@ MyGame::ScenePart spellScreen("TD", 72, "SpellScreen", [](engine::Scene&) {
         }
     };
     engine::Ref<ButtonHighlightManager> barRef = bar;
-    views.armory->sceneBindings += manager->OnEquipSelectionStateChanged.Subscribe([barRef] {
+    views.armory->sceneBindings += manager->EquipSelectionChanged().Subscribe([barRef] {
         if (auto* b = barRef.get()) b->RefreshArmorySelectionHint();
     });
     views.armory->shardsLabel = views.shardsText;
@@ -110,9 +110,9 @@ MyGame::ScenePart spellScreen("TD", 72, "SpellScreen", [](engine::Scene&) {
         levels->UpdateUI();
     }
 
-    manager->slotViews.clear();
-    for (SpellUIManager* s : views.armorySlots) manager->slotViews.emplace_back(s);
-    for (SpellUIManager* s : views.combatSlots) manager->slotViews.emplace_back(s);
+    std::vector<SpellUIManager*> slotViews = views.armorySlots;
+    slotViews.insert(slotViews.end(), views.combatSlots.begin(), views.combatSlots.end());
+    manager->screen.SetSlotViews(slotViews);
     manager->BindScene();
     if (engine::GameObject* row = bar->spellPanel.get(); row && row->transform().parent()) {
         AutoCastManager* autoCast = SpellScreen::BuildAutoCast(row->transform().parent(), manager, views.combatSlots);

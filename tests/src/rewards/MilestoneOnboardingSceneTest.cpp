@@ -182,9 +182,9 @@ TEST_F(MilestoneOnboarding, TheSpellStepEndsWhenBoomerangIsEquipped) {
     EXPECT_EQ(PointerParent(), &bar->GetMainToggleRectTransform(1)->transform()) << "the spell toggle";
     spells->AddSpellToInventory(boomerang);
     Open(1);
-    if (spells->upgradeButton) spells->upgradeButton->interactable = false;
+    if (engine::Button* upgrade = spells->UpgradeButton()) upgrade->interactable = false;
     SpellButton* entry = nullptr;
-    for (const auto& b : spells->spellButtons)
+    for (const auto& b : spells->InventoryButtons())
         if (b && b->spell == boomerang && b->gameObject()->activeInHierarchy()) entry = b.get();
     ASSERT_TRUE(entry);
     EXPECT_EQ(PointerParent(), Of(entry));

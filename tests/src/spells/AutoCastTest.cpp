@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         SpellsTest::SetUp();
         m = MakeManager();
-        m->castSlotHook = [this](int slot) { casts.push_back(slot); };
+        m->casts.SetSlotCastRoute([this](int slot) { casts.push_back(slot); });
         row = engine::GameObject::Create("Row");
         row->AddComponent<engine::RectTransform>();
         slots = SpellScreen::BuildSlotRow(&row->transform(), m, 84, false, {1, 2, 21, 61, 141, 221});

@@ -63,7 +63,7 @@ protected:
         engine::Button* equip = engine::GameObject::Create("Equip", &view->transform())->AddComponent<engine::Button>();
         MakeLabel("Label", &equip->transform());
         panel->equipButton = equip;
-        m->spellArmoryManager = panel;
+        m->screen.SetArmory(panel);
         Frame();
     }
     SpellInstanceRef Own(const char* name, int level = 1) {
@@ -270,7 +270,7 @@ TEST_F(SpellDetail, TapsWhileAnEmptySlotWaitsForASpell) {
 TEST_F(SpellDetail, ASecondTapOnTheSelectedCardClosesThePanel) {
     Own("Grenade");
     SpellButton* card = Card("Grenade", 1, 1, 4);
-    m->spellButtons.emplace_back(card);
+    m->screen.AddCard(card);
     card->OnButtonClick();
     EXPECT_TRUE(PanelOpen());
     EXPECT_TRUE(card->IsSelected());

@@ -174,7 +174,7 @@ TEST_F(SpellInventory, GridOrderIsRarityThenCatalogueOrderAndNewFlagsAreShownOnc
     EXPECT_TRUE(Of(m, "Meteor")->isNewlyAcquired);
     MakeGrid(m);
     m->PopulateSpellList();
-    ASSERT_EQ(m->spellButtons.size(), 4u);
+    ASSERT_EQ(m->screen.Cards().size(), 4u);
     EXPECT_FALSE(Of(m, "Meteor")->isNewlyAcquired);
     EXPECT_NE(PPAdapter::GetString("playerSpellInventory").find("\"isNewlyAcquired\": false"), std::string::npos);
 }
@@ -285,7 +285,7 @@ TEST_F(SpellSlots, ASwitchEmptiesEverySpellAndSwitchingToTheActiveLoadoutDoesNot
     Frames(1000);
     for (auto& s : m->inventory.Copies()) s->currentCharges = s->maxCharges;
     int resets = 0;
-    auto sub = m->OnResetCooldowns.Subscribe([&] { ++resets; });
+    auto sub = m->CooldownsReset().Subscribe([&] { ++resets; });
     m->SwitchLoadout(0);
     EXPECT_EQ(resets, 0);
     EXPECT_EQ(Of(m, "Grenade")->currentCharges, 1);

@@ -98,7 +98,7 @@ TEST_F(SpellScreen, OpensFromTheBarDrawsWithShardsEquipsAndSwitchesTabs) {
         const int before = CurrencyManager::Instance->soulShards;
         ASSERT_TRUE(UiTestDriver::Click("DrawSpells10")) << tag;
         EXPECT_EQ(CurrencyManager::Instance->soulShards, before - 90) << tag;
-        ASSERT_TRUE(m->drawPanel->activeInHierarchy());
+        ASSERT_TRUE(m->drawShow.Panel()->activeInHierarchy());
         Frames(70);
         Shot(keep, tag + "-reveal", w, h);
         RunUntilDrawEnds();
@@ -106,18 +106,18 @@ TEST_F(SpellScreen, OpensFromTheBarDrawsWithShardsEquipsAndSwitchesTabs) {
         EXPECT_EQ(m->DrawListCards().size(), 10u) << tag;
         Shot(keep, tag + "-drawn", w, h);
         ASSERT_TRUE(UiTestDriver::Click("CloseDrawPanel"));
-        EXPECT_FALSE(m->drawPanel->activeInHierarchy());
+        EXPECT_FALSE(m->drawShow.Panel()->activeInHierarchy());
         Frames(5);
 
         if (first) {
             // Boomerang came first; pick it in the grid and equip it.
             SpellButton* boomerang = nullptr;
-            for (auto& b : m->spellButtons)
+            for (auto& b : m->screen.Cards())
                 if (b && b->spell && b->spell->spellName == "Boomerang") boomerang = b.get();
             ASSERT_NE(boomerang, nullptr);
             ASSERT_TRUE(UiTestDriver::Click(boomerang->gameObject()));
             Frames(2);
-            EXPECT_EQ(m->spellArmoryManager->spellNameText->text(), "Boomerang");
+            EXPECT_EQ(m->SpellArmory()->spellNameText->text(), "Boomerang");
             Shot(keep, tag + "-detail", w, h);
             ASSERT_TRUE(UiTestDriver::Click("EquipSpell"));
             EXPECT_EQ(m->EquippedSlots()[0], m->FindInstanceByName("Boomerang"));
@@ -172,9 +172,9 @@ TEST_F(SpellScreen, CloseDuringARevealShowsTheRestAndASecondPressCloses) {
     Frames(3);
     EXPECT_FALSE(m->IsDrawing());
     EXPECT_EQ(m->DrawListCards().size(), 5u);
-    EXPECT_TRUE(m->drawPanel->activeInHierarchy()) << "the first press only skips";
+    EXPECT_TRUE(m->drawShow.Panel()->activeInHierarchy()) << "the first press only skips";
     m->HandlePanelClose();
-    EXPECT_FALSE(m->drawPanel->activeInHierarchy());
+    EXPECT_FALSE(m->drawShow.Panel()->activeInHierarchy());
 }
 
 TEST_F(SpellScreen, TheDrawButtonReadsFreeWhileTheGuideOffersItAndNeverANegativePrice) {
@@ -198,7 +198,7 @@ TEST_F(SpellScreen, TheDrawButtonReadsFreeWhileTheGuideOffersItAndNeverANegative
     EXPECT_EQ(button->costText->text(), "0");
     EXPECT_TRUE(button->button->interactable);
     button->OnButtonClicked();
-    EXPECT_TRUE(m->IsDrawing() || m->drawPanel->activeInHierarchy());
+    EXPECT_TRUE(m->IsDrawing() || m->drawShow.Panel()->activeInHierarchy());
     SpellManager::SetHook(&SpellManager::Hooks::isIntroGuidedSummonFree, nullptr);
 }
 
@@ -252,13 +252,13 @@ TEST_F(SpellScreen, AMythicRevealAndItsDetailPanelInTheScene) {
         Frames(3);
 
         SpellButton* card = nullptr;
-        for (auto& b : m->spellButtons)
+        for (auto& b : m->screen.Cards())
             if (b && b->spell && b->spell->spellName == "Black Hole") card = b.get();
         ASSERT_NE(card, nullptr);
         EXPECT_TRUE(card->glowImage->enabled()) << "an owned Mythic glows in the grid";
         ASSERT_TRUE(UiTestDriver::Click(card->gameObject()));
         Frames(2);
-        SpellArmoryManager* panel = m->spellArmoryManager.get();
+        SpellArmoryManager* panel = m->SpellArmory();
         ASSERT_TRUE(panel->IsOpen()) << tag;
         EXPECT_EQ(panel->spellNameText->text(), "Black Hole");
         EXPECT_NE(panel->spellUpgradeInfoText->text().find("<color=#8C8C8C>"), std::string::npos);
@@ -277,7 +277,7 @@ TEST_F(SpellScreen, FroststrikesDescriptionTakesTheFreezeOfItsProjectile) {
     ASSERT_TRUE(frost && frost->spellTemplate);
     auto* projectile = frost->spellTemplate->GetComponent<FroststrikeProjectile>();
     ASSERT_NE(projectile, nullptr);
-    SpellArmoryManager* panel = m->spellArmoryManager.get();
+    SpellArmoryManager* panel = m->SpellArmory();
     ASSERT_NE(panel, nullptr);
     const float designed = projectile->freezeDuration;
     projectile->freezeDuration = 2.5f;
@@ -324,9 +324,9 @@ TEST_F(SpellScreen, EmptySlotsPingWithTheDetailPanelsMarkerAndAutoCastFindsItsTo
     m->FindInstanceByName("Grenade")->level = 1;  // owned, not equipped
     ASSERT_TRUE(UiTestDriver::Click("MainToggle1"));
     Frames(30);
-    ASSERT_TRUE(m->spellArmoryManager && m->spellArmoryManager->spellArmoryPingFx);
+    ASSERT_TRUE(m->SpellArmory() && m->SpellArmory()->spellArmoryPingFx);
     int pinging = 0;
-    for (const auto& ref : m->slotViews) {
+    for (const auto& ref : m->screen.SlotViews()) {
         SpellUIManager* slot = ref.get();
         if (!slot || slot->InteractionMode() != SpellUIManager::SlotInteractionMode::ArmoryEquip) continue;
         engine::GameObject* marker = slot->armorySlotPingSignal.get();

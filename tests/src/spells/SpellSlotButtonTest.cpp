@@ -35,9 +35,9 @@ protected:
         auto* tab = engine::GameObject::Create("Tab");
         tab->AddComponent<engine::RectTransform>();
         panel->spellArmoryPingFx = PingSignal::Build(&tab->transform(), 30);
-        m->spellArmoryManager = panel;
+        m->screen.SetArmory(panel);
         slots = SpellScreen::BuildSlotRow(&row->transform(), m, 84, false, {1, 2, 21, 61, 141, 221});
-        m->castSlotHook = [this](int slot) { casts.push_back(slot); };
+        m->casts.SetSlotCastRoute([this](int slot) { casts.push_back(slot); });
         Frame();
     }
     // An owned copy put straight into a slot, with these charges.
@@ -170,7 +170,7 @@ TEST_F(SpellSlotButtons, OnTheSpellScreenTapsFocusOrChooseAndOnlyEmptySlotsPing)
     ASSERT_NE(marker, nullptr);
     EXPECT_EQ(marker->name(), "ArmorySlotPingSignal");
     EXPECT_EQ(marker->transform().parent(), &slots[1]->transform());
-    EXPECT_NE(marker, m->spellArmoryManager->spellArmoryPingFx.get());
+    EXPECT_NE(marker, m->SpellArmory()->spellArmoryPingFx.get());
     auto* rect = engine::RectTransform::Of(marker);
     EXPECT_EQ(rect->anchorMin, (engine::Vector2{1, 0.5f}));
     EXPECT_EQ(rect->sizeDelta, slots[1]->armorySlotPingSize);

@@ -95,8 +95,10 @@ protected:
         auto* go = engine::GameObject::Create("SpellManager");
         go->SetActive(false);
         auto* m = go->AddComponent<SpellManagerBody>();
-        { SpellTuning tuning = m->Tuning(); tuning.spells = catalogue; m->SetTuning(tuning); }
-        { SpellTuning tuning = m->Tuning(); tuning.spawnConfigurations = configs; m->SetTuning(tuning); }
+        SpellTuning tuning = m->Tuning();
+        tuning.spells = catalogue;
+        tuning.spawnConfigurations = configs;
+        m->SetTuning(tuning);
         go->SetActive(true);
         return m;
     }
@@ -124,11 +126,11 @@ protected:
     // A grid container and a bare card template for the inventory grid.
     void MakeGrid(SpellManagerBody* m) {
         auto* grid = engine::GameObject::Create("Grid");
-        m->spellListContainer = grid->AddComponent<engine::RectTransform>();
+        auto* container = grid->AddComponent<engine::RectTransform>();
         engine::GameObject* card = engine::GameObject::CreateTemplate("Card");
         card->AddComponent<engine::RectTransform>();
         card->AddComponent<SpellButton>();
-        m->spellButtonTemplate = card;
+        m->screen.SetGrid(container, card);
     }
     void RunUntilDrawEnds(SpellManagerBody* m, int maxFrames = 2000) {
         for (int i = 0; i < maxFrames && m->IsDrawing(); ++i) Frame();
