@@ -18,9 +18,9 @@
 // EnsureActiveSaveSlotLoadedForWrite, which reloads first when another slot became current.
 //
 // The rest of the class is split by concern over several sources:
-//   SpellManager.cpp             lifecycle, the write gate, the grid and its selection
+//   SpellManager.cpp             lifecycle, the write gate, the grid and its selection,
+//                                the pet-held slots' hand-out
 //   SpellManagerLoadouts.cpp     equipping, switching, slot unlocks, recharges
-//   SpellManagerSlotHolders.cpp  the pet-held slots' hand-out
 //   SpellManagerDraws.cpp        paying, the draw routine, the roll
 //   SpellManagerReveal.cpp       the draw panel's cards and reveals
 //   SpellManagerUpgrades.cpp     upgrades, card unlocks, the eternal pools, pings
