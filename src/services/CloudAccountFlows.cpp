@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "app/save/CloudSaveKeys.h"
+#include "services/CloudGateHold.h"
 #include "services/CloudLoadDecisions.h"
 #include "services/CloudPrefsBridge.h"
 #include "services/CloudSaveFormat.h"
@@ -27,14 +28,7 @@ using Preview = CloudSaveAccountPreview;
 using SignInResult = CloudSaveSignInResult;
 using Host = CloudAccountFlows::Host;
 
-// A single-entry gate held by a routine; the hold releases it on every way out.
-struct GateHold {
-    bool* gate;
-    explicit GateHold(bool& g) : gate(&g) { g = true; }
-    GateHold(const GateHold&) = delete;
-    GateHold& operator=(const GateHold&) = delete;
-    ~GateHold() { *gate = false; }
-};
+using GateHold = CloudGateHold;
 
 enum FlowKind { kLink = 0, kExisting = 1, kAuthoritative = 2 };
 

@@ -59,25 +59,15 @@ void ClearLegacyCloudSaveOptInSnapshotKey() {
     }
 }
 
-engine::Task<bool> PendingSignal() { return engine::Task<bool>(std::make_shared<engine::Task<bool>::State>()); }
-
-void Complete(const engine::Task<bool>& signal) {
-    auto state = signal.state();
-    if (!state || state->completed) return;
-    state->value.emplace(true);
-    state->Finish();
-}
 
 
 }  // namespace
 
-CloudPrefsBridgeBody::CloudPrefsBridgeBody() : tcsReady_(PendingSignal()), tcsSnapshot_(PendingSignal()) {}
+CloudPrefsBridgeBody::CloudPrefsBridgeBody() = default;
 
 // A copy carries the settings; its signals and queues start fresh.
 CloudPrefsBridgeBody::CloudPrefsBridgeBody(const CloudPrefsBridgeBody& other)
-    : Cloneable(other),
-      tcsReady_(PendingSignal()),
-      tcsSnapshot_(PendingSignal()) {}
+    : Cloneable(other) {}
 
 // --- opt-in ------------------------------------------------------------------------
 
@@ -219,12 +209,12 @@ void CloudPrefsBridgeBody::ApplyReleaseCloudSavePauseForLocalPlay() {
 
 engine::Task<bool> CloudPrefsBridge::WhenReady() {
     if (!Instance && IsCloudSaveOptedIn()) EnsureInstance();
-    return Instance ? CloudPrefsBridgeBody::Running()->tcsReady_ : engine::Task<bool>::FromResult(true);
+    return Instance ? CloudPrefsBridgeBody::Running()->loader_.ReadySignal() : engine::Task<bool>::FromResult(true);
 }
 
 engine::Task<bool> CloudPrefsBridge::WhenSnapshotApplied() {
     if (!Instance && IsCloudSaveOptedIn()) EnsureInstance();
-    return Instance ? CloudPrefsBridgeBody::Running()->tcsSnapshot_ : engine::Task<bool>::FromResult(true);
+    return Instance ? CloudPrefsBridgeBody::Running()->loader_.SnapshotSignal() : engine::Task<bool>::FromResult(true);
 }
 
 // --- state ---------------------------------------------------------------------------
@@ -241,20 +231,7 @@ bool CloudPrefsBridgeBody::IsCloudSaveReady() const {
 
 // --- boot freeze and the auto-flush loop ------------------------------------------------
 
-void CloudPrefsBridgeBody::UnfreezeBootIfActive() {
-    if (!bootFreezeActive_) return;
-    // The flag goes and the line is written even when a release throws (the error goes on).
-    struct Finally {
-        CloudPrefsBridgeBody& bridge;
-        ~Finally() {
-            bridge.bootFreezeActive_ = false;
-            bridge.Log(std::string("[cloudsave] boot unfreeze \u2192 read=") + (PP::IsReadFrozen() ? "True" : "False") +
-                       ", write=" + (PP::IsWriteFrozen() ? "True" : "False"));
-        }
-    } finally{*this};
-    if (PP::IsReadFrozen()) PP::FreezeReads(false);
-    if (PP::IsWriteFrozen()) PP::FreezeWrites(false);
-}
+void CloudPrefsBridgeBody::UnfreezeBootIfActive() { loader_.UnfreezeBootIfActive(*this); }
 
 int CloudPrefsBridgeBody::AutoFlushPeriodMs() const {
     const double ms = static_cast<double>(ppFlushIntervalSeconds) * 1000.0;
@@ -262,7 +239,7 @@ int CloudPrefsBridgeBody::AutoFlushPeriodMs() const {
 }
 
 void CloudPrefsBridgeBody::StartAutoFlushLoop() {
-    if (accounts_.Linking() || !IsCloudSaveReady() || restartRequiredBeforeWrites_ || HasPendingCloudSaveConflict()) {
+    if (accounts_.Linking() || !IsCloudSaveReady() || loader_.RestartRequired() || HasPendingCloudSaveConflict()) {
         StopAutoFlushLoop();
         return;
     }
@@ -292,7 +269,7 @@ void CloudPrefsBridgeBody::OnSignedIn() {
     // An error escaping here would reach the services client's routine: it is logged instead.
     try {
         Log("[cloudsave] Event SignedIn \u2013 PlayerId=" + CloudAccountFlows::LoggedId(PlayerId()));
-        if (!startupRunning_) {
+        if (!loader_.StartupRunning()) {
             UnfreezeBootIfActive();
             engine::Task<bool> refreshed = RefreshLpaFlagAsync();  // starts the loop once linked
             (void)refreshed;
@@ -323,7 +300,7 @@ void CloudPrefsBridgeBody::OnSessionExpired() {
 void CloudPrefsBridgeBody::DisableCloudSaveForLocalPlay() {
     SetCloudSaveOptIn(false);
     SetCloudSavePromptDismissed(true);
-    restartRequiredBeforeWrites_ = false;
+    loader_.SetRestartRequired(false);
     StopAutoFlushLoop();
     UnfreezeBootIfActive();
     CompleteSignals();
@@ -333,7 +310,7 @@ void CloudPrefsBridgeBody::DisableCloudSaveForLocalPlay() {
 void CloudPrefsBridgeBody::CompleteReleasePausedLocalMode(const std::string& reason) {
     ApplyReleaseCloudSavePauseForLocalPlay();
     accounts_.EndForLocalPlay();
-    restartRequiredBeforeWrites_ = false;
+    loader_.SetRestartRequired(false);
     captured_.Clear();
     ClearPendingCloudSaveResolution();
     StopAutoFlushLoop();
@@ -343,21 +320,52 @@ void CloudPrefsBridgeBody::CompleteReleasePausedLocalMode(const std::string& rea
     FireStateChanged();
 }
 
-void CloudPrefsBridgeBody::CompleteSignals() {
-    Complete(tcsReady_);
-    CompleteSnapshotSignal();
+void CloudPrefsBridgeBody::CompleteSignals() { loader_.CompleteSignals(); }
+
+// --- loads -----------------------------------------------------------------------------
+
+engine::Task<bool> CloudPrefsBridgeBody::ConnectAndLoadAsync() { return loader_.ConnectAndLoad(*this); }
+
+engine::Task<bool> CloudPrefsBridgeBody::EnsureAnySessionAsync() { return loader_.EnsureAnySession(*this); }
+
+engine::Task<CloudSnapshotLoadResult> CloudPrefsBridgeBody::LoadCloudSnapshotResultAsync() {
+    return loader_.LoadCloudSnapshotResult(*this);
 }
 
-void CloudPrefsBridgeBody::CompleteSnapshotSignal() {
-    Complete(tcsSnapshot_);
-    // Waiters that took a signal a later apply cycle replaced go on with this one.
-    for (const auto& replaced : replacedSnapshotSignals_) Complete(replaced);
-    replacedSnapshotSignals_.clear();
+engine::Task<bool> CloudPrefsBridgeBody::LoadAndApplyWithFreezeAsync() { return loader_.LoadAndApplyWithFreeze(*this); }
+
+engine::Task<bool> CloudPrefsBridgeBody::ApplySnapshotWithFreezeAsync(Snapshot snapshot, bool preserveCriticalLocalProgress) {
+    return loader_.ApplySnapshotWithFreeze(*this, std::move(snapshot), preserveCriticalLocalProgress);
 }
 
-void CloudPrefsBridgeBody::BeginSnapshotCycle() {
-    if (!tcsSnapshot_.IsCompleted()) replacedSnapshotSignals_.push_back(tcsSnapshot_);
-    tcsSnapshot_ = PendingSignal();
+engine::Task<bool> CloudPrefsBridgeBody::ManualCloudLoadAndApply() { return loader_.ManualCloudLoadAndApply(*this); }
+
+engine::Task<CloudPrefsBridgeBody::ManifestCheck> CloudPrefsBridgeBody::HasCloudManifestChangedSinceLastLoadAsync() {
+    return loader_.HasCloudManifestChangedSinceLastLoad(*this);
+}
+
+engine::Task<bool> CloudPrefsBridgeBody::ApplyPatchCloudResetBeforeLoadAsync(std::optional<Snapshot> preloadedRemote) {
+    return loader_.ApplyPatchCloudResetBeforeLoad(*this, std::move(preloadedRemote));
+}
+
+engine::Task<bool> CloudPrefsBridgeBody::BeginInitialSession() {
+    accounts_.TrackInitialSession(EnsureAnySessionAsync());
+    return accounts_.InitialSession();
+}
+
+// --- the save choice waiting for the player ---------------------------------------------
+
+CloudPrefsBridgeBody::CloudSaveAccountPreview CloudPrefsBridgeBody::SetPendingCloudSaveResolution(const Snapshot& local,
+                                                                                          const Snapshot& remote,
+                                                                                          std::optional<std::string> message,
+                                                                                          std::optional<SaveSlot> slot) {
+    CloudSaveAccountPreview preview = BuildCloudSavePreview(local, remote, std::move(message));
+    conflict_.Raise(local, remote, slot ? *slot : SaveSlotManager::CurrentSlot(), preview);
+    return preview;
+}
+
+void CloudPrefsBridgeBody::ClearPendingCloudSaveResolution() {
+    conflict_.Clear();
 }
 
 // --- player accounts ---------------------------------------------------------------
@@ -467,11 +475,7 @@ void CloudPrefsBridgeBody::Awake() {
         return;
     }
     if (!IsCloudSaveOptedIn()) return;  // the signals wait for the start step
-    // Nobody reads or writes what the first cloud apply may replace: writes made meanwhile
-    // are staged and land over it when the freeze ends.
-    if (!PP::IsReadFrozen()) PP::FreezeReads(true);
-    if (!PP::IsWriteFrozen()) PP::FreezeWrites(true);
-    bootFreezeActive_ = true;
+    loader_.BeginBootFreeze();
 }
 
 void CloudPrefsBridgeBody::Start() {

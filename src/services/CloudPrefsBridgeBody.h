@@ -5,10 +5,9 @@
 //
 // The formats and which save wins are functions of their own (CloudSaveFormat.h,
 // CloudSaveSummaries.h, CloudLoadDecisions.h);
-// the player accounts and the uploads are parts (CloudAccountFlows, CloudUploader); the
-// class is split over several sources:
-//   CloudPrefsBridge.cpp          the switch, the opt-in, the hooks, the frame and the flush loop
-//   CloudPrefsBridgeLoad.cpp      connect, load and apply, the patch cloud reset
+// the loads, the player accounts and the uploads are parts (CloudLoader, CloudAccountFlows,
+// CloudUploader) that take the body as their host. CloudPrefsBridge.cpp holds the switch, the
+// opt-in, the hooks, the frame and the calls that hand work to the parts.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -25,7 +24,7 @@
 #include "services/CloudCapturedUploads.h"
 #include "services/CloudLoadDecisions.h"
 #include "services/CloudKnownState.h"
-#include "services/CloudLoadBackoff.h"
+#include "services/CloudLoader.h"
 #include "services/CloudPendingConflict.h"
 #include "services/CloudPrefsBridge.h"
 #include "services/CloudSaveFormat.h"
@@ -38,7 +37,8 @@ class ServicesClient;
 
 class CloudPrefsBridgeBody final : public engine::Cloneable<CloudPrefsBridgeBody, CloudPrefsBridge>,
                                    private CloudAccountFlows::Host,
-                                   private CloudUploader::Host {
+                                   private CloudUploader::Host,
+                                   private CloudLoader::Host {
 public:
     // Every bridge is a CloudPrefsBridgeBody: the face has no other implementation.
     static CloudPrefsBridgeBody* Of(CloudPrefsBridge* bridge) { return static_cast<CloudPrefsBridgeBody*>(bridge); }
@@ -98,9 +98,9 @@ public:
     bool IsCloudSaveReady() const override;
     bool IsSignedIn() const override;
     std::string PlayerId() const override;
-    bool IsLinking() const { return accounts_.Linking(); }
-    bool IsPlayerAccountsLinked() const { return accounts_.Linked(); }
-    bool IsBootFreezeActive() const { return bootFreezeActive_; }
+    bool IsLinking() const override { return accounts_.Linking(); }
+    bool IsPlayerAccountsLinked() const override { return accounts_.Linked(); }
+    bool IsBootFreezeActive() const { return loader_.BootFreezeActive(); }
     bool IsAutoFlushLoopRunning() const { return uploader_.LoopRunning(); }
     // The loop's period in milliseconds: the setting truncated, at least 2.
     int AutoFlushPeriodMs() const;
@@ -117,39 +117,27 @@ public:
     bool IsKeyCloudManaged(std::string_view key) const { return CloudSaveFormat::ShouldSyncKey(*this, key); }
     void DisableCloudSaveForLocalPlay();
 
-    // --- connect, load and apply (CloudPrefsBridgeLoad.cpp) ---------------------------
-    // Paused: local mode with the reason "ConnectAndLoad", result false. Else signs in,
-    // applies the cloud save under the boot freeze and starts the loop: true when ready.
+    // --- connect, load and apply (the part CloudLoader) -----------------------------------
     engine::Task<bool> ConnectAndLoadAsync();
-    // A guest session unless one exists (or guests are not allowed); never fails.
     engine::Task<bool> EnsureAnySessionAsync() override;
-    // Every item of the player; Success false (and nothing captured) when any page failed.
     engine::Task<CloudSnapshotLoadResult> LoadCloudSnapshotResultAsync() override;
-    // False only when the load or the apply failed; the device save then stays as it was.
     engine::Task<bool> LoadAndApplyWithFreezeAsync();
-    // Applies a snapshot the caller loaded; true when critical device progress was kept.
     engine::Task<bool> ApplySnapshotWithFreezeAsync(Snapshot snapshot, bool preserveCriticalLocalProgress) override;
-    // The resume hook: a reload unless a conflict is pending or the last failure's back-off runs.
+    // The resume hook's reload.
     engine::Task<bool> ManualCloudLoadAndApply();
     using ManifestCheck = ::CloudManifestCheck;
     engine::Task<ManifestCheck> HasCloudManifestChangedSinceLastLoadAsync() override;
-    bool ShouldDeferCloudApplyForNewerLocalSnapshot(const Snapshot& remote);
-    void TriggerPendingCloudRepair(const std::string& reason);
-
-    // The content hash of the device save as an upload of it would carry it.
-    std::string DeviceContentHash();
-    bool IsCloudRepairRequested() const { return cloudRepairRequested_; }
     // Loads that failed in a row, and when the resume hook may try again (real time).
-    int FailedCloudLoads() const { return loadBackoff_.Failed(); }
+    int FailedCloudLoads() const { return loader_.FailedLoads(); }
 
     // --- uploads, deletes and conflicts (the part CloudUploader) ---------------------------
     // True when the changes and every pending delete reached the cloud.
-    engine::Task<bool> FlushPPToCloudAsync(std::string reason);
+    engine::Task<bool> FlushPPToCloudAsync(std::string reason) override;
     engine::Task<bool> ManualCloudSave() override;
     // Opted in and not frozen: captures the current slot for a deferred upload.
     void QueueCurrentSlotSnapshotFlush(std::string reason);
     size_t QueuedSnapshotFlushCount() const { return captured_.Count(); }
-    engine::Task<bool> ProcessCapturedSnapshotFlushQueueAsync();
+    engine::Task<bool> ProcessCapturedSnapshotFlushQueueAsync() override;
     // The one writer (CloudUploader::SaveCloudSnapshot).
     engine::Task<bool> SaveCloudSnapshot(Payload payload, CloudSaveWriteMode mode = CloudSaveWriteMode::Guarded,
                                          std::optional<Snapshot> conflictLocalSnapshotOverride = std::nullopt,
@@ -159,9 +147,7 @@ public:
     engine::Task<bool> DeleteCloudKeysMissingFromSnapshotAsync(Snapshot desired, Snapshot previousRemote,
                                                                std::optional<SaveSlot> scopeSlot) override;
 
-    // --- the patch cloud reset (CloudPrefsBridgeLoad.cpp; its markers are CloudLoadDecisions.h)
-    // True when no reset is due or it was done; false when it could not be checked or done,
-    // or the cloud carries a newer release's marker (then nothing is deleted or written).
+    // The release's cloud reset (CloudLoader; its markers are CloudLoadDecisions.h).
     engine::Task<bool> ApplyPatchCloudResetBeforeLoadAsync(std::optional<Snapshot> preloadedRemote) override;
 
     // --- player accounts and the conflict choice (the part CloudAccountFlows) -------------
@@ -171,7 +157,7 @@ public:
     engine::Task<bool> CompletePendingCloudSaveResolutionAsync(CloudSaveConflictChoice choice);
     engine::Task<bool> SignOutToGuestAsync();
     // Reads the player's identities: linked when one is the player account's.
-    engine::Task<bool> RefreshLpaFlagAsync();
+    engine::Task<bool> RefreshLpaFlagAsync() override;
     // False when unsynced device changes could not be uploaded (the cloud then must not be applied).
     engine::Task<bool> FlushPendingLocalChangesBeforeCloudApplyAsync();
     CloudSaveAccountPreview SetPendingCloudSaveResolution(const Snapshot& local, const Snapshot& remote,
@@ -183,10 +169,10 @@ public:
         return conflict_.ShownPreview();
     }
     std::optional<SaveSlot> PendingCloudSaveConflictSlot() const { return conflict_.Slot(); }
-    bool IsRestartRequiredBeforeWrites() const override { return restartRequiredBeforeWrites_; }
+    bool IsRestartRequiredBeforeWrites() const override { return loader_.RestartRequired(); }
 
     // Work for the main thread, run in this bridge's next frame.
-    void EnqueueOnMainThread(std::function<void()> action);
+    void EnqueueOnMainThread(std::function<void()> action) override;
 
     int ExecutionOrder() const override { return -1000; }
     void Awake() override;
@@ -202,69 +188,35 @@ public:
 
 private:
     friend class CloudPrefsBridge;
-    // A single-entry gate held by a routine; the hold releases it on every way out.
-    struct GateHold {
-        bool* gate = nullptr;
-        GateHold() = default;
-        explicit GateHold(bool& g) : gate(&g) { g = true; }
-        GateHold(const GateHold&) = delete;
-        GateHold& operator=(const GateHold&) = delete;
-        ~GateHold() {
-            if (gate) *gate = false;
-        }
-    };
-    engine::Routine Connect(engine::TaskCompletionSource<bool> done);
-    engine::Routine EnsureAnySession(engine::TaskCompletionSource<bool> done);
-    engine::Routine LoadCloudSnapshot(engine::TaskCompletionSource<CloudSnapshotLoadResult> done);
-    engine::Routine LoadAndApply(engine::TaskCompletionSource<bool> done);
-    engine::Routine ApplyGiven(Snapshot snapshot, bool preserve, engine::TaskCompletionSource<bool> done);
-    engine::Routine CheckManifest(engine::TaskCompletionSource<ManifestCheck> done);
-    engine::Routine PatchReset(std::optional<Snapshot> preloaded, engine::TaskCompletionSource<bool> done);
-    engine::Routine FlushBeforeApply(engine::TaskCompletionSource<bool> done);
     void OnSignedIn();
     void OnSignedOut();
     void OnSessionExpired();
     void CompleteReleasePausedLocalMode(const std::string& reason) override;
     void CompleteSignals() override;
-    // Completes the snapshot signal, and every earlier one a new apply cycle replaced.
-    void CompleteSnapshotSignal();
-    // A fresh pending snapshot signal for an apply cycle; waiters of a pending old one
-    // are completed together with it.
-    void BeginSnapshotCycle();
-    // The main-thread step that writes the snapshot into the save store.
-    void ApplyAndMark(Snapshot snapshot);
-    void ReleaseFreezes(bool reads, bool writes);
-    void NoteLoadFailed();
     void FireStateChanged() override;
-    void FireCloudSnapshotApplied();
+    void FireCloudSnapshotApplied() override;
     void Log(const std::string& text) const override;
     void DrainMainThreadQueue();
     // What the account flows are handed.
     engine::RoutineHandle StartFlowRoutine(engine::Routine routine) override { return StartRoutine(std::move(routine)); }
     const CloudPrefsBridgeTuning& FlowTuning() const override { return Tuning(); }
     void StampCloudWrite() override { StampLocalCloudWrite(); }
-    void SetRestartRequiredBeforeWrites(bool required) override { restartRequiredBeforeWrites_ = required; }
+    void SetRestartRequiredBeforeWrites(bool required) override { loader_.SetRestartRequired(required); }
     CloudPendingConflict& Conflict() override { return conflict_; }
     CloudCapturedUploads& CapturedUploads() override { return captured_; }
     void StopFlowRoutine(engine::RoutineHandle& handle) override { StopRoutine(handle); }
-    void RequestCloudRepair() override { cloudRepairRequested_ = true; }
+    void RequestCloudRepair() override { loader_.RequestRepair(); }
+    engine::Task<bool> BeginInitialSession() override;
+    engine::Task<bool> SafeRefreshPlayerInfoAsync() override { return accounts_.SafeRefreshPlayerInfo(*this); }
     CloudKnownState& KnownState() override { return known_; }
 
     CloudKnownState known_;
-    engine::Task<bool> tcsReady_;
-    engine::Task<bool> tcsSnapshot_;
-    std::vector<engine::Task<bool>> replacedSnapshotSignals_;
     CloudCapturedUploads captured_;
     MainThreadQueue mainThread_;
     CloudPendingConflict conflict_;
     CloudAccountFlows accounts_;
     CloudUploader uploader_;
+    CloudLoader loader_;
     bool duplicate_ = false;
-    bool bootFreezeActive_ = false;
-    bool restartRequiredBeforeWrites_ = false;
-    bool cloudRepairRequested_ = false;
-    bool startupRunning_ = false;
-    bool anySessionGate_ = false;
-    CloudLoadBackoff loadBackoff_;
     engine::Subscription signedInHook_, signedOutHook_, expiredHook_;
 };

@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/WallClock.h"
 #include "app/save/CloudSaveKeys.h"
+#include "services/CloudGateHold.h"
 #include "services/CloudLoadDecisions.h"
 #include "services/CloudPrefsBridge.h"
 #include "services/CloudSaveFormat.h"
@@ -31,14 +32,7 @@ namespace {
 using Snapshot = CloudUploader::Snapshot;
 using Host = CloudUploader::Host;
 
-// A single-entry gate held by a routine; the hold releases it on every way out.
-struct GateHold {
-    bool* gate;
-    explicit GateHold(bool& g) : gate(&g) { g = true; }
-    GateHold(const GateHold&) = delete;
-    GateHold& operator=(const GateHold&) = delete;
-    ~GateHold() { *gate = false; }
-};
+using GateHold = CloudGateHold;
 
 }  // namespace
 

@@ -211,6 +211,4 @@ TEST_F(CloudAccountFlowsTest, SigningOutToAGuestEndsTheAccountAndCloudSaveButKee
     EXPECT_EQ(PP::GetInt("save_gold"), 3);
 }
 
-// --- in the game ------------------------------------------------------------------------
-
 }  // namespace

@@ -77,6 +77,8 @@ TEST_F(CloudUploaderTest, UploadsGoInBatchesWithTheManifestLastAndARefusedBatchL
     EXPECT_TRUE(log_.Contains("[cloudsave] Save conflict detected during automatic sync:"));
 }
 
+// A claim's mark written, its stones not yet: an upload asked for meanwhile (the auto-flush
+// loop's turn, a manual save) waits for the change's last key and carries it whole.
 TEST_F(CloudUploaderTest, AnUploadAskedForWhileAChangeIsOpenWaitsAndCarriesTheWholeChange) {
     LinkGuest();
     CloudPrefsBridgeBody* bridge = Start();
@@ -132,6 +134,8 @@ TEST_F(CloudUploaderTest, DeletesGoWithTheManifestAndAreClearedOnlyOnceCommitted
     EXPECT_FALSE(PP::HasPendingDeletedKeys());
 }
 
+// A key another folder left in the cloud goes with this device's next upload: the cloud
+// holds exactly the device's keys and still matches its manifest.
 TEST_F(CloudUploaderTest, AnUploadLeavesTheCloudHoldingExactlyTheDeviceKeys) {
     LinkGuest();
     CloudPrefsBridgeBody* bridge = Start();
@@ -269,7 +273,5 @@ TEST_F(CloudUploaderTest, ABatchAnsweredNotFoundReloadsTheLocksWhenGuardedAndFai
     EXPECT_TRUE(log_.Contains(engine::LogLevel::Error, "[cloudsave] Save failed: no such item"));
     EXPECT_FALSE(log_.Contains("[cloudsave] Load \u2013")) << "no reload";
 }
-
-// --- player accounts --------------------------------------------------------------------
 
 }  // namespace

@@ -1,7 +1,5 @@
-// The read side of the cloud bridge: connecting at start-up, the guest session,
-// loading every cloud item, deciding whether the cloud save replaces the device's
-// (or waits for the player), writing it into the save store on the main thread
-// while the store is frozen, and the one-time cloud reset of a release.
+#include "services/CloudLoader.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -20,7 +18,13 @@
 #include "engine/core/Time.h"
 #include "engine/data/BigDouble.h"
 #include "engine/data/WallClock.h"
-#include "services/CloudPrefsBridgeBody.h"
+#include "app/save/CloudSaveKeys.h"
+#include "services/CloudAccountFlows.h"
+#include "services/CloudGateHold.h"
+#include "services/CloudLoadDecisions.h"
+#include "services/CloudPrefsBridge.h"
+#include "services/CloudSaveFormat.h"
+#include "services/CloudSaveSummaries.h"
 #include "services/ServicesClient.h"
 
 using namespace CloudSaveFormat;
@@ -29,7 +33,12 @@ using namespace CloudLoadDecisions;
 
 namespace {
 
-using Snapshot = CloudPrefsBridgeBody::Snapshot;
+using Snapshot = CloudLoader::Snapshot;
+using Host = CloudLoader::Host;
+
+engine::Task<bool> PendingSignal() { return engine::Task<bool>(std::make_shared<engine::Task<bool>::State>()); }
+
+using GateHold = CloudGateHold;
 
 void Complete(const engine::Task<bool>& signal) {
     auto state = signal.state();
@@ -40,41 +49,82 @@ void Complete(const engine::Task<bool>& signal) {
 
 using MyGame::text::IsBlank;
 
-constexpr int64_t kFiveMinutesTicks = 5 * engine::TimeSpan::TicksPerMinute;
-// A failed load is tried again at the next connect or resume, at the earliest after
-// 30 s, doubling to half an hour.
-
 std::optional<std::string_view> Find(const Snapshot& snapshot, std::string_view key) {
     auto it = snapshot.find(std::string(key));
     if (it == snapshot.end()) return std::nullopt;
     return std::string_view(it->second);
 }
 
-bool BothHaveWorld(const CloudPrefsBridgeBody::SaveProgressInfo& a, const CloudPrefsBridgeBody::SaveProgressInfo& b) {
+bool BothHaveWorld(const CloudSaveSummaries::SaveProgressInfo& a, const CloudSaveSummaries::SaveProgressInfo& b) {
     return a.HasWorld && b.HasWorld;
 }
 
-CloudPrefsBridgeBody::SaveProgressInfo ProgressOf(const Snapshot& snapshot) {
+CloudSaveSummaries::SaveProgressInfo ProgressOf(const Snapshot& snapshot) {
     return BuildProgressInfo(snapshot, CountUserSaveKeys(snapshot) > 0);
 }
 
 }  // namespace
 
+// --- the signals and the boot freeze ----------------------------------------------------
+
+CloudLoader::CloudLoader() : ready_(PendingSignal()), snapshot_(PendingSignal()) {}
+
+void CloudLoader::CompleteSignals() {
+    Complete(ready_);
+    CompleteSnapshotSignal();
+}
+
+void CloudLoader::CompleteSnapshotSignal() {
+    Complete(snapshot_);
+    // Waiters that took a signal a later apply cycle replaced go on with this one.
+    for (const auto& replaced : replacedSnapshotSignals_) Complete(replaced);
+    replacedSnapshotSignals_.clear();
+}
+
+void CloudLoader::BeginSnapshotCycle() {
+    if (!snapshot_.IsCompleted()) replacedSnapshotSignals_.push_back(snapshot_);
+    snapshot_ = PendingSignal();
+}
+
+void CloudLoader::BeginBootFreeze() {
+    // Nobody reads or writes what the first cloud apply may replace: writes made meanwhile
+    // are staged and land over it when the freeze ends.
+    if (!PP::IsReadFrozen()) PP::FreezeReads(true);
+    if (!PP::IsWriteFrozen()) PP::FreezeWrites(true);
+    bootFreezeActive_ = true;
+}
+
+void CloudLoader::UnfreezeBootIfActive(Host& host) {
+    if (!bootFreezeActive_) return;
+    // The flag goes and the line is written even when a release throws (the error goes on).
+    struct Finally {
+        CloudLoader& loader;
+        Host& host;
+        ~Finally() {
+            loader.bootFreezeActive_ = false;
+            host.Log(std::string("[cloudsave] boot unfreeze \u2192 read=") + (PP::IsReadFrozen() ? "True" : "False") +
+                     ", write=" + (PP::IsWriteFrozen() ? "True" : "False"));
+        }
+    } finally{*this, host};
+    if (PP::IsReadFrozen()) PP::FreezeReads(false);
+    if (PP::IsWriteFrozen()) PP::FreezeWrites(false);
+}
+
 // --- connect -----------------------------------------------------------------------
 
-engine::Task<bool> CloudPrefsBridgeBody::ConnectAndLoadAsync() {
-    if (CloudSavePausedForRelease()) {
-        CompleteReleasePausedLocalMode("ConnectAndLoad");
+engine::Task<bool> CloudLoader::ConnectAndLoad(Host& host) {
+    if (CloudPrefsBridge::CloudSavePausedForRelease()) {
+        host.CompleteReleasePausedLocalMode("ConnectAndLoad");
         return engine::Task<bool>::FromResult(false);
     }
-    if (accounts_.Linking()) return engine::Task<bool>::FromResult(false);
-    SetCloudSaveOptIn(true);
+    if (host.IsLinking()) return engine::Task<bool>::FromResult(false);
+    CloudPrefsBridge::SetCloudSaveOptIn(true);
     engine::TaskCompletionSource<bool> done;
-    StartRoutine(Connect(done));
+    host.StartFlowRoutine(Connect(host, done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridgeBody::Connect(engine::TaskCompletionSource<bool> done) {
+engine::Routine CloudLoader::Connect(Host& host, engine::TaskCompletionSource<bool> done) {
     if (startupRunning_) {
         engine::WaitUntil free([this] { return !startupRunning_; });
         co_await free;
@@ -82,79 +132,78 @@ engine::Routine CloudPrefsBridgeBody::Connect(engine::TaskCompletionSource<bool>
     GateHold gate(startupRunning_);
     bool result = false;
     try {
-        if (IsCloudSaveReady() && !PP::IsReadFrozen() && !PP::IsWriteFrozen()) {
+        if (host.IsCloudSaveReady() && !PP::IsReadFrozen() && !PP::IsWriteFrozen()) {
             CompleteSignals();
             done.TrySetResult(true);
             co_return;
         }
         ServicesClient::EnsureInstance();
-        Log("[cloudsave] InitLgs - Environment='production' (configured='auto')");
-        HookAuthEvents();
-        accounts_.TrackInitialSession(EnsureAnySessionAsync());
-        const engine::Task<bool> session = accounts_.InitialSession();
+        host.Log("[cloudsave] InitLgs - Environment='production' (configured='auto')");
+        host.HookAuthEvents();
+        const engine::Task<bool> session = host.BeginInitialSession();
         co_await session;
-        const engine::Task<bool> info = accounts_.SafeRefreshPlayerInfo(*this);
+        const engine::Task<bool> info = host.SafeRefreshPlayerInfoAsync();
         co_await info;
-        const engine::Task<bool> linked = RefreshLpaFlagAsync();
+        const engine::Task<bool> linked = host.RefreshLpaFlagAsync();
         co_await linked;
-        if (!accounts_.Linked()) {
-            Log("[cloudsave] Cloud Save requires a linked Lumeon Player Account.");
+        if (!host.IsPlayerAccountsLinked()) {
+            host.Log("[cloudsave] Cloud Save requires a linked Lumeon Player Account.");
             CompleteSignals();
-            UnfreezeBootIfActive();
-            FireStateChanged();
+            UnfreezeBootIfActive(host);
+            host.FireStateChanged();
             done.TrySetResult(false);
             co_return;
         }
-        const engine::Task<bool> reset = ApplyPatchCloudResetBeforeLoadAsync(std::nullopt);
+        const engine::Task<bool> reset = ApplyPatchCloudResetBeforeLoad(host, std::nullopt);
         const bool resetOk = co_await reset;
         if (!resetOk) {
-            StopAutoFlushLoop();
+            host.StopAutoFlushLoop();
             CompleteSignals();
-            UnfreezeBootIfActive();
-            FireStateChanged();
+            UnfreezeBootIfActive(host);
+            host.FireStateChanged();
             done.TrySetResult(false);
             co_return;
         }
-        if (!autoLoadOnStart || !IsCloudSaveReady()) {
-            Log("[cloudsave] Start: Skipping initial cloud load (disabled or not signed in).");
+        if (!host.FlowTuning().autoLoadOnStart || !host.IsCloudSaveReady()) {
+            host.Log("[cloudsave] Start: Skipping initial cloud load (disabled or not signed in).");
             CompleteSnapshotSignal();
-            UnfreezeBootIfActive();
+            UnfreezeBootIfActive(host);
         } else {
-            Log("[cloudsave] Start: Session ready, loading initial cloud snapshot (freeze)...");
-            const engine::Task<bool> applied = LoadAndApplyWithFreezeAsync();
+            host.Log("[cloudsave] Start: Session ready, loading initial cloud snapshot (freeze)...");
+            const engine::Task<bool> applied = LoadAndApplyWithFreeze(host);
             const bool ok = co_await applied;
             if (!ok) {
-                StopAutoFlushLoop();
+                host.StopAutoFlushLoop();
                 CompleteSignals();
-                UnfreezeBootIfActive();
-                FireStateChanged();
+                UnfreezeBootIfActive(host);
+                host.FireStateChanged();
                 done.TrySetResult(false);
                 co_return;
             }
         }
-        Log(fmt::format("[cloudsave] Start complete. IsSignedIn={} PlayerId={} LPA_Linked={}", IsSignedIn() ? "True" : "False",
-                        CloudAccountFlows::LoggedId(PlayerId()), accounts_.Linked() ? "True" : "False"));
-        Complete(tcsReady_);
-        StartAutoFlushLoop();
-        engine::Task<bool> drained = ProcessCapturedSnapshotFlushQueueAsync();
+        host.Log(fmt::format("[cloudsave] Start complete. IsSignedIn={} PlayerId={} LPA_Linked={}", host.IsSignedIn() ? "True" : "False",
+                        CloudAccountFlows::LoggedId(host.PlayerId()), host.IsPlayerAccountsLinked() ? "True" : "False"));
+        Complete(ready_);
+        host.StartAutoFlushLoop();
+        engine::Task<bool> drained = host.ProcessCapturedSnapshotFlushQueueAsync();
         (void)drained;
-        result = IsCloudSaveReady();
+        result = host.IsCloudSaveReady();
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("[cloudsave] ConnectAndLoad error (continuing offline): ") + e.what());
         CompleteSignals();
-        UnfreezeBootIfActive();
+        UnfreezeBootIfActive(host);
         result = false;
     }
     done.TrySetResult(result);
 }
 
-engine::Task<bool> CloudPrefsBridgeBody::EnsureAnySessionAsync() {
+engine::Task<bool> CloudLoader::EnsureAnySession(Host& host) {
     engine::TaskCompletionSource<bool> done;
-    StartRoutine(EnsureAnySession(done));
+    host.StartFlowRoutine(EnsureAnySessionRoutine(host, done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridgeBody::EnsureAnySession(engine::TaskCompletionSource<bool> done) {
+engine::Routine CloudLoader::EnsureAnySessionRoutine(Host& host, engine::TaskCompletionSource<bool> done) {
     ServicesClient* client = ServicesClient::Instance;
     if (!client) {
         done.TrySetResult(false);
@@ -165,20 +214,20 @@ engine::Routine CloudPrefsBridgeBody::EnsureAnySession(engine::TaskCompletionSou
         co_await free;
     }
     GateHold gate(anySessionGate_);
-    if (client->SignedIn() || !allowGuest) {
+    if (client->SignedIn() || !host.FlowTuning().allowGuest) {
         done.TrySetResult(client->SignedIn());
         co_return;
     }
     // The client waits out an unreachable service for ever; the start may not (it holds
     // the boot freeze), so it goes on locally after a while and the next connect tries again.
     const engine::Task<bool> signIn = client->EnsureSignedIn();
-    const double until = engine::Time::realtimeSinceStartupAsDouble() + std::max(1.0f, guestSignInTimeoutSeconds);
+    const double until = engine::Time::realtimeSinceStartupAsDouble() + std::max(1.0f, host.FlowTuning().guestSignInTimeoutSeconds);
     engine::WaitUntil answered([signIn, until] {
         return signIn.IsCompleted() || engine::Time::realtimeSinceStartupAsDouble() >= until;
     });
     co_await answered;
     if (signIn.IsCompletedSuccessfully() && signIn.Result())
-        Log("[cloudsave] Signed in anonymously (guest).");
+        host.Log("[cloudsave] Signed in anonymously (guest).");
     else
         engine::Log::Error(signIn.IsCompleted() ? "[cloudsave] Anonymous sign-in failed: the services refused the sign-in"
                                                 : "[cloudsave] Anonymous sign-in failed: the services did not answer in time");
@@ -187,16 +236,16 @@ engine::Routine CloudPrefsBridgeBody::EnsureAnySession(engine::TaskCompletionSou
 
 // --- load --------------------------------------------------------------------------
 
-engine::Task<CloudPrefsBridgeBody::CloudSnapshotLoadResult> CloudPrefsBridgeBody::LoadCloudSnapshotResultAsync() {
+engine::Task<CloudSnapshotLoadResult> CloudLoader::LoadCloudSnapshotResult(Host& host) {
     engine::TaskCompletionSource<CloudSnapshotLoadResult> done;
-    StartRoutine(LoadCloudSnapshot(done));
+    host.StartFlowRoutine(LoadCloudSnapshot(host, done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridgeBody::LoadCloudSnapshot(engine::TaskCompletionSource<CloudSnapshotLoadResult> done) {
+engine::Routine CloudLoader::LoadCloudSnapshot(Host& host, engine::TaskCompletionSource<CloudSnapshotLoadResult> done) {
     CloudSnapshotLoadResult result;
     ServicesClient* client = ServicesClient::Instance;
-    if (!IsCloudSaveReady() || !client) {
+    if (!host.IsCloudSaveReady() || !client) {
         result.Success = true;
         done.TrySetResult(std::move(result));
         co_return;
@@ -209,57 +258,44 @@ engine::Routine CloudPrefsBridgeBody::LoadCloudSnapshot(engine::TaskCompletionSo
         done.TrySetResult(std::move(result));
         co_return;
     }
-    std::vector<LoadedItem> loaded;
+    std::vector<CloudLoadedItem> loaded;
     loaded.reserve(items.value->size());
     for (CloudItem& item : *items.value)
         loaded.push_back({std::move(item.key), std::move(item.value),
                           item.writeLock.empty() ? std::nullopt : std::optional<std::string>(std::move(item.writeLock))});
     result.Snapshot = ConvertCloudItemsToSnapshot(loaded);
-    known_.TakeLoad(loaded, result.Snapshot);
-    Log(fmt::format("[cloudsave] Load \u2013 {} keys loaded", result.Snapshot.size()));
+    host.KnownState().TakeLoad(loaded, result.Snapshot);
+    host.Log(fmt::format("[cloudsave] Load \u2013 {} keys loaded", result.Snapshot.size()));
     result.Success = true;
     done.TrySetResult(std::move(result));
 }
 
 // --- the save choice and the flush before an apply -------------------------------------
 
-CloudPrefsBridgeBody::CloudSaveAccountPreview CloudPrefsBridgeBody::SetPendingCloudSaveResolution(const Snapshot& local,
-                                                                                          const Snapshot& remote,
-                                                                                          std::optional<std::string> message,
-                                                                                          std::optional<SaveSlot> slot) {
-    CloudSaveAccountPreview preview = BuildCloudSavePreview(local, remote, std::move(message));
-    conflict_.Raise(local, remote, slot ? *slot : SaveSlotManager::CurrentSlot(), preview);
-    return preview;
-}
-
-void CloudPrefsBridgeBody::ClearPendingCloudSaveResolution() {
-    conflict_.Clear();
-}
-
-engine::Task<bool> CloudPrefsBridgeBody::FlushPendingLocalChangesBeforeCloudApplyAsync() {
+engine::Task<bool> CloudLoader::FlushPendingLocalChangesBeforeCloudApply(Host& host) {
     engine::TaskCompletionSource<bool> done;
-    StartRoutine(FlushBeforeApply(done));
+    host.StartFlowRoutine(FlushBeforeApply(host, done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridgeBody::FlushBeforeApply(engine::TaskCompletionSource<bool> done) {
+engine::Routine CloudLoader::FlushBeforeApply(Host& host, engine::TaskCompletionSource<bool> done) {
     if (!PP::IsDirty() && !PP::HasPendingDeletedKeys()) {
         done.TrySetResult(true);
         co_return;
     }
     if (bootFreezeActive_) {
-        Log("[cloudsave] Local PP has unsynced changes during boot freeze. Deferring flush until after initial cloud apply.");
+        host.Log("[cloudsave] Local PP has unsynced changes during boot freeze. Deferring flush until after initial cloud apply.");
         done.TrySetResult(true);
         co_return;
     }
     engine::Log::Warning("[cloudsave] Local PP has unsynced changes before cloud apply. Flushing local first.");
-    const engine::Task<bool> flushing = FlushPPToCloudAsync("before-cloud-apply");
+    const engine::Task<bool> flushing = host.FlushPPToCloudAsync("before-cloud-apply");
     const bool ok = co_await flushing;
     if (!ok && (PP::IsDirty() || PP::HasPendingDeletedKeys())) {
         engine::Log::Warning("[cloudsave] Skipping cloud apply because local changes could not be flushed safely.");
         CompleteSnapshotSignal();
-        UnfreezeBootIfActive();
-        FireStateChanged();
+        UnfreezeBootIfActive(host);
+        host.FireStateChanged();
         done.TrySetResult(false);
         co_return;
     }
@@ -268,13 +304,13 @@ engine::Routine CloudPrefsBridgeBody::FlushBeforeApply(engine::TaskCompletionSou
 
 // --- apply -------------------------------------------------------------------------
 
-engine::Task<bool> CloudPrefsBridgeBody::LoadAndApplyWithFreezeAsync() {
+engine::Task<bool> CloudLoader::LoadAndApplyWithFreeze(Host& host) {
     engine::TaskCompletionSource<bool> done;
-    StartRoutine(LoadAndApply(done));
+    host.StartFlowRoutine(LoadAndApply(host, done));
     return done.GetTask();
 }
 
-void CloudPrefsBridgeBody::ReleaseFreezes(bool reads, bool writes) {
+void CloudLoader::ReleaseFreezes(bool reads, bool writes) {
     try {
         if (reads && PP::IsReadFrozen()) PP::FreezeReads(false);
         if (writes && PP::IsWriteFrozen()) PP::FreezeWrites(false);
@@ -283,10 +319,10 @@ void CloudPrefsBridgeBody::ReleaseFreezes(bool reads, bool writes) {
     }
 }
 
-void CloudPrefsBridgeBody::NoteLoadFailed() { loadBackoff_.NoteFailed(engine::Time::realtimeSinceStartupAsDouble()); }
+void CloudLoader::NoteLoadFailed() { backoff_.NoteFailed(engine::Time::realtimeSinceStartupAsDouble()); }
 
-engine::Routine CloudPrefsBridgeBody::LoadAndApply(engine::TaskCompletionSource<bool> done) {
-    const engine::Task<bool> flushed = FlushPendingLocalChangesBeforeCloudApplyAsync();
+engine::Routine CloudLoader::LoadAndApply(Host& host, engine::TaskCompletionSource<bool> done) {
+    const engine::Task<bool> flushed = FlushPendingLocalChangesBeforeCloudApply(host);
     const bool mayApply = co_await flushed;
     if (!mayApply) {
         // Reported as a synced start all the same; the change mark keeps the upload due.
@@ -294,7 +330,7 @@ engine::Routine CloudPrefsBridgeBody::LoadAndApply(engine::TaskCompletionSource<
             "[cloudsave] Cloud load skipped: local changes could not be uploaded, nothing was applied and the device "
             "save stays unsynced until an upload succeeds.");
         CompleteSnapshotSignal();
-        UnfreezeBootIfActive();
+        UnfreezeBootIfActive(host);
         done.TrySetResult(true);
         co_return;
     }
@@ -310,17 +346,17 @@ engine::Routine CloudPrefsBridgeBody::LoadAndApply(engine::TaskCompletionSource<
     bool result = false;
     bool repair = false, uploadKept = false;
     try {
-        const engine::Task<CloudSnapshotLoadResult> load = LoadCloudSnapshotResultAsync();
+        const engine::Task<CloudSnapshotLoadResult> load = LoadCloudSnapshotResult(host);
         CloudSnapshotLoadResult loaded = co_await load;
         std::string mismatch = loaded.Success ? FindCloudSnapshotMismatch(loaded.Snapshot) : std::string();
         const Snapshot device = BuildLocalPreviewSnapshot();
-        const std::optional<CloudSaveManifest>& manifest = known_.Manifest();
+        const std::optional<CloudSaveManifest>& manifest = host.KnownState().Manifest();
         const bool ownManifest = manifest && manifest->deviceId == GetOrCreateCloudSaveDeviceId();
         // Which save wins is read from the services' revision of the manifest and the
         // content both sides last shared, never from the clocks of the devices.
         const std::optional<SyncedState> synced = LoadSyncedState();
-        const std::string deviceHash = loaded.Success && mismatch.empty() ? DeviceContentHash() : std::string();
-        const std::string cloudLock = known_.ManifestLock().value_or("");
+        const std::string deviceHash = loaded.Success && mismatch.empty() ? DeviceContentHash(host) : std::string();
+        const std::string cloudLock = host.KnownState().ManifestLock().value_or("");
         const bool bothHaveData = CountUserSaveKeys(device) > 0 && CountUserSaveKeys(loaded.Snapshot) > 0;
         const bool inStep = loaded.Success && mismatch.empty() && manifest && manifest->contentHash == deviceHash;
         const bool byRecord = loaded.Success && mismatch.empty() && !inStep && synced && manifest && bothHaveData;
@@ -345,7 +381,7 @@ engine::Routine CloudPrefsBridgeBody::LoadAndApply(engine::TaskCompletionSource<
         // The device save stays and goes up whole at the next upload.
         const auto keepDeviceAndRepair = [&] {
             PP::MarkDirtyForCloud();
-            cloudRepairRequested_ = true;
+            repairRequested_ = true;
             repair = true;
         };
         if (!loaded.Success) {
@@ -353,7 +389,7 @@ engine::Routine CloudPrefsBridgeBody::LoadAndApply(engine::TaskCompletionSource<
             CompleteSnapshotSignal();
         } else if (!mismatch.empty() && ownManifest && CountUserSaveKeys(device) > 0) {
             // This device's own upload never finished: the device save is what it was sending.
-            loadBackoff_.NoteRead();
+            backoff_.NoteRead();
             engine::Log::Warning("[cloudsave] Cloud load not applied: " + mismatch +
                                  ". The manifest is this device's own; keeping this device save and uploading it whole.");
             keepDeviceAndRepair();
@@ -364,7 +400,7 @@ engine::Routine CloudPrefsBridgeBody::LoadAndApply(engine::TaskCompletionSource<
                                  ". Keeping this device save; the load is tried again later.");
             NoteLoadFailed();
             CompleteSnapshotSignal();
-        } else if (loadBackoff_.NoteRead(); inStep) {
+        } else if (backoff_.NoteRead(); inStep) {
             StoreSyncedState({cloudLock, deviceHash});
             CompleteSnapshotSignal();
             result = true;
@@ -385,12 +421,12 @@ engine::Routine CloudPrefsBridgeBody::LoadAndApply(engine::TaskCompletionSource<
             }
             CompleteSnapshotSignal();
             result = true;
-        } else if (!byRecord && ShouldDeferCloudApplyForNewerLocalSnapshot(loaded.Snapshot)) {
+        } else if (!byRecord && ShouldDeferCloudApplyForNewerLocalSnapshot(host, loaded.Snapshot)) {
             CompleteSnapshotSignal();
             repair = true;
             result = true;
         } else if (CountUserSaveKeys(loaded.Snapshot) == 0) {
-            Log("[cloudsave] Remote snapshot empty. Assuming new/migrating user. Will seed cloud later via auto-flush.");
+            host.Log("[cloudsave] Remote snapshot empty. Assuming new/migrating user. Will seed cloud later via auto-flush.");
             CompleteSnapshotSignal();
             result = true;
         } else if (ask || (!byRecord && CountUserSaveKeys(device) > 0 &&
@@ -400,12 +436,12 @@ engine::Routine CloudPrefsBridgeBody::LoadAndApply(engine::TaskCompletionSource<
             // The cloud save would take away what this device earned: the player decides, never the clock.
             const bool behindInWorld = BothHaveWorld(ProgressOf(device), ProgressOf(loaded.Snapshot)) &&
                                        ProgressOf(loaded.Snapshot).ProgressScore() < ProgressOf(device).ProgressScore();
-            SetPendingCloudSaveResolution(
+            host.SetPendingCloudSaveResolution(
                 device, loaded.Snapshot,
                 behindInWorld ? std::string("The cloud save is newer but has less progress. Choose which save should be kept.")
                               : std::string(LowerProgressMessage),
                 std::nullopt);
-            StopAutoFlushLoop();
+            host.StopAutoFlushLoop();
             std::string keys;
             for (size_t i = 0; i < lowered.size() && i < 8; ++i) keys += (i ? ", " : "") + lowered[i];
             if (lowered.size() > 8) keys += fmt::format(" and {} more", lowered.size() - 8);
@@ -413,25 +449,25 @@ engine::Routine CloudPrefsBridgeBody::LoadAndApply(engine::TaskCompletionSource<
                                  "this device's progress. local=" + BuildSaveDetails(ProgressOf(device)) +
                                  " remote=" + BuildSaveDetails(ProgressOf(loaded.Snapshot)) +
                                  (keys.empty() ? std::string() : " lowered=" + keys));
-            FireStateChanged();
+            host.FireStateChanged();
             CompleteSnapshotSignal();
             result = true;
         } else {
             const bool kept = PreserveCriticalLocalProgressBeforeApply(loaded.Snapshot);
             BeginSnapshotCycle();
-            const engine::Task<bool> applied = tcsSnapshot_;
-            ApplyAndMark(std::move(loaded.Snapshot));
+            const engine::Task<bool> applied = snapshot_;
+            ApplyAndMark(host, std::move(loaded.Snapshot));
             // The main-thread step released this call's read freeze before it signalled.
             frozeR = false;
             co_await applied;
             if (kept) {
                 PP::MarkDirtyForCloud();
-                StampLocalCloudWrite();
+                host.StampCloudWrite();
             } else {
                 PP::ClearDirty();
             }
             PP::Save();
-            StoreSyncedState({cloudLock, kept ? std::string() : DeviceContentHash()});
+            StoreSyncedState({cloudLock, kept ? std::string() : DeviceContentHash(host)});
             uploadKept = kept;
             result = true;
         }
@@ -441,22 +477,22 @@ engine::Routine CloudPrefsBridgeBody::LoadAndApply(engine::TaskCompletionSource<
         result = false;
     }
     ReleaseFreezes(frozeR, frozeW);
-    UnfreezeBootIfActive();
-    if (repair) TriggerPendingCloudRepair("newer-local-cloud-apply");
+    UnfreezeBootIfActive(host);
+    if (repair) TriggerPendingCloudRepair(host, "newer-local-cloud-apply");
     if (uploadKept) {
-        engine::Task<bool> up = FlushPPToCloudAsync("critical-progress-preserved");
+        engine::Task<bool> up = host.FlushPPToCloudAsync("critical-progress-preserved");
         (void)up;
     }
     done.TrySetResult(result);
 }
 
-engine::Task<bool> CloudPrefsBridgeBody::ApplySnapshotWithFreezeAsync(Snapshot snapshot, bool preserveCriticalLocalProgress) {
+engine::Task<bool> CloudLoader::ApplySnapshotWithFreeze(Host& host, Snapshot snapshot, bool preserveCriticalLocalProgress) {
     engine::TaskCompletionSource<bool> done;
-    StartRoutine(ApplyGiven(std::move(snapshot), preserveCriticalLocalProgress, done));
+    host.StartFlowRoutine(ApplyGiven(host, std::move(snapshot), preserveCriticalLocalProgress, done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridgeBody::ApplyGiven(Snapshot snapshot, bool preserve, engine::TaskCompletionSource<bool> done) {
+engine::Routine CloudLoader::ApplyGiven(Host& host, Snapshot snapshot, bool preserve, engine::TaskCompletionSource<bool> done) {
     snapshot = StripCloudSaveLocalMetadata(snapshot);
     const bool kept = preserve && PreserveCriticalLocalProgressBeforeApply(snapshot);
     bool frozeR = false, frozeW = false;
@@ -469,29 +505,29 @@ engine::Routine CloudPrefsBridgeBody::ApplyGiven(Snapshot snapshot, bool preserv
         frozeW = true;
     }
     BeginSnapshotCycle();
-    const engine::Task<bool> applied = tcsSnapshot_;
-    ApplyAndMark(std::move(snapshot));
+    const engine::Task<bool> applied = snapshot_;
+    ApplyAndMark(host, std::move(snapshot));
     frozeR = false;  // released by the main-thread step
     co_await applied;
     if (kept) {
         PP::MarkDirtyForCloud();
-        StampLocalCloudWrite();
+        host.StampCloudWrite();
     }
     PP::Save();
     // The device now holds the cloud save (plus, when kept, its own critical values, which go up next).
-    StoreSyncedState({known_.ManifestLock().value_or(""), kept ? std::string() : DeviceContentHash()});
+    StoreSyncedState({host.KnownState().ManifestLock().value_or(""), kept ? std::string() : DeviceContentHash(host)});
     ReleaseFreezes(frozeR, frozeW);
-    UnfreezeBootIfActive();
+    UnfreezeBootIfActive(host);
     if (kept) {
-        engine::Task<bool> up = FlushPPToCloudAsync("critical-progress-preserved");
+        engine::Task<bool> up = host.FlushPPToCloudAsync("critical-progress-preserved");
         (void)up;
     }
     done.TrySetResult(kept);
 }
 
-void CloudPrefsBridgeBody::ApplyAndMark(Snapshot snapshot) {
+void CloudLoader::ApplyAndMark(Host& host, Snapshot snapshot) {
     const bool releaseReads = PP::IsReadFrozen();
-    EnqueueOnMainThread([this, snapshot = std::move(snapshot), releaseReads]() mutable {
+    host.EnqueueOnMainThread([this, &host, snapshot = std::move(snapshot), releaseReads]() mutable {
         try {
             snapshot = StripCloudSaveLocalMetadata(ReadBackMappedKeys(std::move(snapshot)));
             try {
@@ -510,35 +546,35 @@ void CloudPrefsBridgeBody::ApplyAndMark(Snapshot snapshot) {
             while (PP::IsReadFrozen()) PP::FreezeReads(false);
         }
         CompleteSnapshotSignal();
-        FireCloudSnapshotApplied();
+        host.FireCloudSnapshotApplied();
     });
 }
 
-engine::Task<bool> CloudPrefsBridgeBody::ManualCloudLoadAndApply() {
-    if (CloudSavePausedForRelease()) return engine::Task<bool>::FromResult(false);
-    if (!IsCloudSaveReady() || HasPendingCloudSaveConflict()) return engine::Task<bool>::FromResult(false);
-    if (loadBackoff_.Waiting(engine::Time::realtimeSinceStartupAsDouble())) {
-        Log(fmt::format("[cloudsave] resume: skip load (retry after {} failed loads waits)", loadBackoff_.Failed()));
+engine::Task<bool> CloudLoader::ManualCloudLoadAndApply(Host& host) {
+    if (CloudPrefsBridge::CloudSavePausedForRelease()) return engine::Task<bool>::FromResult(false);
+    if (!host.IsCloudSaveReady() || host.HasPendingCloudSaveConflict()) return engine::Task<bool>::FromResult(false);
+    if (backoff_.Waiting(engine::Time::realtimeSinceStartupAsDouble())) {
+        host.Log(fmt::format("[cloudsave] resume: skip load (retry after {} failed loads waits)", backoff_.Failed()));
         return engine::Task<bool>::FromResult(false);
     }
-    return LoadAndApplyWithFreezeAsync();
+    return LoadAndApplyWithFreeze(host);
 }
 
-engine::Task<CloudPrefsBridgeBody::ManifestCheck> CloudPrefsBridgeBody::HasCloudManifestChangedSinceLastLoadAsync() {
-    engine::TaskCompletionSource<ManifestCheck> done;
-    StartRoutine(CheckManifest(done));
+engine::Task<CloudManifestCheck> CloudLoader::HasCloudManifestChangedSinceLastLoad(Host& host) {
+    engine::TaskCompletionSource<CloudManifestCheck> done;
+    host.StartFlowRoutine(CheckManifest(host, done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridgeBody::CheckManifest(engine::TaskCompletionSource<ManifestCheck> done) {
-    ManifestCheck check;
+engine::Routine CloudLoader::CheckManifest(Host& host, engine::TaskCompletionSource<CloudManifestCheck> done) {
+    CloudManifestCheck check;
     ServicesClient* client = ServicesClient::Instance;
     if (!client) {
         check.error = "the services client is gone";
         done.TrySetResult(check);
         co_return;
     }
-    const engine::Task<CloudResult<std::vector<CloudItem>>> load = client->LoadCloudItems({std::string(CloudSaveManifestKey)});
+    const engine::Task<CloudResult<std::vector<CloudItem>>> load = client->LoadCloudItems({std::string(CloudSaveKeys::Manifest)});
     CloudResult<std::vector<CloudItem>> items = co_await load;
     if (!items.Succeeded()) {
         check.error = items.failure.message.empty() ? std::string("the cloud manifest could not be read") : items.failure.message;
@@ -549,16 +585,16 @@ engine::Routine CloudPrefsBridgeBody::CheckManifest(engine::TaskCompletionSource
     std::optional<std::string> lock;
     std::optional<CloudSaveManifest> manifest;
     for (const CloudItem& item : *items.value) {
-        if (item.key != CloudSaveManifestKey.name) continue;
+        if (item.key != CloudSaveKeys::Manifest.name) continue;
         if (!item.writeLock.empty()) lock = item.writeLock;
         if (!IsBlank(item.value)) manifest = CloudSaveManifest::Parse(item.value);
     }
-    if (lock == known_.ManifestLock()) {
+    if (lock == host.KnownState().ManifestLock()) {
         done.TrySetResult(check);
         co_return;
     }
     if (manifest && manifest->deviceId == GetOrCreateCloudSaveDeviceId()) {
-        known_.TakeManifest(std::move(manifest), std::move(lock));
+        host.KnownState().TakeManifest(std::move(manifest), std::move(lock));
         done.TrySetResult(check);
         co_return;
     }
@@ -568,15 +604,15 @@ engine::Routine CloudPrefsBridgeBody::CheckManifest(engine::TaskCompletionSource
 
 // --- which save wins ------------------------------------------------------------------
 
-std::string CloudPrefsBridgeBody::DeviceContentHash() {
+std::string CloudLoader::DeviceContentHash(Host& host) {
     int dropped = 0;
-    Payload payload = BuildFilteredPayloadFromSnapshot(*this, known_, BuildLocalPreviewSnapshot(), dropped);
+    Payload payload = BuildFilteredPayloadFromSnapshot(host.FlowTuning(), host.KnownState(), BuildLocalPreviewSnapshot(), dropped);
     // As an upload writes it: items too large for the cloud stay home.
     std::erase_if(payload, [](const auto& item) { return ApproxBytes(item.first, item.second) > MAX_SINGLE_ITEM_BYTES; });
     return BuildPayloadContentHash(payload);
 }
 
-bool CloudPrefsBridgeBody::ShouldDeferCloudApplyForNewerLocalSnapshot(const Snapshot& remote) {
+bool CloudLoader::ShouldDeferCloudApplyForNewerLocalSnapshot(Host& host, const Snapshot& remote) {
     const Snapshot device = BuildLocalPreviewSnapshot();
     if (CountUserSaveKeys(device) == 0 || CountUserSaveKeys(remote) == 0) return false;
     const auto localTicks = TryGetSnapshotTicks(device);
@@ -584,9 +620,9 @@ bool CloudPrefsBridgeBody::ShouldDeferCloudApplyForNewerLocalSnapshot(const Snap
     if (!localTicks) return false;
     if (remoteComplete && *remoteComplete >= *localTicks) return false;
     const auto remoteSnapshot = TryGetSnapshotTicks(remote);
-    if (ShouldKeepLocalAndRepairInterruptedOwnCloudWrite(known_, device, remote, localTicks, remoteSnapshot, remoteComplete)) {
+    if (ShouldKeepLocalAndRepairInterruptedOwnCloudWrite(host.KnownState(), device, remote, localTicks, remoteSnapshot, remoteComplete)) {
         PP::MarkDirtyForCloud();
-        cloudRepairRequested_ = true;
+        repairRequested_ = true;
         engine::Log::Warning(
             "[cloudsave] Cloud apply skipped: local save is newer than the complete cloud manifest, but the manifest "
             "belongs to this device and remote progress is not ahead. Keeping local and scheduling cloud repair. local=" +
@@ -601,37 +637,37 @@ bool CloudPrefsBridgeBody::ShouldDeferCloudApplyForNewerLocalSnapshot(const Snap
         return false;
     }
     PP::MarkDirtyForCloud();
-    StampLocalCloudWrite();
-    cloudRepairRequested_ = true;
+    host.StampCloudWrite();
+    repairRequested_ = true;
     engine::Log::Warning(
         "[cloudsave] Cloud apply skipped without prompt: local save is newer than the last complete cloud manifest. "
         "Keeping this device save and scheduling cloud repair.");
     return true;
 }
 
-void CloudPrefsBridgeBody::TriggerPendingCloudRepair(const std::string& reason) {
-    if (!cloudRepairRequested_) return;
-    cloudRepairRequested_ = false;
-    if (!IsCloudSaveReady()) return;
-    engine::Task<bool> up = FlushPPToCloudAsync(reason);
+void CloudLoader::TriggerPendingCloudRepair(Host& host, const std::string& reason) {
+    if (!repairRequested_) return;
+    repairRequested_ = false;
+    if (!host.IsCloudSaveReady()) return;
+    engine::Task<bool> up = host.FlushPPToCloudAsync(reason);
     (void)up;
 }
 
 // --- the patch cloud reset --------------------------------------------------------------
 
-engine::Task<bool> CloudPrefsBridgeBody::ApplyPatchCloudResetBeforeLoadAsync(std::optional<Snapshot> preloadedRemote) {
+engine::Task<bool> CloudLoader::ApplyPatchCloudResetBeforeLoad(Host& host, std::optional<Snapshot> preloadedRemote) {
     engine::TaskCompletionSource<bool> done;
-    StartRoutine(PatchReset(std::move(preloadedRemote), done));
+    host.StartFlowRoutine(PatchReset(host, std::move(preloadedRemote), done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridgeBody::PatchReset(std::optional<Snapshot> preloaded, engine::TaskCompletionSource<bool> done) {
+engine::Routine CloudLoader::PatchReset(Host& host, std::optional<Snapshot> preloaded, engine::TaskCompletionSource<bool> done) {
     std::string release, internal;
     if (!TryGetPatchCloudResetTarget(release, internal)) {
         done.TrySetResult(true);
         co_return;
     }
-    if (!IsCloudSaveReady()) {
+    if (!host.IsCloudSaveReady()) {
         done.TrySetResult(false);
         co_return;
     }
@@ -639,7 +675,7 @@ engine::Routine CloudPrefsBridgeBody::PatchReset(std::optional<Snapshot> preload
     if (preloaded) {
         remote = std::move(*preloaded);
     } else {
-        const engine::Task<CloudSnapshotLoadResult> load = LoadCloudSnapshotResultAsync();
+        const engine::Task<CloudSnapshotLoadResult> load = LoadCloudSnapshotResult(host);
         CloudSnapshotLoadResult loaded = co_await load;
         if (!loaded.Success) {
             done.TrySetResult(false);
@@ -655,7 +691,7 @@ engine::Routine CloudPrefsBridgeBody::PatchReset(std::optional<Snapshot> preload
         IsPatchResetTokenSatisfied(&remote, internalMarkerKey, internal)) {
         StoreLocalPatchResetMarkers(resolvedRelease, resolvedInternal);
         ClearPendingPatchCloudReset(release, internal);
-        Log("[cloudsave] Patch reset cloud wipe already applied for this token.");
+        host.Log("[cloudsave] Patch reset cloud wipe already applied for this token.");
         done.TrySetResult(true);
         co_return;
     }
@@ -671,8 +707,8 @@ engine::Routine CloudPrefsBridgeBody::PatchReset(std::optional<Snapshot> preload
             co_return;
         }
     }
-    StopAutoFlushLoop();
-    Log(fmt::format("[cloudsave] Applying patch reset cloud wipe. release={}, internal={}", HasText(release) ? "True" : "False",
+    host.StopAutoFlushLoop();
+    host.Log(fmt::format("[cloudsave] Applying patch reset cloud wipe. release={}, internal={}", HasText(release) ? "True" : "False",
                     HasText(internal) ? "True" : "False"));
     ServicesClient* client = ServicesClient::Instance;
     const engine::Task<CloudResult<bool>> wipe = client->DeleteAllCloudData();
@@ -683,15 +719,15 @@ engine::Routine CloudPrefsBridgeBody::PatchReset(std::optional<Snapshot> preload
             done.TrySetResult(false);
             co_return;
         }
-        Log("[cloudsave] Patch reset cloud wipe found no existing cloud data.");
+        host.Log("[cloudsave] Patch reset cloud wipe found no existing cloud data.");
     }
-    known_.Clear();
-    conflict_.Settle();
+    host.KnownState().Clear();
+    host.Conflict().Settle();
     StoreLocalPatchResetMarkers(resolvedRelease, resolvedInternal);
-    StampLocalCloudWrite();
+    host.StampCloudWrite();
     int dropped = 0;
-    Payload payload = BuildFilteredPayloadFromSnapshot(*this, known_, BuildLocalPreviewSnapshot(), dropped);
-    const engine::Task<bool> written = SaveCloudSnapshot(std::move(payload), CloudSaveWriteMode::ForceOverwrite);
+    Payload payload = BuildFilteredPayloadFromSnapshot(host.FlowTuning(), host.KnownState(), BuildLocalPreviewSnapshot(), dropped);
+    const engine::Task<bool> written = host.SaveCloudSnapshot(std::move(payload), CloudSaveWriteMode::ForceOverwrite, std::nullopt, std::nullopt, {}, std::nullopt);
     const bool ok = co_await written;
     if (!ok) {
         done.TrySetResult(false);
@@ -701,6 +737,6 @@ engine::Routine CloudPrefsBridgeBody::PatchReset(std::optional<Snapshot> preload
     PP::ClearPendingDeletedKeys();
     PP::ClearDirty();
     PP::Save();
-    Log("[cloudsave] Patch reset cloud wipe applied and reset marker saved.");
+    host.Log("[cloudsave] Patch reset cloud wipe applied and reset marker saved.");
     done.TrySetResult(true);
 }
