@@ -469,9 +469,9 @@ void BuildScreen(SoulArmoryManagerBody& armory, const MyGame::DataFile& data) {
         }
         if (FilterUIController* row = foldingRef.get()) row->ResetAndHideFilters();
     };
-    armory.hooks.refreshFilterButtons = [foldingRef] {
+    armory.SetFilterButtonsRefresh([foldingRef] {
         if (FilterUIController* row = foldingRef.get()) row->RefreshFilterButtons();
-    };
+    });
     // Over everything else on the screen.
     burst->transform().SetAsLastSibling();
 }

@@ -28,7 +28,6 @@ class Button;
 class GameObject;
 class RectTransform;
 }  // namespace engine
-class ConfirmationPanel;
 class InventoryCardUI;
 
 struct EquippedCardStatTotals {
@@ -69,23 +68,18 @@ public:
     static engine::Event<>& OnBossCardLoadoutChanged();
     // The run's "boss fight ended" event; filled by the "RunHooks" scene part (src/run/RunHooksScenePart.cpp).
     static inline engine::Event<>& (*bossFightEndedEvent)() = nullptr;
-    engine::Event<const engine::BigDouble&> OnSoulPowerChanged;
 
-    // Later screens and the eternal wave fill these; empty ones answer false or do nothing.
-    struct Hooks {
-        // The filter row's controller redraws its buttons.
-        std::function<void()> refreshFilterButtons;
-        // The artifact offer panel (true: open whatever the flask's charges).
-        std::function<void(bool ignoreCharges)> showArtifactOfferPanel;
-        std::function<void(LegendaryPrefix)> discoverPrefix;
-    };
-    Hooks hooks;
+    // Later screens fill these; unset ones do nothing. The filter row's redraw: the cards'
+    // scene part; the artifact offer panel (true: open whatever the flask's charges): the
+    // flask's "ArtifactOffer" scene part (src/flask/ArtifactOfferScenePart.cpp).
+    virtual void SetFilterButtonsRefresh(std::function<void()> refresh) = 0;
+    virtual void SetArtifactOfferPanel(std::function<void(bool ignoreCharges)> show) = 0;
 
     static bool IsEternalWaveActive();
 
     // --- the cards ---
     // Every owned card once, loadout cards included (the same objects).
-    std::vector<ItemRef> inventoryItems;
+    virtual const std::vector<ItemRef>& InventoryItems() const = 0;
     virtual void AddItemToInventory(const ItemRef& card, bool allowAutoActivate) = 0;
     virtual void AddSoulPower(const engine::BigDouble& amount) = 0;
     virtual void AddAllLegendariesToCodex() = 0;
@@ -100,14 +94,10 @@ public:
 
     // --- loadouts ---
     // Bow 0, armour 1, spell 2: the active loadout's cards; empty slots allowed.
-    Loadout equippedItems;
-    std::vector<Loadout> cardLoadouts;
-    int currentCardLoadoutIndex = 0;
-    int bossCardLoadoutIndex = -1;
-    const Loadout& GetEquippedItems() const { return equippedItems; }
-    int CurrentCardLoadoutIndex() const { return currentCardLoadoutIndex; }
-    int BossCardLoadoutIndex() const { return bossCardLoadoutIndex; }
-    bool IsEquippedSlotOccupied(int slot) const { return slot >= 0 && slot < 3 && equippedItems[static_cast<size_t>(slot)]; }
+    virtual const Loadout& GetEquippedItems() const = 0;
+    virtual int CurrentCardLoadoutIndex() const = 0;
+    virtual int BossCardLoadoutIndex() const = 0;
+    bool IsEquippedSlotOccupied(int slot) const { return slot >= 0 && slot < 3 && GetEquippedItems()[static_cast<size_t>(slot)]; }
     virtual int GetCurrentEquippedSlotIndex(const ItemRef& card) const = 0;
     virtual void EnsureLoadoutCapacity(int count) = 0;
     virtual void SwitchCardLoadout(int index) = 0;
@@ -129,17 +119,18 @@ public:
     virtual float GetEquippedArmorSoulPowerChanceSum() const = 0;
     virtual float GetFutureEternalSoulsMultiplier() const = 0;
 
-    // --- the screen as the onboarding reads it (all optional; the scene parts set them) ---
+    // --- the screen as the onboarding reads it (null or empty where the scene built none) ---
     virtual bool IsCardViewVisible() const = 0;
-    bool isInUpgradeMode = false;
-    ItemRef currentlySelectedItemInInventory;
-    std::vector<InventoryCardUI*> allInventoryCards;
-    engine::Ref<engine::RectTransform> inventoryContentParent;
-    engine::Ref<engine::GameObject> inventoryCardUIPrefab;
-    std::vector<engine::Ref<engine::RectTransform>> equippedCardSlots;
-    std::array<engine::Ref<engine::GameObject>, 3> equippedCardInstances;
-    engine::Ref<engine::Button> equipButton, upgradeButton, lvlUpButton;
-    engine::Ref<ConfirmationPanel> confirmationPanel;
+    virtual bool IsInUpgradeMode() const = 0;
+    virtual ItemRef SelectedCard() const = 0;
+    virtual const std::vector<InventoryCardUI*>& InventoryCells() const = 0;
+    virtual engine::RectTransform* InventoryContent() const = 0;
+    // The equipped card's view in the slot, and the slot's holder.
+    virtual bool HasEquippedSlotView(int slot) const = 0;
+    virtual engine::RectTransform* GetEquippedSlotRectTransform(int slot) const = 0;
+    virtual engine::Button* EquipButton() const = 0;
+    virtual engine::Button* UpgradeButton() const = 0;
+    virtual engine::Button* LvlUpButton() const = 0;
 
     // --- the designer record as a whole ---
     const SoulArmoryTuning& Tuning() const { return *this; }

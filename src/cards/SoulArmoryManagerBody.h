@@ -9,6 +9,15 @@
 // the save; SoulArmoryStacks.cpp: adding, stacks and the shared artifact pool;
 // SoulArmoryPush.cpp: the equipped-card push and the slot views; SoulArmoryEternal.cpp:
 // taking eternal cards; SoulArmoryReset.cpp: the inventory-only load and the eternal reset.
+//
+// Parts own their state; the body hands each what it needs per call:
+//   DeletedCardHistory.h    the extracted cards kept for the restore window
+//   NewCardOrder.h          the new cards' numbering and the one that glows
+//   UpgradeFxPacing.h       the level-up flash's routine, wait and held-back replay, the hold's sound
+//   LockSelectMode.h        lock-select mode with the locks from before it
+//   MultiSelection.h        multi-select's chosen cells
+//   EternalMythicBonuses.h  the equipped eternal mythic effects' sums
+//   EternalAutoActivate.h   the eternal cards' take-at-once switch
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -66,8 +75,22 @@ public:
     static constexpr const char* SOUL_POWER_SPRITE = "<sprite name=\"SoulPowerIcon\">";
     static constexpr const char* GOLD_SPRITE = "<sprite name=\"goldcoin_0\">";
 
+    engine::Event<const engine::BigDouble&> OnSoulPowerChanged;
+    // Later screens fill these; empty ones do nothing (the face's setters, and nobody yet
+    // for the codex's prefix discovery).
+    struct Hooks {
+        std::function<void()> refreshFilterButtons;
+        std::function<void(bool ignoreCharges)> showArtifactOfferPanel;
+        std::function<void(LegendaryPrefix)> discoverPrefix;
+    };
+    Hooks hooks;
+    void SetFilterButtonsRefresh(std::function<void()> refresh) override { hooks.refreshFilterButtons = std::move(refresh); }
+    void SetArtifactOfferPanel(std::function<void(bool)> show) override { hooks.showArtifactOfferPanel = std::move(show); }
+
     // ---- cards ----
     // Every owned card once, loadout cards included (the same objects).
+    std::vector<ItemRef> inventoryItems;
+    const std::vector<ItemRef>& InventoryItems() const override { return inventoryItems; }
     // Saved card entries that did not read, with the list they were in, as stored: every
     // save writes them back, so one bad card never costs the others.
     std::vector<std::pair<std::string, engine::json::Json>> keptCardEntries;
@@ -75,6 +98,13 @@ public:
     // until the player fills them.
     MyGame::KeptPlaces keptCardLoadoutPlaces;
     // Bow 0, armour 1, spell 2: the active loadout's cards; empty slots allowed.
+    Loadout equippedItems;
+    std::vector<Loadout> cardLoadouts;
+    int currentCardLoadoutIndex = 0;
+    int bossCardLoadoutIndex = -1;
+    const Loadout& GetEquippedItems() const override { return equippedItems; }
+    int CurrentCardLoadoutIndex() const override { return currentCardLoadoutIndex; }
+    int BossCardLoadoutIndex() const override { return bossCardLoadoutIndex; }
     int cardLoadoutBeforeBossFight = -1;
     bool bossCardLoadoutOverrideActive = false;
     // The equipped cards' stats are in the field.
@@ -93,6 +123,25 @@ public:
     engine::Ref<engine::Label> currencyText;
 
     // ---- the screen: grid, detail view, buttons (all optional) ----
+    bool isInUpgradeMode = false;
+    ItemRef currentlySelectedItemInInventory;
+    std::vector<InventoryCardUI*> allInventoryCards;
+    engine::Ref<engine::RectTransform> inventoryContentParent;
+    engine::Ref<engine::GameObject> inventoryCardUIPrefab;
+    std::vector<engine::Ref<engine::RectTransform>> equippedCardSlots;
+    std::array<engine::Ref<engine::GameObject>, 3> equippedCardInstances;
+    engine::Ref<engine::Button> equipButton, upgradeButton, lvlUpButton;
+    engine::Ref<ConfirmationPanel> confirmationPanel;
+    bool IsInUpgradeMode() const override { return isInUpgradeMode; }
+    ItemRef SelectedCard() const override { return currentlySelectedItemInInventory; }
+    const std::vector<InventoryCardUI*>& InventoryCells() const override { return allInventoryCards; }
+    engine::RectTransform* InventoryContent() const override { return inventoryContentParent.get(); }
+    bool HasEquippedSlotView(int slot) const override {
+        return slot >= 0 && slot < 3 && equippedCardInstances[static_cast<size_t>(slot)];
+    }
+    engine::Button* EquipButton() const override { return equipButton.get(); }
+    engine::Button* UpgradeButton() const override { return upgradeButton.get(); }
+    engine::Button* LvlUpButton() const override { return lvlUpButton.get(); }
     bool inventoryCardsRuntimeActive = true;
     bool inventoryRefreshPending = false;
     InventoryCardUI* singleSelectedCard = nullptr;
@@ -386,7 +435,7 @@ public:
     // ---- onboarding anchors ----
     int SelectedEquippedSlotIndex() const { return GetCurrentEquippedSlotIndex(currentlySelectedItemInInventory); }
     int GetFirstEquippedSlotIndex() const;
-    engine::RectTransform* GetEquippedSlotRectTransform(int slot) const;
+    engine::RectTransform* GetEquippedSlotRectTransform(int slot) const override;
     InventoryCardUI* GetFirstVisibleInventoryCard() const;
     void EquipCard(const ItemRef& card, int slot);
     static constexpr int ArtifactInventoryUseMainPanelIndex = 0;

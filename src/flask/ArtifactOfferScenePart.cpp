@@ -121,9 +121,9 @@ MyGame::ScenePart artifactOffer("TD", 26, "ArtifactOffer", [](engine::Scene&) {
 
     if (SoulArmoryManager* armory = SoulArmoryManager::Instance) {
         const engine::Ref<ArtifactOfferPanelController> ref = offer;
-        armory->hooks.showArtifactOfferPanel = [ref](bool ignoreCharges) {
+        armory->SetArtifactOfferPanel([ref](bool ignoreCharges) {
             if (ArtifactOfferPanelController* live = ref.get()) live->ShowPanelFromFlask(ignoreCharges);
-        };
+        });
     }
 });
 

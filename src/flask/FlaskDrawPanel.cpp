@@ -91,8 +91,8 @@ void FlaskManagerBody::RefreshLoadoutTabUI() {
         return;
     }
     SoulArmoryManager* armory = SoulArmoryManager::Instance;
-    const int current = armory ? armory->currentCardLoadoutIndex : 0;
-    const int boss = armory ? armory->bossCardLoadoutIndex : -1;
+    const int current = armory ? armory->CurrentCardLoadoutIndex() : 0;
+    const int boss = armory ? armory->BossCardLoadoutIndex() : -1;
     for (size_t i = 0; i < loadoutTabToggles.size(); ++i) {
         engine::Toggle* tab = loadoutTabToggles[i].get();
         if (!tab || !tab->gameObject()->activeSelf()) continue;
@@ -212,7 +212,7 @@ void FlaskManagerBody::PopulateEquippedPreview() {
     const bool eternal = IsEternalWaveActive();
     GameObject* prefab = eternal && eternalCardStatsTemplate ? eternalCardStatsTemplate.get() : cardStatsTemplate.get();
     if (!prefab) return;
-    for (const auto& item : armory->equippedItems) {
+    for (const auto& item : armory->GetEquippedItems()) {
         if (!item) continue;
         GameObject* go = pool ? pool->SpawnLike(prefab, container, {0, 0, 0}) : nullptr;
         if (!go) go = engine::Instantiate(prefab, container);

@@ -327,7 +327,7 @@ void LegendaryOrbManager::SwitchOrbLoadout(int newIndex, bool save) {
 void LegendaryOrbManager::SyncWithCardLoadout(bool save) {
     SoulArmoryManager* armory = SoulArmoryManager::Instance;
     if (!armory) return;
-    SwitchOrbLoadout(std::clamp(armory->currentCardLoadoutIndex, 0, NumberOfOrbLoadouts - 1), save);
+    SwitchOrbLoadout(std::clamp(armory->CurrentCardLoadoutIndex(), 0, NumberOfOrbLoadouts - 1), save);
 }
 
 void LegendaryOrbManager::HandleCardLoadoutChanged() {

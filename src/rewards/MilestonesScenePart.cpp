@@ -194,23 +194,24 @@ public:
         return view;
     }
     bool IsScreenPresent() const override { return M() != nullptr; }
-    bool HasSelectedCard() const override { return M() && M()->currentlySelectedItemInInventory; }
+    bool HasSelectedCard() const override { return M() && M()->SelectedCard(); }
     int SelectedCardEquippedSlot() const override {
         SoulArmoryManager* m = M();
-        return m && m->currentlySelectedItemInInventory ? m->GetCurrentEquippedSlotIndex(m->currentlySelectedItemInInventory) : -1;
+        const SoulArmoryManager::ItemRef card = m ? m->SelectedCard() : nullptr;
+        return card ? m->GetCurrentEquippedSlotIndex(card) : -1;
     }
     bool IsCardViewVisible() const override { return M() && M()->IsCardViewVisible(); }
-    bool IsInUpgradeMode() const override { return M() && M()->isInUpgradeMode; }
-    engine::Button* UpgradeButton() const override { return M() ? M()->upgradeButton.get() : nullptr; }
-    engine::Button* LvlUpButton() const override { return M() ? M()->lvlUpButton.get() : nullptr; }
-    engine::Button* EquipButton() const override { return M() ? M()->equipButton.get() : nullptr; }
+    bool IsInUpgradeMode() const override { return M() && M()->IsInUpgradeMode(); }
+    engine::Button* UpgradeButton() const override { return M() ? M()->UpgradeButton() : nullptr; }
+    engine::Button* LvlUpButton() const override { return M() ? M()->LvlUpButton() : nullptr; }
+    engine::Button* EquipButton() const override { return M() ? M()->EquipButton() : nullptr; }
     engine::RectTransform* FirstInventoryCardInViewport() const override {
         SoulArmoryManager* m = M();
-        if (!m || !m->inventoryContentParent) return nullptr;
+        if (!m || !m->InventoryContent()) return nullptr;
         const engine::RectTransform* viewport = nullptr;
-        for (engine::Transform* t = &m->inventoryContentParent->transform(); t && !viewport; t = t->parent())
+        for (engine::Transform* t = &m->InventoryContent()->transform(); t && !viewport; t = t->parent())
             if (auto* scroll = t->gameObject()->GetComponent<engine::ScrollView>()) viewport = scroll->viewport();
-        for (InventoryCardUI* cell : m->allInventoryCards) {
+        for (InventoryCardUI* cell : m->InventoryCells()) {
             if (!cell || !cell->itemData || !cell->gameObject()->activeInHierarchy()) continue;
             engine::RectTransform* rt = engine::RectTransform::Of(cell->gameObject());
             if (rt && (!viewport || Overlaps(rt, viewport))) return rt;
@@ -224,12 +225,11 @@ public:
     }
     bool IsEquippedSlotOccupied(int slot) const override {
         SoulArmoryManager* m = M();
-        return m && slot >= 0 && slot < 3 && m->equippedCardInstances[static_cast<size_t>(slot)];
+        return m && m->HasEquippedSlotView(slot);
     }
     engine::RectTransform* EquippedSlotRect(int slot) const override {
         SoulArmoryManager* m = M();
-        if (!m || slot < 0 || slot >= static_cast<int>(m->equippedCardSlots.size())) return nullptr;
-        return m->equippedCardSlots[static_cast<size_t>(slot)].get();
+        return m ? m->GetEquippedSlotRectTransform(slot) : nullptr;
     }
 
 private:

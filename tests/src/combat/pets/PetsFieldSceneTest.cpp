@@ -414,7 +414,7 @@ TEST_F(PetsOnTheField, TheGlimmerMothFliesToTheFlaskAfterFourManualDrawsAndDeals
         Frame();
     }
     EXPECT_EQ(s->CompletedPlayerDraws, 0);
-    const size_t owned = armory->inventoryItems.size();
+    const size_t owned = armory->InventoryItems().size();
     const int souls = SoulBank::Instance->Total;
     // The whole way out stays in the camera's view (the flask sits in the top left corner,
     // where the moth's own arc would leave it), and the moth shows its glow.
@@ -450,7 +450,7 @@ TEST_F(PetsOnTheField, TheGlimmerMothFliesToTheFlaskAfterFourManualDrawsAndDeals
     EXPECT_EQ(s->draws, 1);
     EXPECT_EQ(s->PendingTriggerCount, 0);
     EXPECT_EQ(s->CompletedPlayerDraws, 0) << "the moth's own draw counts nothing";
-    EXPECT_EQ(armory->inventoryItems.size(), owned + 1) << "a free card kept";
+    EXPECT_EQ(armory->InventoryItems().size(), owned + 1) << "a free card kept";
     EXPECT_EQ(SoulBank::Instance->Total, souls) << "no souls spent";
     EXPECT_FALSE(flask->IsCardDrawLockedBySpiritMoth());
 }
