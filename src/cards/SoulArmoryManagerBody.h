@@ -29,6 +29,7 @@
 #include "app/save/SaveSlot.h"
 #include "app/save/StoredList.h"
 #include "cards/ArmorySaveRecords.h"
+#include "cards/CardLedgerSource.h"
 #include "cards/DeletedCardHistory.h"
 #include "cards/EternalAutoActivate.h"
 #include "cards/EternalMythicBonuses.h"
@@ -533,11 +534,9 @@ public:
     // Legendary prefixes of a card: each prefix once, with its highest value.
     static void EnsureLegendaryAffixListFromLegacy(Item& item);
     static std::vector<AppliedLegendaryAffix> GetAppliedLegendaryAffixes(Item* item);
-    // A card's instance among the stat sources: its id, so a card read again from the
-    // save is the same source; a card without an id (a growth delta) is its own object.
-    // Every card's instance carries CardFamily, so the armory can clear all its cards' rows.
-    static constexpr uint64_t CardFamily = 1ull << 63;
-    static uint64_t CardSource(const Item* card);
+    // A card's instance among the stat sources (cards/CardLedgerSource.h).
+    static constexpr uint64_t CardFamily = ::CardFamily;
+    static uint64_t CardSource(const Item* card) { return CardLedgerSource(card); }
 
     // Extra charges per spell, merged by exact name in order of first appearance.
     using ExtraChargeMap = std::vector<SingleSpellExtraChargeEntry>;

@@ -16,12 +16,6 @@
 
 using ItemRef = SoulArmoryManagerBody::ItemRef;
 
-uint64_t SoulArmoryManagerBody::CardSource(const Item* card) {
-    if (!card) return 0;
-    if (card->itemId.empty()) return card->ledger.Value() | CardFamily;
-    return static_cast<uint64_t>(std::hash<std::string>{}(card->itemId)) | CardFamily;
-}
-
 void SoulArmoryManagerBody::StateArcherRows(const Item& c) {
     if (c.isSpellUnlockCard) return;
     switch (c.cardType) {

@@ -7,20 +7,20 @@
 #include "armory/TotalStatsPanel.h"
 #include "cards/LegendaryCodexManager.h"
 #include "cards/LegendaryPrefixDatabase.h"
-#include "cards/SoulArmoryManagerBody.h"
+#include "cards/SoulArmoryManager.h"
 #include "engine/core/Startup.h"
 
 namespace {
 
 using R = StatsReportText;
 
-const SoulArmoryManagerBody* LiveArmory() {
-    const SoulArmoryManagerBody* m = SoulArmoryManagerBody::Running();
+const SoulArmoryManager* LiveArmory() {
+    const SoulArmoryManager* m = SoulArmoryManager::Instance;
     return m && m->IsAlive() ? m : nullptr;
 }
 
 void WriteAffixes(R& r) {
-    const SoulArmoryManagerBody* armory = LiveArmory();
+    const SoulArmoryManager* armory = LiveArmory();
     if (!armory) return;
     const EquippedCardStatTotals cards = armory->GetEquippedCardTotals();
     if (cards.LegendaryPrefixValues.empty()) return;
@@ -41,7 +41,7 @@ void WriteAffixes(R& r) {
 }
 
 void WriteCards(R& r) {
-    const SoulArmoryManagerBody* armory = LiveArmory();
+    const SoulArmoryManager* armory = LiveArmory();
     if (!armory) return;
     const EquippedCardStatTotals c = armory->GetEquippedCardTotals();
     r.Header("Card Bonuses");
@@ -76,7 +76,7 @@ engine::StartupHook fill(engine::StartupPhase::SubsystemRegistration, "SoulArmor
     rooms.writeAffixes = &WriteAffixes;
     rooms.writeCards = &WriteCards;
     rooms.cardSoulChance = [] {
-        const SoulArmoryManagerBody* armory = LiveArmory();
+        const SoulArmoryManager* armory = LiveArmory();
         if (!armory) return std::pair<float, float>{0, 0};
         return std::pair{armory->GetEquippedSoulPowerChanceSum(), armory->GetEquippedArmorSoulPowerChanceSum()};
     };

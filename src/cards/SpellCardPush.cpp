@@ -8,7 +8,7 @@
 #include "cards/CardHooks.h"
 #include "cards/Item.h"
 #include "engine/core/Startup.h"
-#include "cards/SoulArmoryManagerBody.h"
+#include "cards/CardLedgerSource.h"
 #include "state/SpellStats.h"
 
 namespace {
@@ -32,12 +32,12 @@ std::vector<std::pair<std::string, int>> ExtraCharges(const Item& item) {
 
 engine::StartupHook fill(engine::StartupPhase::SubsystemRegistration, "SpellCardPush", [] {
     CardHooks::applySpellCardStats = [](const Item& item) {
-        SpellStats::ApplySpellCardStats(SoulArmoryManagerBody::CardSource(&item), item.spellDamageGlobal, item.abilityHaste,
+        SpellStats::ApplySpellCardStats(CardLedgerSource(&item), item.spellDamageGlobal, item.abilityHaste,
                                         item.spellPenetration, item.singleSpellName, item.singleSpellDamageValue,
                                         ExtraCharges(item));
     };
     CardHooks::removeSpellCardStats = [](const Item& item) {
-        SpellStats::RemoveSpellCardStats(SoulArmoryManagerBody::CardSource(&item));
+        SpellStats::RemoveSpellCardStats(CardLedgerSource(&item));
     };
     CardHooks::resetCardDerivedSpellStats = [] { SpellStats::ResetCardDerivedSpellStats(); };
 });
