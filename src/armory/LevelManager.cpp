@@ -398,7 +398,7 @@ void LevelManager::Awake() {
 void LevelManager::OnEnable() {
     cloudSub_.Reset();
     if (CloudPrefsBridge* bridge = CloudPrefsBridge::Instance)
-        cloudSub_ = bridge->CloudSnapshotApplied.Subscribe([this] { StartRoutine(ReloadAfterCloudSnapshot()); });
+        cloudSub_ = bridge->CloudSnapshotApplied().Subscribe([this] { StartRoutine(ReloadAfterCloudSnapshot()); });
 }
 
 void LevelManager::Start() {

@@ -408,7 +408,7 @@ void FlaskBuff::OnEnable() {
     if (duplicate_) return;
     slotSub_ = SaveSlotManager::SlotChanged().Subscribe([this](SaveSlot slot) { HandleSlotChanged(slot); });
     if (CloudPrefsBridge* cloud = CloudPrefsBridge::Instance)
-        cloudSub_ = cloud->CloudSnapshotApplied.Subscribe([this] { HandleCloudSnapshot(); });
+        cloudSub_ = cloud->CloudSnapshotApplied().Subscribe([this] { HandleCloudSnapshot(); });
     adLoadedSub_ = AdsManager::OnAdLoaded().Subscribe([this] {
         cache_ = {};
         nextLineKey_ = -2;

@@ -58,7 +58,7 @@ void SkillTreeManager::Awake() {
 void SkillTreeManager::OnEnable() {
     cloudSub_.Reset();
     if (CloudPrefsBridge* bridge = CloudPrefsBridge::Instance)
-        cloudSub_ = bridge->CloudSnapshotApplied.Subscribe([this] { StartRoutine(ReloadAfterCloudSnapshot()); });
+        cloudSub_ = bridge->CloudSnapshotApplied().Subscribe([this] { StartRoutine(ReloadAfterCloudSnapshot()); });
 }
 
 void SkillTreeManager::Start() {

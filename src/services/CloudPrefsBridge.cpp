@@ -115,7 +115,7 @@ void FillGateHooks() {
     };
     H::hasBridge = [] { return B::Instance != nullptr; };
     H::ensureBridge = [] { B::EnsureInstance(); };
-    H::stateChanged = []() -> engine::Event<>* { return B::Instance ? &B::Running()->StateChanged : nullptr; };
+    H::stateChanged = []() -> engine::Event<>* { return B::Instance ? &B::Running()->StateChanged() : nullptr; };
     H::isCloudSaveReady = [] { return B::Instance && B::Running()->IsCloudSaveReady(); };
     H::isSignedIn = [] { return B::Instance && B::Running()->IsSignedIn(); };
     H::isPlayerAccountLinked = [] { return B::Instance && B::Running()->IsPlayerAccountsLinked(); };
@@ -430,7 +430,7 @@ void CloudPrefsBridgeBody::EnqueueOnMainThread(std::function<void()> action) { m
 void CloudPrefsBridgeBody::FireStateChanged() {
     EnqueueOnMainThread([this] {
         try {
-            StateChanged.Raise();
+            StateChanged().Raise();
         } catch (const std::exception& e) {
             engine::Log::Error(std::string("[cloudsave] StateChanged handler threw: ") + e.what());
         }
@@ -440,7 +440,7 @@ void CloudPrefsBridgeBody::FireStateChanged() {
 void CloudPrefsBridgeBody::FireCloudSnapshotApplied() {
     EnqueueOnMainThread([this] {
         try {
-            CloudSnapshotApplied.Raise();
+            CloudSnapshotApplied().Raise();
         } catch (const std::exception& e) {
             engine::Log::Error(std::string("[cloudsave] CloudSnapshotApplied handler threw: ") + e.what());
         }

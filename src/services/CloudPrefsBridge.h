@@ -11,11 +11,8 @@
 // match its manifest applies nothing; a failed upload keeps the change mark, the pending
 // deletes and the queued slot captures for the next try.
 //
-// The component itself is CloudPrefsBridgeBody (services/CloudPrefsBridgeBody.h): the
-// formats, the loads, uploads and account flows and all run-time state are private to
-// the bridge's own sources. The shell's cloud screens reach it through
-// CloudSaveGateHooks and the save layer through SaveHooks. Add a call here only when
-// another room needs it.
+// The component is CloudPrefsBridgeBody (services/CloudPrefsBridgeBody.h); the shell reaches
+// it through CloudSaveGateHooks and SaveHooks. Add a call here only when another room needs it.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,9 +51,9 @@ public:
     // load the save wait for it.
     static engine::Task<bool> WhenSnapshotApplied();
 
-    engine::Event<> StateChanged;
+    engine::Event<>& StateChanged() { return stateChanged_; }
     // The save store took a cloud snapshot: the rooms that read it reload.
-    engine::Event<> CloudSnapshotApplied;
+    engine::Event<>& CloudSnapshotApplied() { return cloudSnapshotApplied_; }
 
     // Not paused, opted in, signed in and the player account linked: every cloud read and
     // write waits for it.
@@ -76,4 +73,7 @@ protected:
     CloudPrefsBridge() = default;
     // A copy carries the settings; its events start empty.
     CloudPrefsBridge(const CloudPrefsBridge& other) : engine::Component(other), CloudPrefsBridgeTuning(other) {}
+
+private:
+    engine::Event<> stateChanged_, cloudSnapshotApplied_;
 };

@@ -35,7 +35,7 @@ TEST_F(CloudLoaderTest, TheCloudSaveIsAppliedUnderTheBootFreezeAndWritesMadeMean
     int readWorld = -1, readAtEvent = -1;
     const engine::Task<bool> applied = CloudPrefsBridgeBody::WhenSnapshotApplied();
     applied.OnCompleted([&] { readWorld = PP::GetInt("save_WorldNumber"); });
-    engine::Subscription sub = bridge->CloudSnapshotApplied.Subscribe([&] { readAtEvent = PP::GetInt("save_WorldNumber"); });
+    engine::Subscription sub = bridge->CloudSnapshotApplied().Subscribe([&] { readAtEvent = PP::GetInt("save_WorldNumber"); });
     PP::SetInt("save_gold", 7);  // staged by the freeze
     Wait(1.0);
     EXPECT_EQ(readWorld, 12) << "waiters read the applied cloud save";

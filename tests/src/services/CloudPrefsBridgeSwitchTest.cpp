@@ -171,8 +171,8 @@ TEST_F(CloudPrefsBridgeSwitchTest, HookedTwiceEachHandlerRunsOnceAndAThrowingSub
 #endif
 
     int later = 0;
-    engine::Subscription thrower = bridge->StateChanged.Subscribe([] { throw std::runtime_error("boom"); });
-    engine::Subscription after = bridge->StateChanged.Subscribe([&] { ++later; });
+    engine::Subscription thrower = bridge->StateChanged().Subscribe([] { throw std::runtime_error("boom"); });
+    engine::Subscription after = bridge->StateChanged().Subscribe([&] { ++later; });
     bool ran = false;
     bridge->DisableCloudSaveForLocalPlay();  // raises StateChanged through the queue
     bridge->EnqueueOnMainThread([&] { ran = true; });

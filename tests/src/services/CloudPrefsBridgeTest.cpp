@@ -58,7 +58,7 @@ TEST_F(CloudPrefsBridgeTest, ABridgeCompletesItsSignalsAtCreationAndStaysOneOfAK
     EXPECT_EQ(CloudPrefsBridgeBody::EnsureRunning(), bridge);
 
     int stateChanges = 0;
-    engine::Subscription sub = bridge->StateChanged.Subscribe([&] { ++stateChanges; });
+    engine::Subscription sub = bridge->StateChanged().Subscribe([&] { ++stateChanges; });
     engine::GameObject::Create("second")->AddComponent<CloudPrefsBridgeBody>();
     Frame();
     Frame();
