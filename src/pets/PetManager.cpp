@@ -186,6 +186,60 @@ void PetManagerBody::UpdatePetSummoningPanelState() {
     summoningLock.Apply(IsPetSummoningUnlocked(), Tuning(), BuildLockedSummoningTooltipText());
 }
 
+// --- the summoning gate -------------------------------------------------------------------------------------
+
+int PetManagerBody::GetPetSummoningUnlockWorldNumberStatic() {
+    if (Instance) return Running()->ResolvePetSummoningUnlockWorldNumber();
+    const int eternal = ProgressView::PrestigeUnlockWorld();
+    return std::max(1, eternal >= 1 ? eternal : DefaultPetSummoningUnlockWorldNumber);
+}
+
+int PetManagerBody::GetPetSummoningUnlockDisplayWorldStatic() {
+    return GetUnlockDisplayWorldForWorldNumber(GetPetSummoningUnlockWorldNumberStatic());
+}
+
+int PetManagerBody::GetCurrentWorldNumberForUnlockChecks() {
+    return ProgressView::WorldNumber();
+}
+
+bool PetManagerBody::IsPetSummoningUnlockedForWorldNumber(int worldNumber) const {
+    if (ProgressView::PrestigeUnlocked()) return true;
+    return std::max(worldNumber, 1) >= ResolvePetSummoningUnlockWorldNumber();
+}
+
+bool PetManagerBody::IsPetSummoningUnlocked() const {
+    return IsPetSummoningUnlockedForWorldNumber(GetCurrentWorldNumberForUnlockChecks());
+}
+
+bool PetManagerBody::IsPetSummoningUnlockedStatic() {
+    if (Instance) return Running()->IsPetSummoningUnlocked();
+    if (ProgressView::PrestigeUnlocked()) return true;
+    return GetCurrentWorldNumberForUnlockChecks() >= GetPetSummoningUnlockWorldNumberStatic();
+}
+
+void PetManagerBody::GrantPetProgressForSummonReward() {
+    if (levelManager) levelManager->AddPetPoints(PetProgressPointsPerSummon);
+    if (CurrencyManager* currency = CurrencyManager::Instance) currency->PetSpawned();
+}
+
+// --- the summoning part's host calls ------------------------------------------------------
+
+bool PetManagerBody::CanRunRoutines() const { return isActiveAndEnabled(); }
+
+engine::RoutineHandle PetManagerBody::StartHostRoutine(engine::Routine routine) { return StartRoutine(std::move(routine)); }
+
+void PetManagerBody::StopHostRoutine(engine::RoutineHandle routine) { StopRoutine(routine); }
+
+void PetManagerBody::CreditSummons(int count) {
+    if (GetHooks().notifyPetSpawned) GetHooks().notifyPetSpawned(count);
+}
+
+void PetManagerBody::ShowDrawResults(const std::vector<DrawReward>& results) {
+    if (GetHooks().showDrawResults) GetHooks().showDrawResults(*this, results);
+}
+
+void PetManagerBody::ReportDrawProgressed() { DrawProgressed().Raise(); }
+
 std::string PetManager::LockedSummoningText(int displayWorld) { return "Unlocks at\nWorld " + std::to_string(displayWorld); }
 
 int PetManager::SummoningLockedDisplayWorld() {

@@ -21,16 +21,18 @@
 //   PetStatRules.h               the configuration's repairs, the stat slots' values and rolls (a
 //                                view over the tuning, made per call)
 //   PetStones.h                  the stone balances
+//   PetSummoning.h               a summon draw from payment to report (no state of its own; the
+//                                body is its host)
 //   PetSummoningLock.h           the summoning panel's lock, the HUD pet button and its marker
 //   PetSummonRoll.h              one summon's roll, the pity and the mythic stones (a view over the
 //                                tuning, the pity counters and the level manager, made per call)
 //   PetWallFigures.h             the equipped pets' figures on the wall and their idle motion
 //
 // The rest of the class is split by concern over several sources:
-//   PetManager.cpp           lifecycle, lookups, the slot lists, the face's calls (the wall, the
-//                            passives' cooldown and damage factors), a copy restated
+//   PetManager.cpp           lifecycle, lookups, the slot lists, the summoning gate, the face's
+//                            calls (the wall, the passives' cooldown and damage factors), the
+//                            parts' host calls, a copy restated
 //   PetManagerInventory.cpp  copies, fusion, equipment, star unlocks
-//   PetManagerSummon.cpp     the summoning gate and the draw
 //   PetManagerShow.cpp       the summon show's reveals (the cards and sounds are PetDrawShow's)
 //   PetManagerSaves.cpp      saves and balances
 #include <array>
@@ -63,6 +65,7 @@
 #include "pets/PetStatRules.h"
 #include "pets/PetStones.h"
 #include "pets/PetSummonRoll.h"
+#include "pets/PetSummoning.h"
 #include "pets/PetSummoningLock.h"
 #include "pets/PetWallFigures.h"
 #include "pets/passives/PetPassiveContext.h"
@@ -84,7 +87,8 @@ class SpellManager;
 class PetListItemView;
 
 // The designer record is the body's own base, so the pets' sources read its numbers by name.
-class PetManagerBody final : public engine::Cloneable<PetManagerBody, PetManager>, public PetTuning, public PetBond::Host {
+class PetManagerBody final : public engine::Cloneable<PetManagerBody, PetManager>, public PetTuning, public PetBond::Host,
+                             public PetSummoning::Host {
 public:
     // Every pet manager is a PetManagerBody: the face has no other implementation.
     static PetManagerBody* Of(PetManager* pets) { return static_cast<PetManagerBody*>(pets); }
@@ -175,7 +179,7 @@ public:
         return GetUnlockDisplayWorldForWorldNumber(ResolvePetSummoningUnlockWorldNumber());
     }
     static int GetUnlockDisplayWorldForWorldNumber(int worldNumber);
-    bool IsPetOwned(const PetRef& pet) const;
+    bool IsPetOwned(const PetRef& pet) const override;
     PetRef GetPetDefinitionByName(std::string_view petName) const override;
     bool HasAnyEquippedPet() const override;
     bool HasUnlockedEmptySlot(int maxSlotCountToCheck) const;
@@ -228,7 +232,8 @@ public:
 
     // --- inventory, fusion and equipment (PetManagerInventory.cpp) ---
     PetInstanceRef GetOwnedPetInstance(const PetRef& pet) const;
-    PetInstanceRef AddPetToInventoryInternal(const PetRef& pet, bool& isNew, bool& becameUpgradable, bool stackDuplicates);
+    PetInstanceRef AddPetToInventoryInternal(const PetRef& pet, bool& isNew, bool& becameUpgradable,
+                                             bool stackDuplicates) override;
     void AddOwnedPet(const PetRef& pet);
     void RemovePetInstance(const PetInstanceRef& instance);
     void RemoveOwnedPet(const PetRef& pet);
@@ -259,7 +264,7 @@ public:
     void EnsurePetInstanceStatsInitialized(const PetInstanceRef& instance) override;
     void ApplyStarUnlocks(const PetInstanceRef& instance);
     void ApplySharedStarUnlocks(const PetRef& pet);
-    void NotifyInventoryChanged(const std::vector<PetInstanceRef>* newlyAdded);
+    void NotifyInventoryChanged(const std::vector<PetInstanceRef>* newlyAdded) override;
     void UpgradePets();
 
     // --- bond and awakening (the bond part, with this manager as its host) ---
@@ -289,27 +294,35 @@ public:
     void RefreshEquippedPetStats(const PetInstanceRef& instance) override;
     bool IsPetEquipped(const PetRef& pet) const;
 
-    // --- summoning (PetManagerSummon.cpp) ---
+    // --- the summoning gate (PetManager.cpp) ---
     static int GetPetSummoningUnlockWorldNumberStatic();
     static int GetPetSummoningUnlockDisplayWorldStatic();
     static int GetCurrentWorldNumberForUnlockChecks();
     bool IsPetSummoningUnlockedForWorldNumber(int worldNumber) const;
-    bool IsPetSummoningUnlocked() const;
+    bool IsPetSummoningUnlocked() const override;
     static bool IsPetSummoningUnlockedStatic();
+
+    // --- the draw (the summoning part, with this manager as its host) ---
     // True when a draw started (paid, or free for a cost below 1).
-    bool TryDrawPets(int count, int cost) override;
+    bool TryDrawPets(int count, int cost) override { return PetSummoning::TryDraw(*this, count, cost); }
     // One summon's roll over this manager's tuning, pity counters and level manager, made per call.
-    PetSummonRoll SummonRoll() { return PetSummonRoll(Tuning(), pity, levelManager); }
-    bool TryConvertDuplicateDrawToBondingStones(const PetRef& pet, int& stoneAmount);
-    bool ShouldConvertDuplicateDrawToBondingStones(const PetRef& pet) const;
-    void GrantPetProgressForSummonReward();
+    PetSummonRoll SummonRoll() override { return PetSummonRoll(Tuning(), pity, levelManager); }
+    void GrantPetProgressForSummonReward() override;
     // The running draw and the last one, the show's routine and the skip.
     PetDraws draws;
     using DrawState = PetDraws::State;
-    // One summon of a running draw: rolled, granted and added to the draw's results.
-    void ResolveSummon(DrawState& draw);
     // Resolves what is left of the running draw, saves and reports it.
-    void CompleteRunningDraw();
+    void CompleteRunningDraw() { PetSummoning::CompleteRunningDraw(*this); }
+    // The summoning part's host calls (PetManager.cpp).
+    PetDraws& Draws() override { return draws; }
+    PetDrawShow& Show() override { return show; }
+    PetSoulShardPurse& Shards() override { return shards; }
+    bool CanRunRoutines() const override;
+    engine::RoutineHandle StartHostRoutine(engine::Routine routine) override;
+    void StopHostRoutine(engine::RoutineHandle routine) override;
+    void CreditSummons(int count) override;
+    void ShowDrawResults(const std::vector<DrawReward>& results) override;
+    void ReportDrawProgressed() override;
 
     // --- the summon show (PetManagerShow.cpp) ---
     using HighRarityRevealDecision = DrawReveal::Decision<PetRarity>;
@@ -319,7 +332,9 @@ public:
 
     // The close button's and the panel's tap: skips a running show, else closes.
     void HandlePanelClose();
-    engine::Routine DisplayDrawnReward(DrawReward reward, PetInstanceRef instance);
+    engine::Routine DisplayDrawnReward(DrawReward reward, PetInstanceRef instance) override;
+    // Shows the summons the running draw resolved from `from` on, at once.
+    void ShowResultsInstantly(size_t from) override;
     engine::Routine DisplayAutoFuseRewardPetsCoroutine(std::vector<PetInstanceRef> revealInstances);
     void DisplayRemainingAutoFuseRewardsInstantly(const std::vector<PetInstanceRef>& revealInstances, int startIndex);
 
@@ -343,10 +358,6 @@ public:
                                             HighRarityRevealDecision decision, bool condensed);
 
 private:
-    engine::Routine DrawRoutine(int count);
-    void FinishDraw();
-    // Shows the summons the running draw resolved from `from` on, at once.
-    void ShowResultsInstantly(size_t from);
     engine::Subscription slotChangedSub_, soulShardSub_, worldChangedSub_;
     std::vector<engine::Subscription> buttonSubs_;
     bool claimed_ = false;
