@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "pets/PetListItemView.h"
 #include "pets/PetSaveKeys.h"
 #include "spells/SpellManager.h"
 #include "state/ProgressView.h"
@@ -321,6 +322,13 @@ void PetManagerBody::SubscribeToSoulShardChanges() {
 }
 
 void PetManagerBody::UnsubscribeFromSoulShardChanges() { soulShardSub_.Reset(); }
+
+// --- the reveals part's host call: the count-up runs with this manager as its reveal host ---
+
+engine::Routine PetManagerBody::CountUpReveal(engine::Ref<PetListItemView> card, std::shared_ptr<DrawReward> reward,
+                                              HighRarityRevealDecision decision, HighRarityRevealProfile profile) {
+    return DrawReveal::CountUp(engine::Ref<PetManagerBody>(this), std::move(card), std::move(reward), decision, profile);
+}
 
 // --- the pets on the wall ----------------------------------------------------------------
 

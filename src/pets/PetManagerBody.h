@@ -10,6 +10,8 @@
 //   PetDraws.h                   the running draw and the last one, the show's routine and skip
 //   PetInventory.h               the owned copies, the equipment slots and what each runs, the
 //                                saved entries kept as stored, the save slot they came from
+//   PetDrawReveals.h             the summon show's reveals: cards entering, the count-up, the skip,
+//                                the auto-fuse show (no state of its own; the body is its host)
 //   PetDrawShow.h                the summon panel's cards, their pool, focus and sounds
 //   PetPassiveStacks.h           a copy's passive stacks and their saved form (no state of its own)
 //   PetPity.h                    the summon pity counters
@@ -33,7 +35,6 @@
 //                            calls (the wall, the passives' cooldown and damage factors), the
 //                            parts' host calls, a copy restated
 //   PetManagerInventory.cpp  copies, fusion, equipment, star unlocks
-//   PetManagerShow.cpp       the summon show's reveals (the cards and sounds are PetDrawShow's)
 //   PetManagerSaves.cpp      saves and balances
 #include <array>
 #include <functional>
@@ -52,6 +53,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 #include "pets/PetBond.h"
+#include "pets/PetDrawReveals.h"
 #include "pets/PetDrawShow.h"
 #include "pets/PetDraws.h"
 #include "pets/PetInventory.h"
@@ -88,7 +90,7 @@ class PetListItemView;
 
 // The designer record is the body's own base, so the pets' sources read its numbers by name.
 class PetManagerBody final : public engine::Cloneable<PetManagerBody, PetManager>, public PetTuning, public PetBond::Host,
-                             public PetSummoning::Host {
+                             public PetSummoning::Host, public PetDrawReveals::Host {
 public:
     // Every pet manager is a PetManagerBody: the face has no other implementation.
     static PetManagerBody* Of(PetManager* pets) { return static_cast<PetManagerBody*>(pets); }
@@ -324,38 +326,41 @@ public:
     void ShowDrawResults(const std::vector<DrawReward>& results) override;
     void ReportDrawProgressed() override;
 
-    // --- the summon show (PetManagerShow.cpp) ---
+    // --- the summon show (the reveals part, with this manager as its host) ---
     using HighRarityRevealDecision = DrawReveal::Decision<PetRarity>;
     using HighRarityRevealProfile = DrawReveal::Profile;
     // The summon panel's cards and sounds.
     PetDrawShow show;
 
     // The close button's and the panel's tap: skips a running show, else closes.
-    void HandlePanelClose();
-    engine::Routine DisplayDrawnReward(DrawReward reward, PetInstanceRef instance) override;
+    void HandlePanelClose() { PetDrawReveals::HandlePanelClose(*this); }
+    engine::Routine DisplayDrawnReward(DrawReward reward, PetInstanceRef instance) override {
+        return PetDrawReveals::DisplayDrawnReward(*this, std::move(reward), std::move(instance));
+    }
     // Shows the summons the running draw resolved from `from` on, at once.
-    void ShowResultsInstantly(size_t from) override;
-    engine::Routine DisplayAutoFuseRewardPetsCoroutine(std::vector<PetInstanceRef> revealInstances);
-    void DisplayRemainingAutoFuseRewardsInstantly(const std::vector<PetInstanceRef>& revealInstances, int startIndex);
-
-    // The high-rarity reveal (armory/DrawReveal.h does the count-up).
-    static HighRarityRevealProfile GetHighRarityRevealProfile(PetRarity rarity);
-    static HighRarityRevealProfile GetScaledRevealProfile(PetRarity rarity, bool condensed);
-    std::shared_ptr<engine::AudioClip> GetHighRarityRevealBuildUpClip() const { return show.Sound(); }
-    std::shared_ptr<engine::AudioClip> RevealClip(const DrawReward*) const { return show.Sound(); }
+    void ShowResultsInstantly(size_t from) override { PetDrawReveals::ShowResultsInstantly(*this, from); }
     static HighRarityRevealDecision BuildHighRarityRevealDecision(PetRarity rarity,
-                                                                  const std::vector<PetRaritySpawnChance>* pool);
-    static float EaseOutQuadratic(float t);
-    bool PlaysSpawnEffect(const PetListItemView* card, const DrawReward* reward) const;
+                                                                  const std::vector<PetRaritySpawnChance>* pool) {
+        return PetDrawReveals::BuildDecision(rarity, pool);
+    }
+    // The count-up's host calls (armory/DrawReveal.h).
+    engine::Routine CountUpReveal(engine::Ref<PetListItemView> card, std::shared_ptr<DrawReward> reward,
+                                  HighRarityRevealDecision decision, HighRarityRevealProfile profile) override;
+    std::shared_ptr<engine::AudioClip> RevealClip(const DrawReward*) const { return show.Sound(); }
+    bool PlaysSpawnEffect(const PetListItemView* card, const DrawReward* reward) const {
+        return PetDrawReveals::PlaysSpawnEffect(*this, card, reward);
+    }
     void ApplyDrawItemFocus(PetListItemView* focused, float dimmedAlpha, float focusScale) {
         show.ApplyFocus(focused, dimmedAlpha, focusScale);
     }
     void ResetDrawItemFocus() { show.ResetFocus(); }
-    bool TryForceCompleteHighRarityReveal(PetListItemView* card, const DrawReward* reward);
+    bool TryForceCompleteHighRarityReveal(PetListItemView* card, const DrawReward* reward) {
+        return PetDrawReveals::TryForceComplete(*this, card, reward);
+    }
     engine::Routine WaitForSecondsSkippable(float duration, engine::Ref<PetListItemView> card,
-                                            std::shared_ptr<DrawReward> reward);
-    engine::Routine PlayRarityCountUpReveal(engine::Ref<PetListItemView> card, std::shared_ptr<DrawReward> reward,
-                                            HighRarityRevealDecision decision, bool condensed);
+                                            std::shared_ptr<DrawReward> reward) {
+        return PetDrawReveals::WaitForSecondsSkippable(*this, duration, std::move(card), std::move(reward));
+    }
 
 private:
     engine::Subscription slotChangedSub_, soulShardSub_, worldChangedSub_;

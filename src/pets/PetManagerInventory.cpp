@@ -267,7 +267,7 @@ void PetManagerBody::PlayAutoFuseRewardReveal(const std::vector<PetInstanceRef>&
     draws.SetSkipping(false);
     if (!show.List() || !isActiveAndEnabled()) return;
     show.ShowPanel();
-    draws.SetRoutine(StartRoutine(DisplayAutoFuseRewardPetsCoroutine(reveal)));
+    draws.SetRoutine(StartRoutine(PetDrawReveals::DisplayAutoFuseRewards(*this, reveal)));
 }
 
 int PetManagerBody::CollapseDuplicateInstancesForPet(const PetRef& pet, const PetInstanceRef& preferredKeeper, bool notify,

@@ -1,5 +1,5 @@
-// The pet card (stones, stars, glow, the count-up), its reveal, the summon show with skipping,
-// the summon button with the summoning lock, and the HUD pet button.
+// The pet card (stones, stars, glow, the count-up), the summon button with the summoning
+// lock, and the HUD pet button.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -170,118 +170,7 @@ TEST_F(PetCards, AHiddenMythicIsANearBlackSilhouetteInARedFrame) {
     EXPECT_FLOAT_EQ(card->rarityColorImage->color.a, 1.0f) << "pet frames are opaque";
 }
 
-// --- the show ----------------------------------------------------------------------------------
-
-class PetShow : public PetsTest {
-protected:
-    PetManagerBody* MakeShow(std::vector<PetRaritySpawnChance> pool) {
-        RunSaves::PrestigeSystemUnlocked.Set(true);
-        auto* levels = engine::GameObject::Create("LevelManager")->AddComponent<LevelManager>();
-        levels->petLevels.push_back({1, 1000000, {R::Common, R::Uncommon, R::Rare, R::Epic, R::Legendary}});
-        levels->CompleteLoad();
-        levels->awakeningMythicUnlockPetLevel = 99;
-        auto* panel = engine::GameObject::Create("PetDrawPanel");
-        panel->AddComponent<engine::RectTransform>();
-        auto* list = engine::GameObject::Create("PetDrawList", &panel->transform())->AddComponent<engine::RectTransform>();
-        PetManagerBody* m = MakeManager([&](PetManagerBody& p) {
-            p.spawnConfigurations = {{R::Common, std::move(pool)}};
-            p.levelManager = levels;
-            p.drawRevealInterval = 0.12f;
-            p.show.SetObjects(panel, list, nullptr, PetScreen::BuildCardTemplate("PetDrawCard", 180, 240));
-        });
-        Frames(3);
-        return m;
-    }
-    static std::vector<PetListItemView*> Cards(PetManagerBody* m) { return m->show.Cards(); }
-};
-
-TEST_F(PetShow, TenOrdinaryResultsComeInOneAfterAnother) {
-    PetManagerBody* m = MakeShow({{R::Common, 1}});
-    ASSERT_TRUE(m->TryDrawPets(10, 0));
-    EXPECT_TRUE(m->show.Panel()->activeSelf());
-    Frame(0.01f);
-    EXPECT_EQ(Cards(m).size(), 1u);
-    // Each starts 0.035 s after the one before, while the earlier entrances still run.
-    Frames(4, 0.01f);
-    const size_t early = Cards(m).size();
-    EXPECT_GE(early, 2u);
-    EXPECT_LT(early, 10u);
-    PetListItemView* first = Cards(m)[0];
-    EXPECT_LT(first->transform().localScale().x, 1.0f) << "the first entrance (0.3 s) is still running";
-    Frames(60, 0.01f);
-    EXPECT_FALSE(m->draws.Running());
-    EXPECT_EQ(Cards(m).size(), 10u);
-    EXPECT_EQ(m->OwnedPets().size(), 10u);
-    EXPECT_TRUE(m->show.Panel()->activeSelf()) << "the panel waits for a tap";
-    m->HandlePanelClose();
-    EXPECT_FALSE(m->show.Panel()->activeSelf());
-}
-
-TEST_F(PetShow, ATapDuringTheShowShowsTheRestAtOnceAndTheNextTapCloses) {
-    PetManagerBody* m = MakeShow({{R::Common, 1}});
-    int reports = 0;
-    auto sub = m->PetsChanged().Subscribe([&] { ++reports; });
-    ASSERT_TRUE(m->TryDrawPets(10, 0));
-    while (Cards(m).size() < 3) Frame(0.01f);
-    m->HandlePanelClose();
-    EXPECT_TRUE(m->draws.Skipping());
-    for (PetListItemView* c : Cards(m)) EXPECT_FLOAT_EQ(c->transform().localScale().x, 1.0f);
-    Frames(10, 0.01f);
-    EXPECT_FALSE(m->draws.Running());
-    EXPECT_FALSE(m->draws.Skipping());
-    EXPECT_EQ(Cards(m).size(), 10u);
-    for (PetListItemView* c : Cards(m)) {
-        EXPECT_FLOAT_EQ(c->transform().localScale().x, 1.0f);
-        EXPECT_FLOAT_EQ(c->group->alpha, 1.0f);
-    }
-    EXPECT_EQ(reports, 1) << "saved and reported once";
-    EXPECT_TRUE(m->show.Panel()->activeSelf());
-    m->HandlePanelClose();
-    EXPECT_FALSE(m->show.Panel()->activeSelf());
-}
-
-TEST_F(PetShow, AMythicAwakeningResultShakesTwiceAndClimbsOneStrongStep) {
-    PetManagerBody* m = MakeShow({{R::Common, 1}});
-    auto decision = PetManagerBody::BuildHighRarityRevealDecision(R::Mythic, nullptr);
-    EXPECT_TRUE(decision.playIntroShakes);
-    EXPECT_FALSE(decision.playFakeout);
-    const std::vector<PetRaritySpawnChance> pool{{R::Common, 10}, {R::Legendary, 1}};
-    auto plain = PetManagerBody::BuildHighRarityRevealDecision(R::Legendary, &pool);
-    EXPECT_FALSE(plain.playIntroShakes || plain.playFakeout) << "nothing above Legendary in a summon pool";
-
-    PetManager::DrawReward reward{PetManager::DrawRewardKind::AwakeningStones, nullptr, R::Mythic, 0, 4, std::nullopt, false, nullptr};
-    m->show.ShowPanel();
-    auto routine = m->StartRoutine(m->DisplayDrawnReward(reward, nullptr));
-    PetListItemView* card = Cards(m).at(0);
-    Frames(3, 0.02f);
-    EXPECT_EQ(card->nameLabel->text(), "Awakening Stones\nx?");
-    int frames = 0;
-    while (routine.Running() && frames++ < 400) Frame(0.02f);
-    EXPECT_FALSE(routine.Running());
-    EXPECT_FALSE(card->reveal->shakeStartsPositive) << "three shakes: two intro, one step";
-    EXPECT_TRUE(Near(card->rarityColorImage->color, PetListItemView::RarityColor(R::Mythic)));
-    EXPECT_EQ(card->nameLabel->text(), "Awakening Stones\nx4");
-}
-
-TEST_F(PetShow, ASkipInTheIntroShowsTheFinalRarityAndRestoresTheOthers) {
-    PetManagerBody* m = MakeShow({{R::Common, 1}});
-    m->show.ShowPanel();
-    m->show.DisplayBondingStoneInstantly(m->Tuning(), 5, R::Common);
-    PetManager::DrawReward reward{PetManager::DrawRewardKind::AwakeningStones, nullptr, R::Mythic, 0, 4, std::nullopt, false, nullptr};
-    auto routine = m->StartRoutine(m->DisplayDrawnReward(reward, nullptr));
-    Frames(6, 0.02f);  // in the intro: the other card is dimmed
-    std::vector<PetListItemView*> cards = Cards(m);
-    ASSERT_EQ(cards.size(), 2u);
-    EXPECT_LT(cards[0]->group->alpha, 0.9f);
-    m->draws.SetSkipping(true);
-    Frame(0.02f);
-    EXPECT_TRUE(Near(cards[1]->rarityColorImage->color, PetListItemView::RarityColor(R::Mythic)));
-    EXPECT_FLOAT_EQ(cards[0]->group->alpha, 1.0f);
-    EXPECT_FLOAT_EQ(cards[0]->transform().localScale().x, 1.0f);
-    Frames(5, 0.02f);
-    EXPECT_FALSE(routine.Running());
-    EXPECT_EQ(cards[1]->nameLabel->text(), "Awakening Stones\nx4") << "a skip shows the amount at once";
-}
+class PetShow : public pettest::PetShowTest {};
 
 // --- the button and the lock -----------------------------------------------------------------------
 
@@ -365,20 +254,5 @@ TEST_F(PetShow, TheHandedButtonShowsWithTheFirstPetForGood) {
     EXPECT_TRUE(ping->activeSelf()) << "a free slot: the marker shows";
 }
 
-
-TEST_F(PetShow, AutoFusedPetsShowAsUpgrades) {
-    PetManagerBody* m = MakeShow({{R::Common, 1}});
-    for (int i = 0; i < 3; ++i) Summon(m, "Ember Kit");
-    PetInstanceRef upgraded;
-    ASSERT_EQ(m->AutoFuseAll(upgraded), 1);
-    EXPECT_TRUE(m->show.Panel()->activeSelf());
-    ASSERT_TRUE(static_cast<bool>(m->draws.Routine()));
-    Frames(40, 0.02f);
-    EXPECT_FALSE(static_cast<bool>(m->draws.Routine()));
-    std::vector<PetListItemView*> cards = Cards(m);
-    ASSERT_EQ(cards.size(), 1u);
-    EXPECT_EQ(cards[0]->Pet(), Pet("Ember Kit"));
-    EXPECT_EQ(cards[0]->starImages.size(), 2u) << "the fused copy at two stars";
-}
 
 }  // namespace

@@ -18,7 +18,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/Startup.h"
 #include "engine/data/PrefStore.h"
+#include "engine/ui/RectTransform.h"
 #include "pets/PetManagerBody.h"
+#include "pets/PetScreen.h"
+#include "state/RunSaves.h"
 #include "state/StatLedger.h"
 #include "support/EngineFixture.h"
 
@@ -134,5 +137,31 @@ protected:
 
     std::vector<PetRef> catalogue;
 };
+
+// A manager with a summon panel, its card list and a level manager whose draw level gives
+// every rarity up to Legendary.
+class PetShowTest : public PetsTest {
+protected:
+    PetManagerBody* MakeShow(std::vector<PetRaritySpawnChance> pool) {
+        RunSaves::PrestigeSystemUnlocked.Set(true);
+        auto* levels = engine::GameObject::Create("LevelManager")->AddComponent<LevelManager>();
+        levels->petLevels.push_back({1, 1000000, {PetRarity::Common, PetRarity::Uncommon, PetRarity::Rare, PetRarity::Epic, PetRarity::Legendary}});
+        levels->CompleteLoad();
+        levels->awakeningMythicUnlockPetLevel = 99;
+        auto* panel = engine::GameObject::Create("PetDrawPanel");
+        panel->AddComponent<engine::RectTransform>();
+        auto* list = engine::GameObject::Create("PetDrawList", &panel->transform())->AddComponent<engine::RectTransform>();
+        PetManagerBody* m = MakeManager([&](PetManagerBody& p) {
+            p.spawnConfigurations = {{PetRarity::Common, std::move(pool)}};
+            p.levelManager = levels;
+            p.drawRevealInterval = 0.12f;
+            p.show.SetObjects(panel, list, nullptr, PetScreen::BuildCardTemplate("PetDrawCard", 180, 240));
+        });
+        Frames(3);
+        return m;
+    }
+    static std::vector<PetListItemView*> Cards(PetManagerBody* m) { return m->show.Cards(); }
+};
+
 
 }  // namespace pettest

@@ -1,5 +1,5 @@
-// The summon show: pooled result cards entering one after another with their sounds, the
-// count-up reveal of a high-rarity result, skipping and closing, and the auto-fuse show.
+#include "pets/PetDrawReveals.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -16,14 +16,22 @@
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "pets/PetListItemView.h"
-#include "pets/PetManagerBody.h"
+#include "pets/PetDraws.h"
+#include "pets/PetDrawShow.h"
+#include "pets/PetProgressRules.h"
+#include "pets/PetSummonRoll.h"
+#include "pets/PetTuning.h"
 
 
 // --- the panel and its cards ----------------------------------------------------------------
 
 
 
-void PetManagerBody::HandlePanelClose() {
+using DrawRewardKind = PetManager::DrawRewardKind;
+
+void PetDrawReveals::HandlePanelClose(Host& host) {
+    PetDraws& draws = host.Draws();
+    PetDrawShow& show = host.Show();
     PetDrawShow::StopRevealSound();
     if (!draws.Routine()) {
         show.ClosePanel();
@@ -39,7 +47,9 @@ void PetManagerBody::HandlePanelClose() {
 
 // --- one result --------------------------------------------------------------------------------
 
-engine::Routine PetManagerBody::DisplayDrawnReward(DrawReward reward, PetInstanceRef instance) {
+engine::Routine PetDrawReveals::DisplayDrawnReward(Host& host, DrawReward reward, PetInstanceRef instance) {
+    PetDrawShow& show = host.Show();
+    const PetTuning& tuning = host.Tuning();
     if (!show.List()) co_return;
     engine::GameObject* go = show.AcquireCard();
     if (!go) co_return;
@@ -57,16 +67,15 @@ engine::Routine PetManagerBody::DisplayDrawnReward(DrawReward reward, PetInstanc
         }
     }
     const bool high = PetSummonRoll::IsHighRarity(reward.Rarity);
-    const HighRarityRevealDecision decision =
-        BuildHighRarityRevealDecision(reward.Rarity, reward.DropPool ? &*reward.DropPool : nullptr);
+    const Decision decision = BuildDecision(reward.Rarity, reward.DropPool ? &*reward.DropPool : nullptr);
 
     switch (reward.Kind) {
         case DrawRewardKind::Pet: raw->Configure(instance, nullptr, false); break;
         case DrawRewardKind::BondingStones:
-            raw->ConfigureBondingStones(bondingStoneRewardIcon, reward.BondingStoneAmount, reward.Rarity);
+            raw->ConfigureBondingStones(tuning.bondingStoneRewardIcon, reward.BondingStoneAmount, reward.Rarity);
             break;
         case DrawRewardKind::AwakeningStones:
-            raw->ConfigureAwakeningStones(awakeningStoneRewardIcon, reward.AwakeningStoneAmount, reward.Rarity);
+            raw->ConfigureAwakeningStones(tuning.awakeningStoneRewardIcon, reward.AwakeningStoneAmount, reward.Rarity);
             break;
     }
     const bool countUp =
@@ -84,10 +93,10 @@ engine::Routine PetManagerBody::DisplayDrawnReward(DrawReward reward, PetInstanc
 
     const auto shared = std::make_shared<DrawReward>(reward);
     if (countUp) {
-        co_await WaitForSecondsSkippable(0.06f, card, shared);
-        co_await PlayRarityCountUpReveal(card, shared, decision, false);
+        co_await WaitForSecondsSkippable(host, 0.06f, card, shared);
+        co_await PlayRarityCountUpReveal(host, card, shared, decision, false);
     } else {
-        if (reward.Rarity >= minRarityForDrawSpawnEffect)
+        if (reward.Rarity >= tuning.minRarityForDrawSpawnEffect)
             if (PetListItemView* c = card.get()) c->PlaySpawnEffect();
         DualVolumeControl* hub = DualVolumeControl::Instance;
         if (!high) {
@@ -101,27 +110,30 @@ engine::Routine PetManagerBody::DisplayDrawnReward(DrawReward reward, PetInstanc
         } else {
             PetDrawShow::StopRevealSound();
             if (hub) hub->PlayCardLegendarySound();
-            co_await WaitForSecondsSkippable(GetHighRarityRevealProfile(reward.Rarity).postRevealHold, card, shared);
+            co_await WaitForSecondsSkippable(host, HighRarityProfile(reward.Rarity).postRevealHold, card, shared);
         }
     }
     if (reward.Kind == DrawRewardKind::AwakeningStones)
-        if (PetListItemView* c = card.get()) co_await c->PlayCurrencyRewardAmountReveal(draws.Skipping());
+        if (PetListItemView* c = card.get()) co_await c->PlayCurrencyRewardAmountReveal(host.Draws().Skipping());
     co_await engine::WaitForSeconds(0.035f);
 }
 
 
 
 
-void PetManagerBody::ShowResultsInstantly(size_t from) {
+void PetDrawReveals::ShowResultsInstantly(Host& host, size_t from) {
+    PetDraws& draws = host.Draws();
+    PetDrawShow& show = host.Show();
+    const PetTuning& tuning = host.Tuning();
     if (!draws.Active()) return;
     const std::vector<DrawReward>& results = draws.Active()->results;
     for (size_t i = from; i < results.size(); ++i) {
         const DrawReward& r = results[i];
         switch (r.Kind) {
             case DrawRewardKind::Pet: show.DisplayPetInstantly(r.Instance); break;
-            case DrawRewardKind::BondingStones: show.DisplayBondingStoneInstantly(Tuning(), r.BondingStoneAmount, r.Rarity); break;
+            case DrawRewardKind::BondingStones: show.DisplayBondingStoneInstantly(tuning, r.BondingStoneAmount, r.Rarity); break;
             case DrawRewardKind::AwakeningStones:
-                show.DisplayAwakeningStoneInstantly(Tuning(), r.AwakeningStoneAmount, r.Rarity);
+                show.DisplayAwakeningStoneInstantly(tuning, r.AwakeningStoneAmount, r.Rarity);
                 break;
         }
     }
@@ -131,20 +143,21 @@ void PetManagerBody::ShowResultsInstantly(size_t from) {
 
 // --- auto-fuse -------------------------------------------------------------------------------------
 
-engine::Routine PetManagerBody::DisplayAutoFuseRewardPetsCoroutine(std::vector<PetInstanceRef> list) {
-    show.ClearList();
+engine::Routine PetDrawReveals::DisplayAutoFuseRewards(Host& host, std::vector<PetInstanceRef> list) {
+    PetDraws& draws = host.Draws();
+    host.Show().ClearList();
     for (size_t i = 0; i < list.size(); ++i) {
         const PetInstanceRef copy = list[i];
         if (!copy || !copy->pet) continue;
         if (draws.Skipping()) {
-            DisplayRemainingAutoFuseRewardsInstantly(list, static_cast<int>(i));
+            DisplayRemainingAutoFuseRewardsInstantly(host, list, static_cast<int>(i));
             break;
         }
         // A named result: a temporary inside the co_await expression is destroyed twice by g++ 12.
         DrawReward upgraded{DrawRewardKind::Pet, copy->pet, copy->pet->rarity, 0, 0, std::nullopt, true, copy};
-        co_await DisplayDrawnReward(upgraded, copy);
+        co_await DisplayDrawnReward(host, upgraded, copy);
         if (draws.Skipping()) {
-            DisplayRemainingAutoFuseRewardsInstantly(list, static_cast<int>(i) + 1);
+            DisplayRemainingAutoFuseRewardsInstantly(host, list, static_cast<int>(i) + 1);
             break;
         }
     }
@@ -152,17 +165,18 @@ engine::Routine PetManagerBody::DisplayAutoFuseRewardPetsCoroutine(std::vector<P
     draws.SetSkipping(false);
 }
 
-void PetManagerBody::DisplayRemainingAutoFuseRewardsInstantly(const std::vector<PetInstanceRef>& list, int start) {
+void PetDrawReveals::DisplayRemainingAutoFuseRewardsInstantly(Host& host, const std::vector<PetInstanceRef>& list,
+                                                              int start) {
     for (size_t i = static_cast<size_t>(std::max(start, 0)); i < list.size(); ++i)
-        if (list[i] && list[i]->pet) show.DisplayPetInstantly(list[i]);
+        if (list[i] && list[i]->pet) host.Show().DisplayPetInstantly(list[i]);
 }
 
 // --- the high-rarity reveal ------------------------------------------------------------------------
 
-PetManagerBody::HighRarityRevealProfile PetManagerBody::GetHighRarityRevealProfile(PetRarity) { return DrawReveal::ForTier(0); }
+PetDrawReveals::Profile PetDrawReveals::HighRarityProfile(PetRarity) { return DrawReveal::ForTier(0); }
 
-PetManagerBody::HighRarityRevealProfile PetManagerBody::GetScaledRevealProfile(PetRarity rarity, bool condensed) {
-    HighRarityRevealProfile p = GetHighRarityRevealProfile(rarity);
+PetDrawReveals::Profile PetDrawReveals::ScaledProfile(PetRarity rarity, bool condensed) {
+    Profile p = HighRarityProfile(rarity);
     if (!condensed) return p;
     const float k = 0.74f;
     p.focusScale = 1 + 0.06f * 0.8f;
@@ -175,24 +189,23 @@ PetManagerBody::HighRarityRevealProfile PetManagerBody::GetScaledRevealProfile(P
     return p;
 }
 
-PetManagerBody::HighRarityRevealDecision PetManagerBody::BuildHighRarityRevealDecision(
-    PetRarity rarity, const std::vector<PetRaritySpawnChance>* pool) {
+PetDrawReveals::Decision PetDrawReveals::BuildDecision(PetRarity rarity, const std::vector<PetRaritySpawnChance>* pool) {
     return DrawReveal::BuildDecision(rarity, pool, std::function<float()>([] { return engine::Random::value(); }));
 }
 
-float PetManagerBody::EaseOutQuadratic(float t) {
+float PetDrawReveals::EaseOutQuadratic(float t) {
     const float c = std::clamp(t, 0.0f, 1.0f);
     return 1 - (1 - c) * (1 - c);
 }
 
-bool PetManagerBody::PlaysSpawnEffect(const PetListItemView* card, const DrawReward* reward) const {
-    return card && card->spawnEffect && reward && reward->Rarity >= minRarityForDrawSpawnEffect;
+bool PetDrawReveals::PlaysSpawnEffect(const Host& host, const PetListItemView* card, const DrawReward* reward) {
+    return card && card->spawnEffect && reward && reward->Rarity >= host.Tuning().minRarityForDrawSpawnEffect;
 }
 
 
 
-bool PetManagerBody::TryForceCompleteHighRarityReveal(PetListItemView* card, const DrawReward* reward) {
-    if (!draws.Skipping() || !card || !reward || reward->Rarity < PetRarity::Legendary) return false;
+bool PetDrawReveals::TryForceComplete(Host& host, PetListItemView* card, const DrawReward* reward) {
+    if (!host.Draws().Skipping() || !card || !reward || reward->Rarity < PetRarity::Legendary) return false;
     PetDrawShow::StopRevealSound();
     if (auto* fx = card->spawnEffect.get(); fx && fx->isPlaying()) {
         fx->Stop();
@@ -200,23 +213,23 @@ bool PetManagerBody::TryForceCompleteHighRarityReveal(PetListItemView* card, con
     }
     card->ApplyRarityStepVisual(reward->Rarity, false);
     card->ResetRevealPresentation();
-    show.ResetFocus();
+    host.Show().ResetFocus();
     return true;
 }
 
-engine::Routine PetManagerBody::WaitForSecondsSkippable(float duration, engine::Ref<PetListItemView> card,
-                                                    std::shared_ptr<DrawReward> reward) {
+engine::Routine PetDrawReveals::WaitForSecondsSkippable(Host& host, float duration, engine::Ref<PetListItemView> card,
+                                                        std::shared_ptr<DrawReward> reward) {
     float elapsed = 0;
     while (elapsed < duration) {
-        if (TryForceCompleteHighRarityReveal(card.get(), reward.get())) co_return;
+        if (TryForceComplete(host, card.get(), reward.get())) co_return;
         co_await engine::NextFrame{};
         elapsed += engine::Time::deltaTime();
     }
 }
 
-engine::Routine PetManagerBody::PlayRarityCountUpReveal(engine::Ref<PetListItemView> card, std::shared_ptr<DrawReward> reward,
-                                                    HighRarityRevealDecision decision, bool condensed) {
+engine::Routine PetDrawReveals::PlayRarityCountUpReveal(Host& host, engine::Ref<PetListItemView> card,
+                                                        std::shared_ptr<DrawReward> reward, Decision decision,
+                                                        bool condensed) {
     if (!card || !reward || reward->Rarity < PetRarity::Legendary) co_return;
-    co_await DrawReveal::CountUp(engine::Ref<PetManagerBody>(this), card, reward, decision,
-                                 GetScaledRevealProfile(reward->Rarity, condensed));
+    co_await host.CountUpReveal(card, reward, decision, ScaledProfile(reward->Rarity, condensed));
 }
