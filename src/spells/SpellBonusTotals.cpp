@@ -3,7 +3,12 @@
 #include "spells/SpellBonusTotals.h"
 
 #include <algorithm>
+#include <string>
 
+#include "engine/math/Mathf.h"
+#include "eternal/EternalRunModifierService.h"
+#include "spells/SpellExtensions.h"
+#include "spells/SpellInstance.h"
 #include "spells/SpellManager.h"
 #include "state/SpellStats.h"
 #include "state/StatLedger.h"
@@ -108,4 +113,116 @@ SpellPrefixTotals SpellBonusTotals::DerivePrefixes(const StatLedger& l) {
     p.enemyAttackSpeedSlowAffixPercent = std::clamp(aura, 0.0f, SpellManager::MaxEnemyAttackSpeedSlowPercent);
     p.tornadoLiftDurationSeconds = anyLift ? std::clamp(lift, 0.0f, SpellManager::MaxTornadoLiftDurationSeconds) : 0.0f;
     return p;
+}
+
+// --- the reads built from the totals ----------------------------------------------------------
+
+namespace {
+
+float EternalStat(const StatLedger& ledger, Stat stat) { return ledger.Sum(stat, SourceKind::EternalStats); }
+
+}  // namespace
+
+float SpellBonusTotals::FinalCooldown(const StatLedger& ledger, const SpellInstance& instance) const {
+    if (!instance.spell) return 0;
+    // A negative haste counts as none: the curve would divide by zero at -79.
+    const float h = std::max(0.0f, haste_);
+    float c = instance.spell->cooldownTime * (1 - 0.5f * h / (h + 79));
+    if (const float r = EternalCooldownReduction(ledger); r > 0) c *= 1 - r;
+    c -= std::max(cooldownFlat_, 0.0f);
+    c *= EternalRunModifierService::GetSpellCooldownMultiplier();
+    c *= SpellExtensions::GetOwnCooldownMultiplier(*instance.spell, instance.level);
+    return std::max(c, 0.05f);
+}
+
+float SpellBonusTotals::FinalDamagePercent(const StatLedger& ledger, const SpellInstance& instance) const {
+    if (!instance.spell || !instance.spell->isDamageSpell) return 0;
+    float p = damageGlobal_;
+    if (const uint16_t key = SpellStats::FindSpellKey(instance.spell->spellName))
+        p += ledger.Sum({Stat::SpellDamage, key}, SourceKind::SoulCards);
+    return p;
+}
+
+engine::BigDouble SpellBonusTotals::FinalDamage(const StatLedger& ledger, const SpellInstance& instance,
+                                                const engine::BigDouble& archerHit) const {
+    if (!instance.spell) return engine::BigDouble::Zero;
+    const Spell& s = *instance.spell;
+    const float base = (s.baseDamagePercent + s.levelDamageBonusPercent * static_cast<float>(instance.level - 1)) / 100;
+    engine::BigDouble d = archerHit * engine::BigDouble(base);
+    d *= engine::BigDouble(1 + FinalDamagePercent(ledger, instance) / 100);
+    d *= engine::BigDouble(1 + ArmorPenDecimal());
+    return d;
+}
+
+float SpellBonusTotals::ArmorPenDecimal() const { return std::max(armorPen_, 0.0f) / 100.0f; }
+
+int SpellBonusTotals::SingleSpellExtraCharges(const StatLedger& ledger, std::string_view name) {
+    const uint16_t key = SpellStats::FindSpellKey(name);
+    return key ? std::max(0, static_cast<int>(ledger.Sum({Stat::SpellExtraCharges, key}, SourceKind::SoulCards))) : 0;
+}
+
+int SpellBonusTotals::BaseMaxCharges(const SpellInstance* instance) const {
+    if (!instance || !instance->spell) return 1;
+    const std::string& n = instance->spell->spellName;
+    if (n == "Fire Trap") return SpellExtensions::GetFireTrapExtraCharges(instance->level) + fireTrapCharges_ + 2;
+    if (n == "Froststrike") return SpellExtensions::GetFroststrikeExtraCharges(instance->level) + 1;
+    if (n == "Bola Shot") return SpellExtensions::GetBolaShotExtraCharges(instance->level) + 1;
+    return 1;
+}
+
+float SpellBonusTotals::EnemyAttackSpeedMultiplier() const {
+    return std::clamp(1.0f - prefixes_.enemyAttackSpeedSlowAffixPercent / 100.0f,
+                      SpellManager::MinEnemyAttackSpeedMultiplier, 1.0f);
+}
+
+int SpellBonusTotals::MeteorCount() const { return 3 + engine::Mathf::RoundToInt(prefixes_.meteorOverloadBonus); }
+
+int SpellBonusTotals::TotalBoomerangBounces(const StatLedger& ledger) const {
+    return prefixes_.boomerangExtraBounces + boomerangBounces_ + EternalBoomerangBounces(ledger);
+}
+
+int SpellBonusTotals::TotalChainLightningChains(const StatLedger& ledger) const {
+    return chainLightningChains_ + EternalChainLightningChains(ledger);
+}
+
+float SpellBonusTotals::TornadoSlowPercent() const {
+    return std::clamp(prefixes_.tornadoSlowPercent, 0.0f, MaxTornadoSlowPercent);
+}
+
+float SpellBonusTotals::TornadoSlowSpeedMultiplier() const {
+    return std::clamp(1 - TornadoSlowPercent() / 100, 0.0f, 1.0f);
+}
+
+bool SpellBonusTotals::HasTornadoLift() const { return prefixes_.tornadoLiftDurationSeconds > 0; }
+
+float SpellBonusTotals::TornadoLiftDuration() const {
+    if (!HasTornadoLift()) return 0;
+    return std::clamp(prefixes_.tornadoLiftDurationSeconds, SpellManager::MinTornadoLiftDurationSeconds,
+                      SpellManager::MaxTornadoLiftDurationSeconds);
+}
+
+int SpellBonusTotals::EternalBoomerangBounces(const StatLedger& ledger) {
+    return std::clamp(engine::Mathf::RoundToInt(EternalStat(ledger, Stat::BoomerangBounces)), 0, 15);
+}
+float SpellBonusTotals::EternalBoomerangMomentum(const StatLedger& ledger) {
+    return std::clamp(EternalStat(ledger, Stat::BoomerangMomentum), 0.0f, 1.0f);
+}
+float SpellBonusTotals::EternalBlackHoleRadius(const StatLedger& ledger) {
+    return std::clamp(EternalStat(ledger, Stat::BlackHoleRadius), 0.0f, 0.25f);
+}
+float SpellBonusTotals::EternalBlackHolePulseDamage(const StatLedger& ledger) {
+    return std::clamp(EternalStat(ledger, Stat::BlackHolePulseDamage), 0.0f, 2.0f);
+}
+int SpellBonusTotals::EternalChainLightningChains(const StatLedger& ledger) {
+    return std::clamp(engine::Mathf::RoundToInt(EternalStat(ledger, Stat::ChainLightningChains)), 0, 25);
+}
+float SpellBonusTotals::EternalPiercingArrowArmorPen(const StatLedger& ledger) {
+    return std::clamp(EternalStat(ledger, Stat::PiercingArrowArmorPen), 0.0f, 2.0f);
+}
+float SpellBonusTotals::EternalCooldownReduction(const StatLedger& ledger) {
+    return std::clamp(EternalStat(ledger, Stat::SpellCooldownReduction), 0.0f, MaxCooldownReductionFromEternalStats);
+}
+float SpellBonusTotals::PiercingArrowArmorPen(const StatLedger& ledger, int level) {
+    return SpellExtensions::ApplyPiercingArrowEternalArmorPenBonus(SpellExtensions::GetPiercingArrowArmorPen(level),
+                                                                   EternalPiercingArrowArmorPen(ledger));
 }

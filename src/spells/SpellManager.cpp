@@ -1,5 +1,6 @@
 // The spell inventory: its record, the write gate, the reload on a slot switch, the grid
-// and the selection; the pet-held slots' hand-out; the manager's life.
+// and the selection; the pet-held slots' hand-out; the ledger's sync with the charges it
+// recounts; the manager's life.
 #include "spells/SpellManagerBody.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Startup.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
@@ -22,7 +24,9 @@
 #include "eternal/EternalRunModifierService.h"
 #include "spells/SpellArmoryManager.h"
 #include "spells/SpellButton.h"
+#include "spells/SpellExtensions.h"
 #include "spells/SpellSaveKeys.h"
+#include "state/SpellField.h"
 #include "state/SpellStats.h"
 #include "state/RunView.h"
 
@@ -247,6 +251,76 @@ int SpellManagerBody::GetEternalMaxActiveSpellSlots() const {
     for (int i = 0; i < n; ++i)
         if (!IsSlotExternallyLocked(i)) ++free;
     return free;
+}
+
+// --- the ledger's terms and the charges they give -----------------------------------------------
+
+void SpellManagerBody::SyncStats() {
+    bonuses.Sync(Ledger(), [this](SpellBonusTotals::Moved moved) {
+        if (moved.charges) RecalculateSpellMaxChargesFromTrackedBonuses();
+        if (moved.fireTraps) UpdateFireTrapChargesFromSkillTree();
+    });
+}
+
+engine::BigDouble SpellManagerBody::CalculateFinalSpellDamage(const SpellInstance& instance) const {
+    const SpellField* field = SpellField::Current();
+    return CalculateFinalSpellDamage(instance, field && field->HasArcher() ? field->ArcherFinalDamage()
+                                                                           : engine::BigDouble::Zero);
+}
+
+std::string SpellManagerBody::GetSpellIconByName(std::string_view name) const {
+    const SpellRef s = GetSpellByName(name);
+    return s ? s->icon : std::string();
+}
+
+namespace {
+// Every distinct copy once: the inventory, the active slots, then every stored loadout.
+template <class Fn>
+void ForEachDistinctInstance(SpellManagerBody& m, Fn&& fn) {
+    std::vector<SpellInstance*> seen;
+    auto visit = [&](const SpellInstanceRef& s) {
+        if (!s || std::find(seen.begin(), seen.end(), s.get()) != seen.end()) return;
+        seen.push_back(s.get());
+        fn(*s);
+    };
+    for (const SpellInstanceRef& s : m.inventory.Copies()) visit(s);
+    for (const SpellInstanceRef& s : m.loadouts.Equipped()) visit(s);
+    for (const auto& loadout : m.loadouts.Stored())
+        for (const SpellInstanceRef& s : loadout) visit(s);
+}
+}  // namespace
+
+void SpellManagerBody::RecalculateSpellMaxChargesFromTrackedBonuses() {
+    if (inventory.Copies().empty()) return;
+    ForEachDistinctInstance(*this, [this](SpellInstance& s) {
+        if (!s.spell) return;
+        s.maxCharges = std::max(1, GetBaseMaxChargesForSpellInstance(&s) + GetTrackedSingleSpellExtraChargeCount(s.spell->spellName));
+        s.currentCharges = std::clamp(s.currentCharges, 0, s.maxCharges);
+    });
+}
+
+void SpellManagerBody::UpdateFireTrapChargesFromSkillTree() {
+    ForEachDistinctInstance(*this, [this](SpellInstance& s) {
+        if (!s.spell || s.spell->spellName != "Fire Trap") return;
+        const int max = std::max(1, SpellExtensions::GetFireTrapExtraCharges(s.level) + bonuses.FireTrapCharges() +
+                                        GetTrackedSingleSpellExtraChargeCount("Fire Trap") + 2);
+        if (max != s.maxCharges) {
+            if (max > s.maxCharges) s.currentCharges += max - s.maxCharges;
+            s.maxCharges = max;
+        }
+        s.currentCharges = std::min(s.currentCharges, s.maxCharges);
+    });
+}
+
+void SpellManagerBody::TryReduceRandomSpellCooldown(float procChance) {
+    if (procChance < engine::Random::Range(0.0f, 100.0f)) return;
+    SpellInstance* cooling[64];
+    int n = 0;
+    for (const SpellInstanceRef& s : inventory.Copies())
+        if (s && s->spell && s->spell->isDamageSpell && s->currentCooldown > 0.01f && n < 64) cooling[n++] = s.get();
+    if (n == 0) return;
+    SpellInstance* chosen = cooling[engine::Random::Range(0, n)];
+    chosen->currentCooldown = std::max(0.0f, chosen->currentCooldown * 0.8f);
 }
 
 // --- prestige --------------------------------------------------------------------------------

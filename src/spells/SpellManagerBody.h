@@ -19,7 +19,7 @@
 //
 // The rest of the class is split by concern over several sources:
 //   SpellManager.cpp             lifecycle, the write gate, the grid and its selection,
-//                                the pet-held slots' hand-out
+//                                the pet-held slots' hand-out, the ledger's sync and charges
 //   SpellManagerLoadouts.cpp     equipping, switching, slot unlocks, recharges
 //   SpellManagerDraws.cpp        paying, the draw routine, the roll
 //   SpellManagerReveal.cpp       the draw panel's cards and reveals
@@ -27,7 +27,6 @@
 //   SpellManagerCasting.cpp      casts, waits, cooldowns
 //   SpellManagerCastKinds.cpp    each kind's effect on the field
 //   SpellManagerLightning.cpp    strikes and chains
-//   SpellManagerBonuses.cpp      the final cooldown and damage, charges, the bonus reads
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -62,6 +61,7 @@
 #include "spells/SpellRecords.h"
 #include "spells/SpellScreenViews.h"
 #include "spells/SpellSlotHolders.h"
+#include "state/StatLedger.h"
 
 namespace engine {
 class AudioClip;
@@ -133,8 +133,6 @@ public:
         return bonuses.Prefixes();
     }
 
-    static constexpr float MaxSpellCooldownReductionFromEternalStats = 0.10f;
-    static constexpr float MaxTornadoSlowPercent = 80;
     static constexpr float ThornedBulwarkSourceRemovalTolerance = 0.01f;
 
     // --- events ---
@@ -309,7 +307,7 @@ public:
     void CastHealingSpell(const SpellInstanceRef& instance);
     void CastBoomerangSpell(const SpellInstanceRef& instance);
     void ApplyPiercingArrowArmorPenHook() {}
-    float GetPiercingArrowArmorPen(int level) const override;
+    float GetPiercingArrowArmorPen(int level) const override { return SpellBonusTotals::PiercingArrowArmorPen(Ledger(), level); }
     engine::Transform* ResolveWorldParent() const override;
     void EnsureSpellObjectParentedToWorld(engine::GameObject* object) const;
     // The template's copy at the point under the field's world; none without a template.
@@ -341,41 +339,55 @@ public:
     void TriggerChainLightningFrom(engine::Transform* start, const engine::BigDouble& baseDamage,
                                    const SpellInstance* source) override;
 
-    // --- damage, cooldown and bonus sources ---
-    float GetFinalCooldown(const SpellInstance& instance) const;
-    float GetFinalDamagePercent(const SpellInstance& instance) const;
+    // --- damage, cooldown and bonus sources (built by the totals part, SpellBonusTotals) ---
+    // The terms (the cards', pets' and tree's haste, damage, cooldown and charges, the worn
+    // prefixes) come from the stat ledger (written through state/SpellStats.h); SyncStats
+    // derives the totals again when its version moved, and the reads below sync first.
+    void SyncStats() override;
+    float GetFinalCooldown(const SpellInstance& instance) const {
+        if (!instance.spell) return 0;
+        SyncForRead();
+        return bonuses.FinalCooldown(Ledger(), instance);
+    }
+    float GetFinalDamagePercent(const SpellInstance& instance) const {
+        if (!instance.spell || !instance.spell->isDamageSpell) return 0;
+        SyncForRead();
+        return bonuses.FinalDamagePercent(Ledger(), instance);
+    }
     engine::BigDouble CalculateFinalSpellDamage(const SpellInstance& instance) const override;
     // The same with the archer's hit given (the arrows' freezing blast).
-    engine::BigDouble CalculateFinalSpellDamage(const SpellInstance& instance, const engine::BigDouble& archerHit) const override;
-    SpellRef GetRandomDamageSpell() const;
+    engine::BigDouble CalculateFinalSpellDamage(const SpellInstance& instance,
+                                                const engine::BigDouble& archerHit) const override {
+        if (!instance.spell) return engine::BigDouble::Zero;
+        SyncForRead();
+        return bonuses.FinalDamage(Ledger(), instance, archerHit);
+    }
     std::string GetSpellIconByName(std::string_view name) const override;
-    // The terms (the cards', pets' and tree's haste, damage, cooldown and charges, the worn
-    // prefixes) come from the stat ledger (written through state/SpellStats.h); this
-    // derives the totals again when its version moved. Every read below goes through it.
-    void SyncStats() override;
-    float TotalAbilityHaste() const;
+    float TotalAbilityHaste() const { return SyncForRead(), bonuses.Haste(); }
     // The cards' extra charges of one spell.
-    int GetTrackedSingleSpellExtraChargeCount(std::string_view name) const;
-    int GetBaseMaxChargesForSpellInstance(const SpellInstance* instance) const;
+    int GetTrackedSingleSpellExtraChargeCount(std::string_view name) const {
+        return SpellBonusTotals::SingleSpellExtraCharges(Ledger(), name);
+    }
+    int GetBaseMaxChargesForSpellInstance(const SpellInstance* instance) const { return bonuses.BaseMaxCharges(instance); }
     void RecalculateSpellMaxChargesFromTrackedBonuses();
     void UpdateFireTrapChargesFromSkillTree();
-    int GetTotalMeteorCount() const;
-    int GetTotalBoomerangExtraBounces() const;
-    int GetBoomerangExtraBouncesFromEternalStats() const;
-    float GetBoomerangMomentumBonus() const;
-    float GetBlackHoleRadiusBonusFromEternalStats() const;
-    float GetBlackHolePulseDamageBonusFromEternalStats() const;
-    int GetChainLightningExtraChainsFromEternalStats() const;
-    float GetPiercingArrowArmorPenFromEternalStats() const;
-    float GetSpellCooldownReductionFromEternalStats() const;
-    int GetTotalChainLightningExtraChains() const override;
-    float GetEffectiveTornadoSlowPercent() const override;
-    float GetTornadoSlowSpeedMultiplier() const override;
-    bool HasTornadoLiftAffix() const override;
-    float GetTornadoLiftDuration() const override;
+    int GetTotalMeteorCount() const { return SyncForRead(), bonuses.MeteorCount(); }
+    int GetTotalBoomerangExtraBounces() const { return SyncForRead(), bonuses.TotalBoomerangBounces(Ledger()); }
+    float GetBoomerangMomentumBonus() const { return SpellBonusTotals::EternalBoomerangMomentum(Ledger()); }
+    float GetBlackHoleRadiusBonusFromEternalStats() const { return SpellBonusTotals::EternalBlackHoleRadius(Ledger()); }
+    float GetBlackHolePulseDamageBonusFromEternalStats() const {
+        return SpellBonusTotals::EternalBlackHolePulseDamage(Ledger());
+    }
+    int GetTotalChainLightningExtraChains() const override {
+        return SyncForRead(), bonuses.TotalChainLightningChains(Ledger());
+    }
+    float GetEffectiveTornadoSlowPercent() const override { return SyncForRead(), bonuses.TornadoSlowPercent(); }
+    float GetTornadoSlowSpeedMultiplier() const override { return SyncForRead(), bonuses.TornadoSlowSpeedMultiplier(); }
+    bool HasTornadoLiftAffix() const override { return SyncForRead(), bonuses.HasTornadoLift(); }
+    float GetTornadoLiftDuration() const override { return SyncForRead(), bonuses.TornadoLiftDuration(); }
     // 1 - slow % / 100, clamped to 0.1..1.
-    float GetEnemyAttackSpeedMultiplier() const override;
-    float GetGlobalArmorPenDecimal() const override;
+    float GetEnemyAttackSpeedMultiplier() const override { return SyncForRead(), bonuses.EnemyAttackSpeedMultiplier(); }
+    float GetGlobalArmorPenDecimal() const override { return SyncForRead(), bonuses.ArmorPenDecimal(); }
     // The global spell damage bonus in whole percents.
     float TotalSpellDamageGlobal() const override {
         SyncForRead();
@@ -427,5 +439,6 @@ private:
 
     engine::SubscriptionSet sceneWiring_;
     void SyncForRead() const { const_cast<SpellManagerBody*>(this)->SyncStats(); }
+    static const StatLedger& Ledger() { return StatLedger::Game(); }
     engine::Subscription bossSpawnedSub_, bossEndedSub_, worldSub_, slotSub_;
 };

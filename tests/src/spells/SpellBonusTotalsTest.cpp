@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "spells/SpellBonusTotals.h"
+#include "spells/SpellInstance.h"
 #include "spells/SpellManager.h"
 #include "state/SpellStats.h"
 #include "state/StatLedger.h"
@@ -106,6 +108,53 @@ TEST(SpellBonusTotals, WornPrefixesAddTakeTheLargestOrCountWearersAndAreClamped)
     const SpellPrefixTotals none = SpellBonusTotals::DerivePrefixes(StatLedger{});
     EXPECT_FALSE(none.lightningForkOnHit || none.boomerangCanApplyBurn || none.thornedBulwarkEquipped);
     EXPECT_FLOAT_EQ(none.tornadoLiftDurationSeconds, 0);
+}
+
+TEST(SpellBonusTotals, TheReadsBuiltFromTheTotalsKeepTheirFloorsAndCaps) {
+    StatLedger l;
+    SpellBonusTotals t;
+    auto spell = std::make_shared<Spell>();
+    spell->cooldownTime = 10;
+    SpellInstance copy(spell, 1, 0, 4);
+
+    l.Set(S::AbilityHaste, {K::SoulCards, 1}, -50);
+    t.Sync(l);
+    EXPECT_FLOAT_EQ(t.FinalCooldown(l, copy), 10) << "a negative haste counts as none";
+    l.Set(S::AbilityHaste, {K::SoulCards, 1}, 79);
+    l.Set(S::SpellCooldownReduction, K::EternalStats, 0.5f);
+    t.Sync(l);
+    EXPECT_FLOAT_EQ(t.FinalCooldown(l, copy), 10 * 0.75f * 0.9f) << "haste's curve, the eternal cut at its cap";
+    l.Set(S::SpellCooldownFlat, {K::Pets, 2}, 30);
+    t.Sync(l);
+    EXPECT_FLOAT_EQ(t.FinalCooldown(l, copy), 0.05f) << "never under 0.05 s";
+    EXPECT_FLOAT_EQ(t.FinalDamagePercent(l, copy), 0) << "a spell that deals no damage";
+
+    struct Case {
+        Stat stat;
+        float row;
+        std::function<float()> read;
+        float expected;
+    };
+    const Case cases[] = {
+        {S::BoomerangBounces, 40, [&] { return float(SpellBonusTotals::EternalBoomerangBounces(l)); }, 15},
+        {S::BoomerangMomentum, -1, [&] { return SpellBonusTotals::EternalBoomerangMomentum(l); }, 0},
+        {S::BlackHoleRadius, 1, [&] { return SpellBonusTotals::EternalBlackHoleRadius(l); }, 0.25f},
+        {S::BlackHolePulseDamage, 1.5f, [&] { return SpellBonusTotals::EternalBlackHolePulseDamage(l); }, 1.5f},
+        {S::ChainLightningChains, 2.5f, [&] { return float(SpellBonusTotals::EternalChainLightningChains(l)); }, 2},  // half to even
+        {S::PiercingArrowArmorPen, 9, [&] { return SpellBonusTotals::EternalPiercingArrowArmorPen(l); }, 2},
+    };
+    for (const Case& c : cases) {
+        l.Set(c.stat, K::EternalStats, c.row);
+        EXPECT_FLOAT_EQ(c.read(), c.expected) << static_cast<int>(c.stat);
+    }
+
+    l.Set({S::SpellAffix, 21}, {K::LegendaryAffixes, 1}, 0.2f);  // tornado lift, under its floor
+    l.Set({S::SpellAffix, 20}, {K::LegendaryAffixes, 1}, 40);    // glacial aura: 40 % slower attacks
+    t.Sync(l);
+    EXPECT_TRUE(t.HasTornadoLift());
+    EXPECT_FLOAT_EQ(t.TornadoLiftDuration(), SpellManager::MinTornadoLiftDurationSeconds);
+    EXPECT_FLOAT_EQ(t.EnemyAttackSpeedMultiplier(), 0.6f);
+    EXPECT_EQ(t.MeteorCount(), 3);
 }
 
 }  // namespace
