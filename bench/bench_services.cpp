@@ -812,7 +812,9 @@ void BM_CloudIntervalUploadOf2000KeysWith20Changed(benchmark::State& state) {
     for (int i = 0; i < 2000; ++i) PP::SetString("save_key_" + std::to_string(i), std::string(40 + i % 60, 'v'));
     CloudPrefsBridgeBody::SetCloudSaveOptIn(true);
     CloudPrefsBridgeBody* bridge = CloudPrefsBridgeBody::EnsureRunning();
-    bridge->ppFlushIntervalSeconds = 1e6f;  // the benchmark calls the loop's upload itself
+    CloudPrefsBridgeTuning tuning = bridge->Tuning();
+    tuning.ppFlushIntervalSeconds = 1e6f;  // the benchmark calls the loop's upload itself
+    bridge->SetTuning(tuning);
     StepUntil(CloudPrefsBridgeBody::WhenReady());
     const auto seeded = bridge->FlushPPToCloudAsync("interval");
     if (!bridge->IsCloudSaveReady() || !StepUntil(seeded) || !seeded.Result()) {

@@ -25,7 +25,7 @@
 
 class CloudPrefsBridge : public engine::Component,
                          public SingletonSlot<CloudPrefsBridge>,
-                         public CloudPrefsBridgeTuning {
+                         protected CloudPrefsBridgeTuning {
 public:
     // The build switch: on (paused) unless the settings file's "cloud_save" is "on". Read at
     // its first use and fixed for the run; tests override it, and an engine reset clears that.

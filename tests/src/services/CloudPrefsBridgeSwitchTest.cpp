@@ -150,9 +150,12 @@ TEST_F(CloudPrefsBridgeSwitchTest, TheLoopRunsOnlyWhenReadyAndNotFrozen) {
     EXPECT_FALSE(bridge->IsCloudSaveReady());
     EXPECT_FALSE(bridge->IsAutoFlushLoopRunning());
 
-    bridge->ppFlushIntervalSeconds = 0;
+    CloudPrefsBridgeTuning tuning = bridge->Tuning();
+    tuning.ppFlushIntervalSeconds = 0;
+    bridge->SetTuning(tuning);
     EXPECT_EQ(bridge->AutoFlushPeriodMs(), 2);
-    bridge->ppFlushIntervalSeconds = 10;
+    tuning.ppFlushIntervalSeconds = 10;
+    bridge->SetTuning(tuning);
     EXPECT_EQ(bridge->AutoFlushPeriodMs(), 10000);
 }
 
