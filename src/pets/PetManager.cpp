@@ -15,6 +15,7 @@
 #include "engine/ui/Label.h"
 #include "pets/PetListItemView.h"
 #include "pets/PetSaveKeys.h"
+#include "pets/PetSlotStateStore.h"
 #include "spells/SpellManager.h"
 #include "state/ProgressView.h"
 #include "state/RunView.h"
@@ -437,4 +438,67 @@ engine::BigDouble PetManagerBody::CalculatePetPassiveDamage(const PetPassiveCont
     const float pen = spells ? 1.0f + spells->GetGlobalArmorPenDecimal() : 1.0f;
     const float f = (p / 100.0f) * std::max(0.0f, pen);
     return archerFinalDamage * engine::BigDouble(f);
+}
+
+// --- the save-slot snapshots and the balances --------------------------------------------
+
+bool PetManagerBody::TryLoadSlotStateSnapshotForSlot(SaveSlot slot, std::vector<PetSlotStateData>& states) const {
+    return PetSlotStateStore::TryLoad(slot, states);
+}
+
+void PetManager::SaveSlotStateSnapshotForActiveSlot(const std::vector<PetSlotStateData>& states) {
+    PetSlotStateStore::SaveForActiveSlot(states);
+    MyGame::PPAdapter::Save();
+}
+
+// --- balances ------------------------------------------------------------------------------
+
+void PetManagerBody::AddBondingStones(int amount) {
+    if (stones.Add(PetStones::Kind::Bonding, amount)) BondingStonesChanged().Raise(BondingStones());
+}
+
+void PetManagerBody::AddAwakeningStones(int amount) {
+    if (stones.Add(PetStones::Kind::Awakening, amount)) AwakeningStonesChanged().Raise(AwakeningStones());
+}
+
+bool PetManagerBody::TrySpendBondingStones(int amount) {
+    if (!stones.TrySpend(PetStones::Kind::Bonding, amount)) return false;
+    if (amount > 0) BondingStonesChanged().Raise(BondingStones());
+    return true;
+}
+
+bool PetManagerBody::TrySpendAwakeningStones(int amount) {
+    if (!stones.TrySpend(PetStones::Kind::Awakening, amount)) return false;
+    if (amount > 0) AwakeningStonesChanged().Raise(AwakeningStones());
+    return true;
+}
+
+void PetManager::AddBondingStonesStatic(int amount) {
+    if (amount <= 0) return;
+    if (Instance) {
+        Instance->AddBondingStones(amount);
+        return;
+    }
+    PetSaves::BondingStones.Set(std::max(0, std::max(0, PetSaves::BondingStones.Get()) + amount));
+    MyGame::PPAdapter::Save();
+}
+
+void PetManager::AddAwakeningStonesStatic(int amount) {
+    if (amount <= 0) return;
+    if (Instance) {
+        Instance->AddAwakeningStones(amount);
+        return;
+    }
+    PetSaves::AwakeningStones.Set(std::max(0, std::max(0, PetSaves::AwakeningStones.Get()) + amount));
+    MyGame::PPAdapter::Save();
+}
+
+void PetManager::AddSummoningScrollsStatic(int amount) {
+    if (amount <= 0) return;
+    if (CurrencyManager* currency = CurrencyManager::Instance) {
+        currency->AddSoulShards(amount);
+        return;
+    }
+    EconomySaveKeys::SoulShards.Set(std::max(0, EconomySaveKeys::SoulShards.Get()) + amount);
+    MyGame::PPAdapter::Save();
 }

@@ -13,6 +13,8 @@
 //   PetDrawReveals.h             the summon show's reveals: cards entering, the count-up, the skip,
 //                                the auto-fuse show (no state of its own; the body is its host)
 //   PetDrawShow.h                the summon panel's cards, their pool, focus and sounds
+//   PetInventorySaves.h          the inventory's save and load, the older keys moved forward (no
+//                                state of its own; the body is its host)
 //   PetPassiveStacks.h           a copy's passive stacks and their saved form (no state of its own)
 //   PetPity.h                    the summon pity counters
 //   PetProgressRules.h           bond costs, slot stars and stones, fusion rewards (no state of its own)
@@ -35,7 +37,6 @@
 //                            calls (the wall, the passives' cooldown and damage factors), the
 //                            parts' host calls, a copy restated
 //   PetManagerInventory.cpp  copies, fusion, equipment, star unlocks
-//   PetManagerSaves.cpp      saves and balances
 #include <array>
 #include <functional>
 #include <map>
@@ -57,6 +58,7 @@
 #include "pets/PetDrawShow.h"
 #include "pets/PetDraws.h"
 #include "pets/PetInventory.h"
+#include "pets/PetInventorySaves.h"
 #include "pets/PetManager.h"
 #include "pets/PetPity.h"
 #include "pets/PetPassiveStacks.h"
@@ -90,7 +92,8 @@ class PetListItemView;
 
 // The designer record is the body's own base, so the pets' sources read its numbers by name.
 class PetManagerBody final : public engine::Cloneable<PetManagerBody, PetManager>, public PetTuning, public PetBond::Host,
-                             public PetSummoning::Host, public PetDrawReveals::Host {
+                             public PetSummoning::Host, public PetDrawReveals::Host,
+                             public PetInventorySaves::Host {
 public:
     // Every pet manager is a PetManagerBody: the face has no other implementation.
     static PetManagerBody* Of(PetManager* pets) { return static_cast<PetManagerBody*>(pets); }
@@ -197,10 +200,10 @@ public:
     std::string BuildLockedSummoningTooltipText() const;
     void ReapplyAllEquippedPetStats();
     // Points the push at new receivers: what the old ones hold is taken back first.
-    void DeactivateSlotRuntime(int slotIndex);
+    void DeactivateSlotRuntime(int slotIndex) override;
     void EnsureSlotListSize(int desiredCount);
     void EnsureRequirementListSize(int desiredCount);
-    void InitializeSlots();
+    void InitializeSlots() override;
     void EnsureSlotRuntimeCapacity();
     void BuildPassiveLookup();
     void RemoveNullObjectReferences();
@@ -211,26 +214,23 @@ public:
     // The stat rules over this manager's tuning, made per call.
     PetStatRules StatRules() override { return PetStatRules(*this); }
 
-    // --- saves and balances (PetManagerSaves.cpp) ---
-    void SaveInventory() override;
-    void LoadInventory();
-    std::vector<PetSlotStateData> CaptureSlotStateSnapshot() override;
-    void InitializePetStats(const PetInstanceRef& instance, const std::vector<PetStatSlotData>* sourceData);
-    void SyncSharedProgressForAllPets();
-    void SyncSharedStatsForAllPets();
-    int CollapseAllDuplicateInstancesAtThreshold(bool notify, bool syncEquippedSlots);
-    void TryLoadLegacyInventory();
-    void RestoreSlotStates(const std::vector<PetSlotStateData>* slotStates);
+    // --- saves (the inventory saves part, with this manager as its host) ---
+    void SaveInventory() override { PetInventorySaves::Save(*this); }
+    void LoadInventory() { PetInventorySaves::Load(*this); }
+    std::vector<PetSlotStateData> CaptureSlotStateSnapshot() override { return PetInventorySaves::CaptureSlotStates(*this); }
+    void InitializePetStats(const PetInstanceRef& instance, const std::vector<PetStatSlotData>* sourceData) override {
+        PetInventorySaves::InitializePetStats(*this, instance, sourceData);
+    }
+    PetInventory& Inventory() override { return inventory; }
+    PetSharedStatSlots& StatSlotLists() override { return statSlotLists; }
     // The eternal-wave run's start: snapshot of the normal slot, then the eternal slot's own.
     bool TryLoadSlotStateSnapshotForSlot(SaveSlot slot, std::vector<PetSlotStateData>& states) const override;
-    bool CanWriteInventory() const;
 
+    // --- balances (PetManager.cpp) ---
     void AddBondingStones(int amount) override;
     void AddAwakeningStones(int amount) override;
     bool TrySpendBondingStones(int amount) override;
     bool TrySpendAwakeningStones(int amount) override;
-    static bool IsPetProgressionV2Migrated();
-    static void MarkPetProgressionV2Migrated();
 
     // --- inventory, fusion and equipment (PetManagerInventory.cpp) ---
     PetInstanceRef GetOwnedPetInstance(const PetRef& pet) const;
@@ -244,9 +244,9 @@ public:
     bool HasAutoFuseCandidates() const;
     void PlayAutoFuseRewardReveal(const std::vector<PetInstanceRef>& upgradedInstances);
     int CollapseDuplicateInstancesForPet(const PetRef& pet, const PetInstanceRef& preferredKeeper, bool notify,
-                                         bool syncEquippedSlots);
+                                         bool syncEquippedSlots) override;
     PetInstanceRef GetBestOwnedInstanceForPet(const PetRef& pet) const;
-    PetInstanceRef GetProgressAnchorForPet(const PetRef& pet) const;
+    PetInstanceRef GetProgressAnchorForPet(const PetRef& pet) const override;
     void SyncSharedProgressForPet(const PetRef& pet, const PetInstance* source) override;
     int GetHighestStarLevel(const PetRef& pet) const override;
     bool IsValidSlotIndex(int slotIndex) const { return inventory.IsValidSlot(slotIndex); }
@@ -264,8 +264,8 @@ public:
     int GetUnlockedSlotCount() const;
     int GetNextLockedSlotIndex() const;
     void EnsurePetInstanceStatsInitialized(const PetInstanceRef& instance) override;
-    void ApplyStarUnlocks(const PetInstanceRef& instance);
-    void ApplySharedStarUnlocks(const PetRef& pet);
+    void ApplyStarUnlocks(const PetInstanceRef& instance) override;
+    void ApplySharedStarUnlocks(const PetRef& pet) override;
     void NotifyInventoryChanged(const std::vector<PetInstanceRef>* newlyAdded) override;
     void UpgradePets();
 

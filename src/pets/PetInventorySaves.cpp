@@ -1,16 +1,17 @@
-// What the pets store and how it is read back: the owned copies, the equipment states
-// per save slot, the stone balances, the pity counters and the older keys moved forward.
+#include "pets/PetInventorySaves.h"
+
 #include <algorithm>
 #include <cctype>
 
 #include "app/data/TextTrim.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
-#include "economy/CurrencyBalance.h"
-#include "economy/CurrencyManager.h"
-#include "economy/EconomySaveKeys.h"
 #include "engine/core/Log.h"
-#include "pets/PetManagerBody.h"
+#include "pets/PetInventory.h"
+#include "pets/PetPassiveStacks.h"
+#include "pets/PetSharedStatSlots.h"
+#include "pets/PetStatRules.h"
+#include "pets/PetTuning.h"
 #include "pets/PetSaveKeys.h"
 #include "pets/PetSlotStateStore.h"
 
@@ -29,15 +30,16 @@ using MyGame::text::Trimmed;
 
 
 
-bool PetManagerBody::CanWriteInventory() const {
+bool PetInventorySaves::CanWrite(Host& host) {
     if (SaveSlotManager::IsSlotTransitioning() || SaveSlotManager::AreWritesSuppressed()) return false;
-    return inventory.LoadedSlot() == SaveSlotManager::CurrentSlot();
+    return host.Inventory().LoadedSlot() == SaveSlotManager::CurrentSlot();
 }
 
 // --- inventory -----------------------------------------------------------------------------
 
-void PetManagerBody::SaveInventory() {
-    if (!CanWriteInventory()) return;
+void PetInventorySaves::Save(Host& host) {
+    if (!CanWrite(host)) return;
+    const PetInventory& inventory = host.Inventory();
     PetInventoryWrapper wrapper;
     for (const PetInstanceRef& copy : inventory.Owned()) {
         if (!copy) continue;
@@ -56,7 +58,7 @@ void PetManagerBody::SaveInventory() {
         d.fiveStarPassives = PetPassiveStacks::Extract(copy->fiveStarPassives.get(), PetPassiveTier::FiveStar);
         wrapper.petInstances.push_back(std::move(d));
     }
-    wrapper.slotStates = CaptureSlotStateSnapshot();
+    wrapper.slotStates = host.CaptureSlotStateSnapshot();
     json::Json root = json::ToJson(wrapper);
     for (const json::Json& kept : inventory.Kept()) root["petInstances"].push_back(kept);
     PPAdapter::SetString(PetSaves::Inventory, root.dump(4, ' ', false, json::Json::error_handler_t::replace));
@@ -65,19 +67,21 @@ void PetManagerBody::SaveInventory() {
 }
 
 
-std::vector<PetSlotStateData> PetManagerBody::CaptureSlotStateSnapshot() {
-    InitializeSlots();
+std::vector<PetSlotStateData> PetInventorySaves::CaptureSlotStates(Host& host) {
+    host.InitializeSlots();
     std::vector<PetSlotStateData> out;
-    const std::vector<PetEquipmentSlot>& slots = inventory.Slots();
+    const std::vector<PetEquipmentSlot>& slots = host.Inventory().Slots();
     for (size_t i = 0; i < slots.size(); ++i)
         out.push_back({static_cast<int>(i), slots[i].isUnlocked, slots[i].equippedPet ? slots[i].equippedPet->petName : ""});
     return out;
 }
 
-void PetManagerBody::LoadInventory() {
+void PetInventorySaves::Load(Host& host) {
+    PetInventory& inventory = host.Inventory();
+    const PetTuning& tuning = host.Tuning();
     inventory.SetLoadedSlot(SaveSlotManager::CurrentSlot());
     inventory.ClearCopies();
-    statSlotLists.Clear();
+    host.StatSlotLists().Clear();
     inventory.ClearKept();
 
     const std::string text = PetSaves::Inventory.Has() ? PetSaves::Inventory.Get() : std::string();
@@ -94,19 +98,19 @@ void PetManagerBody::LoadInventory() {
         // The slots opened so far stay open even without a record of the pets (read before
         // the old name lists, whose save would write the slots as they stand now).
         const std::vector<PetSlotStateData> states = PetSlotStateStore::LoadForActiveSlot({});
-        TryLoadLegacyInventory();
-        RestoreSlotStates(&states);
+        TryLoadLegacyInventory(host);
+        RestoreSlotStates(host, &states);
         return;
     }
 
     const std::vector<PetSlotStateData> legacyStates =
         root.contains("slotStates") ? PetSlotStateStore::ReadList(root["slotStates"]) : std::vector<PetSlotStateData>();
     const std::vector<PetSlotStateData> chosen = PetSlotStateStore::LoadForActiveSlot(legacyStates);
-    const bool migrated = IsPetProgressionV2Migrated();
+    const bool migrated = IsProgressionV2Migrated();
 
     // A saved copy that does not rebuild is kept as it was stored and written back beside
     // the live ones: one bad entry (or a pet a content change removed) never costs the rest.
-    auto keep = [this](const json::Json& entry, size_t index, const std::string& why) {
+    auto keep = [&inventory](const json::Json& entry, size_t index, const std::string& why) {
         inventory.Keep(entry);
         std::string name = entry.is_object() && entry.contains("petName") && entry["petName"].is_string()
                                ? entry["petName"].get<std::string>()
@@ -131,7 +135,7 @@ void PetManagerBody::LoadInventory() {
                 continue;
             }
             PetRef pet;
-            for (const PetRef& p : allPets)
+            for (const PetRef& p : tuning.allPets)
                 if (p && p->petName == d.petName) {
                     pet = p;
                     break;
@@ -145,7 +149,7 @@ void PetManagerBody::LoadInventory() {
                                                       migrated ? std::max(0, d.bondLevel) : 0,
                                                       migrated ? std::clamp(d.awakenedUnlockedSlotCount, 0, 3) : 0);
             copy->isNewlyAcquired = d.isNewlyAcquired;
-            InitializePetStats(copy, migrated ? &d.statSlots : nullptr);
+            host.InitializePetStats(copy, migrated ? &d.statSlots : nullptr);
             PetPassiveStacks::Initialize(copy, &d.threeStarPassives, &d.fiveStarPassives);
             inventory.Add(copy);
         } catch (const std::exception& e) {
@@ -157,36 +161,38 @@ void PetManagerBody::LoadInventory() {
     if (inventory.Owned().empty()) {
         // No pet yet (or none rebuilt): the slots opened so far are restored all the same,
         // so a reload never locks a slot the player has earned.
-        TryLoadLegacyInventory();
-        SyncSharedProgressForAllPets();
-        SyncSharedStatsForAllPets();
-        RestoreSlotStates(&chosen);
+        TryLoadLegacyInventory(host);
+        SyncSharedProgressForAllPets(host);
+        SyncSharedStatsForAllPets(host);
+        RestoreSlotStates(host, &chosen);
         return;
     }
-    SyncSharedProgressForAllPets();
-    SyncSharedStatsForAllPets();
-    RestoreSlotStates(&chosen);
+    SyncSharedProgressForAllPets(host);
+    SyncSharedStatsForAllPets(host);
+    RestoreSlotStates(host, &chosen);
 
-    if (CollapseAllDuplicateInstancesAtThreshold(false, false) > 0) {
-        SyncSharedProgressForAllPets();
-        SyncSharedStatsForAllPets();
-        SaveInventory();
+    if (CollapseAllDuplicateInstancesAtThreshold(host, false, false) > 0) {
+        SyncSharedProgressForAllPets(host);
+        SyncSharedStatsForAllPets(host);
+        host.SaveInventory();
     }
     if (!migrated) {
-        MarkPetProgressionV2Migrated();
-        SaveInventory();
+        MarkProgressionV2Migrated();
+        host.SaveInventory();
     }
 }
 
-void PetManagerBody::InitializePetStats(const PetInstanceRef& instance, const std::vector<PetStatSlotData>* sourceData) {
+void PetInventorySaves::InitializePetStats(Host& host, const PetInstanceRef& instance,
+                                           const std::vector<PetStatSlotData>* sourceData) {
     if (!instance) return;
     if (instance->pet) {
+        PetSharedStatSlots& statSlotLists = host.StatSlotLists();
         statSlotLists.GetOrCreate(instance->pet);
-        statSlotLists.BindAll(instance->pet, inventory.Owned());
+        statSlotLists.BindAll(instance->pet, host.Inventory().Owned());
         statSlotLists.Bind(instance);
-        if (!inventory.Loading()) {
-            SyncSharedProgressForPet(instance->pet, instance.get());
-            ApplySharedStarUnlocks(instance->pet);
+        if (!host.Inventory().Loading()) {
+            host.SyncSharedProgressForPet(instance->pet, instance.get());
+            host.ApplySharedStarUnlocks(instance->pet);
         }
         return;
     }
@@ -199,32 +205,33 @@ void PetManagerBody::InitializePetStats(const PetInstanceRef& instance, const st
             slot.ClearForReroll();
         if (!slot.hasValue) slot.isLocked = false;
     }
-    ApplyStarUnlocks(instance);
+    host.ApplyStarUnlocks(instance);
 }
 
 
-void PetManagerBody::SyncSharedProgressForAllPets() {
-    for (const PetRef& pet : inventory.PetsInOrder())
-        if (PetInstanceRef anchor = GetProgressAnchorForPet(pet)) SyncSharedProgressForPet(pet, anchor.get());
+void PetInventorySaves::SyncSharedProgressForAllPets(Host& host) {
+    for (const PetRef& pet : host.Inventory().PetsInOrder())
+        if (PetInstanceRef anchor = host.GetProgressAnchorForPet(pet)) host.SyncSharedProgressForPet(pet, anchor.get());
 }
 
-void PetManagerBody::SyncSharedStatsForAllPets() {
-    for (const PetRef& pet : inventory.PetsInOrder()) {
-        statSlotLists.BindAll(pet, inventory.Owned());
-        ApplySharedStarUnlocks(pet);
+void PetInventorySaves::SyncSharedStatsForAllPets(Host& host) {
+    for (const PetRef& pet : host.Inventory().PetsInOrder()) {
+        host.StatSlotLists().BindAll(pet, host.Inventory().Owned());
+        host.ApplySharedStarUnlocks(pet);
     }
 }
 
-int PetManagerBody::CollapseAllDuplicateInstancesAtThreshold(bool notify, bool syncEquippedSlots) {
-    if (inventory.Owned().size() < 2) return 0;
-    const std::vector<PetRef> seen = inventory.PetsInOrder();
+int PetInventorySaves::CollapseAllDuplicateInstancesAtThreshold(Host& host, bool notify, bool syncEquippedSlots) {
+    if (host.Inventory().Owned().size() < 2) return 0;
+    const std::vector<PetRef> seen = host.Inventory().PetsInOrder();
     int removed = 0;
-    for (const PetRef& pet : seen) removed += CollapseDuplicateInstancesForPet(pet, nullptr, notify, syncEquippedSlots);
+    for (const PetRef& pet : seen) removed += host.CollapseDuplicateInstancesForPet(pet, nullptr, notify, syncEquippedSlots);
     return removed;
 }
 
-void PetManagerBody::TryLoadLegacyInventory() {
-    if (!IsPetProgressionV2Migrated()) MarkPetProgressionV2Migrated();
+void PetInventorySaves::TryLoadLegacyInventory(Host& host) {
+    if (!IsProgressionV2Migrated()) MarkProgressionV2Migrated();
+    const PetTuning& tuning = host.Tuning();
     const MyGame::SaveKey<std::string_view>* keys[] = {&PetSaves::LegacyOwnedPets, &PetSaves::LegacyOwnedPetsCapital,
                                                        &PetSaves::LegacyInventoryNames, &PetSaves::LegacyPetInventory,
                                                        &PetSaves::LegacyPetInventorySnake};
@@ -245,15 +252,15 @@ void PetManagerBody::TryLoadLegacyInventory() {
         piece.clear();
         if (name.empty()) return;
         PetRef pet;
-        for (const PetRef& p : allPets)
+        for (const PetRef& p : tuning.allPets)
             if (p && EqualsIgnoreCase(p->petName, name)) {
                 pet = p;
                 break;
             }
-        if (!pet || IsPetOwned(pet)) return;
-        auto copy = std::make_shared<PetInstance>(pet, 1, 1, baseMaxProgress, 1, 0, 0);
-        inventory.Add(copy);
-        InitializePetStats(copy, nullptr);
+        if (!pet || host.IsPetOwned(pet)) return;
+        auto copy = std::make_shared<PetInstance>(pet, 1, 1, tuning.baseMaxProgress, 1, 0, 0);
+        host.Inventory().Add(copy);
+        host.InitializePetStats(copy, nullptr);
         PetPassiveStacks::Initialize(copy, nullptr, nullptr);
         added = true;
     };
@@ -264,16 +271,17 @@ void PetManagerBody::TryLoadLegacyInventory() {
             piece += c;
     }
     take();
-    if (added) SaveInventory();
+    if (added) host.SaveInventory();
 }
 
 
 
 
 
-void PetManagerBody::RestoreSlotStates(const std::vector<PetSlotStateData>* slotStates) {
+void PetInventorySaves::RestoreSlotStates(Host& host, const std::vector<PetSlotStateData>* slotStates) {
+    PetInventory& inventory = host.Inventory();
     for (int i = 0; i < inventory.SlotCount(); ++i) {
-        if (inventory.EquippedPet(i)) DeactivateSlotRuntime(i);
+        if (inventory.EquippedPet(i)) host.DeactivateSlotRuntime(i);
         inventory.SetEquipped(i, nullptr);
     }
     if (!slotStates || slotStates->empty()) return;
@@ -295,72 +303,11 @@ void PetManagerBody::RestoreSlotStates(const std::vector<PetSlotStateData>* slot
 
 
 
-bool PetManagerBody::TryLoadSlotStateSnapshotForSlot(SaveSlot slot, std::vector<PetSlotStateData>& states) const {
-    return PetSlotStateStore::TryLoad(slot, states);
-}
-
-void PetManager::SaveSlotStateSnapshotForActiveSlot(const std::vector<PetSlotStateData>& states) {
-    PetSlotStateStore::SaveForActiveSlot(states);
-    PPAdapter::Save();
-}
-
-// --- balances ------------------------------------------------------------------------------
-
-void PetManagerBody::AddBondingStones(int amount) {
-    if (stones.Add(PetStones::Kind::Bonding, amount)) BondingStonesChanged().Raise(BondingStones());
-}
-
-void PetManagerBody::AddAwakeningStones(int amount) {
-    if (stones.Add(PetStones::Kind::Awakening, amount)) AwakeningStonesChanged().Raise(AwakeningStones());
-}
-
-bool PetManagerBody::TrySpendBondingStones(int amount) {
-    if (!stones.TrySpend(PetStones::Kind::Bonding, amount)) return false;
-    if (amount > 0) BondingStonesChanged().Raise(BondingStones());
-    return true;
-}
-
-bool PetManagerBody::TrySpendAwakeningStones(int amount) {
-    if (!stones.TrySpend(PetStones::Kind::Awakening, amount)) return false;
-    if (amount > 0) AwakeningStonesChanged().Raise(AwakeningStones());
-    return true;
-}
-
-void PetManager::AddBondingStonesStatic(int amount) {
-    if (amount <= 0) return;
-    if (Instance) {
-        Instance->AddBondingStones(amount);
-        return;
-    }
-    PetSaves::BondingStones.Set(std::max(0, std::max(0, PetSaves::BondingStones.Get()) + amount));
-    PPAdapter::Save();
-}
-
-void PetManager::AddAwakeningStonesStatic(int amount) {
-    if (amount <= 0) return;
-    if (Instance) {
-        Instance->AddAwakeningStones(amount);
-        return;
-    }
-    PetSaves::AwakeningStones.Set(std::max(0, std::max(0, PetSaves::AwakeningStones.Get()) + amount));
-    PPAdapter::Save();
-}
-
-void PetManager::AddSummoningScrollsStatic(int amount) {
-    if (amount <= 0) return;
-    if (CurrencyManager* currency = CurrencyManager::Instance) {
-        currency->AddSoulShards(amount);
-        return;
-    }
-    EconomySaveKeys::SoulShards.Set(std::max(0, EconomySaveKeys::SoulShards.Get()) + amount);
-    PPAdapter::Save();
-}
-
 // --- markers -------------------------------------------------------------------------------
 
-bool PetManagerBody::IsPetProgressionV2Migrated() { return PetSaves::ProgressionV2Migrated.Get() == 1; }
+bool PetInventorySaves::IsProgressionV2Migrated() { return PetSaves::ProgressionV2Migrated.Get() == 1; }
 
-void PetManagerBody::MarkPetProgressionV2Migrated() {
+void PetInventorySaves::MarkProgressionV2Migrated() {
     PetSaves::ProgressionV2Migrated.Set(1);
     PPAdapter::Save();
 }
