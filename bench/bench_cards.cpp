@@ -134,7 +134,9 @@ void BM_RebuildGridFor500Cards(benchmark::State& state) {
     auto* armory = go->AddComponent<SoulArmoryManagerBody>();
     armory->inventoryContentParent = content;
     armory->inventoryCardUIPrefab = InventoryCardUI::CreateTemplate("Cell");
-    armory->disableInventoryCardsWhenPanelInactive = false;
+    SoulArmoryTuning tuning = armory->Tuning();
+    tuning.disableInventoryCardsWhenPanelInactive = false;
+    armory->SetTuning(tuning);
     go->SetActive(true);
     for (Item& card : Inventory()) armory->inventoryItems.push_back(std::make_shared<Item>(std::move(card)));
     for (int l = 0; l < 3; ++l)

@@ -41,7 +41,7 @@ void SoulArmoryManagerBody::UpdateFilterButtonVisuals() {
     auto paint = [this](const engine::Ref<engine::Button>& b, bool active) {
         if (!b) return;
         if (auto* img = b->gameObject()->GetComponent<engine::Image>())
-            img->color = active ? activeFilterColor : inactiveFilterColor;
+            img->color = active ? Tuning().activeFilterColor : Tuning().inactiveFilterColor;
     };
     paint(filterBowButton, currentFilter == CardType::Bow);
     paint(filterArmorButton, currentFilter == CardType::Armor);
@@ -77,7 +77,7 @@ void SoulArmoryManagerBody::EnsureDeletedCardsFilterButton() {
 }
 
 void SoulArmoryManagerBody::ApplyDeletedCardsButtonIcon() {
-    if (deletedCardsIconSprite.empty()) deletedCardsIconSprite = deletedCardsIconResourcePath;
+    if (deletedCardsIconSprite.empty()) deletedCardsIconSprite = Tuning().deletedCardsIconResourcePath;
     if (!deletedCardsButton || deletedCardsIconSprite.empty()) return;
     if (auto* img = deletedCardsButton->gameObject()->GetComponent<engine::Image>()) {
         img->spriteName = deletedCardsIconSprite;

@@ -18,12 +18,12 @@
 using ItemRef = SoulArmoryManagerBody::ItemRef;
 
 bool SoulArmoryManagerBody::ShouldDeferInventoryCardRefresh() const {
-    return disableInventoryCardsWhenPanelInactive && !inventoryCardsRuntimeActive;
+    return Tuning().disableInventoryCardsWhenPanelInactive && !inventoryCardsRuntimeActive;
 }
 
 void SoulArmoryManagerBody::SetInventoryCardsRuntimeActive(bool isActive, bool flushPendingRefresh) {
     inventoryCardsRuntimeActive = isActive;
-    const bool shown = isActive || !disableInventoryCardsWhenPanelInactive;
+    const bool shown = isActive || !Tuning().disableInventoryCardsWhenPanelInactive;
     if (inventoryContentParent && inventoryContentParent->gameObject()->activeSelf() != shown)
         inventoryContentParent->gameObject()->SetActive(shown);
     if (shown && flushPendingRefresh && inventoryRefreshPending) UpdateInventoryDisplay(true);
@@ -143,14 +143,14 @@ void SoulArmoryManagerBody::CreateInventorySectionHeader(const std::string& labe
     text->fontSizeMax = primary ? 18 : 15;
     text->bold = true;
     text->overflow = engine::TextOverflow::Ellipsis;
-    text->color = primary ? inventoryLoadoutHeaderColor : inventoryNormalHeaderColor;
+    text->color = primary ? Tuning().inventoryLoadoutHeaderColor : Tuning().inventoryNormalHeaderColor;
     auto* shadow = g->AddComponent<engine::Shadow>();
     shadow->effectColor = engine::Color(0, 0, 0, 0.65f);
     shadow->effectDistance = {1.4f, -1.4f};
 }
 
 void SoulArmoryManagerBody::CreateInventorySectionHeaders(int loadoutCount, int otherCount, int startRow, int columns) {
-    if (!showInventoryLoadoutSectionHeaders || !inventoryContentParent || loadoutCount < 1) return;
+    if (!Tuning().showInventoryLoadoutSectionHeaders || !inventoryContentParent || loadoutCount < 1) return;
     CreateInventorySectionHeader("Loadout Cards (" + std::to_string(loadoutCount) + ")", 0, true, columns);
     if (otherCount > 0 && startRow >= 0) CreateInventorySectionHeader("Inventory", startRow, false, columns);
 }

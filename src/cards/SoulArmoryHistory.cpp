@@ -44,7 +44,7 @@ using MyGame::text::IsBlank;
 // ---- the history ----
 
 engine::TimeSpan SoulArmoryManagerBody::GetDeletedCardRestoreWindow() const {
-    return engine::TimeSpan::FromDays(std::max(1, deletedCardRestoreDays));
+    return engine::TimeSpan::FromDays(std::max(1, Tuning().deletedCardRestoreDays));
 }
 
 std::string SoulArmoryManagerBody::GetDeletedCardRemainingTimeLabel(const ItemRef& card) const {
@@ -86,7 +86,7 @@ bool SoulArmoryManagerBody::TryRefundDeletedCardReward(const DeletedCardEntry& e
         if (amount <= BigDouble(0.0)) return true;
         if (GoldManager* gold = GoldManager::Instance)
             if (gold->SpendGold(amount)) return true;
-        ShowRestoreBlockedTooltip(deletedCardRestoreInsufficientGoldText);
+        ShowRestoreBlockedTooltip(Tuning().deletedCardRestoreInsufficientGoldText);
         return false;
     }
     const BigDouble amount = ParseBigDoubleOrZero(entry.soulPowerRefund);
@@ -95,7 +95,7 @@ bool SoulArmoryManagerBody::TryRefundDeletedCardReward(const DeletedCardEntry& e
         UpdateSoulPowerText(totalSoulPower - amount);
         return true;
     }
-    ShowRestoreBlockedTooltip(deletedCardRestoreInsufficientSoulPowerText);
+    ShowRestoreBlockedTooltip(Tuning().deletedCardRestoreInsufficientSoulPowerText);
     return false;
 }
 
@@ -266,7 +266,7 @@ void SoulArmoryManagerBody::ExtractWithFX(const ItemRef& card) {
 }
 
 engine::Routine SoulArmoryManagerBody::PlayLegendaryExtractFX() {
-    co_await engine::WaitForSeconds{legendaryExtractEffectDelay};
+    co_await engine::WaitForSeconds{Tuning().legendaryExtractEffectDelay};
     if (legendaryExtractEffect) {
         legendaryExtractEffect->SetActive(false);
         legendaryExtractEffect->SetActive(true);
@@ -287,7 +287,7 @@ void SoulArmoryManagerBody::OnExtractButtonClicked() {
     if (!card) return;
     if (card->isLocked) {
         if (TooltipSystem* tips = TooltipSystem::Instance)
-            if (extractButton) tips->Show(lockedExtractTooltipText, &extractButton->transform());
+            if (extractButton) tips->Show(Tuning().lockedExtractTooltipText, &extractButton->transform());
         return;
     }
     if (IsItemProtectedFromExtraction(card) || !confirmationPanel) return;

@@ -539,17 +539,17 @@ SoulArmoryManagerBody::ItemRef SoulArmoryManagerBody::CreateEternalStarterItem(C
     const int world = GetEternalGradingWorld();
     switch (type) {
         case CardType::Bow:
-            card->attack = eternalStarterBowAttack;
+            card->attack = Tuning().eternalStarterBowAttack;
             card->ratingAttack = StatRollConfig::Grade(static_cast<float>(card->attack), StatType::Attack, world);
             break;
         case CardType::Armor:
-            card->flatHP = BigDouble(static_cast<double>(eternalStarterArmorFlatHp));
-            card->ratingFlatHP = StatRollConfig::Grade(static_cast<float>(eternalStarterArmorFlatHp), StatType::FlatHP, world);
+            card->flatHP = BigDouble(static_cast<double>(Tuning().eternalStarterArmorFlatHp));
+            card->ratingFlatHP = StatRollConfig::Grade(static_cast<float>(Tuning().eternalStarterArmorFlatHp), StatType::FlatHP, world);
             break;
         case CardType::Spell:
-            card->spellDamageGlobal = card->spellDamageGlobalPrimary = eternalStarterSpellDamagePercent;
+            card->spellDamageGlobal = card->spellDamageGlobalPrimary = Tuning().eternalStarterSpellDamagePercent;
             card->ratingSpellDamageGlobal =
-                StatRollConfig::Grade(eternalStarterSpellDamagePercent, StatType::SpellDamageGlobal, world);
+                StatRollConfig::Grade(Tuning().eternalStarterSpellDamagePercent, StatType::SpellDamageGlobal, world);
             break;
         default: break;
     }

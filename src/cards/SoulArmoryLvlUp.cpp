@@ -139,9 +139,9 @@ void SoulArmoryManagerBody::ShowUpgradePreviewCard(const ItemRef& base) {
 }
 
 void SoulArmoryManagerBody::ShowNotEnoughSoulPowerHint() {
-    const std::string text = notEnoughSoulPowerTooltipText.find_first_not_of(" \t\r\n") == std::string::npos
-                                 ? std::string(DefaultNotEnoughSoulPowerTooltip)
-                                 : notEnoughSoulPowerTooltipText;
+    const std::string text = Tuning().notEnoughSoulPowerTooltipText.find_first_not_of(" \t\r\n") == std::string::npos
+                                 ? std::string(SoulArmoryTuning::DefaultNotEnoughSoulPowerTooltip)
+                                 : Tuning().notEnoughSoulPowerTooltipText;
     if (TooltipSystem* tips = TooltipSystem::Instance; tips && lvlUpButton) {
         tips->Show(text, &lvlUpButton->transform());
         return;
@@ -273,10 +273,10 @@ void SoulArmoryManagerBody::SetCardViewUpgradeFxSuppressed(bool suppressed) {
     }
     StopRoutine(upgradeFx_.Routine());
     const ItemRef card = upgradeFx_.TakeHeldBack();
-    if (playPendingSuppressedUpgradeFxOnRelease && card && IsCardViewVisible() &&
+    if (Tuning().playPendingSuppressedUpgradeFxOnRelease && card && IsCardViewVisible() &&
         card == currentlySelectedItemInInventory)
         upgradeFx_.Routine() =
-            StartRoutine(PlayCardViewUpgradeAnimationThenRefresh(card, std::max(0.0f, releaseReplayFxDelay)));
+            StartRoutine(PlayCardViewUpgradeAnimationThenRefresh(card, std::max(0.0f, Tuning().releaseReplayFxDelay)));
     else
         SetPreviewUpgradeFlashVisible(false);
 }
@@ -301,12 +301,12 @@ engine::Routine SoulArmoryManagerBody::PlayCardViewUpgradeAnimationThenRefresh(I
 void SoulArmoryManagerBody::RestartUpgradeFxOnAnimator(engine::Animator* animator) const {
     if (!animator) return;
     const auto& controller = animator->controller();
-    if (!upgradeFxIdleStateName.empty() && controller && controller->FindState(upgradeFxIdleStateName)) {
-        animator->Play(upgradeFxIdleStateName, 0);
+    if (!Tuning().upgradeFxIdleStateName.empty() && controller && controller->FindState(Tuning().upgradeFxIdleStateName)) {
+        animator->Play(Tuning().upgradeFxIdleStateName, 0);
         animator->Evaluate(0);
     }
-    if (!upgradeFxTriggerName.empty()) {
-        animator->ResetTrigger(upgradeFxTriggerName);
-        animator->SetTrigger(upgradeFxTriggerName);
+    if (!Tuning().upgradeFxTriggerName.empty()) {
+        animator->ResetTrigger(Tuning().upgradeFxTriggerName);
+        animator->SetTrigger(Tuning().upgradeFxTriggerName);
     }
 }

@@ -49,7 +49,7 @@ void SoulArmoryManagerBody::Awake() {
     if (!ClaimInstance()) return;
     LoadAllCardLoadouts();
     LoadBossCardLoadoutPreference();
-    if (disableInventoryCardsWhenPanelInactive) SetInventoryCardsRuntimeActive(false, false);
+    if (Tuning().disableInventoryCardsWhenPanelInactive) SetInventoryCardsRuntimeActive(false, false);
     UpdateInventoryDisplay(false);
     auto wire = [this](const engine::Ref<engine::Button>& button, void (SoulArmoryManagerBody::*action)()) {
         if (button) buttonSubs_ += button->onClick.Subscribe([this, action] { (this->*action)(); });
@@ -121,7 +121,7 @@ void SoulArmoryManagerBody::Start() {
 
 void SoulArmoryManagerBody::OnEnable() {
     bossSpawned_ = RunView::OnBossSpawned().Subscribe([this](int world) { HandleBossSpawned(world); });
-    if (bossFightEndedEvent) bossEnded_ = bossFightEndedEvent().Subscribe([this] { HandleBossFightEnded(); });
+    if (bossFightEnded_) bossEnded_ = bossFightEnded_().Subscribe([this] { HandleBossFightEnded(); });
     slotChanged_ = SaveSlotManager::SlotChanged().Subscribe([this](SaveSlot slot) { HandleSaveSlotChanged(slot); });
     if (Instance == this && loadedSaveSlot != SaveSlotManager::CurrentSlot()) ReloadFromActiveSaveSlot();
 }

@@ -58,7 +58,7 @@ struct EquippedCardStatTotals {
     std::map<LegendaryPrefix, float> LegendaryPrefixValues;
 };
 
-class SoulArmoryManager : public engine::Component, public SingletonSlot<SoulArmoryManager>, public SoulArmoryTuning {
+class SoulArmoryManager : public engine::Component, public SingletonSlot<SoulArmoryManager> {
 public:
     using ItemRef = std::shared_ptr<Item>;
     using Loadout = std::array<ItemRef, 3>;
@@ -67,7 +67,8 @@ public:
     static engine::Event<>& OnCardLoadoutChanged();
     static engine::Event<>& OnBossCardLoadoutChanged();
     // The run's "boss fight ended" event; filled by the "RunHooks" scene part (src/run/RunHooksScenePart.cpp).
-    static inline engine::Event<>& (*bossFightEndedEvent)() = nullptr;
+    static void SetBossFightEndedSource(engine::Event<>& (*source)()) { bossFightEnded_ = source; }
+    static auto BossFightEndedSource() { return bossFightEnded_; }
 
     // Later screens fill these; unset ones do nothing. The filter row's redraw: the cards'
     // scene part; the artifact offer panel (true: open whatever the flask's charges): the
@@ -133,10 +134,14 @@ public:
     virtual engine::Button* LvlUpButton() const = 0;
 
     // --- the designer record as a whole ---
-    const SoulArmoryTuning& Tuning() const { return *this; }
-    void SetTuning(const SoulArmoryTuning& tuning) { static_cast<SoulArmoryTuning&>(*this) = tuning; }
+    const SoulArmoryTuning& Tuning() const { return tuning_; }
+    void SetTuning(const SoulArmoryTuning& tuning) { tuning_ = tuning; }
 
 protected:
     SoulArmoryManager() = default;
     SoulArmoryManager(const SoulArmoryManager&) = default;
+    static inline engine::Event<>& (*bossFightEnded_)() = nullptr;
+
+private:
+    SoulArmoryTuning tuning_;
 };

@@ -468,7 +468,7 @@ public:
     void OnLvlUpButtonClicked();
     void PerformLvlUp();
     void RefreshMainCardView(const ItemRef& card);
-    float MinimumContinuousUpgradeInterval() const { return std::max(rapidUpgradeFxDelay, 0.01f); }
+    float MinimumContinuousUpgradeInterval() const { return std::max(Tuning().rapidUpgradeFxDelay, 0.01f); }
     void SetContinuousUpgradeSoundScale(float scale);
     void ClearContinuousUpgradeSoundScale();
     void SetPreviewUpgradeFlashVisible(bool visible);

@@ -279,7 +279,7 @@ void SoulArmoryManagerBody::SetCardViewVisible(bool visible) {
         group->alpha = 0;
         group->interactable = false;
         group->blocksRaycasts = false;
-        engine::Tweens::Fade(*group, 1.0f, std::max(0.0f, cardViewFadeInDuration))
+        engine::Tweens::Fade(*group, 1.0f, std::max(0.0f, Tuning().cardViewFadeInDuration))
             .SetEase(engine::Ease::OutQuad)
             .OnComplete([group] {
                 group->interactable = true;

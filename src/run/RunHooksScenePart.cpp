@@ -14,7 +14,7 @@
 namespace run {
 
 void FillLowerFloorHooks() {
-    SoulArmoryManager::bossFightEndedEvent = &EnemySpawner::OnBossFightEnded;
+    SoulArmoryManager::SetBossFightEndedSource(&EnemySpawner::OnBossFightEnded);
     SpellManager::SetBossFightEndedSource(&EnemySpawner::OnBossFightEnded);
     DualVolumeControl::isEternalRun = [] { return EnemySpawner::Instance && EnemySpawner::Instance->isPrestigeBoost; };
     TrailGroupPoolHelper::detachParent = []() -> engine::Transform* {

@@ -559,7 +559,7 @@ TEST_F(SoulArmoryScene, TheShownCardFlashesOnALvlUpAndFliesOutWhenExtracted) {
     auto* animator = view->GetComponent<engine::Animator>();
     auto* fx = view->GetComponent<CardViewFx>();
     ASSERT_TRUE(animator && fx);
-    EXPECT_TRUE(animator->IsInState(m->upgradeFxIdleStateName));
+    EXPECT_TRUE(animator->IsInState(m->Tuning().upgradeFxIdleStateName));
 
     // Lvl Up: the animator restarts into the flash and the view shows the new level only
     // after the wait.
@@ -568,12 +568,12 @@ TEST_F(SoulArmoryScene, TheShownCardFlashesOnALvlUpAndFliesOutWhenExtracted) {
     ASSERT_TRUE(engine::UiTestDriver::Click("CardLvlUpButton"));
     Frame();
     EXPECT_EQ(spare->cLvl, 2);
-    EXPECT_TRUE(animator->IsInState(m->upgradeFxTriggerName));
+    EXPECT_TRUE(animator->IsInState(m->Tuning().upgradeFxTriggerName));
     EXPECT_EQ(fx->pulses(), 1);
     EXPECT_TRUE(m->UpgradeFx().Routine().Running()) << "waiting for the flash before the refresh";
     Frames(40);
     EXPECT_FALSE(m->UpgradeFx().Routine().Running());
-    EXPECT_TRUE(animator->IsInState(m->upgradeFxIdleStateName)) << "back to idle after the flash";
+    EXPECT_TRUE(animator->IsInState(m->Tuning().upgradeFxIdleStateName)) << "back to idle after the flash";
     ASSERT_TRUE(engine::UiTestDriver::Click("CardLvlUpBackButton"));
     Frames(5);
     if (!m->IsCardViewVisible()) {
@@ -617,7 +617,7 @@ TEST_F(SoulArmoryScene, TheShownCardFlashesOnALvlUpAndFliesOutWhenExtracted) {
     EXPECT_EQ(engine::RectTransform::Of(next)->anchoredPosition, startAnchored);
     EXPECT_EQ(next->transform().localScale().x, 1.0f);
     EXPECT_FLOAT_EQ(next->GetComponent<engine::PanelGroup>()->alpha, 1.0f);
-    EXPECT_TRUE(next->GetComponent<engine::Animator>()->IsInState(m->upgradeFxIdleStateName));
+    EXPECT_TRUE(next->GetComponent<engine::Animator>()->IsInState(m->Tuning().upgradeFxIdleStateName));
 }
 
 // The template rules: each view kind has its own pool tag, so none is forced to a copy;

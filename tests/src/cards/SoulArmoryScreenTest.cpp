@@ -76,7 +76,9 @@ protected:
         armory->inventoryContentParent = content;
         armory->inventoryCardUIPrefab = InventoryCardUI::CreateTemplate("Cell");
         armory->cardStatsPrefab = Card::CreateTemplate("SoulCard", nullptr);
-        armory->disableInventoryCardsWhenPanelInactive = false;
+        SoulArmoryTuning tuning = armory->Tuning();
+        tuning.disableInventoryCardsWhenPanelInactive = false;
+        armory->SetTuning(tuning);
         armory->cardView = UiFactory::CreateNode("CardView", &canvas->transform())->gameObject();
         armory->previewContainer = UiFactory::CreateNode("Preview", &armory->cardView->transform());
         auto button = [&](const char* name) { return UiFactory::CreateButton(name, &canvas->transform(), name); };
@@ -141,7 +143,9 @@ TEST_F(SoulArmoryScreen, TheSortRanksUsageThenKindRaritySoulPowerAndOrder) {
 }
 
 TEST_F(SoulArmoryScreen, ARebuildWaitsWhileTheScreenIsClosed) {
-    m->disableInventoryCardsWhenPanelInactive = true;
+    SoulArmoryTuning tuning = m->Tuning();
+    tuning.disableInventoryCardsWhenPanelInactive = true;
+    m->SetTuning(tuning);
     m->SetInventoryCardsRuntimeActive(false, false);
     m->inventoryItems.push_back(Card(Rarity::Rare));
     m->UpdateInventoryDisplay(false);
@@ -833,7 +837,7 @@ protected:
         m->EnsureDeletedCardsFilterButton();
     }
     bool Yellow(const engine::Ref<engine::Button>& b) const {
-        return b->gameObject()->GetComponent<engine::Image>()->color == m->activeFilterColor;
+        return b->gameObject()->GetComponent<engine::Image>()->color == m->Tuning().activeFilterColor;
     }
     engine::RectTransform* row = nullptr;
 };

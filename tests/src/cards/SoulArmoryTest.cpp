@@ -42,14 +42,14 @@ protected:
         Boot(SaveSlot::Normal);
     }
     void TearDown() override {
-        SoulArmoryManagerBody::bossFightEndedEvent = nullptr;
+        SoulArmoryManagerBody::SetBossFightEndedSource(nullptr);
         EngineTest::TearDown();
         engine::PrefStore::SetDefault(nullptr);
     }
     static void Boot(SaveSlot slot) {
         engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
         SaveSlotManager::UseSlot(slot, false);
-        SoulArmoryManagerBody::bossFightEndedEvent = &BossFightEnded;
+        SoulArmoryManagerBody::SetBossFightEndedSource(&BossFightEnded);
     }
     static SoulArmoryManagerBody* MakeManager() {
         return engine::GameObject::Create("SoulArmoryManager")->AddComponent<SoulArmoryManagerBody>();

@@ -36,7 +36,7 @@ void EmptyTheHooks() {
     CloudSaveGateHooks::whenSnapshotApplied = nullptr;
     Bootstrapper::findSceneSlider = nullptr;
     Bootstrapper::findSceneCanvas = nullptr;
-    SoulArmoryManager::bossFightEndedEvent = nullptr;
+    SoulArmoryManager::SetBossFightEndedSource(nullptr);
     SpellManager::SetBossFightEndedSource(nullptr);
     DualVolumeControl::isEternalRun = nullptr;
     TrailGroupPoolHelper::detachParent = nullptr;
@@ -87,7 +87,7 @@ TEST_F(SceneHooks, TheBootSceneWiresTheCloudBridgeAndTheStartUpObjectsSearches) 
 
 TEST_F(SceneHooks, TheGameSceneWiresEachHookBeforeItsReadersWake) {
     engine::SceneManager::LoadSceneImmediate("TD");
-    EXPECT_EQ(SoulArmoryManager::bossFightEndedEvent, &EnemySpawner::OnBossFightEnded);
+    EXPECT_EQ(SoulArmoryManager::BossFightEndedSource(), &EnemySpawner::OnBossFightEnded);
     EXPECT_EQ(SpellManager::BossFightEndedSource(), &EnemySpawner::OnBossFightEnded);
     EXPECT_EQ(GoldManager::goblinGoldFactor, &SkillTreeManager::GoblinGoldFactor);
     EXPECT_EQ(GoldManager::goldRewardMultiplier, &EternalRunModifierService::GetGoldRewardMultiplier);
