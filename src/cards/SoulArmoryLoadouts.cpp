@@ -144,26 +144,15 @@ void SoulArmoryManagerBody::HandleBossSpawned(int) {
     if (IsEternalWaveActive() || cardLoadouts.empty()) return;
     const int b = bossCardLoadoutIndex;
     if (b < 0 || b >= GetAvailableCardLoadoutCountForAccess()) return;
-    if (b == currentCardLoadoutIndex) {
-        cardLoadoutBeforeBossFight = -1;
-        bossCardLoadoutOverrideActive = false;
-        return;
-    }
-    cardLoadoutBeforeBossFight = currentCardLoadoutIndex;
-    bossCardLoadoutOverrideActive = true;
-    SwitchCardLoadout(b);
+    if (const std::optional<int> to = bossReturn_.OnBossSpawned(b, currentCardLoadoutIndex)) SwitchCardLoadout(*to);
 }
 
 void SoulArmoryManagerBody::HandleBossFightEnded() { RestoreCardLoadoutAfterBoss(); }
 
 void SoulArmoryManagerBody::RestoreCardLoadoutAfterBoss() {
-    if (!bossCardLoadoutOverrideActive) {
-        cardLoadoutBeforeBossFight = -1;
-        return;
-    }
-    bossCardLoadoutOverrideActive = false;
-    const int r = cardLoadoutBeforeBossFight;
-    cardLoadoutBeforeBossFight = -1;
+    const std::optional<int> back = bossReturn_.OnBossFightEnded();
+    if (!back) return;
+    const int r = *back;
     if (r >= 0 && r < GetAvailableCardLoadoutCountForAccess() && r != currentCardLoadoutIndex) SwitchCardLoadout(r);
 }
 

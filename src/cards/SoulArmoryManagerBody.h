@@ -18,6 +18,7 @@
 //   MultiSelection.h        multi-select's chosen cells
 //   EternalMythicBonuses.h  the equipped eternal mythic effects' sums
 //   EternalAutoActivate.h   the eternal cards' take-at-once switch
+//   BossLoadoutReturn.h     the loadout a boss fight switched away from
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -29,6 +30,7 @@
 #include "app/save/SaveSlot.h"
 #include "app/save/StoredList.h"
 #include "cards/ArmorySaveRecords.h"
+#include "cards/BossLoadoutReturn.h"
 #include "cards/CardLedgerSource.h"
 #include "cards/DeletedCardHistory.h"
 #include "cards/EternalAutoActivate.h"
@@ -106,8 +108,6 @@ public:
     const Loadout& GetEquippedItems() const override { return equippedItems; }
     int CurrentCardLoadoutIndex() const override { return currentCardLoadoutIndex; }
     int BossCardLoadoutIndex() const override { return bossCardLoadoutIndex; }
-    int cardLoadoutBeforeBossFight = -1;
-    bool bossCardLoadoutOverrideActive = false;
     // The equipped cards' stats are in the field.
     bool statsAppliedAfterLoad = false;
     SaveSlot loadedSaveSlot = SaveSlot::Normal;
@@ -562,6 +562,7 @@ private:
     MultiSelection multiSelection_;
     EternalMythicBonuses mythicBonuses_;
     EternalAutoActivate autoActivate_;
+    BossLoadoutReturn bossReturn_;
 
     engine::Subscription bossSpawned_, bossEnded_, slotChanged_;
 };
