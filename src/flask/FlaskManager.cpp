@@ -9,8 +9,6 @@
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "app/time/TrustedTime.h"
-#include "app/ui/GuidePointer.h"
-#include "app/ui/GuidePointerPriorityGate.h"
 #include "app/ui/TooltipSystem.h"
 #include "armory/TotalStatsPanel.h"
 #include "cards/CardHooks.h"
@@ -38,8 +36,6 @@
 #include "state/StatLedger.h"
 
 namespace {
-using Gate = GuidePointerPriorityGate;
-
 engine::StartupHook resetHooks{engine::StartupPhase::SubsystemRegistration, "FlaskManager.Hooks",
                                [] { FlaskManagerBody::hooks = {}; }};
 // The cards price a deleted card's gold by the flask's table.
@@ -61,7 +57,6 @@ engine::StartupHook statsPage{engine::StartupPhase::SubsystemRegistration, "Flas
     };
 }};
 
-bool SameFloat(float a, float b) { return std::fabs(a - b) <= 1e-5f * std::max({1.0f, std::fabs(a), std::fabs(b)}); }
 }  // namespace
 
 engine::Event<>& FlaskManager::ManualCardSpawnStarted() {
@@ -97,7 +92,7 @@ bool FlaskManagerBody::IsGambleCardUnlocked() const {
     return false;
 }
 
-int FlaskManagerBody::GetMaxVisibleSoulBankSlots() const { return std::max(1, static_cast<int>(sideSliders.size()) + 1); }
+int FlaskManagerBody::GetMaxVisibleSoulBankSlots() const { return std::max(1, gauge.SliderCount()); }
 
 int FlaskManagerBody::GetPacingWorldNumber() const { return std::max(1, ProgressView::WorldNumber()); }
 
@@ -199,13 +194,9 @@ void FlaskManagerBody::RefreshDynamicSoulCapacityIfNeeded(bool force) {
     const int index = std::clamp(currentLevel - 1, 0, static_cast<int>(levelConfigs.size()) - 1);
     const int world = GetPacingWorldNumber();
     const float m = GetMinutesPerChargeForLevelIndex(index);
-    if (!force && world == lastDynamicSoulCapacityWorldNumber && currentLevel == lastDynamicSoulCapacityLevel &&
-        SameFloat(m, lastDynamicSoulCapacityMinutes))
-        return;
+    if (!force && !capacityRefresh.Changed(world, currentLevel, m)) return;
     SetSoulChargeCapacity(GetSoulChargeCapacityForLevelIndex(index), true);
-    lastDynamicSoulCapacityWorldNumber = world;
-    lastDynamicSoulCapacityLevel = currentLevel;
-    lastDynamicSoulCapacityMinutes = m;
+    capacityRefresh.Remember(world, currentLevel, m);
 }
 
 int FlaskManagerBody::GetTotalSlotsForLevel(int level) const {
@@ -232,13 +223,7 @@ void FlaskManagerBody::ApplyChargesForCurrentLevel(bool clampTotal, bool updateU
     if (!bank_) return;
     unlockedSlots = GetTotalSlotsForLevel(currentLevel);
     const int effective = GetEffectiveSoulBankMaxSlots(unlockedSlots);
-    for (size_t k = 0; k < sideSliders.size(); ++k) {
-        if (!sideSliders[k]) continue;
-        engine::Transform* parent = sideSliders[k]->transform().parent();
-        engine::GameObject* holder = parent ? parent->gameObject() : sideSliders[k]->gameObject();
-        const bool shown = static_cast<int>(k) < effective - 1;
-        if (holder->activeSelf() != shown) holder->SetActive(shown);
-    }
+    gauge.ShowSideHolders(effective, true);
     bank_->MaxSlots = effective;
     if (clampTotal && bank_->CapacityPerSlider >= 1 && bank_->Total > bank_->MaxTotal()) bank_->SetTotal(bank_->MaxTotal());
     if (updateUi) {
@@ -250,17 +235,11 @@ void FlaskManagerBody::ApplyChargesForCurrentLevel(bool clampTotal, bool updateU
 void FlaskManagerBody::UnlockNextCharge() {
     if (IsEternalWaveActive() || !bank_) return;
     if (unlockedSlots >= GetMaxVisibleSoulBankSlots()) return;
-    const size_t next = static_cast<size_t>(unlockedSlots) - 1;
-    if (next < sideSliders.size() && sideSliders[next]) sideSliders[next]->SetValueWithoutNotify(0);
+    gauge.EmptySide(static_cast<size_t>(unlockedSlots) - 1);
     ++unlockedSlots;
     // The level's sum of extra charges holds it from here; the count shown follows.
     bank_->MaxSlots = GetEffectiveSoulBankMaxSlots(unlockedSlots);
-    for (size_t k = 0; k < sideSliders.size(); ++k) {
-        if (!sideSliders[k]) continue;
-        engine::Transform* parent = sideSliders[k]->transform().parent();
-        engine::GameObject* holder = parent ? parent->gameObject() : sideSliders[k]->gameObject();
-        holder->SetActive(static_cast<int>(k) < bank_->MaxSlots - 1);
-    }
+    gauge.ShowSideHolders(bank_->MaxSlots, false);
     if (bank_->CapacityPerSlider >= 1 && bank_->Total > bank_->MaxTotal()) bank_->SetTotal(bank_->MaxTotal());
     UpdateAllSliders(bank_->Total);
     UpdateForceFieldState();
@@ -291,19 +270,12 @@ void FlaskManagerBody::ResetForPrestige() {
 int FlaskManagerBody::GetCollectedSoulParticleGrant() {
     const bool scaled = scaleSoulEventParticlesByChargeCapacity && bank_ && bank_->CapacityPerSlider > 0 &&
                         hooks.soulEventScalingActive && hooks.soulEventScalingActive();
-    if (!scaled) {
-        soulEventParticleGrantCarry = 0;
-        return 1;
-    }
+    if (!scaled) return soulEventCarry.Plain();
     int drops = hooks.expectedSoulEventDrops ? hooks.expectedSoulEventDrops() : 0;
     if (drops < 1) drops = std::max(1, soulEventFallbackExpectedSoulDrops);
     const float raw = std::max(0.05f, soulEventTargetChargeProgress) *
                       static_cast<float>(std::max(1, bank_->CapacityPerSlider)) / static_cast<float>(drops);
-    soulEventParticleGrantCarry += raw;
-    const int grant = static_cast<int>(std::floor(soulEventParticleGrantCarry));
-    if (grant < 1) return 0;
-    soulEventParticleGrantCarry -= static_cast<float>(grant);
-    return grant;
+    return soulEventCarry.Take(raw);
 }
 
 void FlaskManagerBody::AddSoul() {
@@ -604,68 +576,25 @@ FlaskManagerBody::EternalDrawPlan FlaskManagerBody::BuildEternalDrawPlan() {
 
 // --- the gauge ------------------------------------------------------------------------
 
-void FlaskManagerBody::ApplySliderMaxValues() {
-    const float max = static_cast<float>(std::max(1, bank_ ? bank_->CapacityPerSlider : 0));
-    auto apply = [max](engine::Slider* s) {
-        if (!s || s->maxValue == max) return;
-        s->maxValue = max;
-        s->UpdateVisuals();
-    };
-    apply(soulSlider.get());
-    for (auto& s : sideSliders) apply(s.get());
-}
+void FlaskManagerBody::ApplySliderMaxValues() { gauge.ApplyMaxValues(bank_ ? bank_->CapacityPerSlider : 0); }
 
 void FlaskManagerBody::UpdateAllSliders(int total) {
-    if (!soulSlider || !bank_) return;
-    const int max = std::max(1, bank_->CapacityPerSlider);
-    ApplySliderMaxValues();
-    const int first = std::min(total, max);
-    soulSlider->SetValueWithoutNotify(static_cast<float>(first));
-    int rest = total - first;
-    for (auto& s : sideSliders) {
-        if (!s) continue;
-        engine::Transform* parent = s->transform().parent();
-        const bool shown = parent ? parent->gameObject()->activeSelf() : s->gameObject()->activeSelf();
-        int value = 0;
-        if (shown) {
-            value = std::clamp(rest, 0, max);
-            rest -= value;
-        }
-        s->SetValueWithoutNotify(static_cast<float>(value));
-    }
-    UpdateGlobeSpawnEffect(total);
-    if (brightnessFeedbackImage) {
-        const float v = soulSlider->value(), m = soulSlider->maxValue;
-        const bool full = std::fabs(v - m) <= 1e-6f * std::max(1.0f, std::fabs(m));
-        if (full && !_isBrightnessLockedWhite) {
-            engine::Tween::Kill(brightnessFeedbackImage.get());
-            brightnessSequence_.Kill();
-            brightnessFeedbackImage->color = _targetFullBrightnessColor;
-            _isBrightnessLockedWhite = true;
-        } else if (!full && _isBrightnessLockedWhite) {
-            engine::Tween::Kill(brightnessFeedbackImage.get());
-            brightnessSequence_.Kill();
-            brightnessFeedbackImage->color = baseBrightnessColor;
-            _isBrightnessLockedWhite = false;
-        }
-    }
+    if (!gauge.HasSoulSlider() || !bank_) return;
+    gauge.ShowTotal(total, bank_->CapacityPerSlider, spiritMothAnimationLockDepth > 0 || CanAffordCardSpawn(total),
+                    Tuning());
 }
 
 void FlaskManagerBody::UpdateSoulPresentationForTotal(int total, bool updateButton) {
     UpdateGlobeSpawnEffect(total);
     if (updateButton) SetSliderButtonInteractable(true);
     RefreshTooltip();
-    wantsOnboardingPointer = bank_ && total >= bank_->CapacityPerSlider && enableLegacyFlaskOnboardingPointer &&
-                             !HasAscendedOnce() && currentLevel == 1;
-    if (wantsOnboardingPointer) ShowPointer();
-    else RemovePointer();
+    pointer.Want(bank_ && total >= bank_->CapacityPerSlider && enableLegacyFlaskOnboardingPointer &&
+                     !HasAscendedOnce() && currentLevel == 1,
+                 enableLegacyFlaskOnboardingPointer);
 }
 
 void FlaskManagerBody::UpdateGlobeSpawnEffect(int total) {
-    if (!globeFullEffect) return;
-    const bool show = spiritMothAnimationLockDepth > 0 || CanAffordCardSpawn(total);
-    if (globeFullEffect->activeSelf() != show) globeFullEffect->SetActive(show);
-    globeShown_ = show;
+    gauge.ShowGlow(spiritMothAnimationLockDepth > 0 || CanAffordCardSpawn(total));
 }
 
 std::string FlaskManagerBody::GetSoulsTooltipText() const {
@@ -696,86 +625,10 @@ void FlaskManagerBody::OnFlaskTapped() {
 }
 
 void FlaskManagerBody::UpdateForceFieldState() {
-    if (!soulForceField || !bank_) return;
-    int shown = 1;
-    for (auto& s : sideSliders) {
-        if (!s) continue;
-        engine::Transform* parent = s->transform().parent();
-        if (parent ? parent->gameObject()->activeSelf() : s->gameObject()->activeSelf()) ++shown;
-    }
-    const bool active =
-        static_cast<long long>(bank_->Total) < static_cast<long long>(bank_->CapacityPerSlider) * std::max(bank_->MaxSlots, shown);
-    if (active == forceFieldIsActive) return;
-    forceFieldIsActive = active;
-    soulForceField->SetActive(active);
+    if (bank_) gauge.UpdateForceField(bank_->Total, bank_->CapacityPerSlider, bank_->MaxSlots);
 }
 
-void FlaskManagerBody::FlashSoulFeedback() {
-    if (soulFeedbackImage) {
-        engine::Image* image = soulFeedbackImage.get();
-        currentAddedAlpha = std::clamp(currentAddedAlpha + flashAddition, 0.0f, 2.0f / 255.0f - baseAlpha);
-        fadeOutTween_.Kill();
-        alphaTween_.Kill();
-        engine::Tween::Kill(image);
-        engine::Ref<engine::Image> target = image;
-        const float up = baseAlpha + currentAddedAlpha;
-        alphaTween_ = engine::Tween::To([target] { return target ? target->color.a : 0.0f; },
-                                        [target](float a) {
-                                            if (target) target->color.a = a;
-                                        },
-                                        up, fadeInDuration)
-                          .SetEase(engine::Ease::InOutSine)
-                          .SetTarget(image)
-                          .OnComplete([this, target] {
-                              if (!target) return;
-                              fadeOutTween_ = engine::Tween::To([target] { return target ? target->color.a : 0.0f; },
-                                                                [target](float a) {
-                                                                    if (target) target->color.a = a;
-                                                                },
-                                                                baseAlpha, fadeOutDuration)
-                                                  .SetDelay(waitBeforeFade)
-                                                  .SetEase(engine::Ease::InOutSine)
-                                                  .SetTarget(target.get())
-                                                  .OnComplete([this] {
-                                                      currentAddedAlpha = 0;
-                                                      fadeOutTween_ = {};
-                                                  });
-                          });
-    }
-    if (brightnessFeedbackImage) {
-        engine::Image* image = brightnessFeedbackImage.get();
-        if (_isBrightnessLockedWhite) {
-            const engine::Color c = image->color, t = _targetFullBrightnessColor;
-            const float d = (c.r - t.r) * (c.r - t.r) + (c.g - t.g) * (c.g - t.g) + (c.b - t.b) * (c.b - t.b) +
-                            (c.a - t.a) * (c.a - t.a);
-            if (d >= 1e-10f) {
-                engine::Tween::Kill(image);
-                image->color = t;
-            }
-            return;
-        }
-        engine::Tween::Kill(image);
-        brightnessSequence_.Kill();
-        engine::Ref<engine::Image> target = image;
-        const engine::Color base = baseBrightnessColor;
-        const engine::Color bright{std::clamp(base.r + flashBrightnessAddition, 0.0f, 1.0f),
-                                   std::clamp(base.g + flashBrightnessAddition, 0.0f, 1.0f),
-                                   std::clamp(base.b + flashBrightnessAddition, 0.0f, 1.0f), 1};
-        auto get = [target] { return target ? target->color : engine::Color{}; };
-        auto set = [target](engine::Color c) {
-            if (target) target->color = c;
-        };
-        auto seq = engine::Sequence::Create();
-        seq.Append(engine::Tween::To(get, set, bright, fadeInDuration).SetEase(engine::Ease::InOutSine))
-            .AppendInterval(waitBeforeFade)
-            .Append(engine::Tween::To(get, set, base, fadeOutDuration).SetEase(engine::Ease::InOutSine))
-            .SetTarget(image)
-            .OnComplete([this, target] {
-                if (target && !_isBrightnessLockedWhite) target->color = baseBrightnessColor;
-            });
-        brightnessSequence_ = seq;
-    }
-}
+void FlaskManagerBody::FlashSoulFeedback() { gauge.Flash(Tuning()); }
 
 void FlaskManagerBody::SetSliderButtonInteractable(bool interactable) {
     if (!sliderButton) return;
@@ -784,7 +637,7 @@ void FlaskManagerBody::SetSliderButtonInteractable(bool interactable) {
 
 void FlaskManagerBody::ApplySpiritMothLockVisuals() {
     if (spiritMothAnimationLockDepth > 0) {
-        if (globeFullEffect && !globeFullEffect->activeSelf()) globeFullEffect->SetActive(true);
+        gauge.HoldGlowOn();
         if (sliderButton) sliderButton->interactable = false;
         return;
     }
@@ -809,35 +662,9 @@ engine::Routine FlaskManagerBody::DelayedUpdateSliders(float seconds) {
     UpdateForceFieldState();
 }
 
-bool FlaskManagerBody::IsPointerActive() const { return pointerInstance && pointerInstance->activeInHierarchy(); }
+bool FlaskManagerBody::IsPointerActive() const { return pointer.IsActive(); }
 
-void FlaskManagerBody::ShowPointer() {
-    if (!enableLegacyFlaskOnboardingPointer || pointerInstance || !pointerTemplate || !pointerAnchor) return;
-    if (!Gate::Request(Gate::PointerOwner::Flask) || !Gate::IsOwner(Gate::PointerOwner::Flask)) return;
-    engine::GameObject* pointer = engine::Instantiate(pointerTemplate.get(), &pointerAnchor->transform());
-    if (auto* rect = engine::RectTransform::Of(pointer)) {
-        rect->anchorMin = rect->anchorMax = rect->pivot = {1, 0.5f};
-        rect->anchoredPosition = {0, 0};
-    }
-    if (auto* hand = pointer->GetComponent<GuidePointer>()) hand->SetDirection(GuidePointer::PointDirection::Left);
-    pointerInstance = pointer;
-}
-
-void FlaskManagerBody::RemovePointer() {
-    if (pointerInstance) {
-        engine::Tween::Kill(pointerInstance.get());
-        engine::Destroy(pointerInstance.get());
-        pointerInstance = nullptr;
-    }
-    Gate::Release(Gate::PointerOwner::Flask);
-}
-
-void FlaskManagerBody::SyncPointerOwnership() {
-    if (!enableLegacyFlaskOnboardingPointer) return;
-    if (pointerInstance && (!pointerInstance->activeInHierarchy() || !Gate::IsOwner(Gate::PointerOwner::Flask)))
-        RemovePointer();
-    if (!pointerInstance && wantsOnboardingPointer) ShowPointer();
-}
+void FlaskManagerBody::RemovePointer() { pointer.Remove(); }
 
 // --- life -----------------------------------------------------------------------------
 
@@ -876,8 +703,7 @@ void FlaskManagerBody::Awake() {
     }
     NormalizeEternalMythicEffectsConfig();
     InitEternalFlaskOnCreate();
-    if (soulFeedbackImage) soulFeedbackImage->color.a = baseAlpha;
-    if (brightnessFeedbackImage) brightnessFeedbackImage->color = baseBrightnessColor;
+    gauge.ResetFeedback(Tuning());
     rarityRoll.Load();
     presentationSub_ = bank_->OnChanged.Subscribe([this](int total) { HandleSliderChanged(total); });
     // The draw screen starts closed, its toggles wired and its controls transparent.
@@ -919,13 +745,10 @@ void FlaskManagerBody::OnDisable() {
 
 void FlaskManagerBody::Update() {
     if (ShouldUseDynamicSoulChargeCapacity()) {
-        dynamicSoulCapacityRefreshTimer -= engine::Time::deltaTime();
-        if (dynamicSoulCapacityRefreshTimer <= 0) {
-            dynamicSoulCapacityRefreshTimer = std::max(0.1f, dynamicSoulCapacityRefreshInterval);
+        if (capacityRefresh.TickDue(engine::Time::deltaTime(), dynamicSoulCapacityRefreshInterval))
             RefreshDynamicSoulCapacityIfNeeded(false);
-        }
     }
-    SyncPointerOwnership();
+    pointer.Sync(enableLegacyFlaskOnboardingPointer);
     if (IsEternalWaveActive()) {
         // A step that fell due is paid before the countdown is drawn.
         const engine::DateTime now = EternalNow();

@@ -11,6 +11,10 @@
 //   FlaskEternalRefill.h  the eternal slot's refill timer and its countdown over the flask
 //   FlaskEternalPlan.h    the eternal batches' plans and their roll and offer counters
 //   FlaskRarityRoll.h     the normal draw's rates and the legendary pity
+//   FlaskGauge.h          the gauge's scene objects, the flash and the bright lock
+//   FlaskOnboardingPointer.h  the older onboarding hand on the flask
+//   FlaskCapacityRefresh.h    when the charge size is worked out again
+//   FlaskSoulEventCarry.h     a soul event's fractions of a soul
 //
 // The rest of the class is split by concern over several sources:
 //   FlaskManager.cpp     queries, pacing, souls in, the gauge, the eternal slot, the frame
@@ -27,10 +31,14 @@
 #include "engine/data/BigDouble.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
+#include "flask/FlaskCapacityRefresh.h"
 #include "flask/FlaskEternalPlan.h"
 #include "flask/FlaskEternalRefill.h"
+#include "flask/FlaskGauge.h"
 #include "flask/FlaskManager.h"
+#include "flask/FlaskOnboardingPointer.h"
 #include "flask/FlaskRarityRoll.h"
+#include "flask/FlaskSoulEventCarry.h"
 
 namespace engine {
 class Button;
@@ -71,31 +79,17 @@ public:
     int currentLevel = 1;
     int spawnCounterThisLevel = 0;
     int unlockedSlots = 1;
-    int lastDynamicSoulCapacityWorldNumber = -1;
-    int lastDynamicSoulCapacityLevel = -1;
-    float lastDynamicSoulCapacityMinutes = -1;
-    float dynamicSoulCapacityRefreshTimer = 0;
+    FlaskCapacityRefresh capacityRefresh;
 
     // --- soul events ---
-    float soulEventParticleGrantCarry = 0;
+    FlaskSoulEventCarry soulEventCarry;
 
-    // --- the gauge (scene objects; any may be missing) ---
-    engine::Ref<engine::Slider> soulSlider;
-    std::vector<engine::Ref<engine::Slider>> sideSliders;  // each under its own parent, shown while its charge exists
-    engine::Ref<engine::GameObject> globeFullEffect;
-    engine::Ref<engine::GameObject> soulForceField;
-    bool forceFieldIsActive = true;
-    engine::Ref<engine::Image> soulFeedbackImage;
-    float currentAddedAlpha = 0;
-    engine::Ref<engine::Image> brightnessFeedbackImage;
-    bool _isBrightnessLockedWhite = false;
+    // --- the gauge (a part) ---
+    FlaskGauge gauge;
     bool isSpawning = false;
     int spiritMothAnimationLockDepth = 0;
     bool manualSpawnInProgress = false;
-    engine::Ref<engine::GameObject> pointerTemplate;
-    engine::Ref<engine::RectTransform> pointerAnchor;
-    engine::Ref<engine::GameObject> pointerInstance;
-    bool wantsOnboardingPointer = false;
+    FlaskOnboardingPointer pointer;
     // The scene's buttons around the flask (its buff panel's opener).
     engine::SubscriptionSet sceneBindings;
 
@@ -327,9 +321,7 @@ private:
     void UnsubscribeFromBank();
     void ApplySpiritMothLockVisuals();
     void RefreshTooltip();
-    void ShowPointer();
     void RemovePointer();
-    void SyncPointerOwnership();
     engine::Transform* TooltipAnchor();
 
     void InitEternalFlaskOnCreate();
@@ -357,7 +349,5 @@ private:
     engine::Ref<engine::RectTransform> mainCanvasRect_;
     SoulBank* bank_ = nullptr;
     engine::Subscription sliderSub_, presentationSub_, modifierSub_, clickSub_;
-    engine::TweenHandle fadeOutTween_, alphaTween_, brightnessSequence_;
-    bool globeShown_ = false;
     bool duplicate_ = false;
 };

@@ -146,14 +146,14 @@ engine::RectTransform* BuildGauge(FlaskManagerBody* flask, engine::Transform* ca
     glow->raycastTarget = false;
     Place(glow->gameObject(), {0, 0}, {size.x * 1.9f, size.y * 1.7f});
     glow->gameObject()->SetActive(false);
-    flask->globeFullEffect = glow->gameObject();
+    FlaskGauge::Views views;
+    views.globeFullEffect = glow->gameObject();
 
     auto* field = UiFactory::CreateImage("SoulForceField", &root->transform(), Color{0.5f, 0.8f, 1.0f, 0.35f});
     field->spriteName = "ring";
     field->raycastTarget = false;
     Place(field->gameObject(), {0, 0}, {size.y * 1.2f, size.y * 1.2f});
-    flask->soulForceField = field->gameObject();
-    flask->forceFieldIsActive = true;
+    views.soulForceField = field->gameObject();
 
     // The bottle is the tap target; its tint is the brightness pulse.
     auto* bottle = UiFactory::CreateImage("FlaskBottle", &root->transform(), flask->baseBrightnessColor);
@@ -163,11 +163,11 @@ engine::RectTransform* BuildGauge(FlaskManagerBody* flask, engine::Transform* ca
     button->SetTargetGraphic(bottle);
     button->transition = engine::SelectableTransition::None;
     flask->sliderButton = button;
-    flask->brightnessFeedbackImage = bottle;
+    views.brightnessFeedbackImage = bottle;
 
     engine::Slider* first = GaugeSlider("SoulSlider", &bottle->transform(), {0, -6}, {size.x - 30, size.y - 42},
                                         engine::Slider::Direction::BottomToTop);
-    flask->soulSlider = first;
+    views.soulSlider = first;
     auto* neck = UiFactory::CreateImage("FlaskNeck", &bottle->transform(), Color{0.45f, 0.45f, 0.5f, 1});
     neck->raycastTarget = false;
     Place(neck->gameObject(), {0, size.y * 0.5f + 8}, {size.x * 0.4f, 22});
@@ -175,7 +175,7 @@ engine::RectTransform* BuildGauge(FlaskManagerBody* flask, engine::Transform* ca
     auto* feedback = UiFactory::CreateImage("SoulFeedback", &bottle->transform(), Color{1, 1, 1, flask->baseAlpha});
     feedback->rectTransform()->StretchToParent();
     feedback->raycastTarget = false;
-    flask->soulFeedbackImage = feedback;
+    views.soulFeedbackImage = feedback;
 
     // Further charges: short bars under the bottle, two to a row.
     const float barWidth = (size.x + 40) * 0.5f - 6;
@@ -186,9 +186,10 @@ engine::RectTransform* BuildGauge(FlaskManagerBody* flask, engine::Transform* ca
         Place(holder->gameObject(), {sideCount % 2 == 1 && i == sideCount - 1 ? 0 : x, y}, {barWidth, 18});
         engine::Slider* side =
             GaugeSlider("SideSlider", &holder->transform(), {0, 0}, {barWidth, 18}, engine::Slider::Direction::LeftToRight);
-        flask->sideSliders.emplace_back(side);
+        views.sideSliders.emplace_back(side);
         holder->gameObject()->SetActive(false);
     }
+    flask->gauge.Bind(std::move(views));
     return bottle->rectTransform();
 }
 

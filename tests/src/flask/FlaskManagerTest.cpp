@@ -128,7 +128,7 @@ TEST_F(FlaskSouls, ASoulEventSpreadsOneChargeOverItsExpectedDrops) {
     EXPECT_NEAR(bank->Total, 20, 1) << "sixty particles of a third of a soul";
     FlaskManagerBody::hooks.soulEventScalingActive = nullptr;
     flask->AddSoul();
-    EXPECT_FLOAT_EQ(flask->soulEventParticleGrantCarry, 0);
+    EXPECT_FLOAT_EQ(flask->soulEventCarry.Carried(), 0);
 }
 
 TEST_F(FlaskSouls, TheEternalSlotTakesNoSoulsFromKillsBossesOrTimeAway) {

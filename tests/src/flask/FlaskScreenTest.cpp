@@ -55,11 +55,11 @@ TEST_F(FlaskScreen, ATapOnAFillingFlaskShowsHowFullItIs) {
     Frame();
     ASSERT_TRUE(TooltipSystem::Instance && TooltipSystem::Instance->IsVisible());
     EXPECT_EQ(TooltipSystem::Instance->tooltipText->text(), "50%");
-    EXPECT_FLOAT_EQ(flask->soulSlider->value(), 1);
-    EXPECT_FALSE(flask->globeFullEffect->activeSelf());
+    EXPECT_FLOAT_EQ(flask->gauge.Bound().soulSlider->value(), 1);
+    EXPECT_FALSE(flask->gauge.Bound().globeFullEffect->activeSelf());
     bank->Add(1);
     EXPECT_EQ(TooltipSystem::Instance->tooltipText->text(), "100%") << "the shown tooltip follows the souls";
-    EXPECT_TRUE(flask->globeFullEffect->activeSelf());
+    EXPECT_TRUE(flask->gauge.Bound().globeFullEffect->activeSelf());
     Shot("i36-flask-tap-1080", 1080, 1920);
 }
 

@@ -51,12 +51,14 @@ protected:
         auto* flask = go->AddComponent<FlaskManagerBody>();
         flask->levelConfigs = std::move(levels);
         auto* canvas = engine::UiFactory::CreateCanvas("FlaskCanvas", 0);
-        flask->soulSlider = engine::UiFactory::CreateSlider("SoulSlider", &canvas->transform());
+        FlaskGauge::Views views;
+        views.soulSlider = engine::UiFactory::CreateSlider("SoulSlider", &canvas->transform());
         for (int i = 0; i < side; ++i) {
             auto* holder = engine::UiFactory::CreateNode("Side" + std::to_string(i), &canvas->transform());
-            flask->sideSliders.emplace_back(engine::UiFactory::CreateSlider("SideSlider", &holder->transform()));
+            views.sideSliders.emplace_back(engine::UiFactory::CreateSlider("SideSlider", &holder->transform()));
             holder->gameObject()->SetActive(false);
         }
+        flask->gauge.Bind(std::move(views));
         if (tune) tune(*flask);
         go->SetActive(true);
         return flask;
