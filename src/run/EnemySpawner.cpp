@@ -168,14 +168,14 @@ void EnemySpawnerBody::OnDisable() {
     autoProgressToggleSub_.Reset();
     StopWaveSkipBannerRoutine();
     StopEternalPracticeIntro(false);
-    ClearAllElitePortalBurstEffects();
+    portalChains.StopAllFlights();
     HideFirstBossPointer();
 }
 
 void EnemySpawnerBody::OnDestroy() {
     StopWaveSkipBannerRoutine();
     StopEternalPracticeIntro(false);
-    ClearAllElitePortalBurstEffects();
+    portalChains.StopAllFlights();
     HideFirstBossPointer();
     worldCompletedSub_.Reset();
     deathHooks_.Clear();

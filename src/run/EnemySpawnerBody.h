@@ -18,6 +18,8 @@
 #include "run/BonusGoblinOdds.h"
 #include "run/CrowdPressure.h"
 #include "run/EliteBadLuck.h"
+#include "run/ElitePortalChains.h"
+#include "run/EliteRoster.h"
 #include "run/EnemyList.h"
 #include "run/WaveSkipFeedback.h"
 #include "run/WaveSkipQueue.h"
@@ -355,16 +357,10 @@ public:
     using EliteRewardKind = EliteBadLuck::Kind;
     static constexpr int ElitePortalMaxPerChain = 3;
     static constexpr float DefaultEliteCheckChance = 0.03f;
-    int eliteNoSpawnCounter = 0;
-    // Templates with a tracked live instance, and which template each tracked elite came from.
-    TemplateList activeElitePrefabs;
-    struct TrackedElite {
-        engine::Ref<engine::GameObject> instance;
-        engine::Ref<engine::GameObject> source;
-    };
-    std::unordered_map<int, TrackedElite> eliteInstanceSources;
-    // A running chain per first portal, by the portal's object id.
-    std::unordered_map<int, engine::RoutineHandle> elitePortalChainCoroutines;
+    // The elites on the field by kind, and the checkpoints in a row that placed none.
+    EliteRoster elites;
+    // The running chain of each first portal and the flights between chain portals.
+    ElitePortalChains portalChains;
 
     static EliteRewardKind GetEliteRewardKind(const engine::GameObject* prefab);
     int CountConfiguredEliteTypes() const;
@@ -375,10 +371,6 @@ public:
     engine::GameObject* SpawnWithPortal(engine::GameObject* prefab, engine::Vector2 position, engine::GameObject* parent);
     bool IsEliteTemplateEligible(const engine::GameObject* prefab) const;
     static bool IsPortalTemplate(const engine::GameObject* prefab);
-    void TrackEliteInstance(engine::GameObject* prefab, engine::GameObject* instance);
-    void UntrackEliteInstance(engine::GameObject* instance);
-    void ClearEliteTracking();
-    bool IsEliteTemplateActive(const engine::GameObject* prefab) const;
     void StartElitePortalChain(engine::GameObject* anchor, engine::GameObject* prefab);
     void StopElitePortalChain(engine::GameObject* anchor);
     void StopAllElitePortalChains();
@@ -392,14 +384,9 @@ public:
     bool HasRollableEliteKind(EliteRewardKind kind) const;
 
     // ===================== elite portal flights =====================
-    std::vector<engine::Ref<ElitePortalBurstFx>> activeElitePortalBursts;
-
     void PlayElitePortalBurstFx(engine::GameObject* fromPortal, engine::GameObject* toPortal);
     void ResolveElitePortalBurstSorting(const engine::GameObject* from, const engine::GameObject* to, std::string& layer,
                                         int& order) const;
-    void PruneElitePortalBurstList();
-    void RemoveElitePortalBurstEffects(engine::GameObject* portal);
-    void ClearAllElitePortalBurstEffects();
 
     // ===================== portal placement =====================
     static float EstimatePortalRadius(const engine::GameObject* object, float fallbackRadius);

@@ -59,47 +59,20 @@ float EnemySpawnerBody::GetEliteSpawnChanceForPrefab(const GameObject* prefab, f
     return std::clamp(chance, 0.0f, 1.0f);
 }
 
-// --- tracking -------------------------------------------------------------------------------
-
-bool EnemySpawnerBody::IsEliteTemplateActive(const GameObject* prefab) const {
-    return prefab && std::any_of(activeElitePrefabs.begin(), activeElitePrefabs.end(),
-                                 [prefab](const engine::Ref<GameObject>& r) { return r.get() == prefab; });
-}
-
-void EnemySpawnerBody::TrackEliteInstance(GameObject* prefab, GameObject* instance) {
-    if (!prefab || !instance) return;
-    eliteInstanceSources[IdOf(instance)] = {instance, prefab};
-    if (!IsEliteTemplateActive(prefab)) activeElitePrefabs.emplace_back(prefab);
-}
-
-void EnemySpawnerBody::UntrackEliteInstance(GameObject* instance) {
-    auto it = eliteInstanceSources.find(IdOf(instance));
-    if (!instance || it == eliteInstanceSources.end()) return;
-    GameObject* source = it->second.source.get();
-    eliteInstanceSources.erase(it);
-    // The kind leaves even while a chain's other portals of it still stand: it may be rolled again.
-    std::erase_if(activeElitePrefabs, [source](const engine::Ref<GameObject>& r) { return !r || r.get() == source; });
-}
-
-void EnemySpawnerBody::ClearEliteTracking() {
-    eliteInstanceSources.clear();
-    activeElitePrefabs.clear();
-}
-
 // --- mid-wave elites ----------------------------------------------------------------------------
 
 bool EnemySpawnerBody::TrySpawnMidWaveElite(int& elitesSpawned, int maxElites) {
     if (elitePrefabs.empty() || elitesSpawned >= maxElites) return false;
     if (bossTimerActive && !isPrestigeBoost) return false;
-    const int active = static_cast<int>(activeElitePrefabs.size());
+    const int active = elites.ActiveKinds();
     int room = std::max(0, std::min(CountConfiguredEliteTypes(), 3) - active);
     room = std::min(room, maxElites - elitesSpawned);
     if (room <= 0) return false;
-    bool guaranteed = !enableEliteBadLuckProtection && eliteNoSpawnCounter >= 40;
+    bool guaranteed = !enableEliteBadLuckProtection && elites.Misses() >= 40;
     int placed = 0;
     for (size_t i = 0; i < elitePrefabs.size(); ++i) {
         GameObject* prefab = elitePrefabs[i].get();
-        if (!prefab || !IsElitePrefabUnlockedForSpawn(static_cast<int>(i)) || IsEliteTemplateActive(prefab)) continue;
+        if (!prefab || !IsElitePrefabUnlockedForSpawn(static_cast<int>(i)) || elites.IsActive(prefab)) continue;
         const bool portal = IsPortalTemplate(prefab);
         const float chance = GetEliteSpawnChanceForPrefab(prefab, DefaultEliteCheckChance);
         if (!guaranteed && engine::Random::value() > chance) continue;
@@ -119,22 +92,22 @@ bool EnemySpawnerBody::TrySpawnMidWaveElite(int& elitesSpawned, int maxElites) {
         GameObject* object = SpawnWithPortal(prefab, position, nullptr);
         if (!object) continue;  // a guarantee carries on to the next kind
         AddEnemy(object, true);
-        TrackEliteInstance(prefab, object);
+        elites.Track(prefab, object);
         badLuck.MarkSpawn(GetEliteRewardKind(prefab));
         if (portal) StartElitePortalChain(object, prefab);
         ++elitesSpawned;
         ++placed;
         guaranteed = false;
         if (placed >= room || elitesSpawned >= maxElites) {
-            eliteNoSpawnCounter = 0;
+            elites.ResetMisses();
             return true;
         }
     }
     if (placed > 0) {
-        eliteNoSpawnCounter = 0;
+        elites.ResetMisses();
         return true;
     }
-    ++eliteNoSpawnCounter;
+    elites.NoteMiss();
     return false;
 }
 
@@ -160,24 +133,18 @@ bool EnemySpawnerBody::IsElitePortalChainAnchorAlive(const GameObject* portal) {
 void EnemySpawnerBody::StartElitePortalChain(GameObject* anchor, GameObject* prefab) {
     if (!anchor || !prefab || !isActiveAndEnabled()) return;
     StopElitePortalChain(anchor);
-    elitePortalChainCoroutines[IdOf(anchor)] =
-        StartRoutine(ElitePortalChainCoroutine(engine::Ref<GameObject>(anchor), engine::Ref<GameObject>(prefab)));
+    portalChains.SetChain(IdOf(anchor),
+                          StartRoutine(ElitePortalChainCoroutine(engine::Ref<GameObject>(anchor), engine::Ref<GameObject>(prefab))));
 }
 
 void EnemySpawnerBody::StopElitePortalChain(GameObject* anchor) {
     if (!anchor) return;
-    auto it = elitePortalChainCoroutines.find(IdOf(anchor));
-    if (it == elitePortalChainCoroutines.end()) return;
-    engine::RoutineHandle handle = it->second;
-    elitePortalChainCoroutines.erase(it);
-    StopRoutine(handle);
+    if (std::optional<engine::RoutineHandle> handle = portalChains.TakeChain(IdOf(anchor))) StopRoutine(*handle);
 }
 
 void EnemySpawnerBody::StopAllElitePortalChains() {
-    auto chains = std::move(elitePortalChainCoroutines);
-    elitePortalChainCoroutines.clear();
-    for (auto& [id, handle] : chains) StopRoutine(handle);
-    ClearAllElitePortalBurstEffects();
+    for (auto& [id, handle] : portalChains.TakeAllChains()) StopRoutine(handle);
+    portalChains.StopAllFlights();
 }
 
 engine::Routine EnemySpawnerBody::ElitePortalChainCoroutine(engine::Ref<GameObject> anchor, engine::Ref<GameObject> prefab) {
@@ -188,7 +155,7 @@ engine::Routine EnemySpawnerBody::ElitePortalChainCoroutine(engine::Ref<GameObje
     for (;;) {
         co_await engine::WaitForSeconds(interval);
         if (!IsElitePortalChainAnchorAlive(anchor.get()) || !prefab) {
-            elitePortalChainCoroutines.erase(anchorId);
+            portalChains.ForgetChain(anchorId);
             co_return;
         }
         const engine::Collider2D* area = portalSpawnPanel ? portalSpawnPanel.get() : spawnPanel.get();
@@ -196,16 +163,16 @@ engine::Routine EnemySpawnerBody::ElitePortalChainCoroutine(engine::Ref<GameObje
         const engine::Vector2 position = GetElitePortalSpawnPosition(area, prefab.get(), {a.x, a.y});
         GameObject* object = SpawnWithPortal(prefab.get(), position, nullptr);
         if (!object) {
-            elitePortalChainCoroutines.erase(anchorId);
+            portalChains.ForgetChain(anchorId);
             co_return;
         }
         AddEnemy(object, true);
-        TrackEliteInstance(prefab.get(), object);
+        elites.Track(prefab.get(), object);
         if (enableElitePortalBurstFx)
             PlayElitePortalBurstFx(IsElitePortalChainAnchorAlive(previous.get()) ? previous.get() : anchor.get(), object);
         previous = object;
         if (++count >= ElitePortalMaxPerChain) {
-            elitePortalChainCoroutines.erase(anchorId);
+            portalChains.ForgetChain(anchorId);
             co_return;
         }
     }
@@ -230,7 +197,7 @@ void EnemySpawnerBody::ResolveElitePortalBurstSorting(const GameObject* from, co
 
 void EnemySpawnerBody::PlayElitePortalBurstFx(GameObject* fromPortal, GameObject* toPortal) {
     if (!enableElitePortalBurstFx || !fromPortal || !toPortal || fromPortal == toPortal) return;
-    PruneElitePortalBurstList();
+    portalChains.PruneFlights();
     engine::Transform* parent = world ? &world->transform() : &transform();
     auto* go = GameObject::Create("ElitePortalBurstFx", parent);
     std::string layer;
@@ -241,27 +208,7 @@ void EnemySpawnerBody::PlayElitePortalBurstFx(GameObject* fromPortal, GameObject
                   elitePortalBurstImpactPrefab.get(), layer, elitePortalBurstTravelDuration, elitePortalBurstArcHeight,
                   elitePortalBurstJitter, elitePortalBurstScale, elitePortalBurstStartColor, elitePortalBurstEndColor,
                   order);
-    activeElitePortalBursts.emplace_back(fx);
-}
-
-void EnemySpawnerBody::PruneElitePortalBurstList() {
-    std::erase_if(activeElitePortalBursts, [](const engine::Ref<ElitePortalBurstFx>& r) { return !r || r->IsFinished(); });
-}
-
-void EnemySpawnerBody::RemoveElitePortalBurstEffects(GameObject* portal) {
-    if (!portal) return;
-    for (size_t i = activeElitePortalBursts.size(); i-- > 0;) {
-        ElitePortalBurstFx* fx = activeElitePortalBursts[i].get();
-        if (fx && !fx->IsFinished() && !fx->HasEndpoint(portal)) continue;
-        if (fx) fx->StopAndDespawn();
-        activeElitePortalBursts.erase(activeElitePortalBursts.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-}
-
-void EnemySpawnerBody::ClearAllElitePortalBurstEffects() {
-    for (size_t i = activeElitePortalBursts.size(); i-- > 0;)
-        if (ElitePortalBurstFx* fx = activeElitePortalBursts[i].get()) fx->StopAndDespawn();
-    activeElitePortalBursts.clear();
+    portalChains.AddFlight(fx);
 }
 
 // --- bad luck: which protected kinds a wave may roll ------------------------------------------------
@@ -270,7 +217,7 @@ bool EnemySpawnerBody::HasRollableEliteKind(EliteRewardKind kind) const {
     for (size_t i = 0; i < elitePrefabs.size(); ++i) {
         const GameObject* t = elitePrefabs[i].get();
         if (t && GetEliteRewardKind(t) == kind && IsElitePrefabUnlockedForSpawn(static_cast<int>(i)) &&
-            !IsEliteTemplateActive(t))
+            !elites.IsActive(t))
             return true;
     }
     return false;

@@ -426,7 +426,7 @@ void EnemySpawnerBody::RemoveActiveOverflowPortalWithoutKill(std::string_view re
     currentEnemies.Remove(object);
     NoteUnregistered(object->GetInstanceID());
     std::erase_if(progressBlockingEnemies, [object](const engine::Ref<GameObject>& r) { return r.get() == object; });
-    UntrackEliteInstance(object);
+    elites.Untrack(object);
     DespawnOrDestroyOverflowPortalObject(object);
     RefreshOverflowScaling(false);
 }

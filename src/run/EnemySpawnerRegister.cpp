@@ -157,14 +157,14 @@ void EnemySpawnerBody::RemoveEnemyInternal(GameObject* enemy, bool countKill) {
     const bool wasBlocking = DropBlocking(enemy);
 
     StopElitePortalChain(enemy);
-    RemoveElitePortalBurstEffects(enemy);
+    portalChains.StopFlightsOf(enemy);
     if (IsActiveOverflowPortal(enemy)) ReleaseOverflowPortalState();
 
     if (HasRegisteredId(enemy->GetInstanceID())) {
         currentEnemies.Remove(enemy);
         NoteUnregistered(enemy->GetInstanceID());
     }
-    UntrackEliteInstance(enemy);
+    elites.Untrack(enemy);
     if (!isBoss) RefreshOverflowScaling(false);
 
     if (countKill) {
@@ -317,7 +317,7 @@ void EnemySpawnerBody::ClearAllEnemies() {
         }
     }
     pendingProgressBlockingStaggeredSpawnSequences = 0;
-    ClearEliteTracking();
+    elites.Clear();
     manualEventEnemiesAlive = 0;
     manualEventEnemiesPendingSpawn = 0;
     badLuck.ClearWave();
@@ -497,7 +497,7 @@ bool EnemySpawnerBody::SpawnEliteEnemyFromIndex(int index) {
     GameObject* enemy = SpawnWithPortal(prefab, position, nullptr);
     if (!enemy) return false;
     AddEnemy(enemy, true);
-    TrackEliteInstance(prefab, enemy);
+    elites.Track(prefab, enemy);
     if (portal) StartElitePortalChain(enemy, prefab);
     return true;
 }

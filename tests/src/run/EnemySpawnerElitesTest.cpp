@@ -113,29 +113,29 @@ TEST_F(Elites, ACheckpointRollsEachKindInListOrderAndTracksWhatItPlaced) {
     EXPECT_EQ(placed, 1);
     EXPECT_EQ(CountOf(blue), 1);
     EXPECT_EQ(CountOf(yellow), 0);
-    EXPECT_TRUE(spawner->IsEliteTemplateActive(blue));
+    EXPECT_TRUE(spawner->elites.IsActive(blue));
     EXPECT_TRUE(spawner->badLuck.SpawnedThisWave(EliteBadLuck::Kind::BlueLootBox));
-    EXPECT_EQ(spawner->eliteNoSpawnCounter, 0);
+    EXPECT_EQ(spawner->elites.Misses(), 0);
 }
 
 TEST_F(Elites, ThreeKindsAliveLeaveTheCheckpointAndItsCounterAlone) {
-    for (auto* t : {blue, yellow, portal}) spawner->TrackEliteInstance(t, spawner->SpawnViaPool(t, {3, 0, 0}, worldRoot));
-    spawner->eliteNoSpawnCounter = 7;
+    for (auto* t : {blue, yellow, portal}) spawner->elites.Track(t, spawner->SpawnViaPool(t, {3, 0, 0}, worldRoot));
+    spawner->elites.SetMisses(7);
     int placed = 0;
     WearEliteChance(1, 40);
     EXPECT_FALSE(spawner->TrySpawnMidWaveElite(placed, 3));
     EXPECT_EQ(placed, 0);
-    EXPECT_EQ(spawner->eliteNoSpawnCounter, 7);
+    EXPECT_EQ(spawner->elites.Misses(), 7);
 }
 
 TEST_F(Elites, WithoutProtectionFortyEmptyTriesGuaranteeTheFirstEligibleKind) {
     spawner->enableEliteBadLuckProtection = false;
-    spawner->eliteNoSpawnCounter = 40;
+    spawner->elites.SetMisses(40);
     Script({1.0f, 1.0f, 1.0f});  // every roll would miss
     int placed = 0;
     EXPECT_TRUE(spawner->TrySpawnMidWaveElite(placed, 1));
     EXPECT_EQ(CountOf(blue), 1);
-    EXPECT_EQ(spawner->eliteNoSpawnCounter, 0);
+    EXPECT_EQ(spawner->elites.Misses(), 0);
 }
 
 TEST_F(Elites, MissedWaveCountsAndTheYellowDaySurviveARestartPerSlot) {
@@ -167,7 +167,7 @@ TEST_F(Elites, MissedWaveCountsAndTheYellowDaySurviveARestartPerSlot) {
 
 TEST_F(Elites, AKindAlreadyOnTheFieldNeitherGrowsNorResetsItsCount) {
     spawner->badLuck.SetMissedWaves(3, 0);
-    spawner->TrackEliteInstance(blue, spawner->SpawnViaPool(blue, {3, 0, 0}, worldRoot));
+    spawner->elites.Track(blue, spawner->SpawnViaPool(blue, {3, 0, 0}, worldRoot));
     spawner->PrepareEliteBadLuckForWave(3);
     spawner->badLuck.CompleteWave();
     EXPECT_EQ(spawner->badLuck.BlueMissedWaves(), 3);
@@ -187,7 +187,7 @@ TEST_F(Elites, APortalEliteOpensTwoMorePortalsTwelveSecondsApartWhileTheFirstSta
     EXPECT_EQ(CountOf(portal), 1);
     while (engine::Time::time() < t0 + 12.1f) Frame(kDt);
     EXPECT_EQ(CountOf(portal), 2);
-    EXPECT_EQ(spawner->activeElitePortalBursts.size(), 1u) << "announced by a flight from the first";
+    EXPECT_EQ(spawner->portalChains.FlightCount(), 1u) << "announced by a flight from the first";
     while (engine::Time::time() < t0 + 24.1f) Frame(kDt);
     EXPECT_EQ(CountOf(portal), 3);
     while (engine::Time::time() < t0 + 40.0f) Frame(kDt);
@@ -203,7 +203,7 @@ TEST_F(Elites, KillingTheFirstPortalEndsItsChain) {
     enemyprobe::Die(FirstOf(portal)->GetComponent<EnemyMovement>());
     Run(20.0f, false);
     EXPECT_EQ(CountOf(portal), 0);
-    EXPECT_FALSE(spawner->IsEliteTemplateActive(portal)) << "its kind may be rolled again";
+    EXPECT_FALSE(spawner->elites.IsActive(portal)) << "its kind may be rolled again";
 }
 
 // --- placement ---------------------------------------------------------------------------------

@@ -194,10 +194,10 @@ TEST_F(PortalFlight, RemovingAnEndFromTheFieldStopsItWithoutAnImpact) {
     auto* from = At({0, 0, 0});
     auto* to = At({2, 1, 0});
     spawner->PlayElitePortalBurstFx(from, to);
-    ASSERT_EQ(spawner->activeElitePortalBursts.size(), 1u);
-    engine::Ref<ElitePortalBurstFx> fx = spawner->activeElitePortalBursts[0];
+    ASSERT_EQ(spawner->portalChains.FlightCount(), 1u);
+    engine::Ref<ElitePortalBurstFx> fx = spawner->portalChains.Flight(0);
     spawner->RemoveEnemyWithoutKill(to);
-    EXPECT_TRUE(spawner->activeElitePortalBursts.empty());
+    EXPECT_EQ(spawner->portalChains.FlightCount(), 0u);
     ASSERT_TRUE(fx);
     EXPECT_TRUE(fx->IsFinished());
     EXPECT_FALSE(fx->Landed());
