@@ -16,11 +16,14 @@
 #include "eternal/EternalSpawnPlans.h"
 #include "engine/core/IdTable.h"
 #include "run/BonusGoblinOdds.h"
+#include "run/BossButtonTapGuard.h"
+#include "run/BossRewardTicket.h"
 #include "run/CrowdPressure.h"
 #include "run/EliteBadLuck.h"
 #include "run/ElitePortalChains.h"
 #include "run/EliteRoster.h"
 #include "run/EnemyList.h"
+#include "run/EventTint.h"
 #include "run/WaveSkipFeedback.h"
 #include "run/WaveSkipQueue.h"
 #include "state/EternalRunRequests.h"
@@ -215,11 +218,7 @@ public:
     // The bottom bar's toggle switched on when an event begins.
     engine::Ref<ButtonHighlightManager> buttonHighlightManager;
     // The scene tint of the chaos event; the originals are remembered when the run wakes.
-    std::vector<engine::Ref<engine::SpriteRenderer>> eventSprites = std::vector<engine::Ref<engine::SpriteRenderer>>(5);
-    std::vector<engine::Ref<engine::Light2D>> eventLights = std::vector<engine::Ref<engine::Light2D>>(4);
-    engine::Ref<engine::Light2D> globalLight;
-    std::vector<engine::Color> originalSpriteColors, originalLightColors;
-    engine::Color originalGlobalLightColor = engine::Color::White();
+    EventTint tint;
 
     void StartManualEvent(int eventId) override;
     void StartGoblinDungeon();
@@ -270,8 +269,7 @@ public:
     // The boss timer fill's colour before an enrage, and the boss button's visibility.
     engine::Color bossTimerFillDefaultColor = engine::Color::White();
     bool bossTimerFillDefaultColorCached = false;
-    bool bossButtonVisibleLastFrame = false;
-    float bossButtonVisibleSinceTime = -std::numeric_limits<float>::infinity();
+    BossButtonTapGuard tapGuard;
 
     // ===================== crowd pressure (not saved) =====================
     CrowdPressure pressure;
@@ -398,8 +396,6 @@ public:
 
     // ===================== boss choice (not saved) =====================
     TemplateList prestigeBossSelectionBuffer;
-    bool prestigeBossRewardTicketMode = false;
-    bool prestigeBossRewardTicketBypass = false;
 
     // ===================== start-up (not saved) =====================
     engine::RoutineHandle startupWarmupCoroutine;
@@ -628,8 +624,8 @@ public:
 
     // --- rewards ---
     // One boss reward per eternal boss pair while a ticket is in force.
-    bool prestigeBossRewardTicketClaimed = false;
-    bool TryConsumePrestigeBossRewardTicket() override;
+    BossRewardTicket rewardTicket;
+    bool TryConsumePrestigeBossRewardTicket() override { return rewardTicket.TryConsume(); }
     void RegisterYellowEliteRewardDrop() override { badLuck.RegisterYellowDrop(Tuning()); }
 
     // --- game over ---
@@ -692,7 +688,7 @@ public:
     void PlayPrestigeBoostEffect();
     void StopPrestigeBoostEffect();
     // events and the goblin
-    void RememberEventColours();
+    void RememberEventColours() { tint.Remember(); }
     void EndManualEventsAtGameOver();
     void StopManualEventForBossFight();
     void FinalizeActiveManualEvent();

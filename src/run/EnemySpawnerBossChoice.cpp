@@ -196,17 +196,7 @@ void EnemySpawnerBody::ConfigureTwinThreatLinkedBossPair(EnemyMovement* a, Enemy
 }
 
 void EnemySpawnerBody::ConfigurePrestigeBossRewardTicket(bool limitRewardToSingleBoss) {
-    prestigeBossRewardTicketMode = limitRewardToSingleBoss;
-    prestigeBossRewardTicketClaimed = false;
-    prestigeBossRewardTicketBypass = IsTwinThreatBossPairActive();
-}
-
-bool EnemySpawnerBody::TryConsumePrestigeBossRewardTicket() {
-    if (!prestigeBossRewardTicketBypass && prestigeBossRewardTicketMode) {
-        if (prestigeBossRewardTicketClaimed) return false;
-        prestigeBossRewardTicketClaimed = true;
-    }
-    return true;
+    rewardTicket.Configure(limitRewardToSingleBoss, IsTwinThreatBossPairActive());
 }
 
 engine::SubtractiveRandom EnemySpawnerBody::CreateLumeonSeededRandom() {
@@ -234,9 +224,7 @@ void EnemySpawnerBody::SpawnBoss() {
     const bool isMidBoss = worldNumber % 10 == 5;
     const bool twin = IsTwinThreatBossPairActive();
     const bool spawnPair = twin || (isPrestigeBoost && worldNumber >= 100);
-    prestigeBossRewardTicketMode = spawnPair;
-    prestigeBossRewardTicketClaimed = false;
-    prestigeBossRewardTicketBypass = twin;
+    rewardTicket.Configure(spawnPair, twin);
 
     if (isPrestigeBoost && IsEternalWaveActive() && TrySpawnBossFromEternalPlan(isSpecial, spawnPair)) {
         OnBossSpawned().Raise(worldNumber);

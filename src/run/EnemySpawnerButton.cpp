@@ -136,15 +136,11 @@ void EnemySpawnerBody::RestoreBossButtonState() {
 }
 
 void EnemySpawnerBody::TrackBossButtonVisibility(bool force) {
-    const bool visible = IsBossButtonVisible();
-    if (visible && (!bossButtonVisibleLastFrame || force)) bossButtonVisibleSinceTime = engine::Time::unscaledTime();
-    else if (!visible && force) bossButtonVisibleSinceTime = -std::numeric_limits<float>::infinity();
-    bossButtonVisibleLastFrame = visible;
+    tapGuard.Track(IsBossButtonVisible(), force, engine::Time::unscaledTime());
 }
 
 bool EnemySpawnerBody::IsBossButtonTapGuardActive() const {
-    if (bossButtonTapGuardSeconds <= 0 || !std::isfinite(bossButtonVisibleSinceTime)) return false;
-    return engine::Time::unscaledTime() - bossButtonVisibleSinceTime < bossButtonTapGuardSeconds;
+    return tapGuard.Active(bossButtonTapGuardSeconds, engine::Time::unscaledTime());
 }
 
 // --- first-boss guide ---------------------------------------------------------------

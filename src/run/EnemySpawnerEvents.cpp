@@ -406,16 +406,6 @@ void EnemySpawnerBody::StopManualEventForBossFight() {
 
 // --- the scene tint and the intro line ---------------------------------------------------------------
 
-void EnemySpawnerBody::RememberEventColours() {
-    originalSpriteColors.assign(eventSprites.size(), engine::Color::White());
-    for (size_t i = 0; i < eventSprites.size(); ++i)
-        if (engine::SpriteRenderer* s = eventSprites[i].get()) originalSpriteColors[i] = s->color;
-    originalLightColors.assign(eventLights.size(), engine::Color::White());
-    for (size_t i = 0; i < eventLights.size(); ++i)
-        if (engine::Light2D* l = eventLights[i].get()) originalLightColors[i] = l->color;
-    if (globalLight) originalGlobalLightColor = globalLight->color;
-}
-
 void EnemySpawnerBody::StartEventColorFade(bool toEvent, float duration) {
     if (!isActiveAndEnabled()) return;
     StartRoutine(toEvent ? FadeToEventColor(duration) : FadeBackToOriginal(duration));
@@ -426,14 +416,7 @@ engine::Routine EnemySpawnerBody::FadeToEventColor(float duration) {
     for (;;) {
         if (t >= 1) co_return;
         t += engine::Time::deltaTime() / std::max(1e-4f, duration);
-        const float k = std::clamp(t, 0.0f, 1.0f);
-        for (size_t i = 0; i < eventSprites.size(); ++i)
-            if (engine::SpriteRenderer* s = eventSprites[i].get())
-                s->color = engine::Color::LerpUnclamped(i < originalSpriteColors.size() ? originalSpriteColors[i] : s->color, eventColor, k);
-        for (size_t i = 0; i < eventLights.size(); ++i)
-            if (engine::Light2D* l = eventLights[i].get())
-                l->color = engine::Color::LerpUnclamped(i < originalLightColors.size() ? originalLightColors[i] : l->color, eventColor, k);
-        if (globalLight) globalLight->color = engine::Color::LerpUnclamped(originalGlobalLightColor, eventColor, k);
+        tint.Apply(eventColor, std::clamp(t, 0.0f, 1.0f), true);
         co_await engine::NextFrame{};
     }
 }
@@ -443,14 +426,7 @@ engine::Routine EnemySpawnerBody::FadeBackToOriginal(float duration) {
     for (;;) {
         if (t >= 1) co_return;
         t += engine::Time::deltaTime() / std::max(1e-4f, duration);
-        const float k = std::clamp(t, 0.0f, 1.0f);
-        for (size_t i = 0; i < eventSprites.size(); ++i)
-            if (engine::SpriteRenderer* s = eventSprites[i].get())
-                s->color = engine::Color::LerpUnclamped(eventColor, i < originalSpriteColors.size() ? originalSpriteColors[i] : s->color, k);
-        for (size_t i = 0; i < eventLights.size(); ++i)
-            if (engine::Light2D* l = eventLights[i].get())
-                l->color = engine::Color::LerpUnclamped(eventColor, i < originalLightColors.size() ? originalLightColors[i] : l->color, k);
-        if (globalLight) globalLight->color = engine::Color::LerpUnclamped(eventColor, originalGlobalLightColor, k);
+        tint.Apply(eventColor, std::clamp(t, 0.0f, 1.0f), false);
         co_await engine::NextFrame{};
     }
 }

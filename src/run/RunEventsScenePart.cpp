@@ -101,8 +101,8 @@ MyGame::ScenePart runEvents("TD", 202, "RunEvents", [](engine::Scene&) {
     spawner->buttonHighlightManager = engine::FindObjectOfType<ButtonHighlightManager>(true);
     // The chaos event tints the sky and the light under the archer.
     if (GameObject* sky = GameObject::Find("BackgroundImageSKY"))
-        spawner->eventSprites[0] = sky->GetComponent<engine::SpriteRenderer>();
-    if (GameObject* spot = GameObject::Find("ArcherSpotlight")) spawner->eventLights[0] = spot->GetComponent<engine::Light2D>();
+        spawner->tint.SetSprite(0, sky->GetComponent<engine::SpriteRenderer>());
+    if (GameObject* spot = GameObject::Find("ArcherSpotlight")) spawner->tint.SetLight(0, spot->GetComponent<engine::Light2D>());
     spawner->RememberEventColours();
     // The milestone guide points at FIGHT BOSS where the run would put its own hand.
     MilestoneManager::hooks.firstBossPointerPlacement = [](engine::RectTransform*& anchor, engine::Vector2& offset,
