@@ -146,8 +146,7 @@ void EnemySpawnerBody::Start() {
         if (waveInWorld == 5) CheckEternalFeatureUnlocks();
     });
     BeginStartupWarmup();
-    if (autoStartGameOnSceneStart && !startupGameStartQueued) {
-        startupGameStartQueued = true;
+    if (autoStartGameOnSceneStart && warmup.TakeAutoStart()) {
         StartRoutine(AutoStartGameRoutine());
     }
 }

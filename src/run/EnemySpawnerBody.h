@@ -24,6 +24,8 @@
 #include "run/EliteRoster.h"
 #include "run/EnemyList.h"
 #include "run/EventTint.h"
+#include "run/RunTexts.h"
+#include "run/StartupWarmup.h"
 #include "run/WaveSkipFeedback.h"
 #include "run/WaveSkipQueue.h"
 #include "state/EternalRunRequests.h"
@@ -398,16 +400,10 @@ public:
     TemplateList prestigeBossSelectionBuffer;
 
     // ===================== start-up (not saved) =====================
-    engine::RoutineHandle startupWarmupCoroutine;
-    engine::RoutineHandle enemyPoolWarmupCoroutine;
-    bool startupWarmupComplete = false;
-    bool startGameQueuedForStartupWarmup = false;
-    bool startupGameStartQueued = false;
+    StartupWarmup warmup;
 
     // ===================== text routines =====================
-    engine::RoutineHandle worldStageRoutine;
-    engine::RoutineHandle waveRoutine;
-    engine::RoutineHandle victoryTextCoroutine;
+    RunTexts texts;
 
     // ===================== run state: queries and saving =====================
     void LoadData();
@@ -746,9 +742,6 @@ private:
     // A single spawn's allowed prefabs, read only before the enemy is placed.
     TemplateList spawnAllowed_;
     mutable TemplateList prefabCandidates_;
-    // The world/stage line as last built, with what it was built from.
-    std::string stageText_, stageTextFormat_;
-    int stageTextWorld_ = -1;
     static engine::GameObject* PickUniform(const TemplateList& list);
     engine::GameObject* PlaceBoss(engine::GameObject* prefab, engine::Vector3 position);
     // The register by object id, each with the enemy component beside it, whether

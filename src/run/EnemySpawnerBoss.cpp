@@ -141,8 +141,8 @@ engine::Routine EnemySpawnerBody::SpawnBossWave() {
     if (!eternalSlot && bossTimer <= 0 && blocking) {
         NotifyMilestoneBossAttempted(worldNumber);
         if (DamageMeterManager::Instance) DamageMeterManager::Instance->ResetMeter();
-        StopRoutine(victoryTextCoroutine);
-        victoryTextCoroutine = StartRoutine(ShowTimeIsUpText());
+        StopRoutine(texts.StatusRoutine());
+        texts.StatusRoutine() = StartRoutine(ShowTimeIsUpText());
         if (isPrestigeBoost) {
             ReturnToNormalRunAfterEternalTimeout();
         } else {
@@ -320,8 +320,8 @@ engine::Routine EnemySpawnerBody::DeactivatePanelAfterDelay(float delay) {
 void EnemySpawnerBody::playHearts() {
     if (prestigeSuspended) return;
     if (animator) animator->SetTrigger("ifWin");
-    StopRoutine(victoryTextCoroutine);
-    victoryTextCoroutine = StartRoutine(ShowVictoryText());
+    StopRoutine(texts.StatusRoutine());
+    texts.StatusRoutine() = StartRoutine(ShowVictoryText());
 }
 
 // --- win streak (normal slot only) ----------------------------------------------------

@@ -82,10 +82,10 @@ void EnemySpawnerBody::StopEternalDummyIntro(bool consumePendingFlag) {
 }
 
 void EnemySpawnerBody::ShowEternalPreparationWorldText() {
-    StopRoutine(worldStageRoutine);
-    worldStageRoutine = {};
-    StopRoutine(waveRoutine);
-    waveRoutine = {};
+    StopRoutine(texts.WorldStageRoutine());
+    texts.WorldStageRoutine() = {};
+    StopRoutine(texts.WaveRoutine());
+    texts.WaveRoutine() = {};
     StopWaveSkipBannerRoutine();
     if (worldStageText) {
         worldStageText->SetText("<b>Preparation Phase</b>");
@@ -188,7 +188,7 @@ void EnemySpawnerBody::PrepareForPrestigeReset() {
     suppressSaveData = true;
     StopEternalDummyIntro(false);
     for (engine::RoutineHandle* r : {&spawnWavesCoroutine, &spawnBossWaveCoroutine, &goblin.Routine(),
-                                     &eventCoroutine, &ShowEventIntroTextCoroutine, &waveRoutine, &worldStageRoutine}) {
+                                     &eventCoroutine, &ShowEventIntroTextCoroutine, &texts.WaveRoutine(), &texts.WorldStageRoutine()}) {
         StopRoutine(*r);
         *r = {};
     }
@@ -468,8 +468,8 @@ void EnemySpawnerBody::ReturnToNormalRun() {
 
 void EnemySpawnerBody::ShowEternalFailFeedback(const std::string& message) {
     const bool blank = std::all_of(message.begin(), message.end(), [](unsigned char c) { return std::isspace(c); });
-    StopRoutine(victoryTextCoroutine);
-    victoryTextCoroutine =
+    StopRoutine(texts.StatusRoutine());
+    texts.StatusRoutine() =
         StartRoutine(ShowStatusText(blank ? std::string("Try Again") : message, eternalFailTextColor, eternalFailTextDuration));
 }
 

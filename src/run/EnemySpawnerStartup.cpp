@@ -14,10 +14,10 @@
 #include "state/RunSaves.h"
 
 void EnemySpawnerBody::BeginStartupWarmup() {
-    if (startupWarmupCoroutine.Running()) return;
-    startupWarmupComplete = false;
+    if (warmup.Running()) return;
+    warmup.Restart();
     if (!isActiveAndEnabled()) return;
-    startupWarmupCoroutine = StartRoutine(StartupWarmupRoutine());
+    warmup.SetRoutine(StartRoutine(StartupWarmupRoutine()));
 }
 
 engine::Routine EnemySpawnerBody::StartupWarmupRoutine() {
@@ -34,10 +34,9 @@ engine::Routine EnemySpawnerBody::StartupWarmupRoutine() {
         TrackBossButtonVisibility(true);
     }
     if (prewarmEnemyPoolsOnStartup) co_await PrewarmEnemyPoolsRoutine();
-    startupWarmupComplete = true;
-    startupWarmupCoroutine = {};
-    if (startGameQueuedForStartupWarmup && isActiveAndEnabled() && !gameOver) {
-        startGameQueuedForStartupWarmup = false;
+    warmup.Finish();
+    if (warmup.StartQueued() && isActiveAndEnabled() && !gameOver) {
+        warmup.TakeQueuedStart();
         StartGame();
     }
 }
@@ -92,25 +91,25 @@ engine::Routine EnemySpawnerBody::PrewarmEnemyPoolsRoutine() {
 
 void EnemySpawnerBody::BeginEnemyPoolWarmupForCurrentWorld() {
     if (!prewarmEnemyPoolsOnStartup || !isActiveAndEnabled() || !PoolManager::Instance) return;
-    if (enemyPoolWarmupCoroutine.Running()) return;
-    enemyPoolWarmupCoroutine = StartRoutine(EnemyPoolWarmupForCurrentWorldRoutine());
+    if (warmup.PoolsWarming()) return;
+    warmup.SetPoolRoutine(StartRoutine(EnemyPoolWarmupForCurrentWorldRoutine()));
 }
 
 engine::Routine EnemySpawnerBody::EnemyPoolWarmupForCurrentWorldRoutine() {
     co_await PrewarmEnemyPoolsRoutine();
-    enemyPoolWarmupCoroutine = {};
+    warmup.PoolsDone();
 }
 
 engine::Routine EnemySpawnerBody::AutoStartGameRoutine() {
     co_await engine::NextFrame{};
-    while (!startupWarmupComplete) co_await engine::NextFrame{};
+    while (!warmup.Complete()) co_await engine::NextFrame{};
     if (isActiveAndEnabled() && !gameOver) StartGame();
 }
 
 bool EnemySpawnerBody::QueueStartUntilStartupWarmupComplete() {
-    if (startupWarmupComplete) return false;
-    startGameQueuedForStartupWarmup = true;
-    if (!startupWarmupCoroutine.Running() && isActiveAndEnabled()) BeginStartupWarmup();
+    if (warmup.Complete()) return false;
+    warmup.QueueStart();
+    if (!warmup.Running() && isActiveAndEnabled()) BeginStartupWarmup();
     return true;
 }
 

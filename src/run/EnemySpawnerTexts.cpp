@@ -39,21 +39,18 @@ std::string EnemySpawnerBody::BuildWorldStageText(int linearWorldNumber) const {
 std::string EnemySpawnerBody::BuildStageWaveBannerText(int wave) { return "Wave " + engine::text::FormatInt(wave); }
 
 engine::Routine EnemySpawnerBody::ShowWorldStageText(int linearWorldNumber) {
-    StopRoutine(worldStageRoutine);
-    worldStageRoutine = StartRoutine(_ShowWorldStageText(linearWorldNumber));
-    while (worldStageRoutine.Running()) co_await engine::NextFrame{};
+    StopRoutine(texts.WorldStageRoutine());
+    texts.WorldStageRoutine() = StartRoutine(_ShowWorldStageText(linearWorldNumber));
+    while (texts.WorldStageRoutine().Running()) co_await engine::NextFrame{};
 }
 
 engine::Routine EnemySpawnerBody::_ShowWorldStageText(int linearWorldNumber) {
     if (worldStageText) {
         // Shown at every wave: built again only when the world or the line's format moved.
         const std::string& format = isPrestigeBoost || prestigeSuspended ? eternalWorldStageFormat : worldStageFormat;
-        if (stageTextWorld_ != linearWorldNumber || stageTextFormat_ != format) {
-            stageText_ = BuildWorldStageText(linearWorldNumber);
-            stageTextFormat_ = format;
-            stageTextWorld_ = linearWorldNumber;
-        }
-        if (worldStageText->text() != stageText_) worldStageText->SetText(stageText_);
+        if (!texts.StageLineCurrent(linearWorldNumber, format))
+            texts.SetStageLine(BuildWorldStageText(linearWorldNumber), format, linearWorldNumber);
+        if (worldStageText->text() != texts.StageLine()) worldStageText->SetText(texts.StageLine());
         worldStageText->gameObject()->SetActive(true);
     }
     if (stageText) stageText->gameObject()->SetActive(false);
@@ -68,9 +65,9 @@ engine::Routine EnemySpawnerBody::ShowWaveEntryText(int wave) {
         if (waveText) waveText->gameObject()->SetActive(false);
         co_return;
     }
-    StopRoutine(waveRoutine);
-    waveRoutine = StartRoutine(_ShowWaveEntryText(wave));
-    while (waveRoutine.Running()) co_await engine::NextFrame{};
+    StopRoutine(texts.WaveRoutine());
+    texts.WaveRoutine() = StartRoutine(_ShowWaveEntryText(wave));
+    while (texts.WaveRoutine().Running()) co_await engine::NextFrame{};
 }
 
 engine::Routine EnemySpawnerBody::_ShowWaveEntryText(int wave) {

@@ -17,7 +17,7 @@ TEST_F(StartUp, RunStartsOnceAfterThePoolsAreFilledAFewPerFrame) {
     EXPECT_LE(PoolManager::Instance->CountOf("WalkerA"), 6);
     Frame(kDt);
     EXPECT_LE(PoolManager::Instance->CountOf("WalkerA"), 12);
-    ASSERT_TRUE(RunUntil([&] { return spawner->startupWarmupComplete; }, 2, false));
+    ASSERT_TRUE(RunUntil([&] { return spawner->warmup.Complete(); }, 2, false));
     EXPECT_EQ(PoolManager::Instance->CountOf("WalkerA"), 20);
     EXPECT_EQ(PoolManager::Instance->CountOf("WalkerB"), 0) << "locked at world 1";
     EXPECT_EQ(PoolManager::Instance->CountOf("Brute"), 0);
@@ -41,9 +41,9 @@ TEST_F(StartUp, PendingCloudSnapshotIsWaitedForAtMostTwoRealSeconds) {
     Frame(kDt);
     MyGame::PPAdapter::SetInt("WaveInWorld", 5);  // as a late snapshot would leave it
     Run(1.85f, false);
-    EXPECT_FALSE(spawner->startupWarmupComplete);
+    EXPECT_FALSE(spawner->warmup.Complete());
     EXPECT_EQ(PoolManager::Instance->CountOf("WalkerA"), 0) << "the pools wait for the saved state";
-    ASSERT_TRUE(RunUntil([&] { return spawner->startupWarmupComplete; }, 1.5f, false));
+    ASSERT_TRUE(RunUntil([&] { return spawner->warmup.Complete(); }, 1.5f, false));
     EXPECT_EQ(spawner->waveInWorld, 4) << "a saved boss wave comes back as the farming wave";
     EXPECT_FALSE(spawner->battleBoss);
     CloudPrefsBridge::Instance = nullptr;
@@ -52,11 +52,11 @@ TEST_F(StartUp, PendingCloudSnapshotIsWaitedForAtMostTwoRealSeconds) {
 TEST_F(StartUp, NewWorldWarmsOnlyTheNewlyUnlockedTemplate) {
     MakeSpawner(false);
     spawnerObject->SetActive(true);
-    ASSERT_TRUE(RunUntil([&] { return spawner->startupWarmupComplete; }, 2, false));
+    ASSERT_TRUE(RunUntil([&] { return spawner->warmup.Complete(); }, 2, false));
     int bossCopies = PoolManager::Instance->CountOf("BossA");
     spawner->worldNumber = 11;
     spawner->BeginEnemyPoolWarmupForCurrentWorld();
-    ASSERT_TRUE(RunUntil([&] { return !spawner->enemyPoolWarmupCoroutine.Running(); }, 2, false));
+    ASSERT_TRUE(RunUntil([&] { return !spawner->warmup.PoolsWarming(); }, 2, false));
     EXPECT_EQ(PoolManager::Instance->CountOf("WalkerB"), 20);
     EXPECT_EQ(PoolManager::Instance->CountOf("WalkerA"), 20);
     EXPECT_EQ(PoolManager::Instance->CountOf("BossA"), bossCopies);

@@ -99,7 +99,7 @@ protected:
     // Wakes the spawner and lets its warm-up (pool filling over a few frames) finish.
     void Activate() {
         spawnerObject->SetActive(true);
-        for (int i = 0; i < 40 && !spawner->startupWarmupComplete; ++i) Frame(kDt);
+        for (int i = 0; i < 40 && !spawner->warmup.Complete(); ++i) Frame(kDt);
     }
 
     // A boss button with a label child, hooked to the spawner.

@@ -214,8 +214,8 @@ bool Close(const Shown& before) {
 // The first boss waits for the player: FIGHT BOSS shows. After the run's warm-up, which
 // may reload the saved run.
 void HoldAtTheFirstBoss(EnemySpawnerBody& run) {
-    for (int i = 0; i < 600 && !run.startupWarmupComplete; ++i) UiTestDriver::Step();
-    ASSERT_TRUE(run.startupWarmupComplete);
+    for (int i = 0; i < 600 && !run.warmup.Complete(); ++i) UiTestDriver::Step();
+    ASSERT_TRUE(run.warmup.Complete());
     // Wave 4 spawned on the way to the save's first boss.
     run.waveInWorld = 4;
     run.battleBoss = true;
@@ -718,7 +718,7 @@ protected:
     void LateSave() {
         EnemySpawnerBody* run = EnemySpawnerBody::Running();
         ASSERT_NE(run, nullptr);
-        for (int i = 0; i < 600 && !run->startupWarmupComplete; ++i) UiTestDriver::Step();
+        for (int i = 0; i < 600 && !run->warmup.Complete(); ++i) UiTestDriver::Step();
         ASSERT_EQ(run->worldNumber, 30);
         run->SetBossButtonVisible(true);
         // Four pets on the wall, from the shipped catalogue.
@@ -1031,7 +1031,7 @@ protected:
 TEST_P(FirstClaimLayout, TheStripBehindTheBarAndTheRisingRewardOfTheFirstClaim) {
     EnemySpawnerBody* run = EnemySpawnerBody::Running();
     ASSERT_NE(run, nullptr);
-    for (int i = 0; i < 600 && !run->startupWarmupComplete; ++i) UiTestDriver::Step();
+    for (int i = 0; i < 600 && !run->warmup.Complete(); ++i) UiTestDriver::Step();
     MilestoneManagerBody* milestones = MilestoneManagerBody::Running();
     ASSERT_TRUE(milestones && milestones->panelRoot && milestones->claimButton && milestones->rewardPopupText);
     ASSERT_EQ(milestones->currentMilestoneIndex, 0) << "not a new player's track";
@@ -1159,7 +1159,7 @@ protected:
 TEST_P(EternalLayout, ThePathThePreparationTheBossTheReviveAndTheEternalPanel) {
     EnemySpawnerBody* run = EnemySpawnerBody::Running();
     ASSERT_NE(run, nullptr);
-    for (int i = 0; i < 600 && !run->startupWarmupComplete; ++i) UiTestDriver::Step();
+    for (int i = 0; i < 600 && !run->warmup.Complete(); ++i) UiTestDriver::Step();
     ASSERT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Eternal);
     ASSERT_TRUE(EternalRunModifierService::IsSelectionPending()) << "a new session starts with its path to choose";
     // The boss display switched on, so its panel is placed too.
