@@ -18,12 +18,14 @@
 #include "run/BonusGoblinOdds.h"
 #include "run/BossButtonTapGuard.h"
 #include "run/BossRewardTicket.h"
+#include "run/BossTimerFillColour.h"
 #include "run/CrowdPressure.h"
 #include "run/EliteBadLuck.h"
 #include "run/ElitePortalChains.h"
 #include "run/EliteRoster.h"
 #include "run/EnemyList.h"
 #include "run/EventTint.h"
+#include "run/PreEventRun.h"
 #include "run/RunTexts.h"
 #include "run/StartupWarmup.h"
 #include "run/WaveSkipFeedback.h"
@@ -214,9 +216,7 @@ public:
     static constexpr int TreasureChestEventSoulShardReward = 30;
     engine::RoutineHandle ShowEventIntroTextCoroutine;
     // Where the interrupted run stood.
-    int preEventWave = -1;
-    bool preEventBossButtonActive = false;
-    bool preEventBattleBossFlag = false;
+    PreEventRun preEvent;
     // The bottom bar's toggle switched on when an event begins.
     engine::Ref<ButtonHighlightManager> buttonHighlightManager;
     // The scene tint of the chaos event; the originals are remembered when the run wakes.
@@ -269,8 +269,7 @@ public:
     // ===================== scene objects made at run time =====================
     engine::Ref<engine::GameObject> firstBossPointerInstance;
     // The boss timer fill's colour before an enrage, and the boss button's visibility.
-    engine::Color bossTimerFillDefaultColor = engine::Color::White();
-    bool bossTimerFillDefaultColorCached = false;
+    BossTimerFillColour timerFillColour;
     BossButtonTapGuard tapGuard;
 
     // ===================== crowd pressure (not saved) =====================

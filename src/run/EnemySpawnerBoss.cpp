@@ -95,7 +95,7 @@ engine::Routine EnemySpawnerBody::SpawnBossWave() {
     ShowBossTimerDisplay(true);
     if (bossTimerFillImage) {
         bossTimerFillImage->fillAmount = 1.0f;
-        if (bossTimerFillDefaultColorCached) bossTimerFillImage->color = bossTimerFillDefaultColor;
+        if (timerFillColour.Colour()) bossTimerFillImage->color = *timerFillColour.Colour();
         bossTimerFillImage->gameObject()->SetActive(true);
     }
     if (lifeManager) lifeManager->ActivateInvulnerability();
@@ -301,14 +301,12 @@ float EnemySpawnerBody::GetCurrentBossEnrageAttackSpeedBonusPercent() const {
 }
 
 void EnemySpawnerBody::CacheBossTimerFillDefaultColor() {
-    if (bossTimerFillDefaultColorCached || !bossTimerFillImage) return;
-    bossTimerFillDefaultColor = bossTimerFillImage->color;
-    bossTimerFillDefaultColorCached = true;
+    if (bossTimerFillImage) timerFillColour.Remember(bossTimerFillImage->color);
 }
 
 void EnemySpawnerBody::ResetBossTimerFillVisuals(bool hide) {
     if (!bossTimerFillImage) return;
-    if (bossTimerFillDefaultColorCached) bossTimerFillImage->color = bossTimerFillDefaultColor;
+    if (timerFillColour.Colour()) bossTimerFillImage->color = *timerFillColour.Colour();
     if (hide) bossTimerFillImage->gameObject()->SetActive(false);
 }
 

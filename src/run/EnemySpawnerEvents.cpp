@@ -79,9 +79,7 @@ void EnemySpawnerBody::BeginManualEvent(ManualEventId id, std::string_view scree
     activeManualEventId = id;
     milestoneCreditedForActiveEvent = false;
 
-    preEventWave = std::max(1, waveInWorld);
-    preEventBossButtonActive = IsBossButtonVisible();
-    preEventBattleBossFlag = battleBoss;
+    preEvent.Remember(waveInWorld, IsBossButtonVisible(), battleBoss);
 
     StopCurrentBossFight();
     HideEternalBossRewardText();
@@ -328,19 +326,18 @@ void EnemySpawnerBody::EndManualEvent(ManualEventId id) {
     isEventActive = false;
     if (EventManager* events = EventManager::Instance) events->SetEventButtonsInteractable(true);
     if (BossFightScreen) BossFightScreen->SetActive(false);
-    if (preEventWave > 0) {
-        if (preEventWave > 4) {
+    if (std::optional<PreEventRun::Place> back = preEvent.Take()) {
+        if (back->wave > 4) {
             battleBoss = false;
             waveInWorld = 4;
             SetBossButtonVisible(true);
         } else {
-            waveInWorld = preEventWave;
-            battleBoss = preEventBattleBossFlag;
-            SetBossButtonVisible(preEventBossButtonActive);
+            waveInWorld = back->wave;
+            battleBoss = back->battleBoss;
+            SetBossButtonVisible(back->bossButtonVisible);
         }
         waveInWorld = std::max(1, waveInWorld);
     }
-    preEventWave = -1;
     if (activeManualEventId == id) {
         activeManualEventId.reset();
         ResetManualEventTracking();
@@ -387,7 +384,7 @@ void EnemySpawnerBody::EndManualEventsAtGameOver() {
             bossTimerActive = false;
             isEventActive = false;
             if (BossFightScreen) BossFightScreen->SetActive(false);
-            preEventWave = -1;
+            preEvent.Forget();
         }
         MarkCompleted(id);
     }
