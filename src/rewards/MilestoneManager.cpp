@@ -547,12 +547,7 @@ void MilestoneManagerBody::Awake() {
         if (Instance) Instance->NotifySoulCardUpgradeApplied();
     };
     CardHooks::isSoulEquipUpgradeIntroActive = [] { return Instance && Instance->IsSoulEquipUpgradeIntroActive(); };
-    skillMasteryUnlockedByBossEssence = PPAdapter::GetInt(TrackKey("SkillMasteryUnlockedByBossEssence"), 0) == 1;
-    spellPanelUnlockedBySpellSpawn = PPAdapter::GetInt(TrackKey("SpellPanelUnlockedBySpellSpawn"), 0) == 1;
-    armoryPanelUnlockedByBowSpawn = PPAdapter::GetInt(TrackKey("ArmoryPanelUnlockedByBowSpawn"), 0) == 1;
-    armoryPanelUnlockedByArmorSpawn = PPAdapter::GetInt(TrackKey("ArmoryPanelUnlockedByArmorSpawn"), 0) == 1;
-    soulArmoryPanelUnlockedBySoulRelease = PPAdapter::GetInt(TrackKey("SoulArmoryPanelUnlockedBySoulRelease"), 0) == 1;
-    soulArmoryPanelUnlockedBySoulEquip = PPAdapter::GetInt(TrackKey("SoulArmoryPanelUnlockedBySoulEquip"), 0) == 1;
+    unlocks.Load();
     if (panelRoot) panelBaseScale_ = panelRoot->transform().localScale();
     if (rewardPopupText) {
         rewardPopupBaseColor_ = rewardPopupText->color;

@@ -55,11 +55,13 @@ public:
     virtual engine::RectTransform* FirstOwnedPetCard() const = 0;
 };
 
-class MilestoneManager : public engine::Component, public SingletonSlot<MilestoneManager>, public MilestoneTuning {
+class MilestoneManager : public engine::Component, public SingletonSlot<MilestoneManager> {
 public:
     using PointDirection = GuidePointer::PointDirection;
 
-    // What the track reads of rooms it does not own; empty reads as zero or false.
+    // What the track reads of rooms it does not own; empty reads as zero or false. Filled by
+    // scene parts: the "Milestones" part (MilestonesScenePart.cpp) and the parts of the rooms
+    // asked (the cards', the flask's, the run's events).
     struct Hooks {
         std::function<bool()> isPetSummoningOpen;  // empty: by the eternal unlock or the fallback world
         std::function<bool()> isPetEquipped;
@@ -105,8 +107,8 @@ public:
     virtual bool TryShowIntroSpawnThreeCardsDialogue(std::function<void()> onContinue) = 0;
 
     // --- the designer record as a whole ---
-    const MilestoneTuning& Tuning() const { return *this; }
-    void SetTuning(const MilestoneTuning& tuning) { static_cast<MilestoneTuning&>(*this) = tuning; }
+    virtual const MilestoneTuning& Tuning() const = 0;
+    virtual void SetTuning(const MilestoneTuning& tuning) = 0;
 
 protected:
     MilestoneManager() = default;

@@ -9,7 +9,10 @@
 // guide pointer and shows the milestone panel. Its keys are global (shared by both save
 // slots) but the track only moves in the normal slot.
 //
-// The class is split by concern over several sources:
+// Parts own their state; the body hands each what it needs per call:
+//   MilestoneScreenUnlocks.h     the bottom bar's screens opened for good
+//
+// The rest of the class is split by concern over several sources:
 //   MilestoneManager.cpp         the track: loading, loops, choice, activation, claims
 //   MilestoneManagerHooks.cpp    the counting hooks, screen unlocks and onboarding queries
 //   MilestoneManagerPointer.cpp  the guide pointer, the intro dialogue, the scroll hint
@@ -22,6 +25,7 @@
 
 #include "app/ui/GuidePointer.h"
 #include "rewards/MilestoneManager.h"
+#include "rewards/MilestoneScreenUnlocks.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -45,11 +49,18 @@ class ButtonHighlightManager;
 struct Bow;
 struct Armor;
 
-class MilestoneManagerBody final : public engine::Cloneable<MilestoneManagerBody, MilestoneManager> {
+class MilestoneManagerBody final : public engine::Cloneable<MilestoneManagerBody, MilestoneManager>,
+                                   public MilestoneTuning {
 public:
     // Every track is a MilestoneManagerBody: the face has no other implementation.
     static MilestoneManagerBody* Of(MilestoneManager* track) { return static_cast<MilestoneManagerBody*>(track); }
     static MilestoneManagerBody* Running() { return Of(Instance); }
+
+    using PointDirection = MilestoneManager::PointDirection;  // the face's and the record's are one
+
+    // The designer record is the body's base, read and assigned whole through the face.
+    const MilestoneTuning& Tuning() const override { return *this; }
+    void SetTuning(const MilestoneTuning& tuning) override { static_cast<MilestoneTuning&>(*this) = tuning; }
 
     // --- the track (state) ---
     std::vector<MilestoneDefinition> allMilestones;
@@ -60,13 +71,8 @@ public:
     int currentLoopNumber = 1;
     std::vector<int> loopOrder;
 
-    // --- screens opened so far ---
-    bool skillMasteryUnlockedByBossEssence = false;
-    bool spellPanelUnlockedBySpellSpawn = false;
-    bool armoryPanelUnlockedByBowSpawn = false;
-    bool armoryPanelUnlockedByArmorSpawn = false;
-    bool soulArmoryPanelUnlockedBySoulRelease = false;
-    bool soulArmoryPanelUnlockedBySoulEquip = false;
+    // --- screens opened so far (a part) ---
+    MilestoneScreenUnlocks unlocks;
 
     // --- first-equip steps ---
     static constexpr const char* StandardBowName = "Standard Bow";
@@ -186,7 +192,7 @@ private:
     void SaveLoopState();
     void ActivateMilestone(int index);
     void HandleSpawnProgress(MilestoneType expected, int amount);
-    bool SetUnlockFlag(bool& flag, std::string_view suffix);
+    bool SetUnlockFlag(MilestoneScreenUnlocks::Opened which);
     void BackFillUnlockFlags();
     void LoadFirstEquipFlags();
     void MarkStepDone(bool& flag, std::string_view suffix);

@@ -16,6 +16,7 @@
 #include "state/UpgradeType.h"
 
 using MyGame::PPAdapter;
+using Opened = MilestoneScreenUnlocks::Opened;
 
 namespace {
 
@@ -40,12 +41,9 @@ struct TypeTable {
 
 // --- counting ----------------------------------------------------------------------------------
 
-bool MilestoneManagerBody::SetUnlockFlag(bool& flag, std::string_view suffix) {
-    if (flag || !IsTrackingAllowed()) return false;
-    flag = true;
-    PPAdapter::SetInt(TrackKey(suffix), 1);
-    PPAdapter::Save();
-    return true;
+bool MilestoneManagerBody::SetUnlockFlag(MilestoneScreenUnlocks::Opened which) {
+    if (unlocks.Has(which) || !IsTrackingAllowed()) return false;
+    return unlocks.Open(which);
 }
 
 void MilestoneManagerBody::HandleSpawnProgress(MilestoneType expected, int amount) {
@@ -70,26 +68,26 @@ void MilestoneManagerBody::HandleSpawnProgress(MilestoneType expected, int amoun
 }
 
 void MilestoneManagerBody::NotifyBowSpawned(int amount) {
-    if (amount > 0) SetUnlockFlag(armoryPanelUnlockedByBowSpawn, "ArmoryPanelUnlockedByBowSpawn");
+    if (amount > 0) SetUnlockFlag(Opened::ArmoryByBow);
     HandleSpawnProgress(MilestoneType::SpawnBow, amount);
 }
 void MilestoneManagerBody::NotifyArmorSpawned(int amount) {
-    if (amount > 0) SetUnlockFlag(armoryPanelUnlockedByArmorSpawn, "ArmoryPanelUnlockedByArmorSpawn");
+    if (amount > 0) SetUnlockFlag(Opened::ArmoryByArmor);
     HandleSpawnProgress(MilestoneType::SpawnArmor, amount);
 }
 void MilestoneManagerBody::NotifySpellSpawned(int amount) {
-    if (amount > 0) SetUnlockFlag(spellPanelUnlockedBySpellSpawn, "SpellPanelUnlockedBySpellSpawn");
+    if (amount > 0) SetUnlockFlag(Opened::SpellPanel);
     HandleSpawnProgress(MilestoneType::SpawnSpell, amount);
 }
 void MilestoneManagerBody::NotifyPetSpawned(int amount) { HandleSpawnProgress(MilestoneType::SpawnPet, amount); }
 void MilestoneManagerBody::NotifyEventPortalCompleted() { HandleSpawnProgress(MilestoneType::CompleteEventPortal, 1); }
 void MilestoneManagerBody::NotifySoulsReleased(int amount) {
-    if (amount > 0) SetUnlockFlag(soulArmoryPanelUnlockedBySoulRelease, "SoulArmoryPanelUnlockedBySoulRelease");
+    if (amount > 0) SetUnlockFlag(Opened::SoulArmoryByRelease);
     HandleSpawnProgress(MilestoneType::ReleaseSouls, amount);
 }
 void MilestoneManagerBody::NotifyEnemyKilled(int amount) { HandleSpawnProgress(MilestoneType::KillEnemies, amount); }
 void MilestoneManagerBody::NotifySoulCardEquipped(int amount) {
-    if (amount > 0) SetUnlockFlag(soulArmoryPanelUnlockedBySoulEquip, "SoulArmoryPanelUnlockedBySoulEquip");
+    if (amount > 0) SetUnlockFlag(Opened::SoulArmoryByEquip);
     HandleSpawnProgress(MilestoneType::EquipSoulCard, amount);
 }
 
@@ -143,24 +141,23 @@ bool MilestoneManagerBody::TableUnlocked(int toggleIndex) const {
 
 bool MilestoneManagerBody::IsMainPanelToggleUnlocked(int toggleIndex) {
     if (toggleIndex == skillMasteryPanelToggleIndex) {
-        if (skillMasteryUnlockedByBossEssence) return true;
+        if (unlocks.Has(Opened::SkillMastery)) return true;
         if (!IsTrackingAllowed()) return false;
         EssenceText* essence = EssenceText::Instance;
         if (!essence || essence->GetEssenceCount() <= 0) return false;
-        SetUnlockFlag(skillMasteryUnlockedByBossEssence, "SkillMasteryUnlockedByBossEssence");
+        SetUnlockFlag(Opened::SkillMastery);
         return true;
     }
-    if (toggleIndex == firstEquipSpellPanelToggleIndex && spellPanelUnlockedBySpellSpawn) return true;
-    if (toggleIndex == armoryPanelToggleIndex && (armoryPanelUnlockedByBowSpawn || armoryPanelUnlockedByArmorSpawn)) return true;
-    if (toggleIndex == soulArmoryPanelToggleIndex && (soulArmoryPanelUnlockedBySoulRelease || soulArmoryPanelUnlockedBySoulEquip))
-        return true;
+    if (toggleIndex == firstEquipSpellPanelToggleIndex && unlocks.SpellPanelOpen()) return true;
+    if (toggleIndex == armoryPanelToggleIndex && unlocks.ArmoryOpen()) return true;
+    if (toggleIndex == soulArmoryPanelToggleIndex && unlocks.SoulArmoryOpen()) return true;
     return TableUnlocked(toggleIndex);
 }
 
 bool MilestoneManagerBody::TryGetMainPanelToggleUnlockRequirement(int toggleIndex, std::string& text) const {
     text.clear();
     if (toggleIndex == skillMasteryPanelToggleIndex) {
-        const bool open = skillMasteryUnlockedByBossEssence ||
+        const bool open = unlocks.Has(Opened::SkillMastery) ||
                           (IsTrackingAllowed() && EssenceText::Instance && EssenceText::Instance->GetEssenceCount() > 0);
         if (open) return false;
         text = "Collect Boss Essence";
@@ -200,20 +197,12 @@ void MilestoneManagerBody::BackFillUnlockFlags() {
             if (allMilestones[i].type == type && HasProgress(states[i])) return true;
         return false;
     };
-    auto fill = [&](bool& flag, std::string_view suffix, bool happened) {
-        if (flag || !happened) return false;
-        flag = true;
-        PPAdapter::SetInt(TrackKey(suffix), 1);
-        return true;
-    };
     bool changed = false;
-    changed |= fill(spellPanelUnlockedBySpellSpawn, "SpellPanelUnlockedBySpellSpawn",
-                    firstEquipSpellDone || any(MilestoneType::SpawnSpell));
-    changed |= fill(armoryPanelUnlockedByBowSpawn, "ArmoryPanelUnlockedByBowSpawn", firstEquipBowDone || any(MilestoneType::SpawnBow));
-    changed |= fill(armoryPanelUnlockedByArmorSpawn, "ArmoryPanelUnlockedByArmorSpawn",
-                    firstEquipArmorDone || any(MilestoneType::SpawnArmor));
-    changed |= fill(soulArmoryPanelUnlockedBySoulRelease, "SoulArmoryPanelUnlockedBySoulRelease", any(MilestoneType::ReleaseSouls));
-    changed |= fill(soulArmoryPanelUnlockedBySoulEquip, "SoulArmoryPanelUnlockedBySoulEquip", any(MilestoneType::EquipSoulCard));
+    changed |= unlocks.FillIf(Opened::SpellPanel, firstEquipSpellDone || any(MilestoneType::SpawnSpell));
+    changed |= unlocks.FillIf(Opened::ArmoryByBow, firstEquipBowDone || any(MilestoneType::SpawnBow));
+    changed |= unlocks.FillIf(Opened::ArmoryByArmor, firstEquipArmorDone || any(MilestoneType::SpawnArmor));
+    changed |= unlocks.FillIf(Opened::SoulArmoryByRelease, any(MilestoneType::ReleaseSouls));
+    changed |= unlocks.FillIf(Opened::SoulArmoryByEquip, any(MilestoneType::EquipSoulCard));
     if (changed) PPAdapter::Save();
 }
 

@@ -186,7 +186,7 @@ TEST_F(Milestones, ADrawPastTheTargetStopsAtIt) {
     m->NotifyBowSpawned(10);
     EXPECT_EQ(S(0).currentProgress, 5);
     EXPECT_TRUE(S(0).isCompleted);
-    EXPECT_TRUE(m->armoryPanelUnlockedByBowSpawn);
+    EXPECT_TRUE(m->unlocks.Has(MilestoneScreenUnlocks::Opened::ArmoryByBow));
 }
 
 TEST_F(Milestones, BossFightsCountOnlyInTheFirstWorld) {

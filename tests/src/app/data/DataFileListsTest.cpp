@@ -99,8 +99,8 @@ std::vector<ListKey> Keys() {
         {"ranks.json", "baseDailyRewards", 7, [] { return Find<RankManager>()->baseDailyRewards.size(); }},
         {"ranks.json", "targets", 0, [] { return Find<RankManager>()->rankTargets.size(); }},
         {"wheel.json", "slots", 1, [] { return Find<DailySpinWheel>()->RewardSlots().size(); }},
-        {"milestones.json", "introMilestones", 0, [] { return Find<MilestoneManager>()->introMilestones.size(); }},
-        {"milestones.json", "milestones", 0, [] { return Find<MilestoneManager>()->milestones.size(); }},
+        {"milestones.json", "introMilestones", 0, [] { return Find<MilestoneManager>()->Tuning().introMilestones.size(); }},
+        {"milestones.json", "milestones", 0, [] { return Find<MilestoneManager>()->Tuning().milestones.size(); }},
         {"upgrades.json", "rows", 7, [] { return Find<UpgradePanelList>()->rows.size(); }},
         {"skillTreePassiveSkills.json", "nodes", 0, [] { return SkillTreeCatalog::All().size(); }},
         {"events.json", "portals", 0, nullptr},  // read over the code's portals by id
