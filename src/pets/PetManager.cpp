@@ -37,8 +37,8 @@ void PetManagerBody::Awake() {
     if (!ClaimInstance()) return;
     claimed_ = true;
     slotChangedSub_ = SaveSlotManager::SlotChanged().Subscribe([this](SaveSlot) { ReloadFromActiveSaveSlot(); });
-    if (!spellManager) spellManager = SpellManager::Instance;
-    if (!levelManager) levelManager = LevelManager::Instance;
+    if (!links.Spells()) links.SetSpells(SpellManager::Instance);
+    if (!links.Levels()) links.SetLevels(LevelManager::Instance);
     if (petButtonPingSlotCount < 1) petButtonPingSlotCount = 3;
     // Summon cards play the draw sound through the manager's own source when none is given.
     if (!show.CardSource()) {
@@ -79,7 +79,7 @@ void PetManagerBody::Start() {
         if (auto* own = panel->GetComponent<engine::Button>(); own && own != show.CloseButton())
             buttonSubs_.push_back(own->onClick.Subscribe([this] { HandlePanelClose(); }));
     show.SetupPool(Tuning());
-    if (engine::Button* upgrade = upgradeButton.get()) buttonSubs_.push_back(upgrade->onClick.Subscribe([this] { UpgradePets(); }));
+    if (engine::Button* upgrade = links.UpgradeButton()) buttonSubs_.push_back(upgrade->onClick.Subscribe([this] { UpgradePets(); }));
     pity.Load(Tuning());
     pity.LoadAwakeningMythic(Tuning());
     worldChangedSub_.Reset();
@@ -220,7 +220,7 @@ bool PetManagerBody::IsPetSummoningUnlockedStatic() {
 }
 
 void PetManagerBody::GrantPetProgressForSummonReward() {
-    if (levelManager) levelManager->AddPetPoints(PetProgressPointsPerSummon);
+    if (LevelManager* levels = links.Levels()) levels->AddPetPoints(PetProgressPointsPerSummon);
     if (CurrencyManager* currency = CurrencyManager::Instance) currency->PetSpawned();
 }
 
@@ -398,7 +398,7 @@ float PetManagerBody::GetPassiveCooldownMultiplier(const PetPassiveContext& cont
 // --- passive damage -----------------------------------------------------------------------
 
 SpellManager* PetManagerBody::GetSpellManagerTarget() const {
-    if (SpellManager* s = spellManager.get()) return s;
+    if (SpellManager* s = links.Spells()) return s;
     return SpellManager::Instance;
 }
 

@@ -18,6 +18,7 @@
 //   PetPassiveStacks.h           a copy's passive stacks and their saved form (no state of its own)
 //   PetPity.h                    the summon pity counters
 //   PetProgressRules.h           bond costs, slot stars and stones, fusion rewards (no state of its own)
+//   PetSceneLinks.h              the level and spell managers and the Level Up button the scene hands
 //   PetSharedStatSlots.h         the stat slot list each pet's copies share
 //   PetSlotStateStore.h          the equipment states each save slot keeps (no state of its own)
 //   PetSoulShardPurse.h          the soul shards summons are paid in, and their label
@@ -63,6 +64,7 @@
 #include "pets/PetPity.h"
 #include "pets/PetPassiveStacks.h"
 #include "pets/PetProgressRules.h"
+#include "pets/PetSceneLinks.h"
 #include "pets/PetSharedStatSlots.h"
 #include "pets/PetSoulShardPurse.h"
 #include "pets/PetStatPush.h"
@@ -112,8 +114,8 @@ public:
     PetInventory inventory;
 
     // --- screen references (any may be none) -----------------------------------------
-    engine::Ref<engine::Button> upgradeButton;
-    engine::Ref<LevelManager> levelManager;
+    // The level manager, the spell manager and the pet screen's Level Up button.
+    PetSceneLinks links;
     // The soul shards summons are paid in, and the label that shows them.
     PetSoulShardPurse shards;
     // The summoning panel's lock and the HUD pet button with its marker, handed by the
@@ -127,7 +129,6 @@ public:
     PetWallFigures figures;
 
     // --- runtime state ---
-    engine::Ref<SpellManager> spellManager;
     PetPity pity;
     // What each equipped pet stated in the stat ledger.
     PetStatPush push;
@@ -308,7 +309,7 @@ public:
     // True when a draw started (paid, or free for a cost below 1).
     bool TryDrawPets(int count, int cost) override { return PetSummoning::TryDraw(*this, count, cost); }
     // One summon's roll over this manager's tuning, pity counters and level manager, made per call.
-    PetSummonRoll SummonRoll() override { return PetSummonRoll(Tuning(), pity, levelManager); }
+    PetSummonRoll SummonRoll() override { return PetSummonRoll(Tuning(), pity, links.LevelsRef()); }
     void GrantPetProgressForSummonReward() override;
     // The running draw and the last one, the show's routine and the skip.
     PetDraws draws;

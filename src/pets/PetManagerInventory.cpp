@@ -70,7 +70,7 @@ PetInstanceRef PetManagerBody::AddPetToInventoryInternal(const PetRef& pet, bool
             wasFull = anchor->progress >= anchor->maxProgress;
             anchor->progress += 1;
         }
-        if (levelManager) levelManager->AddPetPoints(PetProgressPointsPerSummon);
+        if (LevelManager* levels = links.Levels()) levels->AddPetPoints(PetProgressPointsPerSummon);
         if (stackDuplicates) {
             result = anchor;
         } else {
@@ -87,7 +87,7 @@ PetInstanceRef PetManagerBody::AddPetToInventoryInternal(const PetRef& pet, bool
         inventory.Add(result);
         InitializePetStats(result, nullptr);
         PetPassiveStacks::Initialize(result, nullptr, nullptr);
-        if (levelManager) levelManager->AddPetPoints(PetProgressPointsPerSummon);
+        if (LevelManager* levels = links.Levels()) levels->AddPetPoints(PetProgressPointsPerSummon);
     }
     PetInstanceRef source = GetProgressAnchorForPet(pet);
     if (!source) source = result;

@@ -121,7 +121,7 @@ void PetScreenController::Subscribe() {
     managerSubs_ += m->SlotUnlocked().Subscribe([this](int s) { HandleSlotUnlocked(s); });
     // Level Up moves progress only (no inventory event), so the cards follow the button.
     // Bound at every show, after the manager's own binding at its start.
-    if (engine::Button* levelUp = m->upgradeButton.get())
+    if (engine::Button* levelUp = m->links.UpgradeButton())
         managerSubs_ += levelUp->onClick.Subscribe([this] { RefreshPetList(); });
 }
 

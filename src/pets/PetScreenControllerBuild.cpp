@@ -254,7 +254,7 @@ PetScreenController* PetScreenController::Build(engine::Transform* overlay, PetM
     screen->fusionButton = fuse;
     screen->fusionButtonPingSignal = PingSignal::Build(&fuse->transform(), 30);
     // Pets whose summon bar is full go up a level (the manager binds it when it starts).
-    if (manager) manager->upgradeButton = MakeButton("PetLevelUp", p, "Level Up", 30, 740, 182, 300, 78, kEquip);
+    if (manager) manager->links.SetUpgradeButton(MakeButton("PetLevelUp", p, "Level Up", 30, 740, 182, 300, 78, kEquip));
 
     // The list and the preview share the column: the list takes what the preview leaves.
     engine::RectTransform* column = Box("PetScreenColumn", p, 40, 270, 1000, 1360);

@@ -57,8 +57,8 @@ MyGame::ScenePart pets("TD", 28, "Pets", [](engine::Scene&) {
     PetTuning tuning;
     PetCatalog::Apply(tuning, *loaded);
     manager->SetTuning(tuning);
-    manager->levelManager = LevelManager::Instance;
-    manager->spellManager = SpellManager::Instance;
+    manager->links.SetLevels(LevelManager::Instance);
+    manager->links.SetSpells(SpellManager::Instance);
     manager->show.SetSound(DrawSound());
     // The milestone track counts every summon.
     manager->SetSummonCredit([](int n) {

@@ -31,7 +31,7 @@ protected:
         LevelManager* levels = MakeLevels(mythicLevel);
         PetManagerBody* m = MakeManager([&](PetManagerBody& p) {
             p.spawnConfigurations = std::move(rows);
-            p.levelManager = levels;
+            p.links.SetLevels(levels);
         });
         Frames(5);  // both started; the levels' start reads the store
         levels->currentPetLevel = petLevel;
@@ -91,7 +91,7 @@ TEST_F(PetSummon, TheLastTableCapsTheLegendaryChanceAtTwo) {
                                                      Row({{R::Common, 95}, {R::Legendary, 5}})};
     PetManagerBody* m = MakeDrawing(rows, 1);
     EXPECT_FLOAT_EQ(ChanceOf(m->SummonRoll().GetRandomReward({}), R::Legendary), 5);
-    m->levelManager->currentPetLevel = 9;  // past the last row: the last one serves
+    m->links.Levels()->currentPetLevel = 9;  // past the last row: the last one serves
     EXPECT_FLOAT_EQ(ChanceOf(m->SummonRoll().GetRandomReward({}), R::Legendary), 2);
 }
 
@@ -158,7 +158,7 @@ TEST_F(PetSummon, ADrawIsPaidInSoulShardsUnlessItIsFree) {
     EXPECT_FALSE(m->TryDrawPets(1, 10));
     EXPECT_FALSE(m->TryDrawPets(0, 0));
     EXPECT_EQ(m->OwnedPets().size(), 2u);
-    EXPECT_EQ(m->levelManager->currentPetPoints, 2);  // one draw point per summon
+    EXPECT_EQ(m->links.Levels()->currentPetPoints, 2);  // one draw point per summon
 }
 
 TEST_F(PetSummon, ADrawStartedWhileOneShowsGrantsTheFirstInFull) {

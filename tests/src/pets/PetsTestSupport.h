@@ -153,7 +153,7 @@ protected:
         auto* list = engine::GameObject::Create("PetDrawList", &panel->transform())->AddComponent<engine::RectTransform>();
         PetManagerBody* m = MakeManager([&](PetManagerBody& p) {
             p.spawnConfigurations = {{PetRarity::Common, std::move(pool)}};
-            p.levelManager = levels;
+            p.links.SetLevels(levels);
             p.drawRevealInterval = 0.12f;
             p.show.SetObjects(panel, list, nullptr, PetScreen::BuildCardTemplate("PetDrawCard", 180, 240));
         });

@@ -164,7 +164,7 @@ TEST(PetPassiveRuntime, MultipliersOfSourcesMultiplyAndLeaveBySource) {
 
 TEST_F(PetPassives, PassiveDamageGrowsWithSpellDamageBondAndArmourPenetration) {
     auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManagerBody>();
-    manager->spellManager = spells;
+    manager->links.SetSpells(spells);
     copy->bondLevel = 20;
     const PetPassiveContext ctx(manager->gameObject(), copy->pet, 0, copy, manager, PetPassiveTier::ThreeStar, 0, 1);
     StatLedger::Game().Set(Stat::SpellDamage, {SourceKind::SoulCards, 7}, 50);
