@@ -19,6 +19,7 @@
 //   EternalMythicBonuses.h  the equipped eternal mythic effects' sums
 //   EternalAutoActivate.h   the eternal cards' take-at-once switch
 //   BossLoadoutReturn.h     the loadout a boss fight switched away from
+//   RememberedVisibility.h  what the preview and the compare view hid, given back once
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -38,6 +39,7 @@
 #include "cards/LockSelectMode.h"
 #include "cards/MultiSelection.h"
 #include "cards/NewCardOrder.h"
+#include "cards/RememberedVisibility.h"
 #include "cards/UpgradeFxPacing.h"
 #include "cards/Item.h"
 #include "cards/ItemData.h"
@@ -152,8 +154,6 @@ public:
     engine::Ref<engine::RectTransform> previewContainer;
     engine::Ref<engine::GameObject> previewCardInstance;
     engine::Ref<engine::GameObject> equippedViewRoot;
-    bool hasStoredEquippedViewVisibility = false;
-    bool equippedViewWasVisibleBeforePreview = false;
     engine::Ref<engine::Button> unequipButton, extractButton, extractAllButton, closePreviewButton,
         deletedCardsButton;
     std::string equipButtonOriginalText;
@@ -167,10 +167,6 @@ public:
     engine::Ref<engine::RectTransform> comparePreviewContainer;
     engine::Ref<engine::Button> compareButton;
     engine::Ref<engine::GameObject> comparePreviewCardInstance;
-    bool hasStoredCompareActionButtonVisibility = false;
-    bool extractButtonWasVisibleBeforeCompare = false;
-    bool upgradeButtonWasVisibleBeforeCompare = false;
-    bool compareButtonWasVisibleBeforeCompare = false;
     bool currentPreviewUsesEternalInventoryCardPrefab = false;
     engine::Ref<engine::GameObject> legendaryExtractEffect;
 
@@ -563,6 +559,8 @@ private:
     EternalMythicBonuses mythicBonuses_;
     EternalAutoActivate autoActivate_;
     BossLoadoutReturn bossReturn_;
+    RememberedVisibility<1> equippedViewShown_;    // the equipped row under the preview
+    RememberedVisibility<3> compareCoveredShown_;  // extract, upgrade, compare under the compare view
 
     engine::Subscription bossSpawned_, bossEnded_, slotChanged_;
 };

@@ -266,10 +266,7 @@ void SoulArmoryManagerBody::SetCardViewVisible(bool visible) {
     if (!cardView) return;
     engine::GameObject* view = cardView.get();
     if (visible) {
-        if (equippedViewRoot && !hasStoredEquippedViewVisibility) {
-            equippedViewWasVisibleBeforePreview = equippedViewRoot->activeSelf();
-            hasStoredEquippedViewVisibility = true;
-        }
+        if (equippedViewRoot) equippedViewShown_.Remember({equippedViewRoot->activeSelf()});
         if (equippedViewRoot) equippedViewRoot->SetActive(false);
         if (view->activeSelf()) return;
         view->SetActive(true);
@@ -297,8 +294,8 @@ void SoulArmoryManagerBody::SetCardViewVisible(bool visible) {
     CloseCompareView();
     SetShown(closePreviewButton, false);
     SetShown(compareButton, false);
-    if (equippedViewRoot && hasStoredEquippedViewVisibility) equippedViewRoot->SetActive(equippedViewWasVisibleBeforePreview);
-    hasStoredEquippedViewVisibility = false;
+    const auto wasShown = equippedViewShown_.Take();
+    if (equippedViewRoot && wasShown) equippedViewRoot->SetActive((*wasShown)[0]);
 }
 
 void SoulArmoryManagerBody::CloseCardPreview() {

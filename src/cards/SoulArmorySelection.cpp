@@ -275,27 +275,25 @@ void SoulArmoryManagerBody::CloseCompareView() {
 }
 
 void SoulArmoryManagerBody::StoreAndHideCompareConflictingButtons() {
-    if (!hasStoredCompareActionButtonVisibility) {
-        extractButtonWasVisibleBeforeCompare = extractButton && extractButton->gameObject()->activeSelf();
-        upgradeButtonWasVisibleBeforeCompare = upgradeButton && upgradeButton->gameObject()->activeSelf();
-        compareButtonWasVisibleBeforeCompare = compareButton && compareButton->gameObject()->activeSelf();
-        hasStoredCompareActionButtonVisibility = true;
-    }
+    if (!compareCoveredShown_.Stored())
+        compareCoveredShown_.Remember({extractButton && extractButton->gameObject()->activeSelf(),
+                                       upgradeButton && upgradeButton->gameObject()->activeSelf(),
+                                       compareButton && compareButton->gameObject()->activeSelf()});
     SetShown(extractButton, false);
     SetShown(upgradeButton, false);
     SetShown(compareButton, false);
 }
 
 void SoulArmoryManagerBody::RestoreCompareConflictingButtonsIfNeeded() {
-    if (!hasStoredCompareActionButtonVisibility) return;
+    const auto wasShown = compareCoveredShown_.Take();
+    if (!wasShown) return;
+    const auto [extract, upgrade, compare] = *wasShown;
     if (IsCardViewVisible() && currentlySelectedItemInInventory && !isInUpgradeMode) {
-        SetShown(extractButton, extractButtonWasVisibleBeforeCompare);
-        SetShown(upgradeButton, upgradeButtonWasVisibleBeforeCompare);
+        SetShown(extractButton, extract);
+        SetShown(upgradeButton, upgrade);
         ItemRef equipped;
-        SetShown(compareButton, compareButtonWasVisibleBeforeCompare &&
-                                    TryGetComparableEquippedItem(currentlySelectedItemInInventory, equipped));
+        SetShown(compareButton, compare && TryGetComparableEquippedItem(currentlySelectedItemInInventory, equipped));
     }
-    hasStoredCompareActionButtonVisibility = false;
 }
 
 // ---- onboarding anchors ----
