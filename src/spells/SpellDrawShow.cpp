@@ -133,6 +133,16 @@ void SpellDrawShow::ForceFinalState() {
     }
 }
 
+void SpellDrawShow::HandleClose() {
+    StopRevealSound();
+    if (!Running()) {
+        ClosePanel();
+        return;
+    }
+    Skip();
+    ForceFinalState();
+}
+
 // --- focus and sound -------------------------------------------------------------------------
 
 void SpellDrawShow::ApplyFocus(SpellButton* focused, float dimmedAlpha, float focusScale) {

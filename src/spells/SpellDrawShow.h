@@ -65,6 +65,8 @@ public:
     std::vector<SpellButton*> Cards() const;
     // Every card at rest, its reveal ended.
     void ForceFinalState();
+    // The close button's and the panel's tap: skips a running draw (every card at rest), else closes.
+    void HandleClose();
 
     // --- focus and sound ---
     void ApplyFocus(SpellButton* focused, float dimmedAlpha, float focusScale);

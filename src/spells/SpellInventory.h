@@ -46,6 +46,8 @@ public:
     void SetLoadedSlot(SaveSlot slot) { loadedSlot_ = slot; }
 
     static bool SpellsMatch(const Spell* a, const Spell* b);
+    // At least level 1 with its progress full.
+    static bool IsUpgradable(const SpellInstance* s) { return s && s->level >= 1 && s->progress >= s->maxProgress; }
 
 private:
     std::vector<SpellInstanceRef> copies_;

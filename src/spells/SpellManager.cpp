@@ -323,6 +323,18 @@ void SpellManagerBody::TryReduceRandomSpellCooldown(float procChance) {
     chosen->currentCooldown = std::max(0.0f, chosen->currentCooldown * 0.8f);
 }
 
+// --- the draw panel's reveal host ---------------------------------------------------------------
+
+void SpellManagerBody::BindCard(SpellButton& card) {
+    card.spellManager = this;
+    card.spellArmoryManager = screen.Armory();
+}
+
+engine::Routine SpellManagerBody::CountUpReveal(engine::Ref<SpellButton> card, SpellRef spell,
+                                                HighRarityRevealDecision decision, HighRarityRevealProfile profile) {
+    return DrawReveal::CountUp(engine::Ref<SpellManagerBody>(this), card, spell, decision, profile);
+}
+
 // --- prestige --------------------------------------------------------------------------------
 
 void SpellManagerBody::ResetForPrestige() {

@@ -12,6 +12,7 @@
 //   SpellFieldObjects.h  the spell objects on the field and the field's templates
 //   SpellEquipSelection.h  the spell screen's equip choices and its focused slot
 //   SpellDrawShow.h      the draw panel, its pooled cards and the draw running on it
+//   SpellDrawReveals.h   the draw panel's reveals (no state: the body is their host)
 //   SpellCasts.h         the recharges running, where a slot's cast goes
 //   SpellScreenViews.h   the grid with its choice, the upgrade-all button, the slot views
 // Everything it saves belongs to the save slot it loaded; every write goes through
@@ -22,7 +23,6 @@
 //                                the pet-held slots' hand-out, the ledger's sync and charges
 //   SpellManagerLoadouts.cpp     equipping, switching, slot unlocks, recharges
 //   SpellManagerDraws.cpp        paying, the draw routine, the roll
-//   SpellManagerReveal.cpp       the draw panel's cards and reveals
 //   SpellManagerUpgrades.cpp     upgrades, card unlocks, the eternal pools, pings
 //   SpellManagerCasting.cpp      casts, waits, cooldowns
 //   SpellManagerCastKinds.cpp    each kind's effect on the field
@@ -49,6 +49,7 @@
 #include "spells/Spell.h"
 #include "spells/SpellBonusTotals.h"
 #include "spells/SpellCasts.h"
+#include "spells/SpellDrawReveals.h"
 #include "spells/SpellDrawShow.h"
 #include "spells/SpellEffect.h"
 #include "spells/SpellEquipSelection.h"
@@ -75,7 +76,7 @@ class SpellArmoryManager;
 class SpellButton;
 class SpellUIManager;
 
-class SpellManagerBody final : public engine::Cloneable<SpellManagerBody, SpellManager> {
+class SpellManagerBody final : public engine::Cloneable<SpellManagerBody, SpellManager>, public SpellDrawReveals::Host {
 public:
     // Every spell manager is a SpellManagerBody: the face has no other implementation.
     static SpellManagerBody* Of(SpellManager* spells) { return static_cast<SpellManagerBody*>(spells); }
@@ -88,14 +89,10 @@ public:
     static constexpr std::string_view FirstSpellForcedBoomerangDonePrefKey = "FirstSpellForcedBoomerangDone";
     static constexpr int NoOrder = 2147483647;
 
-    struct SpellDrawResult {
-        SpellRef spell;
-        std::optional<std::vector<SpellRaritySpawnChance>> dropPool;  // none for the forced first spell
-        bool forceUpgradeReward = false;
-    };
+    using SpellDrawResult = SpellDrawReveals::DrawResult;
     // The staged reveal every draw panel shares (armory/DrawReveal.h).
-    using HighRarityRevealDecision = DrawReveal::Decision<SpellRarity>;
-    using HighRarityRevealProfile = DrawReveal::Profile;
+    using HighRarityRevealDecision = SpellDrawReveals::Decision;
+    using HighRarityRevealProfile = SpellDrawReveals::Profile;
 
     // --- the parts ---
     SpellInventory inventory;
@@ -218,7 +215,7 @@ public:
     bool IsDrawing() const { return drawShow.Running(); }
 
     // --- upgrades ---
-    static bool IsUpgradable(const SpellInstance* instance);
+    static bool IsUpgradable(const SpellInstance* instance) { return SpellInventory::IsUpgradable(instance); }
     void UpgradeSpells();
     static int GetLevelChargeBonus(const SpellInstance* instance, int level);
     static void ApplyLevelChargeBonusDelta(SpellInstance* instance, int oldBonus, int newBonus);
@@ -245,28 +242,41 @@ public:
     bool HasUnequippedEquippableSpellForCurrentLoadout() const;
     bool ShouldPingArmorySpellSlot(int slot) const;
 
-    // --- draw panel and reveal ---
-    void SetupDrawButtonPool();
-    engine::GameObject* AcquireDrawButtonGO();
-    void ClearDrawList();
-    void DisplaySpellInstantly(const SpellRef& spell);
-    static bool IsHighRarity(SpellRarity r) { return RarityValue(r) > RarityValue(SpellRarity::Epic); }
-    static HighRarityRevealDecision BuildHighRarityRevealDecision(const Spell* spell,
-                                                                  const std::vector<SpellRaritySpawnChance>* pool);
-    static HighRarityRevealProfile GetHighRarityRevealProfile(SpellRarity rarity);
-    // For the shared count-up.
+    // --- draw panel and reveal (the cards SpellDrawShow's, the reveals SpellDrawReveals') ---
+    void SetupDrawButtonPool() { drawShow.SetupPool(Tuning()); }
+    engine::GameObject* AcquireDrawButtonGO() { return drawShow.AcquireCard(); }
+    void ClearDrawList() { drawShow.ClearList(); }
+    void DisplaySpellInstantly(const SpellRef& spell) { SpellDrawReveals::DisplaySpellInstantly(*this, spell); }
+    static bool IsHighRarity(SpellRarity r) { return SpellDrawReveals::IsHighRarity(r); }
+    // The shared count-up's host calls.
     std::shared_ptr<engine::AudioClip> RevealClip(const Spell*) const { return drawShow.Sound(); }
-    bool PlaysSpawnEffect(const SpellButton* card, const Spell* spell) const;
-    void ApplyDrawItemFocus(SpellButton* focused, float dimmedAlpha, float focusScale);
-    void ResetDrawItemFocus();
-    bool TryForceCompleteHighRarityReveal(SpellButton* card, const Spell* spell);
-    engine::Routine WaitForSecondsSkippable(float duration, engine::Ref<SpellButton> card, SpellRef spell);
-    void HandlePanelClose();
-    void CloseDrawPanel();
-    void ForceCurrentDrawPresentationToFinalState();
-    void DisplayRemainingUpgradeRewardSpellsInstantly(const std::vector<SpellRef>& spells, int start);
+    bool PlaysSpawnEffect(const SpellButton* card, const Spell* spell) const {
+        return SpellDrawReveals::PlaysSpawnEffect(Tuning(), card, spell);
+    }
+    void ApplyDrawItemFocus(SpellButton* focused, float dimmedAlpha, float focusScale) {
+        drawShow.ApplyFocus(focused, dimmedAlpha, focusScale);
+    }
+    void ResetDrawItemFocus() { drawShow.ResetFocus(); }
+    bool TryForceCompleteHighRarityReveal(SpellButton* card, const Spell* spell) {
+        return SpellDrawReveals::TryForceComplete(*this, card, spell);
+    }
+    engine::Routine WaitForSecondsSkippable(float duration, engine::Ref<SpellButton> card, SpellRef spell) {
+        return SpellDrawReveals::WaitForSecondsSkippable(*this, duration, std::move(card), std::move(spell));
+    }
+    // Skips a running draw, else closes the panel.
+    void HandlePanelClose() { drawShow.HandleClose(); }
+    void CloseDrawPanel() { drawShow.ClosePanel(); }
+    void ForceCurrentDrawPresentationToFinalState() { drawShow.ForceFinalState(); }
     // The cards of the draw panel, in list order.
-    std::vector<SpellButton*> DrawListCards() const;
+    std::vector<SpellButton*> DrawListCards() const { return drawShow.Cards(); }
+    // --- SpellDrawReveals::Host ---
+    const SpellTuning& RevealTuning() const override { return Tuning(); }
+    SpellDrawShow& Show() override { return drawShow; }
+    SpellInstanceRef CopyOf(const Spell* spell) const override { return FindInstance(spell); }
+    void BindCard(SpellButton& card) override;
+    void PlayOneSoundFor(bool legendary, bool upgradable, bool isNew) override;
+    engine::Routine CountUpReveal(engine::Ref<SpellButton> card, SpellRef spell, HighRarityRevealDecision decision,
+                                  HighRarityRevealProfile profile) override;
 
     // A game scene's views (and its slot views) join the manager that survives the load.
     void BindScene();
@@ -418,10 +428,6 @@ private:
     };
     engine::Routine DrawSpellsRoutine(int count, int costShare, MyGame::SaveChange change);
     void NoteShown(const SpellRef& spell, ShownFlags& flags) const;
-    engine::Routine DisplayDrawnSpell(SpellDrawResult result);
-    engine::Routine PlayRarityCountUpReveal(engine::Ref<SpellButton> card, SpellRef spell,
-                                            HighRarityRevealDecision decision);
-    engine::Routine DisplayUpgradeAllRewardSpellsRoutine(std::vector<SpellRef> spells);
     engine::Routine RechargeSpellRoutine(SpellInstanceRef instance);
     engine::Routine RefreshSpellArmoryActionPingsNextFrame();
     engine::Routine SpawnMeteorsRoutine(SpellInstanceRef instance);
@@ -433,8 +439,6 @@ private:
     float WaitInterval() const;
     void StartRecharge(const SpellInstanceRef& instance);
     void StopAllRecharges();
-    void PlayOneSoundFor(bool legendary, bool upgradable, bool isNew);
-    SpellButton* FillCard(engine::GameObject* card, const SpellRef& spell, std::optional<bool> forceUpgradeFx);
     void WireSceneButtons();
 
     engine::SubscriptionSet sceneWiring_;

@@ -83,7 +83,7 @@ engine::Routine SpellManagerBody::DrawSpellsRoutine(int count, int costShare, My
         AddSpellToInventory(result->spell);
         if (!drawShow.Skipped()) {
             const SpellRarity rarity = result->spell->rarity;
-            co_await DisplayDrawnSpell(*result);
+            co_await SpellDrawReveals::DisplayDrawnSpell(*this, *result);
             if (RarityValue(rarity) >= RarityValue(SpellRarity::Legendary)) co_await engine::WaitForSeconds(0.0142f);
             continue;
         }

@@ -22,8 +22,6 @@ void AddDistinct(std::vector<T>& list, const T& v) {
 
 }  // namespace
 
-bool SpellManagerBody::IsUpgradable(const SpellInstance* s) { return s && s->level >= 1 && s->progress >= s->maxProgress; }
-
 int SpellManagerBody::GetLevelChargeBonus(const SpellInstance* s, int level) {
     if (!s || !s->spell) return 0;
     const std::string& name = s->spell->spellName;
@@ -74,7 +72,7 @@ void SpellManagerBody::PlayUpgradeAllRewardReveal(const std::vector<SpellRef>& r
     if (kept.empty()) return;
     ShowDrawPanel();
     drawShow.ClearSkip();
-    drawShow.Begin(StartRoutine(DisplayUpgradeAllRewardSpellsRoutine(std::move(kept))));
+    drawShow.Begin(StartRoutine(SpellDrawReveals::DisplayUpgradeAllRewards(*this, std::move(kept))));
 }
 
 void SpellManagerBody::CheckUpgradeAllButtonInteractable() {

@@ -115,7 +115,7 @@ TEST(SpellBonusTotals, TheReadsBuiltFromTheTotalsKeepTheirFloorsAndCaps) {
     SpellBonusTotals t;
     auto spell = std::make_shared<Spell>();
     spell->cooldownTime = 10;
-    SpellInstance copy(spell, 1, 0, 4);
+    SpellInstance copy(spell, 0, 1, 4);
 
     l.Set(S::AbilityHaste, {K::SoulCards, 1}, -50);
     t.Sync(l);
