@@ -236,14 +236,11 @@ void FlaskManagerBody::PopulateEquippedPreview() {
 
 void FlaskManagerBody::RefreshCardPanelLiftPosition() {
     if (!normalcardContainer) return;
-    if (!hasCardPanelBase_) {
-        cardPanelBasePosition_ = normalcardContainer->anchoredPosition;
-        hasCardPanelBase_ = true;
-    }
+    const engine::Vector2 base = layoutBases_.CardRow(normalcardContainer->anchoredPosition);
     float lift = 0;
     if (equippedPreviewToggle && equippedPreviewToggle->isOn()) lift = cardPanelLiftYWhenEquippedToggleOpen;
     else if (xpPanelToggle && xpPanelToggle->isOn()) lift = cardPanelLiftYWhenSpawnChancesToggleOpen;
-    normalcardContainer->anchoredPosition = cardPanelBasePosition_ + engine::Vector2{0, lift};
+    normalcardContainer->anchoredPosition = base + engine::Vector2{0, lift};
 }
 
 // --- layouts ----------------------------------------------------------------------------
@@ -265,33 +262,24 @@ bool FlaskManagerBody::ShouldUseTabletCardSelectionLayout() const {
 void FlaskManagerBody::ApplyCardSelectionResponsiveLayout() {
     const bool tablet = ShouldUseTabletCardSelectionLayout();
     if (cardLevelPanelRect) {
-        if (!hasCardLevelPanelBase_) {
-            cardLevelPanelBaseScale_ = cardLevelPanelRect->transform().localScale();
-            cardLevelPanelBaseOffsetMin_ = cardLevelPanelRect->offsetMin();
-            hasCardLevelPanelBase_ = true;
-        }
+        const FlaskDrawLayoutBases::LevelPanel rest =
+            layoutBases_.LevelPanelRest({cardLevelPanelRect->transform().localScale(), cardLevelPanelRect->offsetMin()});
         const float scale = std::max(0.1f, tabletCardLevelPanelScale);
-        cardLevelPanelRect->transform().SetLocalScale(tablet ? engine::Vector3{scale, scale, scale}
-                                                             : cardLevelPanelBaseScale_);
-        engine::Vector2 offsetMin = cardLevelPanelBaseOffsetMin_;
+        cardLevelPanelRect->transform().SetLocalScale(tablet ? engine::Vector3{scale, scale, scale} : rest.scale);
+        engine::Vector2 offsetMin = rest.offsetMin;
         if (tablet) offsetMin.x = std::max(0.0f, tabletCardLevelPanelLeftOffset);
         cardLevelPanelRect->SetOffsetMin(offsetMin);
     }
     if (rerollContainerRect) {
-        if (!hasRerollContainerBase_) {
-            rerollContainerBaseOffsetMax_ = rerollContainerRect->offsetMax();
-            hasRerollContainerBase_ = true;
-        }
-        engine::Vector2 offsetMax = rerollContainerBaseOffsetMax_;
+        engine::Vector2 offsetMax = layoutBases_.RerollRowTop(rerollContainerRect->offsetMax());
         if (tablet) offsetMax.y = -std::max(0.0f, tabletRerollContainerTopOffset);
         rerollContainerRect->SetOffsetMax(offsetMax);
     }
-    lastLayoutWidth_ = engine::Screen::width();
-    lastLayoutHeight_ = engine::Screen::height();
+    layoutBases_.RememberScreen(engine::Screen::width(), engine::Screen::height());
 }
 
 void FlaskManagerBody::RefreshCardSelectionResponsiveLayoutIfNeeded() {
-    if (engine::Screen::width() != lastLayoutWidth_ || engine::Screen::height() != lastLayoutHeight_)
+    if (layoutBases_.ScreenChanged(engine::Screen::width(), engine::Screen::height()))
         ApplyCardSelectionResponsiveLayout();
 }
 

@@ -15,6 +15,7 @@
 //   FlaskOnboardingPointer.h  the older onboarding hand on the flask
 //   FlaskCapacityRefresh.h    when the charge size is worked out again
 //   FlaskSoulEventCarry.h     a soul event's fractions of a soul
+//   FlaskDrawLayoutBases.h    where the draw screen's pieces rest between layouts
 //
 // The rest of the class is split by concern over several sources:
 //   FlaskManager.cpp     queries, pacing, souls in, the gauge, the eternal slot, the frame
@@ -32,6 +33,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 #include "flask/FlaskCapacityRefresh.h"
+#include "flask/FlaskDrawLayoutBases.h"
 #include "flask/FlaskEternalPlan.h"
 #include "flask/FlaskEternalRefill.h"
 #include "flask/FlaskGauge.h"
@@ -337,13 +339,7 @@ private:
     engine::Subscription loadoutSub_, bossLoadoutSub_, essenceSub_;
     engine::SubscriptionSet drawBindings_, tabBindings_;
     engine::RoutineHandle uiFadeInRoutine_;
-    engine::Vector2 cardPanelBasePosition_{0, 0};
-    bool hasCardPanelBase_ = false;
-    engine::Vector3 cardLevelPanelBaseScale_{1, 1, 1};
-    engine::Vector2 cardLevelPanelBaseOffsetMin_{0, 0};
-    engine::Vector2 rerollContainerBaseOffsetMax_{0, 0};
-    bool hasCardLevelPanelBase_ = false, hasRerollContainerBase_ = false;
-    int lastLayoutWidth_ = -1, lastLayoutHeight_ = -1;
+    FlaskDrawLayoutBases layoutBases_;
     int drawGeneration_ = 0;
     Rarity batchRarity_ = Rarity::Rare;  // the eternal plan's, for the gold card
     engine::Ref<engine::RectTransform> mainCanvasRect_;
