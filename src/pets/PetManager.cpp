@@ -242,6 +242,14 @@ void PetManagerBody::ShowDrawResults(const std::vector<DrawReward>& results) {
 
 void PetManagerBody::ReportDrawProgressed() { DrawProgressed().Raise(); }
 
+// --- the copies part's host calls -----------------------------------------------------------
+
+void PetManagerBody::ShowFigure(int slotIndex, const PetRef& pet) { figures.Show(slotIndex, pet, transform(), Tuning()); }
+
+void PetManagerBody::SyncPassives(int slotIndex, const PetRef& pet, const PetInstanceRef& instance) {
+    passives.Sync({gameObject(), this}, slotIndex, pet, instance);
+}
+
 std::string PetManager::LockedSummoningText(int displayWorld) { return "Unlocks at\nWorld " + std::to_string(displayWorld); }
 
 int PetManager::SummoningLockedDisplayWorld() {

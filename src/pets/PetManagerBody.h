@@ -7,6 +7,8 @@
 //   passives/PetPassiveRunner.h  the passives switched on per slot, the assets by name
 //   PetBond.h                    bond steps and awakened stat slots (no state of its own; the body
 //                                is its host)
+//   PetCopies.h                  copies, fusion, equipment, star unlocks (no state of its own; the
+//                                body is its host)
 //   PetDraws.h                   the running draw and the last one, the show's routine and skip
 //   PetInventory.h               the owned copies, the equipment slots and what each runs, the
 //                                saved entries kept as stored, the save slot they came from
@@ -33,11 +35,9 @@
 //                                tuning, the pity counters and the level manager, made per call)
 //   PetWallFigures.h             the equipped pets' figures on the wall and their idle motion
 //
-// The rest of the class is split by concern over several sources:
-//   PetManager.cpp           lifecycle, lookups, the slot lists, the summoning gate, the face's
-//                            calls (the wall, the passives' cooldown and damage factors), the
-//                            parts' host calls, a copy restated
-//   PetManagerInventory.cpp  copies, fusion, equipment, star unlocks
+// The rest of the class is in PetManager.cpp: lifecycle, lookups, the slot lists, the
+// summoning gate, the face's calls (the wall, the passives' cooldown and damage factors),
+// the parts' host calls, a copy restated.
 #include <array>
 #include <functional>
 #include <map>
@@ -55,6 +55,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 #include "pets/PetBond.h"
+#include "pets/PetCopies.h"
 #include "pets/PetDrawReveals.h"
 #include "pets/PetDrawShow.h"
 #include "pets/PetDraws.h"
@@ -95,7 +96,7 @@ class PetListItemView;
 // The designer record is the body's own base, so the pets' sources read its numbers by name.
 class PetManagerBody final : public engine::Cloneable<PetManagerBody, PetManager>, public PetTuning, public PetBond::Host,
                              public PetSummoning::Host, public PetDrawReveals::Host,
-                             public PetInventorySaves::Host {
+                             public PetInventorySaves::Host, public PetCopies::Host {
 public:
     // Every pet manager is a PetManagerBody: the face has no other implementation.
     static PetManagerBody* Of(PetManager* pets) { return static_cast<PetManagerBody*>(pets); }
@@ -103,7 +104,7 @@ public:
     static PetManagerBody* Running() { return Of(Instance); }
 
     // --- constants -------------------------------------------------------------------
-    static constexpr int PetProgressPointsPerSummon = 1;
+    static constexpr int PetProgressPointsPerSummon = PetCopies::ProgressPointsPerSummon;
 
     // --- records of this class -------------------------------------------------------
     using PetSlotRuntimeState = PetInventory::SlotRuntime;
@@ -192,9 +193,9 @@ public:
     int GetSlotIndex(const PetRef& pet) const;
     static int GetInitialStarLevelForNewPet(const PetRef&) { return 1; }
     int AddSlot(const PetSlotUnlockRequirement* requirement);
-    void NotifyPetsChanged();
-    void UpdatePetButtonContainerUnlockState();
-    void UpdatePetButtonPingSignal();
+    void NotifyPetsChanged() override;
+    void UpdatePetButtonContainerUnlockState() override;
+    void UpdatePetButtonPingSignal() override;
     void UpdatePetSummoningPanelState();
     // The scene's hook-ups that live as long as this manager (the HUD button's tap).
     engine::SubscriptionSet sceneBindings;
@@ -205,7 +206,7 @@ public:
     void EnsureSlotListSize(int desiredCount);
     void EnsureRequirementListSize(int desiredCount);
     void InitializeSlots() override;
-    void EnsureSlotRuntimeCapacity();
+    void EnsureSlotRuntimeCapacity() override;
     void BuildPassiveLookup();
     void RemoveNullObjectReferences();
     void SubscribeToSoulShardChanges();
@@ -233,42 +234,74 @@ public:
     bool TrySpendBondingStones(int amount) override;
     bool TrySpendAwakeningStones(int amount) override;
 
-    // --- inventory, fusion and equipment (PetManagerInventory.cpp) ---
-    PetInstanceRef GetOwnedPetInstance(const PetRef& pet) const;
+    // --- inventory, fusion and equipment (the copies part, with this manager as its host) ---
+    PetInstanceRef GetOwnedPetInstance(const PetRef& pet) const { return inventory.FirstOf(pet); }
     PetInstanceRef AddPetToInventoryInternal(const PetRef& pet, bool& isNew, bool& becameUpgradable,
-                                             bool stackDuplicates) override;
-    void AddOwnedPet(const PetRef& pet);
-    void RemovePetInstance(const PetInstanceRef& instance);
-    void RemoveOwnedPet(const PetRef& pet);
-    bool TryFusePets(const std::vector<PetInstanceRef>& instances, PetInstanceRef& upgradedInstance);
-    int AutoFuseAll(PetInstanceRef& lastUpgradedInstance);
-    bool HasAutoFuseCandidates() const;
-    void PlayAutoFuseRewardReveal(const std::vector<PetInstanceRef>& upgradedInstances);
+                                             bool stackDuplicates) override {
+        return PetCopies::AddInternal(*this, pet, isNew, becameUpgradable, stackDuplicates);
+    }
+    void AddOwnedPet(const PetRef& pet) { PetCopies::AddOwned(*this, pet); }
+    void RemovePetInstance(const PetInstanceRef& instance) { PetCopies::RemoveInstance(*this, instance); }
+    void RemoveOwnedPet(const PetRef& pet) { PetCopies::RemoveOwned(*this, pet); }
+    bool TryFusePets(const std::vector<PetInstanceRef>& instances, PetInstanceRef& upgradedInstance) {
+        return PetCopies::TryFuse(*this, instances, upgradedInstance);
+    }
+    int AutoFuseAll(PetInstanceRef& lastUpgradedInstance) { return PetCopies::AutoFuseAll(*this, lastUpgradedInstance); }
+    bool HasAutoFuseCandidates() const { return PetCopies::HasAutoFuseCandidates(*this); }
+    void PlayAutoFuseRewardReveal(const std::vector<PetInstanceRef>& upgradedInstances) {
+        PetCopies::PlayAutoFuseRewardReveal(*this, upgradedInstances);
+    }
     int CollapseDuplicateInstancesForPet(const PetRef& pet, const PetInstanceRef& preferredKeeper, bool notify,
-                                         bool syncEquippedSlots) override;
-    PetInstanceRef GetBestOwnedInstanceForPet(const PetRef& pet) const;
-    PetInstanceRef GetProgressAnchorForPet(const PetRef& pet) const override;
-    void SyncSharedProgressForPet(const PetRef& pet, const PetInstance* source) override;
-    int GetHighestStarLevel(const PetRef& pet) const override;
+                                         bool syncEquippedSlots) override {
+        return PetCopies::CollapseDuplicates(*this, pet, preferredKeeper, notify, syncEquippedSlots);
+    }
+    PetInstanceRef GetBestOwnedInstanceForPet(const PetRef& pet) const { return inventory.BestOf(pet); }
+    PetInstanceRef GetProgressAnchorForPet(const PetRef& pet) const override { return inventory.AnchorOf(pet); }
+    void SyncSharedProgressForPet(const PetRef& pet, const PetInstance* source) override {
+        PetCopies::SyncSharedProgress(*this, pet, source);
+    }
+    int GetHighestStarLevel(const PetRef& pet) const override { return inventory.HighestStar(pet); }
     bool IsValidSlotIndex(int slotIndex) const { return inventory.IsValidSlot(slotIndex); }
-    PetSlotRuntimeState* GetRuntimeState(int slotIndex);
-    PetInstanceRef GetEquippedInstance(int slotIndex);
-    bool TryGetEquippedSlotIndex(const PetInstanceRef& instance, int& slotIndex);
-    bool TryEquipPet(int slotIndex, const PetRef& pet);
-    bool TryEquipPet(int slotIndex, const PetInstanceRef& instance);
-    bool TryUnequipPet(int slotIndex);
-    void HandleUnequip(int slotIndex);
-    void SyncSlotRuntimeState(int slotIndex, const PetInstanceRef& instance);
-    bool UnlockSlot(int slotIndex);
-    std::string GetRequirementText(int slotIndex) const;
-    static bool TryGetPrestigeRequirementText(int slotIndex, std::string& requirementText);
-    int GetUnlockedSlotCount() const;
-    int GetNextLockedSlotIndex() const;
-    void EnsurePetInstanceStatsInitialized(const PetInstanceRef& instance) override;
-    void ApplyStarUnlocks(const PetInstanceRef& instance) override;
-    void ApplySharedStarUnlocks(const PetRef& pet) override;
-    void NotifyInventoryChanged(const std::vector<PetInstanceRef>* newlyAdded) override;
-    void UpgradePets();
+    PetSlotRuntimeState* GetRuntimeState(int slotIndex) { return PetCopies::RuntimeState(*this, slotIndex); }
+    PetInstanceRef GetEquippedInstance(int slotIndex) { return PetCopies::EquippedInstance(*this, slotIndex); }
+    bool TryGetEquippedSlotIndex(const PetInstanceRef& instance, int& slotIndex) {
+        return PetCopies::TryGetEquippedSlotIndex(*this, instance, slotIndex);
+    }
+    bool TryEquipPet(int slotIndex, const PetRef& pet) {
+        return pet && PetCopies::TryEquip(*this, slotIndex, GetOwnedPetInstance(pet));
+    }
+    bool TryEquipPet(int slotIndex, const PetInstanceRef& instance) { return PetCopies::TryEquip(*this, slotIndex, instance); }
+    bool TryUnequipPet(int slotIndex) { return PetCopies::TryUnequip(*this, slotIndex); }
+    void HandleUnequip(int slotIndex) { PetCopies::HandleUnequip(*this, slotIndex); }
+    void SyncSlotRuntimeState(int slotIndex, const PetInstanceRef& instance) {
+        PetCopies::SyncSlotRuntimeState(*this, slotIndex, instance);
+    }
+    bool UnlockSlot(int slotIndex) { return PetCopies::UnlockSlot(*this, slotIndex); }
+    std::string GetRequirementText(int slotIndex) const { return PetCopies::RequirementText(*this, slotIndex); }
+    static bool TryGetPrestigeRequirementText(int slotIndex, std::string& requirementText) {
+        return PetCopies::TryGetPrestigeRequirementText(slotIndex, requirementText);
+    }
+    int GetUnlockedSlotCount() const { return inventory.UnlockedCount(); }
+    int GetNextLockedSlotIndex() const { return inventory.NextLocked(); }
+    void EnsurePetInstanceStatsInitialized(const PetInstanceRef& instance) override {
+        PetCopies::EnsureStatsInitialized(*this, instance);
+    }
+    void ApplyStarUnlocks(const PetInstanceRef& instance) override { PetCopies::ApplyStarUnlocks(*this, instance); }
+    void ApplySharedStarUnlocks(const PetRef& pet) override { PetCopies::ApplySharedStarUnlocks(*this, pet); }
+    void NotifyInventoryChanged(const std::vector<PetInstanceRef>* newlyAdded) override {
+        PetCopies::NotifyInventoryChanged(*this, newlyAdded);
+    }
+    void UpgradePets() { PetCopies::UpgradeAll(*this); }
+    // The copies part's host calls (PetManager.cpp).
+    const PetInventory& Inventory() const override { return inventory; }
+    PetStatPush& Push() override { return push; }
+    LevelManager* Levels() override { return links.Levels(); }
+    PetManager& Face() override { return *this; }
+    void ShowFigure(int slotIndex, const PetRef& pet) override;
+    void SyncPassives(int slotIndex, const PetRef& pet, const PetInstanceRef& instance) override;
+    engine::Routine AutoFuseRewardsShow(std::vector<PetInstanceRef> upgraded) override {
+        return PetDrawReveals::DisplayAutoFuseRewards(*this, std::move(upgraded));
+    }
 
     // --- bond and awakening (the bond part, with this manager as its host) ---
     int GetRollCost(const PetInstanceRef& instance) { return PetBond::RollCost(*this, instance); }

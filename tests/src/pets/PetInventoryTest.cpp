@@ -1,16 +1,12 @@
-// The inventory part, copies, fusion and equipment.
+// The inventory part: the copies' lookups, the slots and their runtimes.
 #include <gtest/gtest.h>
 
-#include "eternal/PrestigeManager.h"
 #include "pets/PetInventory.h"
 #include "src/pets/PetsTestSupport.h"
 
 namespace {
 
-using pettest::FakeArcher;
-using pettest::FakeCastle;
 using pettest::PetsTest;
-using S = StatType;
 
 // --- the inventory part on its own ---------------------------------------------------------
 
@@ -82,176 +78,6 @@ TEST_F(PetInventoryPart, RuntimesAreNumberedByTheirPlaceAndNoneOutOfRange) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(inv.Runtime(i)->SlotIndex, i);
     EXPECT_EQ(inv.Runtime(3), nullptr);
     EXPECT_EQ(inv.Runtime(-1), nullptr);
-}
-
-class PetCopies : public PetsTest {};
-
-TEST_F(PetCopies, SummonsAddCopiesThatShareTheirProgress) {
-    PetManagerBody* m = MakeManager();
-    bool isNew = false, upgradable = false;
-    PetInstanceRef first = m->AddPetToInventoryInternal(Pet("Ember Kit"), isNew, upgradable, false);
-    EXPECT_TRUE(isNew);
-    EXPECT_EQ(first->progress, 1);
-    EXPECT_EQ(first->level, 1);
-    EXPECT_EQ(first->maxProgress, 4);
-    EXPECT_EQ(first->starLevel, 1);
-    EXPECT_TRUE(first->isNewlyAcquired);
-
-    PetInstanceRef second = m->AddPetToInventoryInternal(Pet("Ember Kit"), isNew, upgradable, false);
-    EXPECT_FALSE(isNew);
-    EXPECT_NE(second, first);
-    EXPECT_FALSE(second->isNewlyAcquired);
-    EXPECT_EQ(first->progress, 2);
-    EXPECT_EQ(second->progress, 2);
-    EXPECT_EQ(first->statSlots, second->statSlots);  // one list for the pet
-
-    m->AddPetToInventoryInternal(Pet("Ember Kit"), isNew, upgradable, false);
-    EXPECT_FALSE(upgradable);
-    m->AddPetToInventoryInternal(Pet("Ember Kit"), isNew, upgradable, false);
-    EXPECT_TRUE(upgradable);  // the summon that fills the bar
-    m->AddPetToInventoryInternal(Pet("Ember Kit"), isNew, upgradable, false);
-    EXPECT_FALSE(upgradable);
-    EXPECT_EQ(CopiesOf(m, "Ember Kit"), 5);
-
-    // Added as an owned pet it stacks on the existing copy.
-    m->AddOwnedPet(Pet("Ember Kit"));
-    EXPECT_EQ(CopiesOf(m, "Ember Kit"), 5);
-}
-
-TEST_F(PetCopies, TheOldLevelUpUsesOneMoreSummonPerLevel) {
-    PetManagerBody* m = MakeManager();
-    PetInstanceRef c = Summon(m, "Ember Kit");
-    c->progress = 9;
-    m->UpgradePets();
-    EXPECT_EQ(c->level, 3);
-    EXPECT_EQ(c->progress, 0);
-    EXPECT_EQ(c->maxProgress, 6);
-}
-
-TEST_F(PetCopies, FusionPaysAwakeningStonesByTheNewStar) {
-    PetManagerBody* m = MakeManager();
-    const int paid[] = {1, 2, 3, 5, 5};
-    PetInstanceRef keeper = Summon(m, "Ember Kit");
-    for (int step = 0; step < 5; ++step) {
-        // Two more copies at the keeper's star.
-        PetInstanceRef a = Summon(m, "Ember Kit"), b = Summon(m, "Ember Kit");
-        a->starLevel = b->starLevel = keeper->starLevel;
-        const int before = m->AwakeningStones();
-        PetInstanceRef upgraded;
-        ASSERT_TRUE(m->TryFusePets({keeper, a, b}, upgraded)) << step;
-        EXPECT_EQ(upgraded, keeper);
-        EXPECT_EQ(keeper->starLevel, step + 2);
-        EXPECT_EQ(m->AwakeningStones() - before, paid[step]) << "to " << step + 2 << " stars";
-    }
-    // At six stars nothing fuses.
-    PetInstanceRef a = Summon(m, "Ember Kit"), b = Summon(m, "Ember Kit");
-    a->starLevel = b->starLevel = 6;
-    PetInstanceRef upgraded;
-    EXPECT_FALSE(m->TryFusePets({keeper, a, b}, upgraded));
-}
-
-TEST_F(PetCopies, AFusionThatDoesNotMatchChangesNothing) {
-    PetManagerBody* m = MakeManager();
-    PetInstanceRef a = Summon(m, "Ember Kit"), b = Summon(m, "Ember Kit"), c = Summon(m, "Ember Kit");
-    PetInstanceRef owl = Summon(m, "Rune Owl");
-    PetInstanceRef upgraded;
-    EXPECT_FALSE(m->TryFusePets({a, b, owl}, upgraded));
-    EXPECT_FALSE(m->TryFusePets({a, b, b}, upgraded));  // the same copy counts once
-    c->starLevel = 2;
-    EXPECT_FALSE(m->TryFusePets({a, b, c}, upgraded));
-    EXPECT_EQ(m->OwnedPets().size(), 4u);
-    EXPECT_EQ(m->AwakeningStones(), 0);
-
-    // An object not owned stands for the first owned copy of its pet.
-    c->starLevel = 1;
-    auto stranger = std::make_shared<PetInstance>(Pet("Ember Kit"), 0, 0, 4, 1, 0, 0);
-    EXPECT_TRUE(m->TryFusePets({stranger, b, c}, upgraded));
-    EXPECT_EQ(upgraded, a);
-}
-
-TEST_F(PetCopies, AutoFuseRegroupsAfterEveryFusion) {
-    PetManagerBody* m = MakeManager();
-    for (int i = 0; i < 9; ++i) Summon(m, "Ember Kit");
-    PetInstanceRef last;
-    EXPECT_EQ(m->AutoFuseAll(last), 4);
-    ASSERT_EQ(m->OwnedPets().size(), 1u);
-    EXPECT_EQ(m->OwnedPets()[0]->starLevel, 3);
-
-    PetManagerBody* n = Restart();
-    n->inventory.ClearCopies();
-    for (int i = 0; i < 5; ++i) Summon(n, "Rune Owl");
-    EXPECT_EQ(n->AutoFuseAll(last), 1);
-    std::vector<int> stars;
-    for (const PetInstanceRef& c : n->OwnedPets()) stars.push_back(c->starLevel);
-    EXPECT_EQ(stars, (std::vector<int>{2, 1, 1}));
-    EXPECT_FALSE(n->HasAutoFuseCandidates());  // a two-star and two one-stars
-    Summon(n, "Rune Owl");
-    EXPECT_TRUE(n->HasAutoFuseCandidates());
-}
-
-TEST_F(PetCopies, AFusionToFiveStarsFoldsTheOtherCopiesInSilently) {
-    PetManagerBody* m = MakeManager();
-    PetInstanceRef keeper = Summon(m, "Ember Kit");
-    keeper->starLevel = 4;
-    PetInstanceRef a = Summon(m, "Ember Kit"), b = Summon(m, "Ember Kit");
-    a->starLevel = b->starLevel = 4;
-    Summon(m, "Ember Kit");
-    Summon(m, "Ember Kit");
-    ASSERT_TRUE(m->TryEquipPet(0, Pet("Ember Kit")));
-    int removedEvents = 0;
-    auto sub = m->PetRemoved().Subscribe([&](PetInstanceRef) { ++removedEvents; });
-    PetInstanceRef upgraded;
-    ASSERT_TRUE(m->TryFusePets({keeper, a, b}, upgraded));
-    EXPECT_EQ(m->OwnedPets().size(), 1u);
-    EXPECT_EQ(removedEvents, 2);  // the two fused copies; the folded ones raise nothing
-    EXPECT_EQ(m->GetEquippedInstance(0), keeper);
-}
-
-TEST_F(PetCopies, EquipmentSlots) {
-    PetManagerBody* m = MakeManager();
-    PetInstanceRef a = Summon(m, "Ember Kit"), b = Summon(m, "Ember Kit");
-    auto stranger = std::make_shared<PetInstance>(Pet("Rune Owl"), 1, 1, 4, 1, 0, 0);
-    EXPECT_FALSE(m->TryEquipPet(1, a));  // locked
-    EXPECT_FALSE(m->TryEquipPet(0, stranger));
-    EXPECT_FALSE(m->TryUnequipPet(0));  // empty
-
-    int equipped = 0;
-    auto sub = m->PetEquipped().Subscribe([&](int, PetInstanceRef) { ++equipped; });
-    ASSERT_TRUE(m->TryEquipPet(0, a));
-    EXPECT_EQ(equipped, 1);
-    ASSERT_TRUE(m->TryEquipPet(0, b));  // the same pet: the slot shows the other copy
-    EXPECT_EQ(equipped, 1);
-    EXPECT_EQ(m->GetEquippedInstance(0), b);
-
-    // Removing the shown copy keeps the pet with the best copy left; the last one unequips.
-    int unequipped = 0;
-    auto sub2 = m->PetUnequipped().Subscribe([&](int, PetInstanceRef) { ++unequipped; });
-    m->RemovePetInstance(b);
-    EXPECT_EQ(m->GetEquippedInstance(0), a);
-    EXPECT_EQ(unequipped, 0);
-    m->RemovePetInstance(a);
-    EXPECT_EQ(m->Slots()[0].equippedPet, nullptr);
-    EXPECT_EQ(unequipped, 1);
-}
-
-TEST_F(PetCopies, RequirementTextsComeFromTheEternalWaveOrTheDesigner) {
-    auto* prestige = engine::GameObject::Create("PrestigeManager")->AddComponent<PrestigeManager>();
-    prestige->unlockablePetSlots = {{"", 1, 12, ""}, {"", 2, 1, ""}};
-    PetManagerBody* m = MakeManager([](PetManagerBody& p) { p.slotRequirements = {{"a"}, {"b"}, {"c"}, {"d"}}; });
-    EXPECT_EQ(m->GetRequirementText(1), "Complete Eternal\nWave 2-1");
-    EXPECT_EQ(m->GetRequirementText(2), "Unlocked automatically");
-    EXPECT_EQ(m->GetRequirementText(3), "d");
-    EXPECT_EQ(m->GetRequirementText(9), "");
-
-    prestige->unlockablePetSlots = {{"", 1, 12, ""}, {"", 3, 42, ""}};
-    // As the pets' scene part hands them over.
-    PrestigeManager::unlockPetSlot = [m](int slot) { return m->UnlockSlot(slot); };
-    PrestigeManager::savePetSlots = [m] { m->SaveInventory(); };
-    prestige->ApplyPetSlotUnlocks(20);
-    PrestigeManager::unlockPetSlot = nullptr;
-    PrestigeManager::savePetSlots = nullptr;
-    EXPECT_TRUE(m->Slots()[1].isUnlocked);
-    EXPECT_FALSE(m->Slots()[3].isUnlocked);
 }
 
 }  // namespace
