@@ -160,6 +160,26 @@ TEST_F(PetCopiesPart, EquipmentSlots) {
     EXPECT_EQ(unequipped, 1);
 }
 
+// A slot taken by another pet lets its old pet go first, so the old pet's stats are taken
+// back before the new one's are stated.
+TEST_F(PetCopiesPart, EquippingOverAnotherPetUnequipsItFirst) {
+    PetManagerBody* m = MakeManager();
+    PetInstanceRef kit = Summon(m, "Ember Kit"), owl = Summon(m, "Rune Owl");
+    ASSERT_TRUE(m->TryEquipPet(0, kit));
+    std::vector<std::string> order;
+    auto off = m->PetUnequipped().Subscribe([&](int slot, PetInstanceRef c) {
+        order.push_back("off " + std::to_string(slot) + " " + (c && c->pet ? c->pet->petName : "-"));
+    });
+    auto on = m->PetEquipped().Subscribe([&](int slot, PetInstanceRef c) {
+        order.push_back("on " + std::to_string(slot) + " " + (c && c->pet ? c->pet->petName : "-"));
+    });
+    auto changed = m->PetsChanged().Subscribe([&] { order.push_back("changed"); });
+    ASSERT_TRUE(m->TryEquipPet(0, owl));
+    EXPECT_EQ(order, (std::vector<std::string>{"off 0 Ember Kit", "on 0 Rune Owl", "changed"}));
+    EXPECT_EQ(m->GetEquippedInstance(0), owl);
+    EXPECT_EQ(m->GetSlotIndex(Pet("Ember Kit")), -1);
+}
+
 TEST_F(PetCopiesPart, RequirementTextsComeFromTheEternalWaveOrTheDesigner) {
     auto* prestige = engine::GameObject::Create("PrestigeManager")->AddComponent<PrestigeManager>();
     prestige->unlockablePetSlots = {{"", 1, 12, ""}, {"", 2, 1, ""}};
