@@ -88,8 +88,7 @@ public:
     virtual const FlaskTuning& Tuning() const = 0;
     virtual void SetTuning(const FlaskTuning& tuning) = 0;
 
-    // --- scene objects other rooms point at, wired by the flask's scene parts ---
-    // The flask's tap target; where kept cards fly (the bottom bar's inventory button).
+    // The tap target and where kept cards fly (the bottom bar's inventory button).
     virtual engine::Button* SliderButton() const = 0;
     virtual engine::RectTransform* InventoryButton() const = 0;
 

@@ -5,9 +5,8 @@
 // whether a screen or a free draw is open. Its designer numbers are one record
 // (MilestoneTuning), assigned whole from data/milestones.json.
 //
-// The component itself is MilestoneManagerBody (rewards/MilestoneManagerBody.h): the
-// loops, the first-equip walk-throughs, the guide pointer and the panel are private to
-// the track's own sources. Add a call here only when another room needs it.
+// The component itself is MilestoneManagerBody (rewards/MilestoneManagerBody.h), private
+// to the track's own sources. Add a call here only when another room needs it.
 //
 // It lives on the game scene and is rebuilt with it.
 #include <functional>
@@ -59,9 +58,8 @@ class MilestoneManager : public engine::Component, public SingletonSlot<Mileston
 public:
     using PointDirection = GuidePointer::PointDirection;
 
-    // What the track reads of rooms it does not own; empty reads as zero or false. Filled by
-    // scene parts: the "Milestones" part (MilestonesScenePart.cpp) and the parts of the rooms
-    // asked (the cards', the flask's, the run's events).
+    // What the track reads of rooms it does not own (empty: zero or false); filled by the
+    // "Milestones" scene part and the scene parts of the rooms asked.
     struct Hooks {
         std::function<bool()> isPetSummoningOpen;  // empty: by the eternal unlock or the fallback world
         std::function<bool()> isPetEquipped;
