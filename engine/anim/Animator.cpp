@@ -413,33 +413,40 @@ void Animator::Evaluate(float dt) { Advance(std::max(0.0f, dt)); }
 void Animator::Advance(float dt) {
     if (!controller_) return;
     Sync();
-    if (!Current()) {
+    // Linked from here until an event runs outside code: the state is current_ itself.
+    const AnimatorController::State* state = current_;
+    if (!state) {
         if (controller_->defaultState().empty()) return;
         EnterNamed(controller_->defaultState());
-        if (!Current()) return;
+        if (!(state = current_)) return;
     }
-    bool moved = !StillQuiet() && TakeTransition(false);
-    const auto* state = Current();
+    bool moved = false;
+    if (!Quiet()) {
+        moved = TakeTransition(false);
+        state = current_;
+    }
     double from = stateTime_;
     stateTime_ += static_cast<double>(dt) * std::max(0.0f, state->speed);
     // A speed past any sense (an infinite product) holds the state still instead of poisoning its time.
     if (!std::isfinite(stateTime_)) stateTime_ = from;
-    uint64_t serial = serial_;
-    if (fireEvents && (dt > 0 || freshState_)) {
+    const AnimationClip* clip = state->clip.get();
+    if (fireEvents && (dt > 0 || freshState_) && clip && !clip->events.empty()) {
+        uint64_t serial = serial_;
         FireEvents(from, stateTime_);
         if (!IsAlive() || !controller_ || !Current()) return;
-    }
-    if (serial_ != serial) {
-        ApplyPose();  // an event played another state
+        if (serial_ != serial) {
+            ApplyPose(Current());  // an event played another state
+            return;
+        }
+        freshState_ = false;
+        // Leaving at the exit time in the frame that reaches it.
+        if (!moved && !StillQuiet()) TakeTransition(true);
+        ApplyPose(Current());
         return;
     }
     freshState_ = false;
-    // Leaving at the exit time in the frame that reaches it.
-    if (!moved && !StillQuiet() && TakeTransition(true)) {
-        ApplyPose();
-        return;
-    }
-    ApplyPose();
+    if (!moved && !Quiet()) TakeTransition(true);
+    ApplyPose(current_);
 }
 
 void Animator::FireEvents(double from, double to) {
@@ -502,8 +509,7 @@ void Animator::FireEvents(double from, double to) {
     }
 }
 
-void Animator::ApplyPose() {
-    const auto* state = Current();
+void Animator::ApplyPose(const AnimatorController::State* state) {
     if (!state || !state->clip || !gameObject()) return;
     const AnimationClip& clip = *state->clip;
     if (clip.sprites.empty() && clip.curves.empty()) return;
@@ -564,6 +570,13 @@ void Animator::ApplyPose() {
     }
 }
 
+bool Animator::FiresAnyEvent() const {
+    if (!fireEvents || !controller_) return false;
+    for (const auto& state : controller_->states())
+        if (state.clip && !state.clip->events.empty()) return true;
+    return false;
+}
+
 SpriteRenderer* Animator::Renderer() const {
     const GameObject* g = gameObject();
     const size_t count = g->components().size();
@@ -612,8 +625,9 @@ void Animator::UpdateAll(float dt) {
     std::vector<Due>& all = w.all;
     all.clear();
     w.left.clear();
+    const bool headless = Engine::headlessStep();
     for (auto* a : Registry<Animator>::Items())
-        if (a->HasController()) {
+        if (a->HasController() && !(headless && a->shownOnly && !a->FiresAnyEvent())) {
             a->dueSlot_ = all.size();
             all.push_back({a, a->GetInstanceID()});
         }

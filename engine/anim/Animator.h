@@ -200,6 +200,9 @@ public:
     // Off for an animator that only mirrors another's poses on the same controller (a
     // shadow, a reflection): the clips' events belong to the original and fire once, there.
     bool fireEvents = true;
+    // On for an animator whose pose only a screen shows (a widget's wobble): a headless
+    // step leaves it where it is, unless one of its clips has events to fire.
+    bool shownOnly = false;
 
     void SetController(std::shared_ptr<const AnimatorController> controller);
     const std::shared_ptr<const AnimatorController>& controller() const { return controller_; }
@@ -250,7 +253,7 @@ private:
     void Enter(int state, float normalizedTime);
     void EnterNamed(const std::string& state);
     void FireEvents(double from, double to);
-    void ApplyPose();
+    void ApplyPose(const AnimatorController::State* state);
     float ClipLength() const;
     // Asked several times an advance: the linked answer stays inline, the search does not.
     __attribute__((always_inline)) const AnimatorController::State* Current() const {
@@ -269,10 +272,10 @@ private:
     }
     // TakeTransition's answer without the call: linked, and nothing moved since a
     // look that found no transition.
-    bool StillQuiet() const {
-        return quiet_ && quietSerial_ == serial_ && quietStamp_ == valuesStamp_ && Linked();
-    }
+    bool StillQuiet() const { return Quiet() && Linked(); }
+    bool Quiet() const { return quiet_ && quietSerial_ == serial_ && quietStamp_ == valuesStamp_; }
     void Link();
+    bool FiresAnyEvent() const;
     void Write(float* slot, float value) {
         if (*slot != value) ++valuesStamp_;
         *slot = value;

@@ -53,6 +53,10 @@ public:
     bool killed = false;
     bool nested = false;    // driven by a sequence
     bool locked = false;    // has been advanced once: settings are frozen
+    bool shownOnly = false;
+
+    // Nothing but a screen reads it: endless, and nothing to call.
+    bool HeadlessIdle() const { return shownOnly && Infinite() && !onStart && !onUpdate && !onComplete; }
 
     bool TargetDead() const { return hasTarget && (!targetToken || !targetToken->alive); }
     bool Infinite() const { return loops < 0; }
@@ -663,6 +667,9 @@ void TweenHandle::SetLoopsImpl(int loops, LoopType type) const {
         c.loopType = type;
     });
 }
+void TweenHandle::SetShownOnlyImpl() const {
+    WithOpenCore(core_, [](TweenCore& c) { c.shownOnly = true; });
+}
 void TweenHandle::SetUpdateImpl(bool unscaled) const {
     WithOpenCore(core_, [&](TweenCore& c) { c.unscaled = unscaled; });
 }
@@ -815,6 +822,7 @@ void Tween::Update(float scaledDelta, float unscaledDelta) {
     auto& s = S();
     if (s.updating) return;
     s.updating = true;
+    const bool headless = Engine::headlessStep();
     // Tweens made while this runs are appended and wait for the next update.
     size_t count = s.active.size();
     for (size_t i = 0; i < count && i < s.active.size(); ++i) {
@@ -826,6 +834,7 @@ void Tween::Update(float scaledDelta, float unscaledDelta) {
             MarkKilled(*c);
             continue;
         }
+        if (headless && c->HeadlessIdle()) continue;
         double dt = std::max(0.0f, c->unscaled ? unscaledDelta : scaledDelta);
         c->Goto(c->elapsed + dt, true);
         if (c->completed || c->TargetDead()) MarkKilled(*c);

@@ -26,6 +26,9 @@
 // - Inside a sequence a tween is driven by the sequence: its own delay and
 //   finite loops count towards its length (infinite loops become one), its
 //   update mode is ignored and it cannot be killed on its own.
+// - SetShownOnly marks an endless loop that only a screen reads (a pointer's
+//   bob, an arrow's pulse): a headless step leaves it where it is. A tween
+//   with an end or a callback runs headless as ever.
 // - Punch and shake tweens add their offset to the current value each frame
 //   and end where they began, so several can run on one value at once.
 // - A large delta runs a sequence through every boundary in time order, so
@@ -121,6 +124,7 @@ protected:
     void SetUpdateImpl(bool unscaled) const;
     void SetTargetImpl(const Object* target) const;
     void SetIdImpl(std::string id) const;
+    void SetShownOnlyImpl() const;
     void OnStartImpl(std::function<void()> fn) const;
     void OnUpdateImpl(std::function<void()> fn) const;
     void OnCompleteImpl(std::function<void()> fn) const;
@@ -157,6 +161,7 @@ public:
     // Kill(target) finds it; it dies silently when the target is destroyed.
     Self& SetTarget(const Object* target) { return Do([&] { SetTargetImpl(target); }); }
     Self& SetId(std::string id) { return Do([&] { SetIdImpl(std::move(id)); }); }
+    Self& SetShownOnly() { return Do([&] { SetShownOnlyImpl(); }); }
     Self& OnStart(std::function<void()> fn) { return Do([&] { OnStartImpl(std::move(fn)); }); }
     Self& OnUpdate(std::function<void()> fn) { return Do([&] { OnUpdateImpl(std::move(fn)); }); }
     Self& OnComplete(std::function<void()> fn) { return Do([&] { OnCompleteImpl(std::move(fn)); }); }

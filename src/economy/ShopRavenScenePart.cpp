@@ -107,6 +107,7 @@ MyGame::ScenePart shopRaven("TD", 27, "ShopRaven", [](engine::Scene&) {
     MyGame::ApplyTuning(data, table, *raven, "shopRaven.");
     auto* animator = go->AddComponent<engine::Animator>();
     animator->SetController(RavenController(raven->animationStateName));
+    animator->shownOnly = true;  // a wobble on the Shop's screen
     raven->animator = animator;
     go->SetActive(true);
 });

@@ -17,7 +17,8 @@ void UpgradeArrowAnimation::OnEnable() {
     r->anchoredPosition = restPosition_;
     engine::Tweens::AnchorPosY(*r, restPosition_.y + moveOffset, moveDuration)
         .SetEase(moveEase)
-        .SetLoops(-1, engine::LoopType::Yoyo);
+        .SetLoops(-1, engine::LoopType::Yoyo)
+        .SetShownOnly();
 }
 
 void UpgradeArrowAnimation::OnDisable() {

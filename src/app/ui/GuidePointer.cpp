@@ -66,11 +66,11 @@ void GuidePointer::RestartAnimations() {
             bobTween_ = engine::Tweens::AnchorPosY(*rt_, rt_->anchoredPosition.y + away, bobHalfDuration);
         else
             bobTween_ = engine::Tweens::AnchorPosX(*rt_, rt_->anchoredPosition.x + away, bobHalfDuration);
-        bobTween_.SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
+        bobTween_.SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo).SetShownOnly();
     }
     if (enablePulse) {
         pulseTween_ = engine::Tweens::Scale(transform(), pulseScale, pulseDuration);
-        pulseTween_.SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
+        pulseTween_.SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo).SetShownOnly();
     }
 }
 

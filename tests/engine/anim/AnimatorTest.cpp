@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/anim/Tween.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/SpriteRegistry.h"
@@ -396,6 +397,30 @@ TEST_F(AnimatorTest, AOneSpriteClipShowsItsSpriteAtEveryTimeAndPutsItBack) {
         Frame();
         ASSERT_EQ(sr->sprite, a0) << "frame " << i;
     }
+}
+
+TEST_F(AnimatorTest, AShownOnlyAnimatorHoldsStillHeadlessUnlessItHasEventsToFire) {
+    auto wobble = AnimationClip::Create("Wobble", 1.0f, true);
+    wobble->AddCurve(AnimatedProperty::ScaleX, AnimationCurve::Linear(0, 1, 1, 2));
+    auto quiet = AnimatorController::Create("Wobble");
+    quiet->AddState("Wobble", wobble);
+    auto beat = AnimationClip::Create("Beat", 0.5f, true);
+    beat->AddEvent(0.1f, "Beat");
+    auto loud = AnimatorController::Create("Beat");
+    loud->AddState("Beat", beat);
+    Animator* decoration = Make(quiet);
+    decoration->shownOnly = true;
+    Animator* drummer = Make(loud);
+    drummer->shownOnly = true;
+    Engine::SetHeadlessStep(true);
+    Frames(10, 0.05f);
+    EXPECT_EQ(decoration->normalizedTime(), 0);
+    EXPECT_EQ(decoration->transform().localScale().x, 1);
+    EXPECT_EQ(fired.size(), 1u) << "events still fire headless";
+    Engine::SetHeadlessStep(false);
+    Frame(0.25f);
+    EXPECT_NEAR(decoration->normalizedTime(), 0.25f, 1e-5f);
+    EXPECT_NEAR(decoration->transform().localScale().x, 1.25f, 1e-4f);
 }
 
 TEST_F(AnimatorTest, OfSeveralTransitionsThatHoldTheAnyStateOnesWinThenTheFirstAdded) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/anim/Tweens.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -137,6 +138,26 @@ TEST_F(TweenTest, LoopsRestartOrYoyoAndCompleteOnceAfterTheLast) {
         EXPECT_EQ(completes, c.loops > 0 && c.at >= c.loops ? 1 : 0);
         EXPECT_EQ(t.IsActive(), c.loops < 0 || c.at < c.loops);
     }
+}
+
+TEST_F(TweenTest, HeadlessStepsLeaveShownOnlyLoopsAloneButRunWhatEndsOrCalls) {
+    float bob = 0, finite = 0, calling = 0, plain = 0;
+    int calls = 0;
+    FloatTo(bob, 10, 1.0f).SetLoops(-1, LoopType::Yoyo).SetShownOnly();
+    FloatTo(finite, 10, 1.0f).SetShownOnly();
+    FloatTo(calling, 10, 1.0f).SetLoops(-1).SetShownOnly().OnUpdate([&] { ++calls; });
+    FloatTo(plain, 10, 1.0f).SetLoops(-1, LoopType::Yoyo);
+    Engine::SetHeadlessStep(true);
+    Step(0.25f);
+    EXPECT_EQ(bob, 0) << "an endless decoration holds still headless";
+    EXPECT_NEAR(finite, 2.5f, 1e-5f) << "one with an end runs";
+    EXPECT_NEAR(calling, 2.5f, 1e-5f) << "one with a call runs";
+    EXPECT_EQ(calls, 1);
+    EXPECT_NEAR(plain, 2.5f, 1e-5f);
+    Engine::SetHeadlessStep(false);
+    Step(0.25f);
+    EXPECT_NEAR(bob, 2.5f, 1e-5f) << "drawn steps move it from its start";
+    EXPECT_NEAR(plain, 5.0f, 1e-5f);
 }
 
 TEST_F(TweenTest, UnscaledTweenRunsAtTimeScaleZeroWhileScaledOneWaits) {
