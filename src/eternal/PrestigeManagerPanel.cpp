@@ -13,6 +13,7 @@
 #include "app/time/TrustedTime.h"
 #include "app/ui/TabManager.h"
 #include "app/ui/TooltipSystem.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
@@ -141,7 +142,8 @@ void PrestigeManager::StartTimerLabelUpdates() {
 
 void PrestigeManager::ScheduleTimerLabel() {
     Invoke("UpdateTimerLabel", std::max(0.5f, eternalWaveTimerUpdateInterval), [this] {
-        UpdateTimerLabel();
+        // Labels only: a headless run keeps the schedule and skips the writing.
+        if (!engine::Engine::headlessStep()) UpdateTimerLabel();
         ScheduleTimerLabel();
     });
 }

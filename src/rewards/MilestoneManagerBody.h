@@ -237,6 +237,17 @@ private:
         int index = -1;
     };
     mutable ThreeCardsAnswer threeCards_;
+    // Whether the bow (armour) worn is one the player drew rather than the standard one: it
+    // moves only with the item worn, as the catalogue of const items is filled once.
+    struct OwnEquippedAnswer {
+        int catalogue = 0;  // the manager's id: ids are never used twice
+        const void* items = nullptr;
+        size_t count = 0;
+        const void* equipped = nullptr;
+        bool known = false;
+        bool own = false;
+    };
+    OwnEquippedAnswer ownBow_, ownArmor_;
     engine::Ref<engine::ScrollView> hintScroll_;
     engine::Ref<engine::RectTransform> hintTarget_;
     engine::Ref<engine::Button> pointerTapButton_;

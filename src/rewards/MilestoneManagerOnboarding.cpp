@@ -67,6 +67,19 @@ bool IsOwnEquipped(const Manager* manager, const std::shared_ptr<const Item>& eq
             if (item && SameName(name(*item), standardName)) return item.get() != equipped.get();
     return !SameName(name(*equipped), standardName);
 }
+// The same answer while the catalogue and the item worn stay the ones it was found for.
+template <class Manager, class Item, class Answer>
+bool IsOwnEquippedKept(Answer& kept, const Manager* manager, const std::shared_ptr<const Item>& equipped,
+                       const char* standardText, const std::string& (*name)(const Item&)) {
+    const int id = manager ? manager->GetInstanceID() : 0;
+    const void* items = manager ? static_cast<const void*>(manager->allItems.data()) : nullptr;
+    const size_t count = manager ? manager->allItems.size() : 0;
+    if (kept.known && kept.catalogue == id && kept.items == items && kept.count == count &&
+        kept.equipped == equipped.get())
+        return kept.own;
+    kept = {id, items, count, equipped.get(), true, IsOwnEquipped(manager, equipped, standardText, name)};
+    return kept.own;
+}
 const std::string& BowName(const Bow& b) { return b.bowName; }
 const std::string& ArmorName(const Armor& a) { return a.armorName; }
 
@@ -113,13 +126,13 @@ bool MilestoneManagerBody::UpdateFirstEquipSteps() {
     bool changed = false;
     if (PlayerStats* stats = PlayerStats::Instance) {
         if (!firstEquipBowDone &&
-            (IsOwnEquipped(BowManager::Instance, stats->equippedBow, StandardBowName, &BowName) ||
+            (IsOwnEquippedKept(ownBow_, BowManager::Instance, stats->equippedBow, StandardBowName, &BowName) ||
              (pendingFirstEquipBowTarget && pendingFirstEquipBowTarget == stats->equippedBow))) {
             MarkFirstEquipKindDone(kBow);
             changed = true;
         }
         if (!firstEquipArmorDone &&
-            (IsOwnEquipped(ArmorManager::Instance, stats->equippedArmor, StandardArmorName, &ArmorName) ||
+            (IsOwnEquippedKept(ownArmor_, ArmorManager::Instance, stats->equippedArmor, StandardArmorName, &ArmorName) ||
              (pendingFirstEquipArmorTarget && pendingFirstEquipArmorTarget == stats->equippedArmor))) {
             MarkFirstEquipKindDone(kArmor);
             changed = true;
@@ -164,8 +177,9 @@ bool MilestoneManagerBody::TryGetArmoryItemPlacement(bool bow, Placement& p) {
                              : pendingFirstEquipArmorTarget && pendingFirstEquipArmorTarget == stats->equippedArmor);
     };
     const bool ownEquipped =
-        stats && (bow ? IsOwnEquipped(BowManager::Instance, stats->equippedBow, StandardBowName, &BowName)
-                      : IsOwnEquipped(ArmorManager::Instance, stats->equippedArmor, StandardArmorName, &ArmorName));
+        stats && (bow ? IsOwnEquippedKept(ownBow_, BowManager::Instance, stats->equippedBow, StandardBowName, &BowName)
+                      : IsOwnEquippedKept(ownArmor_, ArmorManager::Instance, stats->equippedArmor, StandardArmorName,
+                                          &ArmorName));
     if (ownEquipped || equippedIsPending()) {
         MarkFirstEquipKindDone(kind);
         return false;
