@@ -459,6 +459,13 @@ void Animator::FireEvents(double from, double to) {
     double len = std::max(1e-4f, clip->length);
     bool includeStart = freshState_;
     uint64_t serial = serial_;
+    // Most advances end before the clip's next event: the last whole walk knows where it is.
+    NextEvent& next = nextEvent_;
+    if (!includeStart && next.Holds(*clip, serial, len, from) && to < next.at) {
+        next.from = to;
+        return;
+    }
+    next.clip = nullptr;
     auto due = [&](double at) { return (at > from || (includeStart && at >= from)) && at <= to; };
     auto fire = [&](const AnimationEvent& e) {
         if (!keepClip) {
@@ -482,11 +489,16 @@ void Animator::FireEvents(double from, double to) {
         // Stop when the event changed the state, or disabled or destroyed us.
         return IsAlive() && serial_ == serial && isActiveAndEnabled() && controller_ && Current() == state;
     };
+    // Kept only for a walk that ran to its end: one cut short left the clip's state.
+    auto remember = [&](double at) { next = {clip, clip->events.data(), clip->events.size(), clip->loop, serial, len, to, at}; };
     if (!clip->loop) {
+        double after = std::numeric_limits<double>::infinity();
         for (auto& e : clip->events) {
             if (e.time > len) continue;
             if (due(e.time) && !fire(e)) return;
+            if (e.time > to) after = std::min(after, static_cast<double>(e.time));
         }
+        remember(after);
         return;
     }
     // Loop numbers stay well inside int64, so the walk below cannot overflow.
@@ -507,6 +519,17 @@ void Animator::FireEvents(double from, double to) {
             if (due(at) && !fire(e)) return;
         }
     }
+    // The first event past this walk, found with the walk's own sums, in this loop or the next.
+    if (last >= kLoopLimit) return;
+    for (int64_t k = last; k <= last + 1; ++k)
+        for (auto& e : clip->events) {
+            if (e.time > len) continue;
+            double at = static_cast<double>(k) * len + e.time;
+            if (at > to) {
+                remember(at);
+                return;
+            }
+        }
 }
 
 void Animator::ApplyPose(const AnimatorController::State* state) {

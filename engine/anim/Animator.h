@@ -306,6 +306,23 @@ private:
     double loopTo_ = std::numeric_limits<double>::quiet_NaN();
     double loopLength_ = 0;
     int64_t loopLast_ = 0;
+    // Where the clip's next event lies after the last walk of its events that ran to its end,
+    // good while the clip, its events, the state and the time it reached stay the same.
+    struct NextEvent {
+        const AnimationClip* clip = nullptr;
+        const AnimationEvent* events = nullptr;
+        size_t count = 0;
+        bool loop = false;
+        uint64_t serial = 0;
+        double length = 0;
+        double from = 0;  // the time the walk reached
+        double at = 0;
+        bool Holds(const AnimationClip& c, uint64_t s, double len, double time) const {
+            return clip == &c && events == c.events.data() && count == c.events.size() && loop == c.loop && serial == s &&
+                   length == len && from == time;
+        }
+    };
+    NextEvent nextEvent_;
     bool freshState_ = true;  // events at the state's start time fire on the first advance
     uint64_t serial_ = 0;     // bumped on every state entry
     size_t dueSlot_ = SIZE_MAX;          // its place in the frame's walk, while it runs

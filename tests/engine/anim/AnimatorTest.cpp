@@ -144,6 +144,40 @@ TEST_F(AnimatorTest, AMirrorWithoutEventsFollowsTheStatesButFiresNothing) {
     EXPECT_EQ(logs.Count("no receiver"), 0);
 }
 
+// Advances between two events skip the walk of the clip's events: each event still fires
+// on the frame that reaches it (a step landing on it exactly included), and one added to
+// the clip while it plays is heard from its next time on.
+TEST_F(AnimatorTest, EventsFireOnTheFrameThatReachesThemAlsoOnesAddedWhileTheClipPlays) {
+    auto clip = AnimationClip::Create("Loop", 0.5f, true);
+    clip->AddEvent(0.125f, "A").AddEvent(0.375f, "B");
+    auto c = AnimatorController::Create("Loop");
+    c->AddState("Loop", clip);
+    Animator* a = Make(c);
+    std::vector<std::string> heard;
+    auto run = [&](int steps) {
+        heard.clear();
+        for (int i = 0; i < steps; ++i) {
+            fired.clear();
+            a->Evaluate(0.0625f);  // exact in binary: every event time is a step's end
+            for (const Fired& f : fired) heard.push_back(f.method + "@" + std::to_string(i));
+        }
+    };
+    run(16);  // 1 s: A at steps 1 and 9, B at 5 and 13
+    EXPECT_EQ(heard, (std::vector<std::string>{"A@1", "B@5", "A@9", "B@13"}));
+    clip->AddEvent(0.0625f, "C");  // before the next event the last walk found
+    run(8);  // the third loop
+    EXPECT_EQ(heard, (std::vector<std::string>{"C@0", "A@1", "B@5"}));
+    auto once = AnimationClip::Create("Once", 1.0f, false);
+    once->AddEvent(0.5f, "Half");
+    a->SetController([&] {
+        auto k = AnimatorController::Create("Once");
+        k->AddState("Once", once);
+        return k;
+    }());
+    run(24);  // past its end: heard once
+    EXPECT_EQ(heard, (std::vector<std::string>{"Half@7"}));
+}
+
 TEST_F(AnimatorTest, LargeStepsStillFireOncePerLoopInOrder) {
     Animator* a = Make(ArcherController());
     a->SetBool("isAttacking", true);
