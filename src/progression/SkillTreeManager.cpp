@@ -9,6 +9,7 @@
 #include "app/save/SaveSlotManager.h"
 #include "economy/EssenceText.h"
 #include "economy/GoldManager.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
 #include "engine/data/Files.h"
@@ -83,7 +84,10 @@ engine::Routine SkillTreeManager::ReloadAfterCloudSnapshot() {
     UpdateUnlockTargetingGuidePointer();
 }
 
-void SkillTreeManager::Update() { UpdateUnlockTargetingGuidePointer(); }
+void SkillTreeManager::Update() {
+    // Its pointer is only drawn; the seen mark is set by the player's opening, not here.
+    if (!engine::Engine::headlessStep()) UpdateUnlockTargetingGuidePointer();
+}
 
 void SkillTreeManager::OnDisable() {
     cloudSub_.Reset();

@@ -16,6 +16,7 @@
 #include "economy/CurrencyManager.h"
 #include "economy/EconomySaveKeys.h"
 #include "rewards/EventManager.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Button.h"
@@ -588,7 +589,10 @@ void MilestoneManagerBody::Update() {
         return;
     }
     TryShowIntroSpawnThreeCardsDialogue(nullptr);
-    UpdateGuidePointer(false);
+    // The pointer is only drawn, but for the intro's guided draws (free while it points at
+    // their button): otherwise a headless frame leaves it as it stands, and the track's own
+    // moves and a drawn frame still place it.
+    if (!engine::Engine::headlessStep() || MayGuideAFreeDraw()) UpdateGuidePointer(false);
 }
 
 void MilestoneManagerBody::OnDisable() {

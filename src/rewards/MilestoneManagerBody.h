@@ -155,6 +155,8 @@ public:
     bool TryGetMainPanelToggleUnlockRequirement(int toggleIndex, std::string& requirementText) const override;
     bool IsQuestPanelButtonUnlocked() const override;
     bool IsIntroGuidedSummonFree(const engine::Transform* buttonTransform, MilestoneType summonType) const override;
+    // The current milestone is an intro draw not yet claimed, which the pointer can make free.
+    bool MayGuideAFreeDraw() const;
     bool IsSoulEquipUpgradeIntroActive() const override;
     bool IsFirstCompleteEventPortalMilestoneActiveForFreeEntry() const override;
     // The first intro milestone that asks for one soul release (three cards); -1 when none.

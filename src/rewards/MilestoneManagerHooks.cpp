@@ -212,14 +212,16 @@ bool MilestoneManagerBody::IsQuestPanelButtonUnlocked() const {
     return (introCompleted && currentLoopNumber > 0) || RunWorldNumber() > 1;
 }
 
-bool MilestoneManagerBody::IsIntroGuidedSummonFree(const engine::Transform* button, MilestoneType type) const {
-    if (!button) return false;
-    if (type != MilestoneType::SpawnBow && type != MilestoneType::SpawnArmor && type != MilestoneType::SpawnSpell) return false;
+bool MilestoneManagerBody::MayGuideAFreeDraw() const {
     if (!enableCustomIntro || introMilestoneCount == 0 || introCompleted || currentLoopNumber != 1) return false;
     const MilestoneDefinition* d = Current();
-    if (!d || !IsIntroIndex(currentMilestoneIndex) || states[static_cast<size_t>(currentMilestoneIndex)].isClaimed ||
-        d->type != type)
+    if (!d || !IsIntroIndex(currentMilestoneIndex) || states[static_cast<size_t>(currentMilestoneIndex)].isClaimed)
         return false;
+    return d->type == MilestoneType::SpawnBow || d->type == MilestoneType::SpawnArmor || d->type == MilestoneType::SpawnSpell;
+}
+
+bool MilestoneManagerBody::IsIntroGuidedSummonFree(const engine::Transform* button, MilestoneType type) const {
+    if (!button || !MayGuideAFreeDraw() || Current()->type != type) return false;
     engine::GameObject* pointer = activeGuidePointerInstance.get();
     if (!pointer || !pointer->activeInHierarchy() || activeGuidePointerMilestoneIndex != currentMilestoneIndex) return false;
     const engine::Transform* parent = pointer->transform().parent();
