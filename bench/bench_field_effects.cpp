@@ -73,7 +73,7 @@ void BM_FieldEffectsCrowdedField(benchmark::State& state) {
         state.SkipWithError("Zeus's Lightning is not in force");
         return;
     }
-    for (int i = 0; i < 60 * 120 && spawner->CountAliveNonBossEnemies() < spawner->maxConcurrentNonBossEnemies; ++i)
+    for (int i = 0; i < 60 * 120 && spawner->CountAliveNonBossEnemies() < spawner->Tuning().maxConcurrentNonBossEnemies; ++i)
         engine::Engine::Step(kFrame);
 
     float sinceShower = 1e9f, sinceVolley = 1e9f;
@@ -97,7 +97,7 @@ void BM_FieldEffectsCrowdedField(benchmark::State& state) {
         }
         if (!live.empty() && !ChainRunning())
             m->TriggerChainLightningFrom(&live.front()->transform(), engine::BigDouble(1e3), lightning.get());
-        while (spawner->CountAliveNonBossEnemies() < spawner->maxConcurrentNonBossEnemies && spawner->SpawnEnemy()) {
+        while (spawner->CountAliveNonBossEnemies() < spawner->Tuning().maxConcurrentNonBossEnemies && spawner->SpawnEnemy()) {
         }
     };
     for (int i = 0; i < 60 * 5; ++i) {  // warm every pool and buffer

@@ -59,7 +59,11 @@ bool BootGameScene(const std::string& dataDir) {
     engine::Random::InitState(1234);
     engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
     engine::SceneManager::LoadSceneImmediate("TD");
-    if (EnemySpawner::Instance) EnemySpawner::Instance->autoStartGameOnSceneStart = false;
+    if (EnemySpawner* run = EnemySpawner::Instance) {
+        SpawnerTuning tuning = run->Tuning();
+        tuning.autoStartGameOnSceneStart = false;
+        run->SetTuning(tuning);
+    }
     engine::Engine::Step(1.0f / 60.0f);
     return FlaskManagerBody::Running() && SoulBank::Instance;
 }

@@ -38,13 +38,13 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 bool OpenPortalNow(EnemySpawnerBody* spawner) {
     spawner->nextOverflowPortalAllowedTime = 0;
-    spawner->AddOverflowStacks(spawner->overflowPortalPressureStacksToOpen);
+    spawner->AddOverflowStacks(spawner->Tuning().overflowPortalPressureStacksToOpen);
     return spawner->TryOpenOverflowPortalForPressure();
 }
 
 int CountTrolls(EnemySpawnerBody* spawner) {
     int n = 0;
-    engine::GameObject* troll = spawner->overflowPortalSpawnEnemyPrefab.get();
+    engine::GameObject* troll = spawner->Tuning().overflowPortalSpawnEnemyPrefab.get();
     for (auto& r : spawner->currentEnemies)
         if (r && troll && r->name().rfind(troll->name(), 0) == 0) ++n;
     return n;
@@ -62,7 +62,7 @@ void BM_RunOverflowPortalField(benchmark::State& state) {
     engine::Engine::SetHeadlessStep(true);
     EnemySpawnerBody* spawner = EnemySpawnerBody::Running();
     auto* life = engine::FindObjectOfType<LifeManager>();
-    if (!spawner || !life || !spawner->overflowPortalPrefab) {
+    if (!spawner || !life || !spawner->Tuning().overflowPortalPrefab) {
         state.SkipWithError("the game scene has no run, castle or overflow portal");
         return;
     }
@@ -70,10 +70,10 @@ void BM_RunOverflowPortalField(benchmark::State& state) {
     life->RecalculateMaxHealth();
     life->currentHealth = life->maxHealth;
     // Releases come every 3 s in threes, so the portal is busy all the time.
-    spawner->overflowPortalPulseIntervalSeconds = 3;
-    spawner->overflowPortalBaseEnemiesPerPulse = 3;
-    spawner->overflowPortalOpenChance = 1;
-    const int cap = spawner->maxConcurrentNonBossEnemies;
+    EnemySpawnerBody::Of(spawner)->EditTuning().overflowPortalPulseIntervalSeconds = 3;
+    EnemySpawnerBody::Of(spawner)->EditTuning().overflowPortalBaseEnemiesPerPulse = 3;
+    EnemySpawnerBody::Of(spawner)->EditTuning().overflowPortalOpenChance = 1;
+    const int cap = spawner->Tuning().maxConcurrentNonBossEnemies;
     const int room = spawner->GetOverflowPortalChaosTrollsPerPulse();
     for (int i = 0; i < 60 * 120 && spawner->CountAliveNonBossEnemies() < cap; ++i) engine::Engine::Step(kFrame);
     if (spawner->CountAliveNonBossEnemies() < cap || !OpenPortalNow(spawner)) {

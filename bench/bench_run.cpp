@@ -91,9 +91,9 @@ void BM_RunCrowdedField(benchmark::State& state) {
     life->baseMaxHealth = engine::BigDouble(1e30);
     life->RecalculateMaxHealth();
     life->currentHealth = life->maxHealth;
-    for (int i = 0; i < 60 * 120 && spawner->CountAliveNonBossEnemies() < spawner->maxConcurrentNonBossEnemies; ++i)
+    for (int i = 0; i < 60 * 120 && spawner->CountAliveNonBossEnemies() < spawner->Tuning().maxConcurrentNonBossEnemies; ++i)
         engine::Engine::Step(kFrame);
-    if (spawner->CountAliveNonBossEnemies() < spawner->maxConcurrentNonBossEnemies) {
+    if (spawner->CountAliveNonBossEnemies() < spawner->Tuning().maxConcurrentNonBossEnemies) {
         state.SkipWithError("the field never filled up");
         return;
     }
@@ -102,7 +102,7 @@ void BM_RunCrowdedField(benchmark::State& state) {
     // through the archer's reach and arrows stay in flight. Counted every frame.
     std::vector<EnemyMovement*> live;
     long liveSum = 0, arrowSum = 0, walkerSum = 0;
-    int liveMin = spawner->maxConcurrentNonBossEnemies;
+    int liveMin = spawner->Tuning().maxConcurrentNonBossEnemies;
     for (auto _ : state) {
         engine::Engine::Step(kFrame);
         state.PauseTiming();
@@ -113,7 +113,7 @@ void BM_RunCrowdedField(benchmark::State& state) {
                 spawner->RemoveEnemyWithoutKill(enemy->gameObject());
                 enemy->Despawn();
             }
-        while (spawner->CountAliveNonBossEnemies() < spawner->maxConcurrentNonBossEnemies && spawner->SpawnEnemy()) {
+        while (spawner->CountAliveNonBossEnemies() < spawner->Tuning().maxConcurrentNonBossEnemies && spawner->SpawnEnemy()) {
         }
         const int count = spawner->CountAliveNonBossEnemies();
         liveSum += count;
@@ -158,7 +158,7 @@ void BM_RunStressField(benchmark::State& state) {
     life->currentHealth = life->maxHealth;
     // A thousand at the wall explode into more than any health in one step.
     life->isInvulnerable = true;
-    spawner->maxConcurrentNonBossEnemies = kEnemies;
+    EnemySpawnerBody::Of(spawner)->EditTuning().maxConcurrentNonBossEnemies = kEnemies;
     std::vector<EnemyMovement*> live;
     size_t pick = 0;
     // As on the crowded field, an enemy standing at the wall leaves for a fresh one:
@@ -318,9 +318,9 @@ void BM_RunKillGold(benchmark::State& state) {
     auto* runObject = engine::GameObject::Create("Run");
     runObject->SetActive(false);
     EnemySpawner* run = runObject->AddComponent<EnemySpawnerBody>();
-    run->autoStartGameOnSceneStart = false;
+    EnemySpawnerBody::Of(run)->EditTuning().autoStartGameOnSceneStart = false;
     runObject->SetActive(true);
-    run->worldNumber = 25;
+    EnemySpawnerBody::Of(run)->worldNumber = 25;
     auto* gold = engine::GameObject::Create("Gold")->AddComponent<GoldManager>();
     gold->AddGold(false, false, false, false, 1.0f);
     engine::Engine::Step(kFrame);  // the first save commits at the frame's end

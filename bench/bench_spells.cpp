@@ -200,7 +200,7 @@ void BM_FieldSpellsCrowdedField(benchmark::State& state) {
     life->baseMaxHealth = engine::BigDouble(1e30);
     life->RecalculateMaxHealth();
     life->currentHealth = life->maxHealth;
-    for (int i = 0; i < 60 * 120 && spawner->CountAliveNonBossEnemies() < spawner->maxConcurrentNonBossEnemies; ++i)
+    for (int i = 0; i < 60 * 120 && spawner->CountAliveNonBossEnemies() < spawner->Tuning().maxConcurrentNonBossEnemies; ++i)
         engine::Engine::Step(kFrame);
     engine::Ref<engine::GameObject> hole;
     engine::Ref<FireTrap> traps[2];
@@ -234,7 +234,7 @@ void BM_FieldSpellsCrowdedField(benchmark::State& state) {
                                                                      SpellRarity::Epic, 0);
             }
         }
-        while (spawner->CountAliveNonBossEnemies() < spawner->maxConcurrentNonBossEnemies && spawner->SpawnEnemy()) {
+        while (spawner->CountAliveNonBossEnemies() < spawner->Tuning().maxConcurrentNonBossEnemies && spawner->SpawnEnemy()) {
         }
     };
     // Warm every pool and buffer: with the hole holding the crowd, the enemy pools grow

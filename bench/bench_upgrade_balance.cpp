@@ -89,8 +89,8 @@ void BM_ScriptedBuyerOneHour(benchmark::State& state) {
             if (manager && gold)
                 while (BuyCheapest(*manager, *gold)) ++purchases;
             if (EnemySpawner* run = EnemySpawner::Instance) {
-                if (run->worldNumber != lastWorld) {
-                    lastWorld = run->worldNumber;
+                if (run->WorldNumber() != lastWorld) {
+                    lastWorld = run->WorldNumber();
                     auto* life = engine::FindObjectOfType<LifeManager>();
                     std::fprintf(stderr, "[balance] world %d at %.1f min, %ld purchases, castle deaths %d\n", lastWorld,
                                  engine::Time::realtimeSinceStartupAsDouble() / 60, purchases,
@@ -106,7 +106,7 @@ void BM_ScriptedBuyerOneHour(benchmark::State& state) {
                     lostSeen = fights - won;
                     retryAt = now + retryAfter;
                 }
-                engine::Button* b = run->spawnBossButton.get();
+                engine::Button* b = run->SceneRefs().spawnBossButton.get();
                 if (now >= retryAt && b && b->gameObject()->activeInHierarchy() && b->IsInteractable()) b->Press();
             }
         }
@@ -119,12 +119,12 @@ void BM_ScriptedBuyerOneHour(benchmark::State& state) {
             break;
         }
         int world = 0, stage = 0;
-        EnemySpawner::GetWorldAndStage(run->worldNumber, world, stage);
-        state.counters["world"] = run->worldNumber;
+        EnemySpawner::GetWorldAndStage(run->WorldNumber(), world, stage);
+        state.counters["world"] = run->WorldNumber();
         state.counters["display_world"] = world;
         state.counters["stage"] = stage;
         state.counters["purchases"] = static_cast<double>(purchases);
-        state.counters["kills"] = run->killsThisRun;
+        state.counters["kills"] = run->KillsThisRun();
         state.counters["boss_fights"] = fights;
         state.counters["bosses_won"] = won;
         state.counters["deaths_in_boss_fights"] = bossDeaths;

@@ -69,8 +69,8 @@ void BM_WindowedFrame(benchmark::State& state) {
     engine::SceneManager::LoadSceneImmediate("TD");
     engine::Engine::SetHeadlessStep(false);
     if (EnemySpawner* run = EnemySpawner::Instance) {
-        run->autoStartGameOnSceneStart = playing;
-        run->waitForCloudPrefsSnapshotOnStartup = false;
+        EnemySpawnerBody::Of(run)->EditTuning().autoStartGameOnSceneStart = playing;
+        EnemySpawnerBody::Of(run)->EditTuning().waitForCloudPrefsSnapshotOnStartup = false;
     }
     if (auto* screen = engine::FindObjectOfType<LoadingScreen>(true)) screen->autoRunOnStart = false;
     for (int i = 0; i < 3; ++i) engine::Engine::Step(kFrame);

@@ -43,7 +43,7 @@ void BossHUD::Refresh() {
         SetPanelShown(false);
         return;
     }
-    const bool eternal = spawner && spawner->isPrestigeBoost;
+    const bool eternal = spawner && spawner->IsPrestigeBoost();
     SetPanelShown(eternal);
     if (!eternal) return;
     if (!IsLive(boss.get())) {

@@ -14,6 +14,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/data/BigDouble.h"
+#include "run/SpawnerSceneRefs.h"
 #include "run/SpawnerTuning.h"
 #include "state/RunRequests.h"
 #include "state/RunSaves.h"
@@ -21,32 +22,19 @@
 namespace engine {
 class GameObject;
 class Collider2D;
-class Button;
-class Toggle;
-class Label;
-class Image;
-class Animator;
 }  // namespace engine
 
 class EnemyMovement;
-class LifeManager;
 
 class EnemySpawner : public engine::Component,
                      public SingletonSlot<EnemySpawner>,
                      public RunRequests,
-                     public SpawnerTuning {
+                     protected SpawnerTuning,
+                     protected SpawnerSceneRefs {
 public:
-    // --- where the run stands ---
-    int worldNumber = 1;
-    int waveInWorld = 1;
-    // Root under which spawned enemies and field objects live; may be absent.
-    engine::Ref<engine::GameObject> world;
-    bool gameOver = false;
-    bool isEventActive = false;
-    bool isPrestigeBoost = false;
-    bool prestigeSuspended = false;
+    // --- where the run stands (read through RunView's calls) ---
     // Counted kills since this spawner woke.
-    int killsThisRun = 0;
+    int KillsThisRun() const { return killsThisRun; }
     // The highest world a save may hold; past it the wave maths would overflow.
     static constexpr int kMaxWorldNumber = RunSaves::kMaxWorldNumber;
     static constexpr const char* BossButtonLabelFightBoss = "FIGHT BOSS";
@@ -83,26 +71,9 @@ public:
     const SpawnerTuning& Tuning() const { return *this; }
     void SetTuning(const SpawnerTuning& tuning) { static_cast<SpawnerTuning&>(*this) = tuning; }
 
-    // --- scene objects, wired by the run's scene parts ---
-    engine::Ref<LifeManager> lifeManager;
-    engine::Ref<engine::Collider2D> spawnPanel;
-    engine::Ref<engine::Collider2D> portalSpawnPanel;
-    engine::Ref<engine::Collider2D> overflowPortalSpawnPanel;
-    engine::Ref<engine::Button> spawnBossButton;
-    engine::Ref<engine::Toggle> autoProgressToggle;
-    engine::Ref<engine::Label> bossTimerText;
-    engine::Ref<engine::GameObject> bossTimerBackground;
-    engine::Ref<engine::Image> bossTimerFillImage;
-    engine::Ref<engine::Label> worldStageText;
-    engine::Ref<engine::Label> stageText;
-    engine::Ref<engine::Label> waveText;
-    engine::Ref<engine::Label> victoryText;
-    engine::Ref<engine::GameObject> BossFightScreen;
-    engine::Ref<engine::Label> bossFightScreenTitle;
-    engine::Ref<engine::Animator> animator;
-    engine::Ref<engine::GameObject> prestigeBoostEffect;
-    engine::Ref<engine::GameObject> firstBossPointerPrefab;
-    engine::Ref<engine::GameObject> firstBossPointerAnchor;
+    // --- scene objects: the run's scene parts build the record and hand it over whole ---
+    const SpawnerSceneRefs& SceneRefs() const { return *this; }
+    void SetSceneRefs(const SpawnerSceneRefs& refs) { static_cast<SpawnerSceneRefs&>(*this) = refs; }
 
     // --- what the other rooms read (RunView) ---
     const std::shared_ptr<engine::LifeToken>& LifeTokenPtr() const override { return Component::LifeTokenPtr(); }
@@ -122,6 +93,17 @@ public:
     static void ForgetCurrentRun() { RunRequests::SetCurrent(nullptr); }
 
 protected:
+    // Written by the spawner's own sources only.
+    int worldNumber = 1;
+    int waveInWorld = 1;
+    // Root under which spawned enemies and field objects live; may be absent.
+    engine::Ref<engine::GameObject> world;
+    bool gameOver = false;
+    bool isEventActive = false;
+    bool isPrestigeBoost = false;
+    bool prestigeSuspended = false;
+    int killsThisRun = 0;
+
     EnemySpawner() = default;
     EnemySpawner(const EnemySpawner&) = default;
 };

@@ -87,6 +87,19 @@ public:
     // Every spawner is an EnemySpawnerBody: the face has no other implementation.
     static EnemySpawnerBody* Of(EnemySpawner* s) { return static_cast<EnemySpawnerBody*>(s); }
     static EnemySpawnerBody* Running() { return Of(Instance); }
+    // The run-state the face keeps for its readers; the spawner's sources, the run's scene part
+    // and the test probe write it here.
+    using EnemySpawner::worldNumber;
+    using EnemySpawner::waveInWorld;
+    using EnemySpawner::world;
+    using EnemySpawner::gameOver;
+    using EnemySpawner::isEventActive;
+    using EnemySpawner::isPrestigeBoost;
+    using EnemySpawner::prestigeSuspended;
+    using EnemySpawner::killsThisRun;
+    // The designer record in place, for the test probe's fixtures.
+    SpawnerTuning& EditTuning() { return *this; }
+    SpawnerSceneRefs& EditSceneRefs() { return *this; }
 
     void Awake() override;
     void OnDestroy() override;

@@ -159,7 +159,7 @@ engine::Routine PortalEnemy::AnimateDropDown(engine::Ref<engine::GameObject> tar
 
 engine::Transform* PortalEnemy::ResolveWorldParent() const {
     EnemySpawner* spawner = EnemySpawner::Instance;
-    return spawner && spawner->world ? &spawner->world->transform() : nullptr;
+    return spawner && spawner->WorldRoot() ? &spawner->WorldRoot()->transform() : nullptr;
 }
 
 engine::GameObject* PortalEnemy::SpawnWithPoolingSupport(engine::GameObject* prefab, engine::Vector3 position,

@@ -58,7 +58,7 @@ void PrestigeRevivePanel::UpdateUI() {
     if (reviveLabel) reviveLabel->SetText("Continue");
     if (continueLabel) continueLabel->SetText("Return Home");
     EnemySpawner* spawner = spawner_.get();
-    if (reviveButton) reviveButton->interactable = spawner && (spawner->isPrestigeBoost || spawner->prestigeSuspended);
+    if (reviveButton) reviveButton->interactable = spawner && (spawner->IsPrestigeBoost() || spawner->IsPrestigeSuspended());
     if (continueButton) continueButton->interactable = true;
     for (engine::Label* hidden : {progressText.get(), unlocksHeaderText.get(), unlocksListText.get()})
         if (hidden) hidden->gameObject()->SetActive(false);
@@ -70,7 +70,7 @@ void PrestigeRevivePanel::OnClickRevive() {
         Hide();
         return;
     }
-    if (spawner->isPrestigeBoost || spawner->prestigeSuspended) DoRevive();
+    if (spawner->IsPrestigeBoost() || spawner->IsPrestigeSuspended()) DoRevive();
     else UpdateUI();
 }
 

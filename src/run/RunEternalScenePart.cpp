@@ -113,8 +113,10 @@ MyGame::ScenePart runEternal("TD", 201, "RunEternal", [](engine::Scene&) {
     auto* glowRect = engine::RectTransform::Of(glow->gameObject());
     glowRect->anchorMin = glowRect->anchorMax = {0.5f, 1.0f};
     glow->color = kEternal;
-    spawner->prestigeBoostEffect = glow->gameObject();
-    glow->gameObject()->SetActive(spawner->isPrestigeBoost);
+    SpawnerSceneRefs refs = spawner->SceneRefs();
+    refs.prestigeBoostEffect = glow->gameObject();
+    spawner->SetSceneRefs(refs);
+    glow->gameObject()->SetActive(spawner->IsPrestigeBoost());
 
     engine::Label* label = nullptr;
     engine::Button* home = MakeButton(root, "ReturnToNormalButton", "Return Home", kHome, {-400, 110}, {240, 70}, label);

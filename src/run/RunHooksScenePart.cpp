@@ -16,10 +16,10 @@ namespace run {
 void FillLowerFloorHooks() {
     SoulArmoryManager::SetBossFightEndedSource(&EnemySpawner::OnBossFightEnded);
     SpellManager::SetBossFightEndedSource(&EnemySpawner::OnBossFightEnded);
-    DualVolumeControl::isEternalRun = [] { return EnemySpawner::Instance && EnemySpawner::Instance->isPrestigeBoost; };
+    DualVolumeControl::isEternalRun = [] { return EnemySpawner::Instance && EnemySpawner::Instance->IsPrestigeBoost(); };
     TrailGroupPoolHelper::detachParent = []() -> engine::Transform* {
         if (EnemySpawner::Instance)
-            if (engine::GameObject* world = EnemySpawner::Instance->world.get()) return &world->transform();
+            if (engine::GameObject* world = EnemySpawner::Instance->WorldRoot()) return &world->transform();
         if (ScreenShake::Instance)
             if (engine::GameObject* world = ScreenShake::Instance->worldTransform.get()) return &world->transform();
         return nullptr;

@@ -289,7 +289,9 @@ MyGame::ScenePart runPortals("TD", 201, "RunPortals", [](engine::Scene&) {
     MyGame::ApplyTuning(spawn, OverflowPortalTable(), tuning, "overflowPortal.");
     MyGame::ApplyTuning(spawn, EliteTable(), tuning);
     spawner->SetTuning(tuning);
-    spawner->overflowPortalSpawnPanel = MakeOverflowArea(spawn, spawner->portalSpawnPanel.get());
+    SpawnerSceneRefs refs = spawner->SceneRefs();
+    refs.overflowPortalSpawnPanel = MakeOverflowArea(spawn, refs.portalSpawnPanel.get());
+    spawner->SetSceneRefs(refs);
 });
 
 }  // namespace

@@ -61,8 +61,8 @@ void TopAnchored(engine::GameObject* go) {
 
 // The kinds a list names, by position (an unknown one keeps its place, empty). A list with no
 // known kind keeps `fallback` (the walker for the ordinary waves; the boss lists have none).
-EnemySpawner::TemplateList Templates(const DataFile& data, const std::string& key, std::string_view fallback = {}) {
-    EnemySpawner::TemplateList out;
+SpawnerTuning::TemplateList Templates(const DataFile& data, const std::string& key, std::string_view fallback = {}) {
+    SpawnerTuning::TemplateList out;
     size_t known = 0;
     for (const auto& id : data.Array(key)) {
         std::string name = id.is_string() ? id.get<std::string>() : std::string();
@@ -158,7 +158,7 @@ const MyGame::TuningTable<BossButtonTuning>& BossButtonTable() {
     return table;
 }
 
-void BuildHud(EnemySpawner& s, const DataFile& run) {
+void BuildHud(SpawnerSceneRefs& s, const DataFile& run) {
     engine::GameObject* canvas = engine::GameObject::FindWithTag("MainCanvas");
     if (!canvas) return;
     auto* root = &canvas->transform();
@@ -246,16 +246,16 @@ void BuildHud(EnemySpawner& s, const DataFile& run) {
 
 void RegisterSummary() {
     engine::RunSummary::Add("world", [] {
-        return EnemySpawner::Instance ? engine::text::FormatInt(EnemySpawner::Instance->worldNumber) : std::string("-");
+        return EnemySpawner::Instance ? engine::text::FormatInt(EnemySpawner::Instance->WorldNumber()) : std::string("-");
     });
     engine::RunSummary::Add("wave", [] {
-        return EnemySpawner::Instance ? engine::text::FormatInt(EnemySpawner::Instance->waveInWorld) : std::string("-");
+        return EnemySpawner::Instance ? engine::text::FormatInt(EnemySpawner::Instance->WaveInWorld()) : std::string("-");
     });
     engine::RunSummary::Add("gold", [] {
         return GoldManager::Instance ? NumberFormatter::FormatCurrency(GoldManager::Instance->currentGold) : std::string("-");
     });
     engine::RunSummary::Add("kills", [] {
-        return EnemySpawner::Instance ? engine::text::FormatInt(EnemySpawner::Instance->killsThisRun) : std::string("-");
+        return EnemySpawner::Instance ? engine::text::FormatInt(EnemySpawner::Instance->KillsThisRun()) : std::string("-");
     });
 }
 
@@ -275,7 +275,7 @@ MyGame::ScenePart runField("TD", 200, "RunField", [](engine::Scene&) {
 
     auto* go = engine::GameObject::Create("EnemySpawner");
     go->SetActive(false);  // set up before it wakes and loads the run
-    EnemySpawner* spawner = go->AddComponent<EnemySpawnerBody>();
+    EnemySpawnerBody* spawner = go->AddComponent<EnemySpawnerBody>();
     SpawnerTuning tuning = spawner->Tuning();
     const DataFile run("run.json");
     ApplyTuning(tuning, run, spawn);
@@ -290,13 +290,15 @@ MyGame::ScenePart runField("TD", 200, "RunField", [](engine::Scene&) {
     tuning.prestigeBossPrefabs = Templates(bosses, "prestigeBossPrefabs");
     spawner->SetTuning(tuning);
     spawner->world = fieldRoot;
-    spawner->spawnPanel = panel;
-    spawner->portalSpawnPanel = portalPanel;
+    SpawnerSceneRefs refs = spawner->SceneRefs();
+    refs.spawnPanel = panel;
+    refs.portalSpawnPanel = portalPanel;
     if (auto* life = engine::FindObjectOfType<LifeManager>(true)) {
-        spawner->lifeManager = life;
+        refs.lifeManager = life;
         life->enemySpawner = spawner;  // the castle woke before the run existed
     }
-    BuildHud(*spawner, run);
+    BuildHud(refs, run);
+    spawner->SetSceneRefs(refs);
     go->SetActive(true);
     if (GoldManager* gold = GoldManager::Instance) gold->enemySpawner = spawner;
     RegisterSummary();

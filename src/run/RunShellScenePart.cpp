@@ -20,8 +20,12 @@ MyGame::ScenePart runShell("TD", 205, "RunShell", [](engine::Scene&) {
     }
     auto* spawner = engine::FindObjectOfType<EnemySpawner>(true);
     if (!spawner) return;
-    if (bar && !spawner->firstBossPointerPrefab) spawner->firstBossPointerPrefab = bar->upgradePointerPrefab.get();
-    if (engine::Toggle* toggle = spawner->autoProgressToggle.get()) {
+    if (bar && !spawner->SceneRefs().firstBossPointerPrefab) {
+        SpawnerSceneRefs refs = spawner->SceneRefs();
+        refs.firstBossPointerPrefab = bar->upgradePointerPrefab.get();
+        spawner->SetSceneRefs(refs);
+    }
+    if (engine::Toggle* toggle = spawner->SceneRefs().autoProgressToggle.get()) {
         auto* visual = toggle->GetComponent<AutoProgressToggleVisual>();
         if (!visual) visual = toggle->gameObject()->AddComponent<AutoProgressToggleVisual>();
         // The check mark is the icon that spins (it wakes later if the toggle is hidden now).

@@ -26,6 +26,7 @@
 #include "engine/ui/Label.h"
 #include "run/EnemySpawner.h"
 #include "src/combat/QuietGameScene.h"
+#include "src/run/SpawnerProbe.h"
 
 using engine::BigDouble;
 
@@ -48,9 +49,9 @@ TEST_F(CombatScene, TheGameSceneHoldsTheFieldObjects) {
     ASSERT_NE(Archer::Instance, nullptr);
     EXPECT_EQ(Archer::Instance->lifeManager.get(), life);
     // Both stand in the field root the screen shake moves.
-    ASSERT_TRUE(spawner->world);
-    EXPECT_EQ(life->transform().parent(), &spawner->world->transform());
-    EXPECT_EQ(Archer::Instance->transform().parent(), &spawner->world->transform());
+    ASSERT_TRUE(spawner->WorldRoot());
+    EXPECT_EQ(life->transform().parent(), &spawner->WorldRoot()->transform());
+    EXPECT_EQ(Archer::Instance->transform().parent(), &spawner->WorldRoot()->transform());
     EXPECT_NE(DamageMeterManager::Instance, nullptr);
     ASSERT_NE(PoolManager::Instance, nullptr);
     EXPECT_GT(PoolManager::Instance->FreeCountOf("DamageText"), 0);
@@ -69,7 +70,7 @@ TEST_F(CombatScene, AHeadlessFightFromSpawnToPool) {
     // The hits below are scripted: the archer stays out of this fight.
     ASSERT_NE(Archer::Instance, nullptr);
     Archer::Instance->SetEnabled(false);
-    spawner->worldNumber = 12;
+    spawnerprobe::SetWorldNumber(spawner, 12);
     std::vector<EnemyBody*> walkers;
     for (int i = 0; i < 3; ++i)
         walkers.push_back(EnemyBody::Of(EnemyCatalog::Spawn("walker", {-0.8f + 0.8f * static_cast<float>(i), 1.5f, 0})));
@@ -123,7 +124,7 @@ TEST_F(CombatScene, AHeadlessFightFromSpawnToPool) {
 TEST_F(CombatScene, TheCastleTakesEveryKindOfHitThenFallsAndRecovers) {
     ASSERT_NE(life, nullptr);
     Archer::Instance->SetEnabled(false);
-    spawner->worldNumber = 3;
+    spawnerprobe::SetWorldNumber(spawner, 3);
     life->ActivateInvulnerability(0);  // no window left from the scene's start
     auto runUntil = [&](auto done, int maxFrames) {
         for (int i = 0; i < maxFrames && !done(); ++i) Frame();
@@ -164,11 +165,11 @@ TEST_F(CombatScene, TheCastleTakesEveryKindOfHitThenFallsAndRecovers) {
     life->suppressGameOverPanelThisRun = false;
     life->currentHealth = BigDouble(0.01);
     ASSERT_TRUE(runUntil([&] { return life->deathsHandled > 0; }, 60 * 10));
-    EXPECT_TRUE(spawner->gameOver);
+    EXPECT_TRUE(spawner->IsGameOver());
     EXPECT_EQ(life->currentHealth, life->maxHealth);
     ASSERT_TRUE(life->gameOverPanel);
     EXPECT_TRUE(life->gameOverPanel->activeSelf());
-    ASSERT_TRUE(runUntil([&] { return !spawner->gameOver; }, 60 * 3));
+    ASSERT_TRUE(runUntil([&] { return !spawner->IsGameOver(); }, 60 * 3));
 
     // With the choice saved a later fall shows only the red text.
     life->OnGameOverOkClicked();

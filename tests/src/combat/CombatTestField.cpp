@@ -10,6 +10,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "run/EnemySpawnerBody.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace vtest {
 
@@ -35,12 +36,12 @@ void CombatField::SetUp() {
     runObject->SetActive(false);
     spawner = runObject->AddComponent<EnemySpawnerBody>();
     // The tests drive the field themselves: no waves, no reload of the saved run.
-    spawner->autoStartGameOnSceneStart = false;
-    spawner->waitForCloudPrefsSnapshotOnStartup = false;
-    spawner->prewarmEnemyPoolsOnStartup = false;
+    spawnerprobe::TuningOf(spawner).autoStartGameOnSceneStart = false;
+    spawnerprobe::TuningOf(spawner).waitForCloudPrefsSnapshotOnStartup = false;
+    spawnerprobe::TuningOf(spawner).prewarmEnemyPoolsOnStartup = false;
     runObject->SetActive(true);
     worldRoot = engine::GameObject::Create("World");
-    spawner->world = worldRoot;
+    spawnerprobe::SetWorldRoot(spawner, worldRoot);
 
     castleObject = engine::GameObject::Create("Castle");
     castleObject->SetTag("castle");
@@ -103,7 +104,7 @@ engine::GameObject* CombatField::MakeEnemyTemplate(const std::string& tag) {
 }
 
 EnemyBody* CombatField::SpawnAt(engine::GameObject* templ, int world, engine::Vector3 at) {
-    spawner->worldNumber = world;
+    spawnerprobe::SetWorldNumber(spawner, world);
     return EnemyBody::Of(spawner->SpawnEnemy(templ, at, true));
 }
 

@@ -61,7 +61,7 @@ TEST_F(DesignerRanges, OutOfRangeNumbersAreClampedWithAWarningNamingTheField) {
         {"damageMeter.json", "/barAlpha", 9, "damageMeter.json: field 'barAlpha': out of range",
          [] { return DamageMeterManager::Instance->barAlpha; }, 1.0f},
         {"run.json", "/texts/waveBannerHold", -1, "run.json: field 'texts.waveBannerHold': out of range",
-         [] { return EnemySpawner::Instance->waveBannerHold; }, 0.0f},
+         [] { return EnemySpawner::Instance->Tuning().waveBannerHold; }, 0.0f},
         {"boot.json", "/loadingScreen/loadingDuration", 1e9, "boot.json: field 'loadingScreen.loadingDuration': out of range",
          [] { return engine::FindObjectOfType<LoadingScreen>(true)->loadingDuration; }, 600.0f},
         {"shell.json", "/bar/mainToggleLockRefreshInterval", 0, "shell.json: field 'bar.mainToggleLockRefreshInterval': out of range",

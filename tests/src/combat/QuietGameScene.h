@@ -17,6 +17,7 @@
 #include "engine/ui/Screen.h"
 #include "run/EnemySpawner.h"
 #include "support/EngineFixture.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace vtest {
 
@@ -39,8 +40,8 @@ protected:
         engine::SceneManager::LoadSceneImmediate("TD");
         spawner = EnemySpawner::Instance;
         if (spawner) {
-            spawner->autoStartGameOnSceneStart = false;
-            spawner->waitForCloudPrefsSnapshotOnStartup = false;
+            spawnerprobe::TuningOf(spawner).autoStartGameOnSceneStart = false;
+            spawnerprobe::TuningOf(spawner).waitForCloudPrefsSnapshotOnStartup = false;
         }
         if (auto* screen = engine::FindObjectOfType<LoadingScreen>(true)) screen->autoRunOnStart = false;
         Frame();

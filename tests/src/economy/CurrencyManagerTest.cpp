@@ -8,6 +8,7 @@
 #include "rewards/wheel/DailySpinWheel.h"
 #include "run/EnemySpawnerBody.h"
 #include "src/economy/EconomyTestSupport.h"
+#include "src/run/SpawnerProbe.h"
 
 using MyGame::PPAdapter;
 
@@ -27,7 +28,7 @@ protected:
             auto* go = engine::GameObject::Create("Run");
             go->SetActive(false);
             run = go->AddComponent<EnemySpawnerBody>();
-            run->autoStartGameOnSceneStart = false;
+            spawnerprobe::TuningOf(run).autoStartGameOnSceneStart = false;
             go->SetActive(true);
         }
         run->worldNumber = w;

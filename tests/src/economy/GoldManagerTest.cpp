@@ -10,6 +10,7 @@
 #include "run/EnemySpawnerBody.h"
 #include "src/app/save/SaveTestSupport.h"
 #include "src/eternal/EternalTestRun.h"
+#include "src/run/SpawnerProbe.h"
 
 using engine::BigDouble;
 using MyGame::PPAdapter;
@@ -31,7 +32,7 @@ protected:
         auto* go = engine::GameObject::Create("Run");
         go->SetActive(false);
         auto* run = go->AddComponent<EnemySpawnerBody>();
-        run->autoStartGameOnSceneStart = false;
+        spawnerprobe::TuningOf(run).autoStartGameOnSceneStart = false;
         go->SetActive(true);
         run->worldNumber = world;
         return run;

@@ -17,6 +17,7 @@
 #include "src/combat/QuietGameScene.h"
 #include "state/RunView.h"
 #include "tools/InProcessServices.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ TEST_F(PromoScene, TheCommunityButtonShowsTwoFramesAfterTheRunReachesWorldTen) {
     ASSERT_NE(spawner, nullptr);
     ASSERT_NE(engine::GameObject::Find("CommunityPromo"), nullptr);
     EXPECT_EQ(engine::UiTestDriver::FindAny("CommunityButton"), nullptr) << "world 1: hidden";
-    spawner->worldNumber = 10;
+    spawnerprobe::SetWorldNumber(spawner, 10);
     RunView::OnWorldNumberChanged().Raise(10);
     Frames(1);
     EXPECT_EQ(engine::UiTestDriver::FindAny("CommunityButton"), nullptr);

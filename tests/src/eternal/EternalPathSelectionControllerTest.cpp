@@ -22,6 +22,7 @@
 #include "eternal/EternalWaveSession.h"
 #include "eternal/PrestigeManager.h"
 #include "src/combat/QuietGameScene.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ protected:
         engine::SceneManager::LoadSceneImmediate("TD");
         spawner = EnemySpawner::Instance;
         ASSERT_TRUE(spawner);
-        spawner->autoStartGameOnSceneStart = false;
+        spawnerprobe::TuningOf(spawner).autoStartGameOnSceneStart = false;
         if (auto* screen = engine::FindObjectOfType<LoadingScreen>(true)) {
             screen->autoRunOnStart = false;
             screen->gameObject()->SetActive(false);

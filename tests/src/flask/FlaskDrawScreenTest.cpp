@@ -340,11 +340,11 @@ TEST_F(FlaskDraw, TheFlaskReadsTheRunsSoulEvent) {
     EnemySpawner* run = spawnerprobe::Running();
     ASSERT_TRUE(run && FlaskManagerBody::hooks.soulEventScalingActive && FlaskManagerBody::hooks.expectedSoulEventDrops);
     spawnerprobe::ClearManualEvent(run);
-    run->isEventActive = true;
+    spawnerprobe::SetEventActive(run, true);
     EXPECT_TRUE(FlaskManagerBody::hooks.soulEventScalingActive());
     EXPECT_EQ(FlaskManagerBody::hooks.expectedSoulEventDrops(), spawnerprobe::ExpectedSoulEventParticleDropCount(run));
     EXPECT_GE(FlaskManagerBody::hooks.expectedSoulEventDrops(), 1);
-    run->isEventActive = false;
+    spawnerprobe::SetEventActive(run, false);
     EXPECT_FALSE(FlaskManagerBody::hooks.soulEventScalingActive());
     EXPECT_EQ(FlaskManagerBody::hooks.expectedSoulEventDrops(), 0);
 }

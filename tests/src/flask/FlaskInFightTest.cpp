@@ -68,7 +68,7 @@ TEST_F(FlaskInFight, EverySoulParticleOfAFightDeliversOnce) {
         if (out && !particle->soulAdded) ++inFlight;
     EnemySpawner* spawner = EnemySpawner::Instance;
     ASSERT_NE(spawner, nullptr);
-    const int kills = spawner->killsThisRun;
+    const int kills = spawner->KillsThisRun();
     ASSERT_GT(kills, 10);
     EXPECT_GT(activations, 0) << "some kills drop souls";
     EXPECT_LT(activations, kills) << "a fifth of them, not all";

@@ -16,6 +16,7 @@
 #include "spells/SpellManagerBody.h"
 #include "src/combat/QuietGameScene.h"
 #include "state/RunRequests.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace {
 
@@ -71,8 +72,8 @@ TEST_F(LegendaryInFight, WornOrbsAndCardsComeBackAfterASceneReloadWithoutDoublin
     Frame();  // the old card views' destroys run before the scene goes
     engine::SceneManager::LoadSceneImmediate("TD");
     if (EnemySpawner::Instance) {
-        EnemySpawner::Instance->autoStartGameOnSceneStart = false;
-        EnemySpawner::Instance->waitForCloudPrefsSnapshotOnStartup = false;
+        spawnerprobe::TuningOf(EnemySpawner::Instance).autoStartGameOnSceneStart = false;
+        spawnerprobe::TuningOf(EnemySpawner::Instance).waitForCloudPrefsSnapshotOnStartup = false;
     }
     if (auto* screen = engine::FindObjectOfType<LoadingScreen>(true)) screen->autoRunOnStart = false;
     Frame();

@@ -59,6 +59,7 @@
 #include "engine/ui/InputField.h"
 #include "support/EngineFixture.h"
 #include "tools/InProcessServices.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace {
 
@@ -171,8 +172,8 @@ protected:
             MyGame::PPAdapter::SetInt(key, 1);
         engine::SceneManager::LoadSceneImmediate("TD");
         if (EnemySpawner* spawner = EnemySpawner::Instance) {
-            spawner->autoStartGameOnSceneStart = false;
-            spawner->waitForCloudPrefsSnapshotOnStartup = false;
+            spawnerprobe::TuningOf(spawner).autoStartGameOnSceneStart = false;
+            spawnerprobe::TuningOf(spawner).waitForCloudPrefsSnapshotOnStartup = false;
         }
         if (auto* screen = engine::FindObjectOfType<LoadingScreen>(true)) {
             screen->autoRunOnStart = false;

@@ -51,6 +51,7 @@
 #include "spells/SpellManager.h"
 #include "state/RunSaves.h"
 #include "support/EngineFixture.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace {
 
@@ -70,8 +71,8 @@ protected:
     void LoadGame() {
         engine::SceneManager::LoadSceneImmediate("TD");
         if (EnemySpawner* spawner = EnemySpawner::Instance) {
-            spawner->autoStartGameOnSceneStart = false;
-            spawner->waitForCloudPrefsSnapshotOnStartup = false;
+            spawnerprobe::TuningOf(spawner).autoStartGameOnSceneStart = false;
+            spawnerprobe::TuningOf(spawner).waitForCloudPrefsSnapshotOnStartup = false;
         }
         if (auto* screen = engine::FindObjectOfType<LoadingScreen>(true)) screen->autoRunOnStart = false;
         Frame();

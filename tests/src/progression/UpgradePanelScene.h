@@ -20,6 +20,7 @@
 #include "progression/UpgradeRowView.h"
 #include "run/EnemySpawner.h"
 #include "support/EngineFixture.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace vtest {
 
@@ -43,8 +44,8 @@ protected:
             MyGame::PPAdapter::SetInt(key, 1);
         engine::SceneManager::LoadSceneImmediate("TD");
         if (auto* spawner = EnemySpawner::Instance) {
-            spawner->autoStartGameOnSceneStart = false;
-            spawner->waitForCloudPrefsSnapshotOnStartup = false;
+            spawnerprobe::TuningOf(spawner).autoStartGameOnSceneStart = false;
+            spawnerprobe::TuningOf(spawner).waitForCloudPrefsSnapshotOnStartup = false;
         }
         // The loading overlay would sit over every tap.
         if (auto* screen = engine::FindObjectOfType<LoadingScreen>(true)) {

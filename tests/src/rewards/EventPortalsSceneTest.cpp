@@ -22,6 +22,7 @@
 #include "run/EnemySpawnerBody.h"
 #include "run/GoblinMovement.h"
 #include "src/combat/QuietGameScene.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace {
 
@@ -66,8 +67,8 @@ TEST_F(EventPortalsScene, TheSummonScreenListsTheFivePortalsLockedByTheirWorlds)
         EXPECT_FALSE(ui->button->interactable);
     }
     // The run's event templates are wired from the data.
-    EXPECT_TRUE(spawner->eventBigGoblinEnemyPrefab);
-    EXPECT_TRUE(spawner->eventSmallEvilLootboxPrefab);
+    EXPECT_TRUE(spawner->Tuning().eventBigGoblinEnemyPrefab);
+    EXPECT_TRUE(spawner->Tuning().eventSmallEvilLootboxPrefab);
     EXPECT_EQ(spawner->GetEldrynoxDragonEssenceReward(), 3);
 }
 
@@ -78,7 +79,7 @@ TEST_F(EventPortalsScene, ThePortalsAndAnEventDrawAtPhoneSizes) {
     auto* bar = ButtonHighlightManager::Instance;
     ASSERT_TRUE(events && bar);
     // A run far enough for every portal, with its entries (no network clock here).
-    spawner->worldNumber = 35;
+    spawnerprobe::SetWorldNumber(spawner, 35);
     events->HandleBossDefeated(34);
     events->chargesLeft = events->chaosChargesLeft = events->skullChargesLeft = events->treasureChestChargesLeft = 2;
     events->eldChargesLeft = 1;
@@ -109,8 +110,8 @@ TEST_F(EventPortalsScene, ThePortalsAndAnEventDrawAtPhoneSizes) {
     ASSERT_TRUE(engine::UiTestDriver::Click(dialog->yesButton->gameObject()));
     Frames(60 * 4);
     EXPECT_TRUE(spawner->IsEventActive());
-    EXPECT_TRUE(spawner->BossFightScreen->activeSelf());
-    EXPECT_EQ(spawner->bossFightScreenTitle->text(), "Chaos Portal");
+    EXPECT_TRUE(spawner->SceneRefs().BossFightScreen->activeSelf());
+    EXPECT_EQ(spawner->SceneRefs().bossFightScreenTitle->text(), "Chaos Portal");
     Shot("i33-chaos-720x1280", 720, 1280);
     engine::Screen::SetSize(1080, 1920);
     Frames(30);

@@ -15,6 +15,7 @@
 #include "rewards/SandglassManager.h"
 #include "run/EnemySpawnerBody.h"
 #include "src/combat/QuietGameScene.h"
+#include "src/run/SpawnerProbe.h"
 
 using engine::BigDouble;
 
@@ -42,8 +43,8 @@ TEST_F(LootBoxScene, AYellowElitesGoldChestGrantsArtifactCardsThatStackInTheShar
     LootBoxManager* chests = LootBoxManager::Instance;
     ASSERT_TRUE(armory && chests && SandglassManager::Instance);
     int yellow = -1;
-    for (size_t i = 0; i < run->elitePrefabs.size() && yellow < 0; ++i)
-        if (const engine::GameObject* t = run->elitePrefabs[i].get())
+    for (size_t i = 0; i < run->Tuning().elitePrefabs.size() && yellow < 0; ++i)
+        if (const engine::GameObject* t = spawnerprobe::TuningOf(run).elitePrefabs[i].get())
             if (const auto* e = t->GetComponent<EnemyMovement>();
                 e && e->isElite && e->eliteDropType == EnemyKind::EliteDropType::Sandglass)
                 yellow = static_cast<int>(i);

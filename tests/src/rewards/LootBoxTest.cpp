@@ -24,6 +24,7 @@
 #include "engine/ui/UiTestDriver.h"
 #include "src/combat/QuietGameScene.h"
 #include "src/economy/EconomyTestSupport.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace {
 
@@ -171,8 +172,8 @@ protected:
         MyGame::PPAdapter::Save();
         engine::SceneManager::LoadSceneImmediate("TD");
         spawner = EnemySpawner::Instance;
-        spawner->autoStartGameOnSceneStart = false;
-        spawner->waitForCloudPrefsSnapshotOnStartup = false;
+        spawnerprobe::TuningOf(spawner).autoStartGameOnSceneStart = false;
+        spawnerprobe::TuningOf(spawner).waitForCloudPrefsSnapshotOnStartup = false;
         if (auto* screen = engine::FindObjectOfType<LoadingScreen>(true)) {
             screen->autoRunOnStart = false;
             screen->gameObject()->SetActive(false);
@@ -192,7 +193,7 @@ protected:
 };
 
 TEST_P(FieldChestsPastWorldFive, AGoldChestSpinsItsReelOverItselfThenPays) {
-    ASSERT_EQ(spawner->worldNumber, 6);
+    ASSERT_EQ(spawner->WorldNumber(), 6);
     SoulArmoryManagerBody* armory = SoulArmoryManagerBody::Running();
     CurrencyManager* book = CurrencyManager::Instance;
     ASSERT_NE(armory, nullptr);

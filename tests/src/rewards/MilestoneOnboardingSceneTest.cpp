@@ -348,7 +348,7 @@ TEST_F(MilestoneOnboarding, TheHandLeavesTheTitleOfWhatItPointsAtReadable) {
     run->firstBossTutorialActive = run->firstBossTutorialDone = false;
     run->TryEnterFirstBossTutorialHold();
     Frames(2);
-    EXPECT_EQ(PointerParent(), Of(run->spawnBossButton.get()));
+    EXPECT_EQ(PointerParent(), Of(run->SceneRefs().spawnBossButton.get()));
     handClearOfTitle("first boss");
 
     // A milestone done in the first loop: the hand on the Upgrades toggle, then on the panel
@@ -385,9 +385,9 @@ TEST_F(MilestoneOnboarding, ANewPlayerStartsTheFirstBossFightWithTheUpgradesScre
     run->TryEnterFirstBossTutorialHold();
     Frames(30);
     ASSERT_TRUE(run->IsBossButtonVisible());
-    EXPECT_EQ(PointerParent(), Of(run->spawnBossButton.get()));
+    EXPECT_EQ(PointerParent(), Of(run->SceneRefs().spawnBossButton.get()));
     shot("new-player-first-boss-upgrades-720x1280");
-    engine::UiTestDriver::ClickAt(engine::UiTestDriver::ScreenCenterOf(run->spawnBossButton->gameObject()));
+    engine::UiTestDriver::ClickAt(engine::UiTestDriver::ScreenCenterOf(run->SceneRefs().spawnBossButton->gameObject()));
     EXPECT_TRUE(run->spawnBossWaveCoroutine.Running()) << "the tap did not start the fight";
     Frames(30);
     EXPECT_EQ(run->waveInWorld, 5);

@@ -21,6 +21,7 @@
 #include "engine/ui/ScrollView.h"
 #include "progression/UpgradeManager.h"
 #include "src/combat/QuietGameScene.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace {
 
@@ -113,10 +114,10 @@ TEST_F(MilestonesScene, AnEntryBelowTheListGetsTheHintAndATapScrollsItIntoView) 
     EXPECT_EQ(PointerParent(), &target->transform());
 
     // A running event hides the hand of an event-portal milestone.
-    spawner->isEventActive = true;
+    spawnerprobe::SetEventActive(spawner, true);
     m->UpdateGuidePointer(false);
     EXPECT_FALSE(m->activeGuidePointerInstance);
-    spawner->isEventActive = false;
+    spawnerprobe::SetEventActive(spawner, false);
     m->UpdateGuidePointer(false);
     EXPECT_TRUE(m->activeGuidePointerInstance);
 }

@@ -25,6 +25,7 @@
 #include "engine/ui/UiTestDriver.h"
 #include "run/EnemySpawner.h"
 #include "src/app/time/TimeTestSupport.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace {
 
@@ -52,8 +53,8 @@ protected:
         StartClock();
         engine::SceneManager::LoadSceneImmediate("TD");
         if (auto* spawner = EnemySpawner::Instance) {
-            spawner->autoStartGameOnSceneStart = false;
-            spawner->waitForCloudPrefsSnapshotOnStartup = false;
+            spawnerprobe::TuningOf(spawner).autoStartGameOnSceneStart = false;
+            spawnerprobe::TuningOf(spawner).waitForCloudPrefsSnapshotOnStartup = false;
         }
         if (auto* screen = engine::FindObjectOfType<LoadingScreen>(true)) {
             screen->autoRunOnStart = false;

@@ -5,6 +5,7 @@
 #include "combat/enemy/EnemyMovement.h"
 #include "run/BonusGoblinOdds.h"
 #include "src/run/RunTestField.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ protected:
 };
 
 TEST_F(BonusGoblinOddsTest, TheGoblinChanceGrowsByItsBaseWithEveryMissedRoll) {
-    spawner->goblinPrefab = nullptr;
+    spawnerprobe::TuningOf(spawner).goblinPrefab = nullptr;
     EXPECT_FLOAT_EQ(spawner->goblin.Current(), 0.01f);
     Script({0.99f, 0.99f, 0.99f});
     for (int k = 2; k <= 4; ++k) {
@@ -64,7 +65,7 @@ TEST_F(BonusGoblinOddsTest, TheGoblinChanceGrowsByItsBaseWithEveryMissedRoll) {
 }
 
 TEST_F(BonusGoblinOddsTest, OneRollEveryTenSecondsAndNoneWhileTheGameIsOver) {
-    spawner->goblinPrefab = nullptr;
+    spawnerprobe::TuningOf(spawner).goblinPrefab = nullptr;
     spawner->StartBonusGoblinRoutine();
     Script({0.99f, 0.99f, 0.99f, 0.99f, 0.99f, 0.99f, 0.99f, 0.99f, 0.99f, 0.99f});
     Run(25.0f, false, false);
@@ -78,7 +79,7 @@ TEST_F(BonusGoblinOddsTest, OneRollEveryTenSecondsAndNoneWhileTheGameIsOver) {
 }
 
 TEST_F(BonusGoblinOddsTest, ASuccessfulRollDuringAnEventPlacesNothingAndKeepsGrowing) {
-    spawner->goblinPrefab = MakeTemplate("Goblin");
+    spawnerprobe::TuningOf(spawner).goblinPrefab = MakeTemplate("Goblin");
     spawner->bossTimerActive = true;
     Script({0.0f});
     spawner->RollGoblin();

@@ -8,6 +8,7 @@
 #include "combat/enemy/EnemyMath.h"
 #include "src/run/RunTestField.h"
 #include "src/combat/enemy/EnemyProbe.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ TEST_F(BossDisplay, PreviewTakesTheHealthOfTheTemplateTheWorldWouldFight) {
     }
     // Eternal from world 100 with too few distinct eternal bosses: no template, base 50.
     spawner->isPrestigeBoost = true;
-    spawner->prestigeBossPrefabs = {bossA, bossA};
+    spawnerprobe::TuningOf(spawner).prestigeBossPrefabs = {bossA, bossA};
     spawner->worldNumber = 100;
     engine::BigDouble hp, dmg;
     bool special = false;

@@ -7,6 +7,7 @@
 #include "run/CrowdPressure.h"
 #include "src/combat/enemy/EnemyProbe.h"
 #include "src/run/RunTestField.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace {
 
@@ -145,8 +146,8 @@ TEST_F(CrowdPressureTest, StacksAreCappedAndDecayOnlyWhileTheFieldHasRoom) {
 }
 
 TEST_F(CrowdPressureTest, CapOfZeroDisablesTheCap) {
-    spawner->maxConcurrentNonBossEnemies = 0;
-    spawner->crowdPressureStartCount = 0;
+    spawnerprobe::TuningOf(spawner).maxConcurrentNonBossEnemies = 0;
+    spawnerprobe::TuningOf(spawner).crowdPressureStartCount = 0;
     Place(3);
     EXPECT_FALSE(spawner->IsNonBossCapFull());
     EXPECT_EQ(CrowdPressure::CrowdStartCount(spawner->Tuning()), 1);
@@ -156,13 +157,13 @@ TEST_F(CrowdPressureTest, CapOfZeroDisablesTheCap) {
 }
 
 TEST_F(CrowdPressureTest, SpawnSpeedRangeIsOrderedAndFloored) {
-    spawner->nonBossSpawnSpeedMultiplierRange = {1.08f, 0.92f};
+    spawnerprobe::TuningOf(spawner).nonBossSpawnSpeedMultiplierRange = {1.08f, 0.92f};
     for (int i = 0; i < 20; ++i) {
         float f = spawner->GetRandomNonBossSpawnSpeedMultiplier();
         EXPECT_GE(f, 0.92f);
         EXPECT_LE(f, 1.08f);
     }
-    spawner->nonBossSpawnSpeedMultiplierRange = {0, 0};
+    spawnerprobe::TuningOf(spawner).nonBossSpawnSpeedMultiplierRange = {0, 0};
     EXPECT_FLOAT_EQ(spawner->GetRandomNonBossSpawnSpeedMultiplier(), 0.01f);
 }
 

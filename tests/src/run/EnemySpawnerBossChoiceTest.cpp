@@ -10,6 +10,7 @@
 #include "engine/core/SubtractiveRandom.h"
 #include "src/run/RunTestField.h"
 #include "src/eternal/EternalTestRun.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace {
 
@@ -28,9 +29,9 @@ protected:
 };
 
 TEST_F(BossChoice, StandardBossCyclesThroughThePoolByWorld) {
-    EnemySpawnerBody::TemplateList seven;
+    SpawnerTuning::TemplateList seven;
     for (int i = 0; i < 7; ++i) seven.emplace_back(MakeTemplate("B" + std::to_string(i), true));
-    spawner->bossPrefabs = seven;
+    spawnerprobe::TuningOf(spawner).bossPrefabs = seven;
     EXPECT_EQ(spawner->GetStandardBossPrefabForWorld(1), seven[0].get());
     EXPECT_EQ(spawner->GetStandardBossPrefabForWorld(7), seven[6].get());
     EXPECT_EQ(spawner->GetStandardBossPrefabForWorld(8), seven[0].get());
@@ -89,7 +90,7 @@ TEST_F(BossChoice, MidWorldsUseTheMidPoolWhenItHasBosses) {
     EXPECT_FLOAT_EQ(std::fabs(spawner->GetCurrentBoss()->transform().position().x), EnemySpawnerBody::FitBossPlaceX(3.7f, 1.0f));
     spawner->ClearAllEnemies();
     mid = MakeTemplate("Mid", true);
-    spawner->midBossPrefabs = {mid};
+    spawnerprobe::TuningOf(spawner).midBossPrefabs = {mid};
     spawner->SpawnBoss();
     EXPECT_EQ(BossTemplateOf(spawner->GetCurrentBoss()), mid);
 }
@@ -97,7 +98,7 @@ TEST_F(BossChoice, MidWorldsUseTheMidPoolWhenItHasBosses) {
 TEST_F(BossChoice, EmptyStandardEntryLeavesTheWaveWithoutABoss) {
     bool raised = false;
     auto sub = EnemySpawnerBody::OnBossSpawned().Subscribe([&](int) { raised = true; });
-    spawner->bossPrefabs = {bossA, nullptr};
+    spawnerprobe::TuningOf(spawner).bossPrefabs = {bossA, nullptr};
     spawner->worldNumber = 2;
     spawner->SpawnBoss();
     EXPECT_EQ(spawner->GetCurrentBoss(), nullptr);
@@ -106,7 +107,7 @@ TEST_F(BossChoice, EmptyStandardEntryLeavesTheWaveWithoutABoss) {
 }
 
 TEST_F(BossChoice, EternalWorldHundredBringsAPairThatPaysOnce) {
-    spawner->prestigeBossPrefabs = {bossA, bossB};
+    spawnerprobe::TuningOf(spawner).prestigeBossPrefabs = {bossA, bossB};
     spawner->isPrestigeBoost = true;
     spawner->worldNumber = 99;
     spawner->SpawnBoss();
@@ -152,7 +153,7 @@ TEST_F(BossChoice, TwinThreatPairSharesOneHealthPoolAndBothPay) {
 }
 
 TEST_F(BossChoice, DuplicatePrestigeTemplateCountsOnceAndThePairFallsBackToTheStagePool) {
-    spawner->prestigeBossPrefabs = {bossSpecial, bossSpecial};
+    spawnerprobe::TuningOf(spawner).prestigeBossPrefabs = {bossSpecial, bossSpecial};
     EXPECT_FALSE(spawner->TryBuildPrestigeBossPool());
     EXPECT_TRUE(spawner->prestigeBossSelectionBuffer.empty());
     spawner->isPrestigeBoost = true;
@@ -167,12 +168,12 @@ TEST_F(BossChoice, DuplicatePrestigeTemplateCountsOnceAndThePairFallsBackToTheSt
 TEST_F(BossChoice, PairPickersUseTheSeededGenerator) {
     engine::SubtractiveRandom g(7);
     int a = -1, b = -1;
-    EnemySpawnerBody::TemplateList one = {bossSpecial, bossSpecial};
+    SpawnerTuning::TemplateList one = {bossSpecial, bossSpecial};
     EXPECT_FALSE(EnemySpawnerBody::TryPickBossPairFromArray(&one, &g, a, b));
     EXPECT_EQ(a, -1);
     EXPECT_FALSE(EnemySpawnerBody::TryPickBossPairFromArray(&one, nullptr, a, b));
 
-    spawner->specialBossPrefabs = one;
+    spawnerprobe::TuningOf(spawner).specialBossPrefabs = one;
     EnemySpawnerBody::BossSpawnPoolType ta, tb;
     ASSERT_TRUE(spawner->TryPickBossPairAcrossPools(EnemySpawnerBody::BossSpawnPoolType::Special, &g, ta, a, tb, b));
     EXPECT_EQ(ta, EnemySpawnerBody::BossSpawnPoolType::Special);
@@ -181,7 +182,7 @@ TEST_F(BossChoice, PairPickersUseTheSeededGenerator) {
 
     // Same seed, same pick.
     engine::SubtractiveRandom g1(99), g2(99);
-    EnemySpawnerBody::TemplateList pool = {bossA, bossB, bossSpecial};
+    SpawnerTuning::TemplateList pool = {bossA, bossB, bossSpecial};
     int a1, b1, a2, b2;
     ASSERT_TRUE(EnemySpawnerBody::TryPickBossPairFromArray(&pool, &g1, a1, b1));
     ASSERT_TRUE(EnemySpawnerBody::TryPickBossPairFromArray(&pool, &g2, a2, b2));

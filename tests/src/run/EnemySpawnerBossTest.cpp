@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "src/run/RunTestField.h"
 #include "src/combat/enemy/EnemyProbe.h"
+#include "src/run/SpawnerProbe.h"
 
 using MyGame::PPAdapter;
 
@@ -90,7 +91,7 @@ TEST_F(BossFight, TimeUpFallsBackToFarmingWithoutLosingTheWorld) {
     EXPECT_FALSE(spawner->battleBoss);
     EXPECT_EQ(spawner->normalBossWinStreak, 1);
     EXPECT_EQ(spawner->CurrentEnemyCount(), 0) << "the field is cleared";
-    EXPECT_TRUE(spawner->spawnBossButton->gameObject()->activeSelf());
+    EXPECT_TRUE(spawner->SceneRefs().spawnBossButton->gameObject()->activeSelf());
     EXPECT_EQ(buttonLabel->text(), "FIGHT BOSS");
     EXPECT_EQ(life->currentHealth, life->maxHealth);
     EXPECT_EQ(std::count(log.begin(), log.end(), "ended"), 1);
@@ -149,8 +150,8 @@ TEST_F(BossFight, EternalSlotTimerRunsOutIntoEnrageAndTheFightGoesOn) {
     auto* timerLabel = engine::GameObject::Create("BossTimerText")->AddComponent<engine::Label>();
     auto* bar = engine::GameObject::Create("BossTimerFill")->AddComponent<engine::Image>();
     bar->color = engine::Color{0.2f, 0.6f, 1.0f, 1.0f};
-    spawner->bossTimerText = timerLabel;
-    spawner->bossTimerFillImage = bar;
+    spawnerprobe::SceneRefsOf(spawner).bossTimerText = timerLabel;
+    spawnerprobe::SceneRefsOf(spawner).bossTimerFillImage = bar;
     SaveSlotManager::UseSlot(SaveSlot::Eternal, true);
     FightNow();
     Run(28.5f, false);
@@ -188,7 +189,7 @@ TEST_F(BossFight, StoppingTheFightFromOutsideEndsItOnce) {
     EXPECT_FALSE(spawner->IsBossFightActive());
     EXPECT_EQ(spawner->CurrentEnemyCount(), 0);
     EXPECT_EQ(spawner->waveInWorld, 4);
-    EXPECT_TRUE(spawner->spawnBossButton->gameObject()->activeSelf());
+    EXPECT_TRUE(spawner->SceneRefs().spawnBossButton->gameObject()->activeSelf());
     EXPECT_EQ(buttonLabel->text(), "FIGHT BOSS") << "a farming button offers the boss";
     EXPECT_FALSE(spawner->IsRunLoopRunning());
 }

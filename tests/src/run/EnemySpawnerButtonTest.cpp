@@ -114,11 +114,11 @@ TEST_F(BossButton, PointerNeedsTheAttackLevelEvenWhileTheGuideIsActive) {
     EXPECT_FALSE(spawner->ShouldShowFirstBossPointer()) << "no stat upgrades to read yet";
     engine::GameObject* anchor = nullptr;
     engine::Vector2 offset;
-    EnemySpawnerBody::PointDirection direction;
+    SpawnerTuning::PointDirection direction;
     ASSERT_TRUE(spawner->TryGetFirstBossPointerPlacement(anchor, offset, direction));
     EXPECT_EQ(anchor, button->gameObject());
     EXPECT_FLOAT_EQ(offset.y, -60);
-    EXPECT_EQ(direction, EnemySpawnerBody::PointDirection::Down);
+    EXPECT_EQ(direction, SpawnerTuning::PointDirection::Down);
 }
 
 TEST_F(BossButton, WakeRearmsTheFirstBossGuideOnlyWhileFarmingInDisplayWorldOne) {

@@ -13,6 +13,7 @@
 #include "state/RunSaves.h"
 #include "state/StatLedger.h"
 #include "src/combat/enemy/EnemyProbe.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace {
 
@@ -35,8 +36,8 @@ protected:
         portal->GetComponent<EnemyMovement>()->isPortal = true;
         portal->AddComponent<PortalEnemy>()->numberOfPacks = 0;
         MakeSpawner(false);
-        spawner->elitePrefabs = {blue, yellow, portal};
-        spawner->eliteEnemyUnlockWorlds = {5, 5, 5};
+        spawnerprobe::TuningOf(spawner).elitePrefabs = {blue, yellow, portal};
+        spawnerprobe::TuningOf(spawner).eliteEnemyUnlockWorlds = {5, 5, 5};
         spawner->worldNumber = 5;
         spawner->SaveData();
         Activate();
@@ -105,7 +106,7 @@ TEST_F(Elites, TheLegendaryBonusMultipliesTheChance) {
 }
 
 TEST_F(Elites, ACheckpointRollsEachKindInListOrderAndTracksWhatItPlaced) {
-    spawner->elitePrefabs = {blue, yellow};
+    spawnerprobe::TuningOf(spawner).elitePrefabs = {blue, yellow};
     spawner->PrepareEliteBadLuckForWave(3);
     Script({0.0f, 0.5f, 0.5f, 0.99f});  // blue rolls in and is placed mid-area; yellow misses
     int placed = 0;
@@ -129,7 +130,7 @@ TEST_F(Elites, ThreeKindsAliveLeaveTheCheckpointAndItsCounterAlone) {
 }
 
 TEST_F(Elites, WithoutProtectionFortyEmptyTriesGuaranteeTheFirstEligibleKind) {
-    spawner->enableEliteBadLuckProtection = false;
+    spawnerprobe::TuningOf(spawner).enableEliteBadLuckProtection = false;
     spawner->elites.SetMisses(40);
     Script({1.0f, 1.0f, 1.0f});  // every roll would miss
     int placed = 0;
@@ -178,7 +179,7 @@ TEST_F(Elites, AKindAlreadyOnTheFieldNeitherGrowsNorResetsItsCount) {
 }
 
 TEST_F(Elites, APortalEliteOpensTwoMorePortalsTwelveSecondsApartWhileTheFirstStands) {
-    spawner->elitePrefabs = {portal};
+    spawnerprobe::TuningOf(spawner).elitePrefabs = {portal};
     WearEliteChance(1, 40);
     int placed = 0;
     ASSERT_TRUE(spawner->TrySpawnMidWaveElite(placed, 1));
@@ -195,7 +196,7 @@ TEST_F(Elites, APortalEliteOpensTwoMorePortalsTwelveSecondsApartWhileTheFirstSta
 }
 
 TEST_F(Elites, KillingTheFirstPortalEndsItsChain) {
-    spawner->elitePrefabs = {portal};
+    spawnerprobe::TuningOf(spawner).elitePrefabs = {portal};
     WearEliteChance(1, 40);
     int placed = 0;
     ASSERT_TRUE(spawner->TrySpawnMidWaveElite(placed, 1));
@@ -225,7 +226,7 @@ TEST_F(Elites, APortalSpotClearOfStandingPortalsIsTakenAtOnceElseTheLeastOverlap
     EXPECT_NEAR(p.x, 1.03f, 1e-4f);
     EXPECT_NEAR(p.y, 0.0f, 1e-4f);
 
-    spawner->elitePortalSpawnSearchAttempts = 3;
+    spawnerprobe::TuningOf(spawner).elitePortalSpawnSearchAttempts = 3;
     Script({0.5f, 0.5f, 0.65f, 0.5f, 0.5f, 0.65f});  // (0, 0), then (0.6, 0) and (0, 0.6): equally close
     p = spawner->GetElitePortalSpawnPosition(area, portal, {9, 9});
     EXPECT_NEAR(p.x, 0.6f, 1e-4f) << "the least overlapping, the earlier of equals";

@@ -10,6 +10,7 @@
 #include "eternal/PrestigeSpeedrunTracker.h"
 #include "src/eternal/EternalTestRun.h"
 #include "src/run/RunTestField.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace {
 
@@ -80,8 +81,8 @@ TEST_F(EternalPlans, WaveCountsFollowTheWorldTheWaveAndTheCountMultiplier) {
 TEST_F(EternalPlans, AWavePlanIsTheSameFromTheSameSeedElitesIncluded) {
     engine::GameObject* eliteA = MakeTemplate("EliteA");
     engine::GameObject* eliteB = MakeTemplate("EliteB");
-    spawner->elitePrefabs = {eliteA, eliteB};
-    spawner->normalEnemyVariety = 1;
+    spawnerprobe::TuningOf(spawner).elitePrefabs = {eliteA, eliteB};
+    spawnerprobe::TuningOf(spawner).normalEnemyVariety = 1;
     int withElites = 0;
     for (int32_t seed = 1; seed <= 40; ++seed) {
         const WaveSpawnPlan a = Plan(12, 2, seed), b = Plan(12, 2, seed);
@@ -101,8 +102,8 @@ TEST_F(EternalPlans, WithoutTemplatesOrGeneratorAPlanHasNoEntries) {
     const WaveSpawnPlan bare = spawner->CreateDeterministicEternalWavePlan(nullptr);
     EXPECT_EQ(bare.WorldNumber, 30);
     EXPECT_TRUE(bare.SpawnEntries.empty());
-    spawner->enemyPrefabs.clear();
-    spawner->bigEnemyPrefabs.clear();
+    spawnerprobe::TuningOf(spawner).enemyPrefabs.clear();
+    spawnerprobe::TuningOf(spawner).bigEnemyPrefabs.clear();
     EXPECT_TRUE(Plan(30, 4).SpawnEntries.empty()) << "the counts are used up without entries";
 }
 
@@ -140,7 +141,7 @@ TEST_F(EternalPlans, TheBossOfAWorldIsTheSameAfterARestart) {
 // A stored pair that names one template twice is repaired the same way every time, and the
 // plan keeps the repair.
 TEST_F(EternalPlans, ARepairedBossPairIsTheSameEveryTime) {
-    spawner->bossPrefabs = {bossA, bossA, bossB};
+    spawnerprobe::TuningOf(spawner).bossPrefabs = {bossA, bossA, bossB};
     BossSpawnPlan twice;
     twice.WorldNumber = 100;
     twice.SpawnPair = true;

@@ -10,6 +10,7 @@
 #include "combat/enemy/EnemyMovement.h"
 #include "src/run/RunTestField.h"
 #include "src/combat/enemy/EnemyProbe.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace {
 
@@ -22,13 +23,13 @@ protected:
         RunField::SetUp();
         MakeSpawner(false);
         AddBossButton();
-        spawner->eventBigGoblinEnemyPrefab = EventTemplate("BigGoblin");
-        spawner->eventEliteSkullbreakerPrefab = EventTemplate("Skullbreaker");
-        spawner->eventEldrynoxPrefab = EventTemplate("Eldrynox");
-        spawner->eventSmallEvilLootboxPrefab = EventTemplate("Lootbox");
-        spawner->eventNormalEnemyPrefab = EventTemplate("EventWalker");
-        spawner->eventBigEnemyPrefab = EventTemplate("EventBrute");
-        spawner->eventChaosTrollPrefab = EventTemplate("Troll");
+        spawnerprobe::TuningOf(spawner).eventBigGoblinEnemyPrefab = EventTemplate("BigGoblin");
+        spawnerprobe::TuningOf(spawner).eventEliteSkullbreakerPrefab = EventTemplate("Skullbreaker");
+        spawnerprobe::TuningOf(spawner).eventEldrynoxPrefab = EventTemplate("Eldrynox");
+        spawnerprobe::TuningOf(spawner).eventSmallEvilLootboxPrefab = EventTemplate("Lootbox");
+        spawnerprobe::TuningOf(spawner).eventNormalEnemyPrefab = EventTemplate("EventWalker");
+        spawnerprobe::TuningOf(spawner).eventBigEnemyPrefab = EventTemplate("EventBrute");
+        spawnerprobe::TuningOf(spawner).eventChaosTrollPrefab = EventTemplate("Troll");
         Activate();
         spawner->StartGame();
         Run(0.2f, false);
@@ -90,7 +91,7 @@ TEST_F(RunEvents, ChaosCountsFollowTheWorld) {
     }
     spawner->worldNumber = 1;
     EXPECT_EQ(spawner->GetExpectedChaosEventSoulDropCount(), 3);  // two walkers and the troll
-    spawner->eventMultiplier = 0;
+    spawnerprobe::TuningOf(spawner).eventMultiplier = 0;
     int normal = -1, big = -1;
     spawner->GetChaosEventEnemyCounts(normal, big);
     EXPECT_EQ(normal + big, 0);
@@ -99,8 +100,8 @@ TEST_F(RunEvents, ChaosCountsFollowTheWorld) {
 
 TEST_F(RunEvents, ChaosWithoutMultiplierPlacesOnlyTheTrollAndReturns) {
     FarmAtWave(3, true, false);
-    spawner->eventMultiplier = 0;
-    spawner->eventDuration = 0;
+    spawnerprobe::TuningOf(spawner).eventMultiplier = 0;
+    spawnerprobe::TuningOf(spawner).eventDuration = 0;
     spawner->StartManualEvent(static_cast<int>(Id::ChaosEvent));
     EXPECT_TRUE(spawner->bossTimerActive);
     Run(1.3f, false);
@@ -116,13 +117,13 @@ TEST_F(RunEvents, ChaosWithoutMultiplierPlacesOnlyTheTrollAndReturns) {
 }
 
 TEST_F(RunEvents, TheChaosIntroLineShowsInTheEventColour) {
-    spawner->victoryText = GameObject::Create("Victory")->AddComponent<engine::Label>();
+    spawnerprobe::SceneRefsOf(spawner).victoryText = GameObject::Create("Victory")->AddComponent<engine::Label>();
     spawner->StartManualEvent(static_cast<int>(Id::ChaosEvent));
     Run(1.5f, false);
-    EXPECT_EQ(spawner->victoryText->text(), "<size=42%>A legion of foes, a feast of souls!</size>");
-    EXPECT_TRUE(spawner->victoryText->gameObject()->activeSelf());
-    EXPECT_GT(spawner->victoryText->color.a, 0.1f);
-    EXPECT_NEAR(spawner->victoryText->color.r, spawner->eventColor.r, 1e-4);
+    EXPECT_EQ(spawner->SceneRefs().victoryText->text(), "<size=42%>A legion of foes, a feast of souls!</size>");
+    EXPECT_TRUE(spawner->SceneRefs().victoryText->gameObject()->activeSelf());
+    EXPECT_GT(spawner->SceneRefs().victoryText->color.a, 0.1f);
+    EXPECT_NEAR(spawner->SceneRefs().victoryText->color.r, spawner->Tuning().eventColor.r, 1e-4);
 }
 
 TEST_F(RunEvents, AnEventReturnsToTheWaveItInterrupted) {
@@ -166,7 +167,7 @@ TEST_F(RunEvents, AnEarlySkullbreakerKillDoesNotEndTheEvent) {
 TEST_F(RunEvents, TheLootboxHordeStopsAtTheFieldsCap) {
     spawner->StartManualEvent(static_cast<int>(Id::TreasureChest));
     Run(8.0f, false);
-    EXPECT_EQ(static_cast<int>(Live().size()), spawner->maxConcurrentNonBossEnemies);
+    EXPECT_EQ(static_cast<int>(Live().size()), spawner->Tuning().maxConcurrentNonBossEnemies);
     EXPECT_EQ(spawner->manualEventEnemiesPendingSpawn, 0);
     for (EnemyBody* box : Live()) EXPECT_EQ(enemyprobe::Face(box)->currentHealth, engine::BigDouble(1));
     EXPECT_TRUE(spawner->IsManualEventRunning());
@@ -180,9 +181,9 @@ TEST_F(RunEvents, AnEventWithoutItsEnemyEndsAndGivesTheEntryBack) {
         Id id;
         engine::Ref<GameObject>* prefab;
         float wait;
-    } cases[] = {{Id::GoblinDungeon, &spawner->eventBigGoblinEnemyPrefab, 0.1f},
-                 {Id::EliteSkullbreaker, &spawner->eventEliteSkullbreakerPrefab, 0.1f},
-                 {Id::Eldrynox, &spawner->eventEldrynoxPrefab, 0.1f}};
+    } cases[] = {{Id::GoblinDungeon, &spawnerprobe::TuningOf(spawner).eventBigGoblinEnemyPrefab, 0.1f},
+                 {Id::EliteSkullbreaker, &spawnerprobe::TuningOf(spawner).eventEliteSkullbreakerPrefab, 0.1f},
+                 {Id::Eldrynox, &spawnerprobe::TuningOf(spawner).eventEldrynoxPrefab, 0.1f}};
     for (const auto& c : cases) {
         *c.prefab = nullptr;
         FarmAtWave(3, true, false);

@@ -62,7 +62,7 @@ TEST_F(GameOverAndRecovery, CastleDeathInABossFightEndsItOnceAndFarmsWithTheButt
     EXPECT_TRUE(spawner->autoContinueAfterBoss) << "game over forces auto-continue on";
     EXPECT_EQ(PPAdapter::GetInt("AutoContinueAfterBoss", 0), 1);
     ASSERT_TRUE(RunUntil([&] { return !spawner->gameOver; }, 5, false));
-    EXPECT_TRUE(spawner->spawnBossButton->gameObject()->activeSelf());
+    EXPECT_TRUE(spawner->SceneRefs().spawnBossButton->gameObject()->activeSelf());
     EXPECT_EQ(buttonLabel->text(), "FIGHT BOSS");
     EXPECT_EQ(ended, 1);
     EXPECT_TRUE(spawner->IsRunLoopRunning());

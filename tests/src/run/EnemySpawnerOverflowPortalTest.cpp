@@ -7,6 +7,7 @@
 #include "engine/ui/Label.h"
 #include "src/run/RunTestField.h"
 #include "src/combat/enemy/EnemyProbe.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ protected:
         troll = MakeTemplate("ChaosTroll");
         troll->GetComponent<EnemyMovement>()->maxHealth = 100;
         MakeSpawner(false);
-        spawner->overflowPortalPrefab = portalTemplate;
-        spawner->overflowPortalSpawnEnemyPrefab = troll;
+        spawnerprobe::TuningOf(spawner).overflowPortalPrefab = portalTemplate;
+        spawnerprobe::TuningOf(spawner).overflowPortalSpawnEnemyPrefab = troll;
         Activate();
     }
     void Place(int n) {
@@ -42,7 +43,7 @@ protected:
     }
     // Opens the portal at once (chance 1, enough stacks).
     void Open() {
-        spawner->overflowPortalOpenChance = 1;
+        spawnerprobe::TuningOf(spawner).overflowPortalOpenChance = 1;
         spawner->AddOverflowStacks(6);
         ASSERT_TRUE(spawner->TryOpenOverflowPortalForPressure());
     }
@@ -75,7 +76,7 @@ TEST_F(OverflowPortal, AFailedRollBlocksEveryTryForTheCooldown) {
     for (int i = 0; i < 24; ++i) Frame(kDt);
     EXPECT_FALSE(Portal());
     const float failedAt = engine::Time::time();
-    spawner->overflowPortalOpenChance = 1;  // from now on any roll would succeed
+    spawnerprobe::TuningOf(spawner).overflowPortalOpenChance = 1;  // from now on any roll would succeed
     while (engine::Time::time() < failedAt + 11.9f) Frame(kDt);
     EXPECT_FALSE(Portal()) << "still cooling down";
     EXPECT_GT(spawner->pressure.Stacks(), 50);
@@ -88,14 +89,14 @@ TEST_F(OverflowPortal, WhileOpenRefusedNormalAndBigSpawnsVanishButEliteAndPanelS
     Open();
     const int before = spawner->CurrentEnemyCount();
     EXPECT_TRUE(spawner->SpawnEnemyFromPrefab(normalA));
-    spawner->bigEnemyPrefabs = {big};
-    EXPECT_TRUE(spawner->SpawnBigEnemyFromList(&spawner->bigEnemyPrefabs));
+    spawnerprobe::TuningOf(spawner).bigEnemyPrefabs = {big};
+    EXPECT_TRUE(spawner->SpawnBigEnemyFromList(&spawner->Tuning().bigEnemyPrefabs));
     EXPECT_TRUE(spawner->SpawnNormalEnemyFromIndex(0));
     EXPECT_EQ(spawner->CurrentEnemyCount(), before) << "absorbed: nothing placed";
 
     auto* elite = MakeTemplate("Elite");
     elite->GetComponent<EnemyMovement>()->isElite = true;
-    spawner->elitePrefabs = {elite};
+    spawnerprobe::TuningOf(spawner).elitePrefabs = {elite};
     spawner->worldNumber = 5;
     const int stacks = spawner->pressure.Stacks();
     EXPECT_FALSE(spawner->SpawnEliteEnemyFromIndex(0));
@@ -121,7 +122,7 @@ TEST_F(OverflowPortal, TimerCountsDownFromTwelveAndShowsZeroWhileTheFieldIsFull)
 }
 
 TEST_F(OverflowPortal, ThreeTrollsAPulseComeThreeQuartersOfASecondApart) {
-    spawner->overflowPortalBaseEnemiesPerPulse = 3;
+    spawnerprobe::TuningOf(spawner).overflowPortalBaseEnemiesPerPulse = 3;
     Open();
     std::vector<float> times;
     int seen = 0;
@@ -141,7 +142,7 @@ TEST_F(OverflowPortal, ThreeTrollsAPulseComeThreeQuartersOfASecondApart) {
 }
 
 TEST_F(OverflowPortal, AReleaseTooCloseToTheCastleIsPushedOutAlongItsLine) {
-    spawner->overflowPortalSpawnRadius = 0;
+    spawnerprobe::TuningOf(spawner).overflowPortalSpawnRadius = 0;
     const engine::Vector3 c = castle->transform().position();
     const engine::Vector2 p = spawner->GetOverflowPortalReleasePosition(engine::Vector2{c.x + 0.3f, c.y + 0.4f});
     EXPECT_NEAR(std::hypot(p.x - c.x, p.y - c.y), 0.85f, 1e-5f);
@@ -179,7 +180,7 @@ TEST_F(OverflowPortal, KilledItCountsAsAKillAndLetsANewOneOpenAfterTheCooldown) 
 }
 
 TEST_F(OverflowPortal, NoPortalInTheEternalRunAManualEventOrWithoutTemplates) {
-    spawner->overflowPortalOpenChance = 1;
+    spawnerprobe::TuningOf(spawner).overflowPortalOpenChance = 1;
     spawner->AddOverflowStacks(10);
     spawner->isPrestigeBoost = true;
     EXPECT_FALSE(spawner->TryOpenOverflowPortalForPressure());
@@ -187,15 +188,15 @@ TEST_F(OverflowPortal, NoPortalInTheEternalRunAManualEventOrWithoutTemplates) {
     spawner->isEventActive = true;
     EXPECT_FALSE(spawner->TryOpenOverflowPortalForPressure());
     spawner->isEventActive = false;
-    spawner->overflowPortalSpawnEnemyPrefab = nullptr;
+    spawnerprobe::TuningOf(spawner).overflowPortalSpawnEnemyPrefab = nullptr;
     EXPECT_FALSE(spawner->TryOpenOverflowPortalForPressure()) << "nothing to release";
-    spawner->eventChaosTrollPrefab = troll;
+    spawnerprobe::TuningOf(spawner).eventChaosTrollPrefab = troll;
     EXPECT_TRUE(spawner->TryOpenOverflowPortalForPressure()) << "the event's troll stands in";
 }
 
 TEST_F(OverflowPortal, HealthFollowsTheStrongestEliteOrTheReleaseTemplate) {
     spawner->worldNumber = 11;
-    spawner->elitePrefabs.clear();
+    spawnerprobe::TuningOf(spawner).elitePrefabs.clear();
     EXPECT_NEAR(spawner->GetOverflowPortalSpawnEnemyHealth().ToDouble(), 50 * std::pow(1.01, 10), 1e-3);
     EXPECT_NEAR(spawner->GetOverflowPortalHealth().ToDouble(), 25 * std::pow(1.01, 10), 1e-3);
     EXPECT_NEAR(spawner->GetOverflowPortalSpawnEnemyHealth().ToDouble(), 55.231, 5e-4);
@@ -205,7 +206,7 @@ TEST_F(OverflowPortal, HealthFollowsTheStrongestEliteOrTheReleaseTemplate) {
     auto* e = elite->GetComponent<EnemyMovement>();
     e->isElite = true;
     e->eliteHealth = 20;
-    spawner->elitePrefabs = {elite};
+    spawnerprobe::TuningOf(spawner).elitePrefabs = {elite};
     spawner->worldNumber = 10;
     // 20 x 1.6^8 x 1.25^2, half of it for the troll.
     EXPECT_NEAR(spawner->GetOverflowPortalSpawnEnemyHealth().ToDouble(), 10 * std::pow(1.6, 8) * 1.5625, 1e-6);

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "src/run/RunTestField.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ TEST_F(Register, TheKeptCountHoldsThroughManyChangesAtOnceAndAWholeKind) {
 TEST_F(Register, DuringABossFightOnlyTheCapFirstSpawnsCountPressure) {
     FillCap();
     spawner->bossTimerActive = true;
-    EnemySpawnerBody::TemplateList bigs = {big};
+    SpawnerTuning::TemplateList bigs = {big};
     struct Case {
         const char* name;
         std::function<bool()> spawn;
@@ -275,19 +276,19 @@ TEST_F(Register, UnlockWorldsFollowTheDefaultsAndTheDesignerLists) {
     } cases[] = {{G::Normal, 0, 1}, {G::Normal, 2, 21}, {G::Big, 0, 10}, {G::Big, 1, 30},
                  {G::Elite, 0, 5},  {G::Elite, 1, 30}, {G::Elite, 2, 55}, {G::Normal, -3, 1}};
     for (auto c : cases) EXPECT_EQ(spawner->GetEnemyUnlockWorldNumber(c.group, c.index), c.world) << c.index;
-    spawner->bigEnemyUnlockWorlds = {0, 12};
+    spawnerprobe::TuningOf(spawner).bigEnemyUnlockWorlds = {0, 12};
     EXPECT_EQ(spawner->GetEnemyUnlockWorldNumber(G::Big, 0), 10);
     EXPECT_EQ(spawner->GetEnemyUnlockWorldNumber(G::Big, 1), 12);
 }
 
 TEST_F(Register, AllowedPoolKeepsTheFirstTemplateWhenEverythingIsLocked) {
-    EnemySpawnerBody::TemplateList allowed;
+    SpawnerTuning::TemplateList allowed;
     spawner->worldNumber = 3;
-    spawner->BuildAllowedEnemyPrefabPool(&spawner->bigEnemyPrefabs, 2, EnemySpawnerBody::EnemyPrefabGroup::Big, allowed);
+    spawner->BuildAllowedEnemyPrefabPool(&spawner->Tuning().bigEnemyPrefabs, 2, EnemySpawnerBody::EnemyPrefabGroup::Big, allowed);
     ASSERT_EQ(allowed.size(), 1u);
     EXPECT_EQ(allowed[0].get(), big);
     spawner->worldNumber = 11;
-    spawner->BuildAllowedEnemyPrefabPool(&spawner->enemyPrefabs, 5, EnemySpawnerBody::EnemyPrefabGroup::Normal, allowed);
+    spawner->BuildAllowedEnemyPrefabPool(&spawner->Tuning().enemyPrefabs, 5, EnemySpawnerBody::EnemyPrefabGroup::Normal, allowed);
     EXPECT_EQ(allowed.size(), 2u) << "variety is capped by the unlocked templates";
 }
 
@@ -297,7 +298,7 @@ TEST_F(Register, SandglassElitesOpenWithTheFirstElite) {
     auto* gold = MakeTemplate("Gold");
     gold->GetComponent<EnemyBody>()->isElite = true;
     gold->GetComponent<EnemyBody>()->eliteDropType = EnemyBody::EliteDropType::Sandglass;
-    spawner->elitePrefabs = {silver, silver, gold};
+    spawnerprobe::TuningOf(spawner).elitePrefabs = {silver, silver, gold};
     spawner->worldNumber = 4;
     EXPECT_FALSE(spawner->IsElitePrefabUnlockedForSpawn(2));
     spawner->worldNumber = 5;

@@ -2,6 +2,7 @@
 
 #include "services/CloudPrefsBridgeBody.h"
 #include "src/run/RunTestField.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace {
 
@@ -9,7 +10,7 @@ class StartUp : public runtest::RunField {};
 
 TEST_F(StartUp, RunStartsOnceAfterThePoolsAreFilledAFewPerFrame) {
     MakeSpawner(false, true);
-    spawner->startupPrewarmInstantiatesPerFrame = 6;
+    spawnerprobe::TuningOf(spawner).startupPrewarmInstantiatesPerFrame = 6;
     spawnerObject->SetActive(true);
     spawner->StartGame();
     spawner->StartGame();

@@ -6,6 +6,7 @@
 
 #include "app/save/SaveSlotManager.h"
 #include "src/run/RunTestField.h"
+#include "src/run/SpawnerProbe.h"
 
 using MyGame::PPAdapter;
 
@@ -139,7 +140,7 @@ TEST_F(RunState, WaveStartDelayDependsOnSlotAndWave) {
     EXPECT_FLOAT_EQ(spawner->GetWaveStartDelay(), 3.0f);
     spawner->waveInWorld = 5;
     EXPECT_FLOAT_EQ(spawner->GetWaveStartDelay(), 0.5f);
-    spawner->waveInterval = -1;
+    spawnerprobe::TuningOf(spawner).waveInterval = -1;
     spawner->waveInWorld = 1;
     EXPECT_FLOAT_EQ(spawner->GetWaveStartDelay(), 0.0f);
 }

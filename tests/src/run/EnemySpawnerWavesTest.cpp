@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "src/run/RunTestField.h"
+#include "src/run/SpawnerProbe.h"
 
 using MyGame::PPAdapter;
 
@@ -48,9 +49,9 @@ TEST_F(WaveLoop, WaveFourRampShortensTheGapsTowardsItsEnd) {
     const float expected[] = {0.4797f, 0.4188f, 0.3172f, 0.175f};
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(spawner->GetWaveFourRampSpawnDelay(i + 1, 4), expected[i], 1e-3f) << i;
     EXPECT_FLOAT_EQ(spawner->GetWaveFourRampSpawnDelay(1, 1), 0.5f) << "a single step has no ramp";
-    spawner->enableWaveFourSpawnRamp = false;
+    spawnerprobe::TuningOf(spawner).enableWaveFourSpawnRamp = false;
     EXPECT_FLOAT_EQ(spawner->GetWaveFourRampSpawnDelay(3, 4), 0.5f);
-    spawner->betweenEnemies = 0;
+    spawnerprobe::TuningOf(spawner).betweenEnemies = 0;
     EXPECT_FLOAT_EQ(spawner->GetScaledBetweenEnemiesDelay(), 0.01f);
 }
 
@@ -92,7 +93,7 @@ TEST_F(WaveLoop, HeldBossTimerPlacesNoNormalEnemiesButTheWaveStillEnds) {
 
 TEST_F(WaveLoop, EmptyTemplateListEndsWavesAtOnce) {
     MakeSpawner();
-    spawner->enemyPrefabs.clear();
+    spawnerprobe::TuningOf(spawner).enemyPrefabs.clear();
     spawner->battleBoss = false;
     spawner->StartGame();
     ASSERT_TRUE(RunUntil([&] { return spawner->waveInWorld == 4; }, 10, false));

@@ -57,6 +57,7 @@
 #include "engine/ui/Toggle.h"
 #include "src/eternal/EternalTestClock.h"
 #include "state/RunSaves.h"
+#include "src/run/SpawnerProbe.h"
 
 using engine::UiTestDriver;
 
@@ -105,7 +106,7 @@ protected:
             screen->autoRunOnStart = false;
             screen->gameObject()->SetActive(false);
         }
-        if (EnemySpawner* s = EnemySpawner::Instance) s->waitForCloudPrefsSnapshotOnStartup = false;
+        if (EnemySpawner* s = EnemySpawner::Instance) spawnerprobe::TuningOf(s).waitForCloudPrefsSnapshotOnStartup = false;
         Frames(10);
     }
     // Real and game time pass together.
@@ -428,8 +429,8 @@ TEST_F(EternalRunScene, DummiesUntilStartWaveThenTheBossFallRevivesAndHome) {
     ASSERT_TRUE(s);
     ASSERT_TRUE(s->eternalIntroActive) << "the preparation phase";
     EXPECT_EQ(s->activeIntroDummies.size(), 2u);
-    EXPECT_EQ(s->worldStageText->text(), "<b>Preparation Phase</b>");
-    EXPECT_EQ(s->spawnBossButton->GetComponentInChildren<engine::Label>(true)->text(), "Start Wave");
+    EXPECT_EQ(s->SceneRefs().worldStageText->text(), "<b>Preparation Phase</b>");
+    EXPECT_EQ(s->SceneRefs().spawnBossButton->GetComponentInChildren<engine::Label>(true)->text(), "Start Wave");
     Shot("eternal-dummies");
     // A shot dummy is replaced in the next pass.
     EnemyMovement* dummy = s->activeIntroDummies[0]->GetComponent<EnemyMovement>();
@@ -464,12 +465,12 @@ TEST_F(EternalRunScene, DummiesUntilStartWaveThenTheBossFallRevivesAndHome) {
 
     // The first fall: the text and the panel.
     EternalWaveSession::AddSessionSouls(1250);
-    LifeManager* life = s->lifeManager.get();
+    LifeManager* life = s->SceneRefs().lifeManager.get();
     ASSERT_TRUE(life);
     life->isInvulnerable = false;
     life->ApplyTrueSelfDamagePercent(1.0f);
     Frame();
-    EXPECT_EQ(s->victoryText->text(), "Try Again");
+    EXPECT_EQ(s->SceneRefs().victoryText->text(), "Try Again");
     PrestigeRevivePanel* panel = s->prestigeRevivePanel.get();
     ASSERT_TRUE(panel);
     Seconds(0.3f);
@@ -538,7 +539,7 @@ TEST_F(EternalRunScene, TheLastBossDownStopsTheAddsAndTheRestDieNextFrame) {
 TEST_F(EternalRunScene, AddsStillQueuedWhenTheBossFallsNeverCome) {
     Enter();
     EnemySpawnerBody* s = Spawner();
-    s->maxConcurrentNonBossEnemies = 1;
+    spawnerprobe::TuningOf(s).maxConcurrentNonBossEnemies = 1;
     Seconds(1.0f);
     ASSERT_TRUE(UiTestDriver::Click("SpawnBossButton"));
     for (int i = 0; i < 600 && s->CountAliveNonBossEnemies() < 1; ++i) Frame();
@@ -550,8 +551,8 @@ TEST_F(EternalRunScene, AddsStillQueuedWhenTheBossFallsNeverCome) {
     boss->TakeDamage(engine::BigDouble(1e30), "test");
     for (int i = 0; i < 30 && !s->eternalBossDefeatedThisWave; ++i) Frame();
     ASSERT_TRUE(s->eternalBossDefeatedThisWave);
-    ASSERT_FALSE(s->enemyPrefabs.empty());
-    EXPECT_EQ(s->SpawnEternalBossAdd(s->enemyPrefabs[0].get()), nullptr) << "a boss add after the last boss fell";
+    ASSERT_FALSE(s->Tuning().enemyPrefabs.empty());
+    EXPECT_EQ(s->SpawnEternalBossAdd(spawnerprobe::TuningOf(s).enemyPrefabs[0].get()), nullptr) << "a boss add after the last boss fell";
     Frame();
     int frames = 0;
     for (; frames < 600 && s->worldNumber == 1; ++frames) {
@@ -566,7 +567,7 @@ TEST_F(EternalRunScene, TheSessionEndingOnlineShowsGetStrongerAndGoesHome) {
     EnemySpawnerBody* s = Spawner();
     EternalWaveSession::ClearSession();
     Seconds(1.1f);  // the next periodic check
-    EXPECT_EQ(s->victoryText->text(), "Get Stronger");
+    EXPECT_EQ(s->SceneRefs().victoryText->text(), "Get Stronger");
     EXPECT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Eternal);
     Seconds(2.3f);
     WaitForReload();
@@ -620,7 +621,7 @@ TEST_F(EternalRunScene, TheBossSoulAnnouncementGoesWithItsFightAndSitsUnderTheFl
     engine::GameObject* shown = m->guaranteedBossRewardText->gameObject();
     auto startBoss = [&] {
         for (int i = 0; i < 120 && !s->GetCurrentBoss(); ++i) {
-            if (i % 30 == 0 && s->spawnBossButton && s->spawnBossButton->gameObject()->activeInHierarchy())
+            if (i % 30 == 0 && s->SceneRefs().spawnBossButton && s->SceneRefs().spawnBossButton->gameObject()->activeInHierarchy())
                 UiTestDriver::Click("SpawnBossButton");
             Seconds(0.1f);
         }
@@ -645,7 +646,7 @@ TEST_F(EternalRunScene, TheBossSoulAnnouncementGoesWithItsFightAndSitsUnderTheFl
     }
 
     // The castle falls: the revive panel, no boss.
-    LifeManager* life = s->lifeManager.get();
+    LifeManager* life = s->SceneRefs().lifeManager.get();
     ASSERT_TRUE(life);
     life->isInvulnerable = false;
     life->ApplyTrueSelfDamagePercent(1.0f);

@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Label.h"
 #include "src/run/RunTestField.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ protected:
         auto* t = GameObject::CreateTemplate("Goblin");
         t->AddComponent<PooledId>()->tag = "Goblin";
         t->AddComponent<GoblinMovement>()->speed = 2;
-        spawner->goblinPrefab = t;
+        spawnerprobe::TuningOf(spawner).goblinPrefab = t;
     }
     GoblinMovement* Place(float draw) {
         Script({draw});

@@ -52,29 +52,29 @@ protected:
 
 TEST_F(RunScene, SpawnerComesWiredWithTheDesignersLists) {
     ASSERT_NE(spawner, nullptr);
-    EXPECT_EQ(spawner->bossPrefabs.size(), 7u);
-    EXPECT_EQ(spawner->specialBossPrefabs.size(), 1u);
-    EXPECT_EQ(spawner->midBossPrefabs.size(), 2u);
-    EXPECT_EQ(spawner->prestigeBossPrefabs.size(), 4u);
-    for (const auto* pool : {&spawner->bossPrefabs, &spawner->specialBossPrefabs, &spawner->midBossPrefabs,
-                             &spawner->prestigeBossPrefabs, &spawner->enemyPrefabs, &spawner->bigEnemyPrefabs,
-                             &spawner->elitePrefabs})
+    EXPECT_EQ(spawner->Tuning().bossPrefabs.size(), 7u);
+    EXPECT_EQ(spawner->Tuning().specialBossPrefabs.size(), 1u);
+    EXPECT_EQ(spawner->Tuning().midBossPrefabs.size(), 2u);
+    EXPECT_EQ(spawner->Tuning().prestigeBossPrefabs.size(), 4u);
+    for (const auto* pool : {&spawner->Tuning().bossPrefabs, &spawner->Tuning().specialBossPrefabs, &spawner->Tuning().midBossPrefabs,
+                             &spawner->Tuning().prestigeBossPrefabs, &spawner->Tuning().enemyPrefabs, &spawner->Tuning().bigEnemyPrefabs,
+                             &spawner->Tuning().elitePrefabs})
         for (const auto& t : *pool) {
             ASSERT_TRUE(t) << "every listed kind exists";
             EXPECT_EQ(t->GetComponent<EnemyBody>()->isBoss,
-                      pool == &spawner->bossPrefabs || pool == &spawner->specialBossPrefabs ||
-                          pool == &spawner->midBossPrefabs || pool == &spawner->prestigeBossPrefabs);
+                      pool == &spawner->Tuning().bossPrefabs || pool == &spawner->Tuning().specialBossPrefabs ||
+                          pool == &spawner->Tuning().midBossPrefabs || pool == &spawner->Tuning().prestigeBossPrefabs);
         }
     EXPECT_TRUE(spawner->TryBuildPrestigeBossPool()) << "the eternal pairs have two distinct bosses";
     EXPECT_EQ(spawner->GetEnemyUnlockWorldNumber(EnemySpawnerBody::EnemyPrefabGroup::Normal, 1), 11);
 
-    ASSERT_TRUE(spawner->spawnPanel);
-    ASSERT_TRUE(spawner->lifeManager);
-    EXPECT_EQ(spawner->lifeManager->enemySpawner.get(), spawner);
+    ASSERT_TRUE(spawner->SceneRefs().spawnPanel);
+    ASSERT_TRUE(spawner->SceneRefs().lifeManager);
+    EXPECT_EQ(spawner->SceneRefs().lifeManager->enemySpawner.get(), spawner);
     EXPECT_TRUE(spawner->world);
-    EXPECT_TRUE(spawner->spawnBossButton);
-    EXPECT_TRUE(spawner->worldStageText);
-    EXPECT_TRUE(spawner->bossTimerText);
+    EXPECT_TRUE(spawner->SceneRefs().spawnBossButton);
+    EXPECT_TRUE(spawner->SceneRefs().worldStageText);
+    EXPECT_TRUE(spawner->SceneRefs().bossTimerText);
     ASSERT_NE(GoldManager::Instance, nullptr);
     EXPECT_TRUE(GoldManager::Instance->goldText);
 }
@@ -83,11 +83,11 @@ TEST_F(RunScene, TheRunStartsByItselfAndPutsWaveOneInTheSpawnArea) {
     ASSERT_NE(spawner, nullptr);
     for (int i = 0; i < 60 * 5 && spawner->CurrentEnemyCount() == 0; ++i) Frame();
     ASSERT_GT(spawner->CurrentEnemyCount(), 0);
-    EXPECT_EQ(spawner->worldStageText->plainText(), "World 1 \u2013 1");
+    EXPECT_EQ(spawner->SceneRefs().worldStageText->plainText(), "World 1 \u2013 1");
     engine::GameObject* first = spawner->currentEnemies.front().get();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->transform().parent(), &spawner->world->transform());
-    engine::Bounds area = spawner->spawnPanel->bounds();
+    engine::Bounds area = spawner->SceneRefs().spawnPanel->bounds();
     engine::Vector3 p = first->transform().position();
     EXPECT_TRUE(area.Contains({p.x, p.y})) << "it has not walked yet in its first frame";
     std::string line = engine::RunSummary::Line();
@@ -102,12 +102,12 @@ TEST_F(RunScene, AFightStoppedFromOutsideLeavesNoTimerOnScreen) {
     spawner->battleBoss = false;
     spawner->StartBossFightFromCurrentState();
     for (int i = 0; i < 10; ++i) Frame();
-    ASSERT_TRUE(spawner->bossTimerFillImage->gameObject()->activeInHierarchy());
-    ASSERT_TRUE(spawner->bossTimerText->gameObject()->activeInHierarchy());
+    ASSERT_TRUE(spawner->SceneRefs().bossTimerFillImage->gameObject()->activeInHierarchy());
+    ASSERT_TRUE(spawner->SceneRefs().bossTimerText->gameObject()->activeInHierarchy());
     spawner->StopCurrentBossFight();
-    EXPECT_FALSE(spawner->bossTimerFillImage->gameObject()->activeInHierarchy()) << "the bar goes with its background";
-    EXPECT_FALSE(spawner->bossTimerText->gameObject()->activeInHierarchy());
-    EXPECT_FALSE(spawner->bossTimerBackground->activeInHierarchy());
+    EXPECT_FALSE(spawner->SceneRefs().bossTimerFillImage->gameObject()->activeInHierarchy()) << "the bar goes with its background";
+    EXPECT_FALSE(spawner->SceneRefs().bossTimerText->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(spawner->SceneRefs().bossTimerBackground->activeInHierarchy());
 }
 
 // Every kind, bosses too, is built once and then decorated: none loses its flame,
@@ -292,7 +292,7 @@ protected:
         for (int i = 0; i < 120 && !spawner->currentBoss; ++i) Frame();
         if (!spawner->currentBoss) return nullptr;
         // The castle holds, so the fight runs as long as the test needs.
-        LifeManager* castle = spawner->lifeManager.get();
+        LifeManager* castle = spawner->SceneRefs().lifeManager.get();
         castle->maxHealth = castle->currentHealth = engine::BigDouble(1, 12);
         auto* boss = spawner->currentBoss->GetComponent<EnemyBody>();
         for (int i = 0; i < 10 && !boss->healthInitializedThisSpawn; ++i) Frame();
@@ -410,7 +410,7 @@ TEST_F(RunSceneAtWorld, TheWarlordOfWorldThreeIsTetheredByItsBeam) {
     auto* line = beam->gameObject()->GetComponent<engine::LineRenderer>();
     ASSERT_NE(line, nullptr);
     ASSERT_EQ(line->positionCount(), 2);
-    EXPECT_NEAR(line->GetPosition(1).x, spawner->lifeManager->transform().position().x, 1e-4);
+    EXPECT_NEAR(line->GetPosition(1).x, spawner->SceneRefs().lifeManager->transform().position().x, 1e-4);
 }
 
 }  // namespace

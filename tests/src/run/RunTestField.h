@@ -23,6 +23,7 @@
 #include "engine/ui/Label.h"
 #include "run/EnemySpawnerBody.h"
 #include "src/app/save/SaveTestSupport.h"
+#include "src/run/SpawnerProbe.h"
 
 class EnemyBody;
 
@@ -83,15 +84,15 @@ protected:
         spawnerObject = engine::GameObject::Create("Spawner");
         spawnerObject->SetActive(false);
         spawner = spawnerObject->AddComponent<EnemySpawnerBody>();
-        spawner->autoStartGameOnSceneStart = autoStart;
+        spawnerprobe::TuningOf(spawner).autoStartGameOnSceneStart = autoStart;
         spawner->world = worldRoot;
-        spawner->spawnPanel = panel;
-        spawner->lifeManager = life;
+        spawnerprobe::SceneRefsOf(spawner).spawnPanel = panel;
+        spawnerprobe::SceneRefsOf(spawner).lifeManager = life;
         life->enemySpawner = spawner;  // the castle finds the run when it wakes; ours came later
-        spawner->enemyPrefabs = {normalA, normalB};
-        spawner->bigEnemyPrefabs = {big};
-        spawner->bossPrefabs = {bossA, bossB};
-        spawner->specialBossPrefabs = {bossSpecial};
+        spawnerprobe::TuningOf(spawner).enemyPrefabs = {normalA, normalB};
+        spawnerprobe::TuningOf(spawner).bigEnemyPrefabs = {big};
+        spawnerprobe::TuningOf(spawner).bossPrefabs = {bossA, bossB};
+        spawnerprobe::TuningOf(spawner).specialBossPrefabs = {bossSpecial};
         if (activate) Activate();
         return spawner;
     }
@@ -108,7 +109,7 @@ protected:
         auto* button = go->AddComponent<engine::Button>();
         auto* label = engine::GameObject::Create("Label", &go->transform());
         buttonLabel = label->AddComponent<engine::Label>();
-        spawner->spawnBossButton = button;
+        spawnerprobe::SceneRefsOf(spawner).spawnBossButton = button;
         return button;
     }
 

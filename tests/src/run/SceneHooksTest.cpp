@@ -95,7 +95,7 @@ TEST_F(SceneHooks, TheGameSceneWiresEachHookBeforeItsReadersWake) {
     EXPECT_FALSE(DualVolumeControl::isEternalRun());
     ASSERT_NE(TrailGroupPoolHelper::detachParent, nullptr);
     ASSERT_NE(EnemySpawner::Instance, nullptr);
-    EXPECT_EQ(TrailGroupPoolHelper::DetachParent(), &EnemySpawner::Instance->world->transform());
+    EXPECT_EQ(TrailGroupPoolHelper::DetachParent(), &EnemySpawner::Instance->WorldRoot()->transform());
     ASSERT_NE(PerformanceRuntime::profileApplied, nullptr);
     EXPECT_EQ(DamageText::MaxVisible, PerformanceRuntime::ActiveProfile().damageTextMaxVisible);
 

@@ -17,5 +17,16 @@ void ClearManualEvent(EnemySpawner* run) { EnemySpawnerBody::Of(run)->activeManu
 int ExpectedSoulEventParticleDropCount(EnemySpawner* run) {
     return EnemySpawnerBody::Of(run)->GetExpectedSoulEventParticleDropCount();
 }
+SpawnerTuning& TuningOf(EnemySpawner* run) { return EnemySpawnerBody::Of(run)->EditTuning(); }
+SpawnerSceneRefs& SceneRefsOf(EnemySpawner* run) { return EnemySpawnerBody::Of(run)->EditSceneRefs(); }
+void SetWorldNumber(EnemySpawner* run, int world) { EnemySpawnerBody::Of(run)->worldNumber = world; }
+void SetWaveInWorld(EnemySpawner* run, int wave) { EnemySpawnerBody::Of(run)->waveInWorld = wave; }
+void SetWorldRoot(EnemySpawner* run, engine::GameObject* root) { EnemySpawnerBody::Of(run)->world = root; }
+void SetGameOver(EnemySpawner* run, bool gameOver) { EnemySpawnerBody::Of(run)->gameOver = gameOver; }
+void SetEventActive(EnemySpawner* run, bool active) { EnemySpawnerBody::Of(run)->isEventActive = active; }
+void SetPrestigeBoost(EnemySpawner* run, bool boost) { EnemySpawnerBody::Of(run)->isPrestigeBoost = boost; }
+void SetPrestigeSuspended(EnemySpawner* run, bool suspended) {
+    EnemySpawnerBody::Of(run)->prestigeSuspended = suspended;
+}
 
 }  // namespace spawnerprobe

@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PanelGroup.h"
 #include "src/run/RunTestField.h"
+#include "src/run/SpawnerProbe.h"
 
 using MyGame::PPAdapter;
 
@@ -86,8 +87,8 @@ protected:
         auto* rect = wave->AddComponent<engine::RectTransform>();
         rect->anchoredPosition = {0, 420};
         rect->sizeDelta = {800, 120};
-        spawner->waveText = wave->AddComponent<engine::Label>();
-        spawner->waveText->fontSize = 80;
+        spawnerprobe::SceneRefsOf(spawner).waveText = wave->AddComponent<engine::Label>();
+        spawner->SceneRefs().waveText->fontSize = 80;
         wave->SetActive(false);
         auto* fx = engine::GameObject::Create("Burst");
         burst = fx->AddComponent<engine::ParticleSystem>();
@@ -117,7 +118,7 @@ protected:
             if (burst->isPlaying()) now += "[burst]";
             for (const char* name : {WaveSkipFeedback::WinStreakLabelName, WaveSkipFeedback::SkippingWaveLabelName})
                 if (engine::Label* l = Runtime(name); Shown(l)) now += l->text();
-            if (Shown(spawner->waveText.get())) now += spawner->waveText->text();
+            if (Shown(spawner->SceneRefs().waveText.get())) now += spawner->SceneRefs().waveText->text();
             if (seen.empty() || seen.back() != now) seen.push_back(now);
         }
         return seen;
@@ -168,7 +169,7 @@ TEST_F(WaveSkip, EachLinePopsForItsTimingsOnTheBannersSpot) {
         if (Shown(win)) winShown += 0.001f;
         if (Shown(skip)) skipShown += 0.001f;
         if (!Shown(win) && !Shown(skip) && winShown > 0 && skipShown == 0) gap += 0.001f;
-        if (bannerAt < 0 && Shown(spawner->waveText.get())) bannerAt = t;
+        if (bannerAt < 0 && Shown(spawner->SceneRefs().waveText.get())) bannerAt = t;
     }
     EXPECT_NEAR(winShown, 1.1867f, 0.005f);
     EXPECT_NEAR(skipShown, 1.1867f, 0.005f);
@@ -185,7 +186,7 @@ TEST_F(WaveSkip, EachLinePopsForItsTimingsOnTheBannersSpot) {
 TEST_F(WaveSkip, WithoutLabelsTwoFloatingTextsCarryTheLines) {
     // A banner outside any UI box: no place for the labels.
     auto* loose = engine::GameObject::Create("Loose");
-    spawner->waveText->transform().SetParent(&loose->transform(), false);
+    spawner->SceneRefs().waveText->transform().SetParent(&loose->transform(), false);
     auto* t = engine::GameObject::CreateTemplate("Floating");
     t->AddComponent<PooledId>()->tag = "SoulPowerFloatingText";
     t->AddComponent<engine::RectTransform>();
@@ -229,7 +230,7 @@ TEST_F(WaveSkip, ANewEntryTextStopsTheCelebrationAndHidesItsLabels) {
     spawner->StartRoutine(spawner->ShowWaveEntryText(3));
     EXPECT_FALSE(Shown(win));
     Run(0.1f, false);
-    EXPECT_EQ(spawner->waveText->text(), "Wave 3");
+    EXPECT_EQ(spawner->SceneRefs().waveText->text(), "Wave 3");
     EXPECT_FALSE(Shown(Runtime(WaveSkipFeedback::SkippingWaveLabelName)));
 }
 

@@ -36,7 +36,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(FightAtWorldFive::SetUp());
         Archer::Instance->gameObject()->SetActive(false);  // only the spells hurt
         if (auto* autoCast = engine::FindObjectOfType<AutoCastManager>(true)) autoCast->SetAutoCastingState(false, true);
-        LifeManager* castle = spawner->lifeManager.get();
+        LifeManager* castle = spawner->SceneRefs().lifeManager.get();
         castle->maxHealth = castle->currentHealth = engine::BigDouble(1, 12);
         // Walkers on the field, well inside the throws' reach.
         for (int i = 0; i < 60 * 40 && Walking() < 4; ++i) Frame();

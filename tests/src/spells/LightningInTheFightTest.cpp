@@ -53,7 +53,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(FightAtWorldFive::SetUp());
         Archer::Instance->SetEnabled(false);  // only the spells hurt; the archer still aims them
         if (auto* autoCast = engine::FindObjectOfType<AutoCastManager>(true)) autoCast->SetAutoCastingState(false, true);
-        LifeManager* castle = spawner->lifeManager.get();
+        LifeManager* castle = spawner->SceneRefs().lifeManager.get();
         castle->maxHealth = castle->currentHealth = engine::BigDouble(1, 12);
         for (int i = 0; i < 60 * 40 && Walking().size() < 4; ++i) Frame();
         ASSERT_GE(Walking().size(), 4u);

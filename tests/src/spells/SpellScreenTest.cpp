@@ -35,6 +35,7 @@
 #include "spells/SpellUIManager.h"
 #include "src/combat/QuietGameScene.h"
 #include "state/RunSaves.h"
+#include "src/run/SpawnerProbe.h"
 
 using engine::UiTestDriver;
 
@@ -320,7 +321,7 @@ namespace {
 // of the detail panel's marker; the auto-cast toggle is bound through the toggle registry.
 TEST_F(SpellScreen, EmptySlotsPingWithTheDetailPanelsMarkerAndAutoCastFindsItsToggle) {
     ASSERT_TRUE(spawner);
-    spawner->worldNumber = 25;  // three slots open
+    spawnerprobe::SetWorldNumber(spawner, 25);  // three slots open
     m->FindInstanceByName("Grenade")->level = 1;  // owned, not equipped
     ASSERT_TRUE(UiTestDriver::Click("MainToggle1"));
     Frames(30);

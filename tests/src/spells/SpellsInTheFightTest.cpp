@@ -36,7 +36,7 @@ protected:
         spawner->StartBossFightFromCurrentState();
         for (int i = 0; i < 120 && !spawner->currentBoss; ++i) Frame();
         ASSERT_TRUE(spawner->currentBoss);
-        LifeManager* castle = spawner->lifeManager.get();
+        LifeManager* castle = spawner->SceneRefs().lifeManager.get();
         castle->maxHealth = castle->currentHealth = engine::BigDouble(1, 12);
         boss = spawner->currentBoss->GetComponent<EnemyMovement>();
         for (int i = 0; i < 10 && !enemyprobe::HealthInitializedThisSpawn(boss); ++i) Frame();

@@ -285,14 +285,14 @@ TEST_F(DualVolumeControlTest, BossMusicCrossFadesExceptDuringAnEternalRun) {
     EXPECT_FLOAT_EQ(boss->volume, 0.5f);
 
     EnemySpawner* run = spawnerprobe::AddRun(engine::GameObject::Create("Run"));
-    run->isPrestigeBoost = true;
+    spawnerprobe::SetPrestigeBoost(run, true);
     hub->StartBossMusic();  // already playing in the eternal run: nothing
     hub->StopBossMusic();   // never fades in the eternal run
     Frames(200, 0.02f);
     EXPECT_TRUE(boss->isPlaying());
     EXPECT_FALSE(main->isPlaying());
 
-    run->isPrestigeBoost = false;
+    spawnerprobe::SetPrestigeBoost(run, false);
     hub->StopBossMusic();
     Frames(200, 0.02f);
     EXPECT_FALSE(boss->isPlaying());

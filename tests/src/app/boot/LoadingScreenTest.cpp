@@ -14,6 +14,7 @@
 #include "run/EnemySpawnerBody.h"
 #include "run/RunHooks.h"
 #include "support/EngineFixture.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ protected:
             if (withSpawner) {
                 spawner = engine::GameObject::Create("EnemySpawner")->AddComponent<EnemySpawnerBody>();
                 // Only the loading screen may start the run here.
-                spawner->autoStartGameOnSceneStart = false;
+                spawnerprobe::TuningOf(spawner.get()).autoStartGameOnSceneStart = false;
             }
             auto* canvas = MyGame::BootUi::CreateOverlayCanvas("LoadingScreen", 30000, true);
             slider = MyGame::BootUi::CreateLoadingBar(&canvas->gameObject()->transform(), "LoadingBar", {0, 0}, {700, 40});

@@ -14,6 +14,7 @@
 #include "services/CloudPrefsBridge.h"
 #include "src/app/save/SaveTestSupport.h"
 #include "state/RunSaves.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST_F(PreviousSaveFormatTest, EveryTableReadsTheOldEntries) {
     auto* go = engine::GameObject::Create("Run");
     go->SetActive(false);
     auto* run = go->AddComponent<EnemySpawnerBody>();
-    run->autoStartGameOnSceneStart = false;
+    spawnerprobe::TuningOf(run).autoStartGameOnSceneStart = false;
     go->SetActive(true);
     EXPECT_EQ(run->worldNumber, 37);
     EXPECT_EQ(run->waveInWorld, 3);

@@ -260,7 +260,7 @@ TEST_P(ScreenLayout, EveryShownControlTakesATapAtItsCentreOnEveryScreen) {
     EnemySpawnerBody* run = EnemySpawnerBody::Running();
     ASSERT_NE(run, nullptr);
     HoldAtTheFirstBoss(*run);
-    run->autoProgressToggle->gameObject()->SetActive(true);
+    run->SceneRefs().autoProgressToggle->gameObject()->SetActive(true);
     Frames(30);
     ASSERT_TRUE(run->IsBossButtonVisible());
     auto check = [&](const std::string& state, const Shown* before = nullptr) {
@@ -417,10 +417,10 @@ TEST_P(BossButtonOverScreens, ATapOnFightBossStartsTheFightOrTheButtonIsHidden) 
         ASSERT_TRUE(UiTestDriver::Click(bar->mainToggles[static_cast<size_t>(screen)]->gameObject()));
     }
     Frames(45);
-    engine::GameObject* button = run->spawnBossButton->gameObject();
+    engine::GameObject* button = run->SceneRefs().spawnBossButton->gameObject();
     if (!run->IsBossButtonVisible()) {
         EXPECT_TRUE(bar->IsTallScreenOpen()) << "hidden with no screen over it";
-        EXPECT_FALSE(run->spawnBossButton->IsInteractable());
+        EXPECT_FALSE(run->SceneRefs().spawnBossButton->IsInteractable());
         return;
     }
     UiTestDriver::ClickAt(UiTestDriver::ScreenCenterOf(button));
@@ -1204,7 +1204,7 @@ TEST_P(EternalLayout, ThePathThePreparationTheBossTheReviveAndTheEternalPanel) {
     // Start Wave (once its tap guard has passed) brings the world's boss.
     Frames(90);
     ASSERT_TRUE(run->IsBossButtonVisible());
-    ASSERT_TRUE(UiTestDriver::Click(run->spawnBossButton->gameObject())) << Size() << ": Start Wave covered";
+    ASSERT_TRUE(UiTestDriver::Click(run->SceneRefs().spawnBossButton->gameObject())) << Size() << ": Start Wave covered";
     for (int i = 0; i < 600 && !run->currentBoss; ++i) Frames(1);
     ASSERT_TRUE(run->currentBoss) << "no boss came after Start Wave";
     EXPECT_FALSE(run->eternalIntroActive);

@@ -24,6 +24,7 @@
 #include "engine/ui/UiTestDriver.h"
 #include "src/combat/QuietGameScene.h"
 #include "run/EnemySpawnerBody.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace {
 
@@ -253,13 +254,13 @@ bool Inside(engine::Rect r, Vector2 p) { return p.x >= r.x && p.x <= r.x + r.wid
 TEST_F(ShellScene, BothFramingsShowTheCastleTheArcherTheSpawnAreasAndTheBossPlaces) {
     LifeManager* castle = engine::FindObjectOfType<LifeManager>();
     Archer* archer = Archer::Instance;
-    ASSERT_TRUE(castle && archer && spawner && spawner->spawnPanel && spawner->portalSpawnPanel);
+    ASSERT_TRUE(castle && archer && spawner && spawner->SceneRefs().spawnPanel && spawner->SceneRefs().portalSpawnPanel);
     std::vector<std::pair<std::string, Vector2>> points;
     auto add = [&](const std::string& what, engine::Vector3 p) { points.push_back({what, {p.x, p.y}}); };
     add("castle foot", castle->transform().position());
     add("castle top", castle->transform().position() + engine::Vector3{0, 2, 0});
     add("archer", archer->transform().position());
-    for (engine::Collider2D* area : {spawner->spawnPanel.get(), spawner->portalSpawnPanel.get()}) {
+    for (engine::Collider2D* area : {spawner->SceneRefs().spawnPanel.get(), spawner->SceneRefs().portalSpawnPanel.get()}) {
         auto* box = static_cast<engine::BoxCollider2D*>(area);
         engine::Vector3 c = box->transform().position();
         add(box->gameObject()->name() + " low left", c - engine::Vector3{box->size.x / 2, box->size.y / 2, 0});
@@ -284,9 +285,9 @@ TEST_F(ShellScene, BothFramingsShowTheCastleTheArcherTheSpawnAreasAndTheBossPlac
 
 TEST_F(ShellScene, AfterTheCastleFallsOneTapOnFightBossStartsTheFight) {
     LifeManager* castle = engine::FindObjectOfType<LifeManager>();
-    ASSERT_TRUE(castle && spawner && spawner->spawnBossButton);
+    ASSERT_TRUE(castle && spawner && spawner->SceneRefs().spawnBossButton);
     EnemySpawnerBody::Of(spawner)->battleBoss = false;
-    spawner->waveInWorld = 4;
+    spawnerprobe::SetWaveInWorld(spawner, 4);
     EnemySpawnerBody::Of(spawner)->firstBossTutorialDone = true;
     EnemySpawnerBody::Of(spawner)->RestoreBossButtonState();
     Frames(30);
@@ -297,18 +298,18 @@ TEST_F(ShellScene, AfterTheCastleFallsOneTapOnFightBossStartsTheFight) {
     Frames(45);  // the run picks up again after half a second; the panel stays open
     ASSERT_TRUE(castle->gameOverPanel->activeSelf());
     ASSERT_TRUE(EnemySpawnerBody::Of(spawner)->IsBossButtonVisible());
-    ASSERT_TRUE(UiTestDriver::Click(spawner->spawnBossButton->gameObject()));
+    ASSERT_TRUE(UiTestDriver::Click(spawner->SceneRefs().spawnBossButton->gameObject()));
     EXPECT_TRUE(EnemySpawnerBody::Of(spawner)->battleBoss);
 }
 
 TEST_F(ShellScene, TheAutoContinueToggleExplainsItselfForTwoAndAHalfSeconds) {
-    ASSERT_TRUE(spawner && spawner->autoProgressToggle);
-    spawner->autoProgressToggle->gameObject()->SetActive(true);
+    ASSERT_TRUE(spawner && spawner->SceneRefs().autoProgressToggle);
+    spawner->SceneRefs().autoProgressToggle->gameObject()->SetActive(true);
     EnemySpawnerBody::Of(spawner)->autoContinueAfterBoss = false;
-    spawner->autoProgressToggle->SetIsOnWithoutNotify(false);
+    spawner->SceneRefs().autoProgressToggle->SetIsOnWithoutNotify(false);
     EnemySpawnerBody::Of(spawner)->SetupAutoProgressTooltip();
     Frame();
-    ASSERT_TRUE(UiTestDriver::Click(spawner->autoProgressToggle->gameObject()));
+    ASSERT_TRUE(UiTestDriver::Click(spawner->SceneRefs().autoProgressToggle->gameObject()));
     TooltipSystem* tip = TooltipSystem::Instance;
     EXPECT_TRUE(EnemySpawnerBody::Of(spawner)->autoContinueAfterBoss);
     EXPECT_TRUE(tip->IsVisible());

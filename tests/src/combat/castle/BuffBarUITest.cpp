@@ -20,6 +20,7 @@
 #include "engine/ui/UiFactory.h"
 #include "run/EnemySpawner.h"
 #include "src/combat/CombatTestField.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace {
 
@@ -243,8 +244,8 @@ TEST_F(BuffBarScene, TheGameSceneShowsTheDrawnDebuffIcon) {
     engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
     engine::SceneManager::LoadSceneImmediate("TD");
     if (auto* spawner = EnemySpawner::Instance) {
-        spawner->autoStartGameOnSceneStart = false;
-        spawner->waitForCloudPrefsSnapshotOnStartup = false;
+        spawnerprobe::TuningOf(spawner).autoStartGameOnSceneStart = false;
+        spawnerprobe::TuningOf(spawner).waitForCloudPrefsSnapshotOnStartup = false;
     }
     if (auto* screen = engine::FindObjectOfType<LoadingScreen>(true)) screen->autoRunOnStart = false;
     Frame();

@@ -43,7 +43,7 @@ TEST_F(CastleGameOver, PanelFirstThenTheSavedChoiceShowsOnlyTheText) {
     Fall();
     EXPECT_EQ(life->currentHealth, life->maxHealth);  // refilled in the same frame
     EXPECT_TRUE(life->isInvulnerable);                // the run loop's two seconds
-    EXPECT_TRUE(spawner->gameOver);
+    EXPECT_TRUE(spawner->IsGameOver());
     EXPECT_TRUE(life->gameOverPanel->activeSelf());
     EXPECT_FLOAT_EQ(group->alpha, 1);
     EXPECT_FALSE(text->gameObject()->activeSelf());
@@ -53,7 +53,7 @@ TEST_F(CastleGameOver, PanelFirstThenTheSavedChoiceShowsOnlyTheText) {
     EXPECT_FALSE(life->gameOverPanel->activeSelf());
     EXPECT_EQ(MyGame::PPAdapter::GetInt(LifeManager::GameOverPanelPrefKey, 0), 1);
     Frames(40);
-    EXPECT_FALSE(spawner->gameOver);  // recovered after half a second
+    EXPECT_FALSE(spawner->IsGameOver());  // recovered after half a second
     Frames(100);                      // past the game over's invulnerability
     EXPECT_FALSE(life->isInvulnerable);
 
@@ -86,18 +86,19 @@ TEST_F(CastleGameOver, OkWithTheSwitchOffDeletesTheKeyAndTheBackgroundSavesNothi
 }
 
 TEST_F(CastleGameOver, DeathInAnEternalRunGoesToTheReviveFlow) {
-    const std::pair<const char*, bool EnemySpawner::*> cases[] = {{"boost running", &EnemySpawner::isPrestigeBoost},
-                                                                   {"paused by a revive", &EnemySpawner::prestigeSuspended}};
+    const std::pair<const char*, void (*)(EnemySpawner*, bool)> cases[] = {
+        {"boost running", &spawnerprobe::SetPrestigeBoost}, {"paused by a revive", &spawnerprobe::SetPrestigeSuspended}};
     for (auto [what, flag] : cases) {
         SCOPED_TRACE(what);
-        spawner->isPrestigeBoost = spawner->prestigeSuspended = false;
-        spawner->*flag = true;
+        spawnerprobe::SetPrestigeBoost(spawner, false);
+        spawnerprobe::SetPrestigeSuspended(spawner, false);
+        flag(spawner, true);
         const int panels = spawnerprobe::RevivePanelsShown(spawner);
         life->currentHealth = life->maxHealth;
         Fall();
         EXPECT_EQ(spawnerprobe::RevivePanelsShown(spawner), panels + 1);
         EXPECT_TRUE(life->IsPlayerDead());  // the run loop revives, not the castle
-        EXPECT_FALSE(spawner->gameOver);
+        EXPECT_FALSE(spawner->IsGameOver());
         EXPECT_FALSE(life->gameOverPanel->activeSelf());
         EXPECT_FALSE(text->gameObject()->activeSelf());
     }

@@ -184,12 +184,12 @@ TEST_F(CastleLife, FallingToZeroEndsTheFightAndRefillsTheCastle) {
     EXPECT_FALSE(walkerOnField->gameObject()->activeSelf());
     EXPECT_EQ(life->thornsTriggersTried, 1);  // the thorns answer still comes after the refill
     Frames(40);
-    EXPECT_FALSE(spawner->gameOver);  // recovered after half a second
+    EXPECT_FALSE(spawner->IsGameOver());  // recovered after half a second
     Frames(100);
     EXPECT_FALSE(life->isInvulnerable);
 
     // The eternal run hands the fall to the revive flow instead.
-    spawner->isPrestigeBoost = true;
+    spawnerprobe::SetPrestigeBoost(spawner, true);
     life->ApplyTrueSelfDamagePercent(1);
     EXPECT_EQ(spawnerprobe::RevivePanelsShown(spawner), 1);
     EXPECT_TRUE(life->currentHealth.IsZero());

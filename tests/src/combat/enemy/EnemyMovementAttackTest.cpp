@@ -9,6 +9,7 @@
 #include "combat/enemy/EnemyBody.h"
 #include "src/combat/CombatTestField.h"
 #include "src/eternal/EternalTestRun.h"
+#include "src/run/SpawnerProbe.h"
 
 using engine::BigDouble;
 
@@ -63,7 +64,7 @@ TEST_F(EnemyAttack, BossHitGrowsThroughTheWorldSegments) {
     EXPECT_EQ(std::lround(EnemyBody::BossHitForWorld(200).ToDouble()), 171560);
     EnemyBody* e = ReadyWalker();
     e->isBoss = true;
-    spawner->worldNumber = 36;
+    spawnerprobe::SetWorldNumber(spawner, 36);
     e->bossDamagePercent = 50;
     EXPECT_NEAR(e->CalculateDamage().ToDouble(), 5068.4 / 2, 1.0);
 }
@@ -104,7 +105,7 @@ TEST_F(EnemyAttack, BossHitShakesByItsShareOfTheCastle) {
     }
     const int before = shaker->shakesStarted;
     e->isBoss = true;
-    spawner->worldNumber = 1;
+    spawnerprobe::SetWorldNumber(spawner, 1);
     e->DealDamage();
     EXPECT_EQ(shaker->shakesStarted, before + 1);
     EXPECT_NEAR(Health(), 1000 - 42, 1e-6);

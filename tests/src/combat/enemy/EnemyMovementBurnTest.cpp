@@ -254,8 +254,8 @@ TEST_F(Split, ChildrenFanOutAwayFromTheCastleAndThenWalk) {
         EXPECT_FALSE(k->canSplit);
         EXPECT_TRUE(k->isMovingToPosition);
         // Twice the factor the run loop drew for it.
-        EXPECT_GE(k->spawnMoveSpeedMultiplier, 2 * spawner->nonBossSpawnSpeedMultiplierRange.x - 1e-5f);
-        EXPECT_LE(k->spawnMoveSpeedMultiplier, 2 * spawner->nonBossSpawnSpeedMultiplierRange.y + 1e-5f);
+        EXPECT_GE(k->spawnMoveSpeedMultiplier, 2 * spawner->Tuning().nonBossSpawnSpeedMultiplierRange.x - 1e-5f);
+        EXPECT_LE(k->spawnMoveSpeedMultiplier, 2 * spawner->Tuning().nonBossSpawnSpeedMultiplierRange.y + 1e-5f);
     }
 
     std::map<EnemyBody*, Vector3> landed = Landings(kids);
@@ -293,7 +293,7 @@ TEST_F(Split, WithoutChildrenTheSplitterStillPaysAndReportsItsDeath) {
         SCOPED_TRACE(k.what);
         EnemyBody* s = Splitter({0, 0, 0});
         if (!k.childTemplate) s->smallerEnemyPrefab.reset();
-        spawner->gameOver = k.gameOver;
+        spawnerprobe::SetGameOver(spawner, k.gameOver);
         int deaths = 0;
         auto sub = s->OnEnemyDeath.Subscribe([&](engine::GameObject*) { ++deaths; });
         BigDouble gold0 = gold->currentGold;
@@ -302,7 +302,7 @@ TEST_F(Split, WithoutChildrenTheSplitterStillPaysAndReportsItsDeath) {
         EXPECT_TRUE(Children(s).empty());
         EXPECT_EQ(deaths, 1);
         EXPECT_GT(gold->currentGold, gold0);
-        spawner->gameOver = false;
+        spawnerprobe::SetGameOver(spawner, false);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "combat/enemy/EnemyBody.h"
 #include "src/combat/CombatTestField.h"
 #include "src/eternal/EternalTestRun.h"
+#include "src/run/SpawnerProbe.h"
 
 using engine::BigDouble;
 
@@ -39,7 +40,7 @@ TEST_F(DamageIntake, DodgeChanceFollowsWorldCapsAndAccuracy) {
     };
     EnemyBody* e = Tough();
     for (const auto& c : cases) {
-        spawner->worldNumber = c.world;
+        spawnerprobe::SetWorldNumber(spawner, c.world);
         e->isElite = c.bossOrElite;
         ArcherStats::AddCardAccuracy(1, c.accuracy);
         EXPECT_NEAR(e->CurrentDodgeChance(), c.expected, 1e-6) << "world " << c.world;
@@ -49,7 +50,7 @@ TEST_F(DamageIntake, DodgeChanceFollowsWorldCapsAndAccuracy) {
 TEST_F(DamageIntake, DodgeSucceedsOnlyStrictlyBelowItsChance) {
     EnemyBody* e = Tough();
     EnemyBody::showDamageText = false;  // numbers draw random jitter of their own
-    spawner->worldNumber = 200;  // chance 0.056
+    spawnerprobe::SetWorldNumber(spawner, 200);  // chance 0.056
     const float chance = e->CurrentDodgeChance();
     Script({chance, std::nextafter(chance, 0.0f)});
     e->TakeDamage(10, "Arrow");  // a draw equal to the chance lands
@@ -133,7 +134,7 @@ TEST_F(DamageIntake, NumbersRespectTheVisibleCapAndTheOption) {
     EXPECT_EQ(DamageText::ActiveCount(), 0);
 
     EnemyBody::showDamageText = false;
-    spawner->worldNumber = 200;
+    spawnerprobe::SetWorldNumber(spawner, 200);
     Script({0.0f});
     e->TakeDamage(1, "Arrow");  // dodged, and no dodge text either
     EXPECT_EQ(DamageText::ActiveCount(), 0);

@@ -51,7 +51,7 @@ TEST_F(EnemyDeath, KillPaysOnceRaisesTheEventOnceAndReturnsToThePool) {
     EXPECT_NEAR(gold->currentGold.ToDouble(), 2, 1e-9);  // world 1: 2 x 1.618^0
     EXPECT_EQ(currency->killEnemiesQuest->currentKills, questsBefore + 1);
     EXPECT_EQ(spawnerprobe::CurrentEnemyCount(spawner), 0);
-    EXPECT_EQ(spawner->killsThisRun, 1);
+    EXPECT_EQ(spawner->KillsThisRun(), 1);
     // The immediate death is back in its pool at once, with nobody listening.
     EXPECT_FALSE(e->gameObject()->activeSelf());
     EXPECT_EQ(e->gameObject()->transform().parent(), &poolManager->transform());
@@ -196,7 +196,7 @@ TEST_F(EnemyDeath, DeathEffectRunsForItsParticleLifetimeWithTheEnemysSorting) {
 }
 
 TEST_F(EnemyDeath, SoulParticlesReturnOnRealTimeWhileTheGameIsPaused) {
-    spawner->isEventActive = true;  // every death drops
+    spawnerprobe::SetEventActive(spawner, true);  // every death drops
     EnemyBody* e = ReadyWalker();
     engine::Time::SetTimeScale(0);
     e->Die();
@@ -221,7 +221,7 @@ TEST_F(EnemyDeath, SoulParticlesFollowTheEventAndTheChance) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        spawner->isEventActive = c.event;
+        spawnerprobe::SetEventActive(spawner, c.event);
         EnemyBody* e = ReadyWalker();
         e->soulParticlesSpawned = 0;
         Script({c.draw});
@@ -231,7 +231,7 @@ TEST_F(EnemyDeath, SoulParticlesFollowTheEventAndTheChance) {
     }
     // Soul bloom doubles a drop.
     eternalStats->SetStatValue("soul_bloom", 1.0f);
-    spawner->isEventActive = true;
+    spawnerprobe::SetEventActive(spawner, true);
     EnemyBody* e = ReadyWalker();
     e->soulParticlesSpawned = 0;
     e->Die();
@@ -287,7 +287,7 @@ TEST_F(EnemyDeath, TheEternalSlotPaysNoChestsNoSoulsAndNoFlask) {
     chests->lootBoxPrefab->AddComponent<LootBox>();
     const size_t saved = chests->lootBoxDataList.size();
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
-    spawner->isEventActive = true;
+    spawnerprobe::SetEventActive(spawner, true);
     auto* t = MakeEnemyTemplate("boss");
     t->GetComponent<EnemyBody>()->isBoss = true;
     EnemyBody* boss = SpawnAt(t, 9);

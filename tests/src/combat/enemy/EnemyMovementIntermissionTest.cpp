@@ -12,6 +12,7 @@
 #include "engine/render/LineRenderer.h"
 #include "combat/enemy/EnemyBody.h"
 #include "src/combat/CombatTestField.h"
+#include "src/run/SpawnerProbe.h"
 
 using engine::BigDouble;
 
@@ -92,7 +93,7 @@ TEST_F(EternalIntermission, AddCountScalesByWorldWithItsCap) {
     boss->eternalAddCountScalesByWorld = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.world);
-        spawner->worldNumber = c.world;
+        spawnerprobe::SetWorldNumber(spawner, c.world);
         EXPECT_EQ(boss->EternalAddCountForWave(), c.adds);
         EXPECT_EQ(boss->EternalReturnThresholdFor(c.adds), c.returnThreshold);
     }

@@ -20,6 +20,7 @@
 #include "spells/SpellManagerBody.h"
 #include "combat/enemy/EnemyBody.h"
 #include "src/combat/CombatTestField.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST_F(EnemyMotion, WalkerWalksToTheCastleColliderAndEngages) {
 
 TEST_F(EnemyMotion, SpeedFactorsAndTheirFloors) {
     EnemyBody* e = ReadyWalker();
-    spawner->waveInWorld = 5;
+    spawnerprobe::SetWaveInWorld(spawner, 5);
     e->SetSpawnMoveSpeedMultiplier(0.005f);
     EXPECT_FLOAT_EQ(e->spawnMoveSpeedMultiplier, 0.01f);
     e->SetSpawnMoveSpeedMultiplier(1.0f);
@@ -56,11 +57,11 @@ TEST_F(EnemyMotion, SpeedFactorsAndTheirFloors) {
     e->SetCrowdPressureSpeedMultipliers(0.005f, 2.0f);
     EXPECT_FLOAT_EQ(e->crowdPressureMoveSpeedMultiplier, 0.01f);
     EXPECT_FLOAT_EQ(e->visualSpawnMoveSpeedMultiplier, 2.0f);
-    spawner->waveInWorld = 4;
-    spawner->worldNumber = 10;
+    spawnerprobe::SetWaveInWorld(spawner, 4);
+    spawnerprobe::SetWorldNumber(spawner, 10);
     e->RecalculateSpeed();
     EXPECT_FLOAT_EQ(e->speed, 3.0f);  // wave 4 of worlds up to 10 still gets the early buff
-    spawner->worldNumber = 11;
+    spawnerprobe::SetWorldNumber(spawner, 11);
     e->RecalculateSpeed();
     EXPECT_FLOAT_EQ(e->speed, 2.0f);
 

@@ -6,6 +6,7 @@
 #include "combat/enemy/EnemyBody.h"
 #include "src/combat/CombatTestField.h"
 #include "run/EnemySpawnerBody.h"
+#include "src/run/SpawnerProbe.h"
 
 using engine::BigDouble;
 
@@ -27,7 +28,7 @@ protected:
         auto* box = area->AddComponent<engine::BoxCollider2D>();
         box->size = {1, 2};
         box->isTrigger = true;
-        spawner->spawnPanel = box;
+        spawnerprobe::SceneRefsOf(spawner).spawnPanel = box;
     }
 };
 

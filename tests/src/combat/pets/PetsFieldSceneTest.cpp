@@ -50,6 +50,7 @@
 #include "spells/SpellManagerBody.h"
 #include "state/StatLedger.h"
 #include "support/EngineFixture.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace {
 
@@ -70,8 +71,8 @@ protected:
         EternalSaves::FlaskButtonUnlocked.Set(1);  // a player with three-star pets has lost the castle once
         engine::SceneManager::LoadSceneImmediate("TD");
         if (EnemySpawner* spawner = EnemySpawner::Instance) {
-            spawner->autoStartGameOnSceneStart = false;
-            spawner->waitForCloudPrefsSnapshotOnStartup = false;
+            spawnerprobe::TuningOf(spawner).autoStartGameOnSceneStart = false;
+            spawnerprobe::TuningOf(spawner).waitForCloudPrefsSnapshotOnStartup = false;
         }
         if (auto* screen = engine::FindObjectOfType<LoadingScreen>(true)) screen->gameObject()->SetActive(false);
         Frame();
@@ -125,7 +126,7 @@ TEST_F(PetsOnTheField, SavedThreeStarPetsStandOnTheWallAndAct) {
     ASSERT_NE(spawner, nullptr);
     EnemyMovement* strong = nullptr;
     for (float x : {0.6f, 1.2f}) {
-        engine::GameObject* t = spawner->enemyPrefabs.empty() ? nullptr : spawner->enemyPrefabs[0].get();
+        engine::GameObject* t = spawner->Tuning().enemyPrefabs.empty() ? nullptr : spawnerprobe::TuningOf(spawner).enemyPrefabs[0].get();
         ASSERT_NE(t, nullptr);
         EnemyMovement* e = EnemyBody::Of(spawner->SpawnEnemy(t, {x, 2.5f, 0}, true));
         ASSERT_NE(e, nullptr);
@@ -192,9 +193,9 @@ TEST_F(PetsOnTheField, TheRuneOwlSealsASpellSlotAndSweepsItsBeamOverAWave) {
         if (spells->IsSlotExternallyLocked(i)) sealed = i;
     EXPECT_EQ(sealed, 2) << "the rightmost slot world 25 opens";
     auto* spawner = dynamic_cast<EnemySpawnerBody*>(EnemySpawner::Instance);
-    ASSERT_TRUE(spawner && !spawner->enemyPrefabs.empty());
+    ASSERT_TRUE(spawner && !spawner->Tuning().enemyPrefabs.empty());
     for (float x : {-0.8f, 0.0f, 0.8f}) {
-        EnemyMovement* e = EnemyBody::Of(spawner->SpawnEnemy(spawner->enemyPrefabs[0].get(), {x, 1.6f, 0}, true));
+        EnemyMovement* e = EnemyBody::Of(spawner->SpawnEnemy(spawnerprobe::TuningOf(spawner).enemyPrefabs[0].get(), {x, 1.6f, 0}, true));
         ASSERT_NE(e, nullptr);
         EnemyBody::Of(e)->speed = 0;
     }
@@ -246,8 +247,8 @@ TEST_F(PetsOnTheField, TheStarWispFliesOutAndCallsLightningAboutEveryFifteenSeco
     ASSERT_TRUE(pets && spells);
     EXPECT_TRUE(spells->IsSlotExternallyLocked(2));
     auto* spawner = dynamic_cast<EnemySpawnerBody*>(EnemySpawner::Instance);
-    ASSERT_TRUE(spawner && !spawner->enemyPrefabs.empty());
-    EnemyMovement* e = EnemyBody::Of(spawner->SpawnEnemy(spawner->enemyPrefabs[0].get(), {0.5f, 2.2f, 0}, true));
+    ASSERT_TRUE(spawner && !spawner->Tuning().enemyPrefabs.empty());
+    EnemyMovement* e = EnemyBody::Of(spawner->SpawnEnemy(spawnerprobe::TuningOf(spawner).enemyPrefabs[0].get(), {0.5f, 2.2f, 0}, true));
     ASSERT_NE(e, nullptr);
     Frame();
     e->currentHealth = 1e12;
@@ -285,9 +286,9 @@ TEST_F(PetsOnTheField, TwoFiveStarWispsCircleTheCastleInStepAndSlowWhatTheyTouch
     ASSERT_NE(pets, nullptr);
     // Standing in the orbit's path, low in front of the castle.
     auto* spawner = dynamic_cast<EnemySpawnerBody*>(EnemySpawner::Instance);
-    ASSERT_TRUE(spawner && !spawner->enemyPrefabs.empty());
+    ASSERT_TRUE(spawner && !spawner->Tuning().enemyPrefabs.empty());
     const engine::Vector3 castle = engine::GameObject::FindWithTag("castle")->transform().position();
-    EnemyBody* e = EnemyBody::Of(spawner->SpawnEnemy(spawner->enemyPrefabs[0].get(), castle + engine::Vector3{0, -0.7f, 0}, true));
+    EnemyBody* e = EnemyBody::Of(spawner->SpawnEnemy(spawnerprobe::TuningOf(spawner).enemyPrefabs[0].get(), castle + engine::Vector3{0, -0.7f, 0}, true));
     ASSERT_NE(e, nullptr);
     Frame();
     e->speed = 0;
@@ -312,10 +313,10 @@ TEST_F(PetsOnTheField, TheAncientStagChargesAWavePressingTheWall) {
     PetManagerBody* pets = PetManagerBody::Running();
     ASSERT_NE(pets, nullptr);
     auto* spawner = dynamic_cast<EnemySpawnerBody*>(EnemySpawner::Instance);
-    ASSERT_TRUE(spawner && !spawner->enemyPrefabs.empty());
+    ASSERT_TRUE(spawner && !spawner->Tuning().enemyPrefabs.empty());
     const engine::Vector3 castle = engine::GameObject::FindWithTag("castle")->transform().position();
     for (float x : {-0.5f, 0.0f, 0.5f}) {
-        EnemyBody* e = EnemyBody::Of(spawner->SpawnEnemy(spawner->enemyPrefabs[0].get(), castle + engine::Vector3{x, 1.6f, 0}, true));
+        EnemyBody* e = EnemyBody::Of(spawner->SpawnEnemy(spawnerprobe::TuningOf(spawner).enemyPrefabs[0].get(), castle + engine::Vector3{x, 1.6f, 0}, true));
         ASSERT_NE(e, nullptr);
         e->speed = 0;
         Frame();
@@ -360,7 +361,7 @@ TEST_F(PetsOnTheField, TheEmberKitRunsOutAndCatchesTheBonusGoblin) {
     PetManagerBody* pets = PetManagerBody::Running();
     ASSERT_NE(pets, nullptr);
     auto* spawner = dynamic_cast<EnemySpawnerBody*>(EnemySpawner::Instance);
-    ASSERT_TRUE(spawner && spawner->goblinPrefab);
+    ASSERT_TRUE(spawner && spawner->Tuning().goblinPrefab);
     ASSERT_TRUE(engine::GameObject::FindWithTag("FrontCollider") && engine::GameObject::FindWithTag("BackCollider"))
         << "the castle's sorting zones";
     const PetRef kit = pets->Slots()[0].equippedPet;

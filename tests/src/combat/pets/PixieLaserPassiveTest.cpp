@@ -15,6 +15,7 @@
 #include "engine/render/TrailRenderer.h"
 #include "spells/SpellManagerBody.h"
 #include "src/combat/pets/PetFieldTestSupport.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ protected:
         auto* bridge = engine::GameObject::Create("SpellField")->AddComponent<SpellFieldBridge>();
         bridge->archer = archer;
         bridge->life = life;
-        spawner->worldNumber = 25;  // spell slots 0, 1 and 2 are open
+        spawnerprobe::SetWorldNumber(spawner, 25);  // spell slots 0, 1 and 2 are open
         pixie = NewPixie();
         MakePets(pixie);
     }

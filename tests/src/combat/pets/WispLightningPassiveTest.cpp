@@ -8,6 +8,7 @@
 #include "combat/spells/SpellFieldBridge.h"
 #include "spells/SpellManagerBody.h"
 #include "src/combat/pets/PetFieldTestSupport.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST_F(WispLightning, WithTheOnlyFreeSlotTakenByAPixieItsSealWaitsForTheNextSlot
     ASSERT_TRUE(spells->IsSlotExternallyLocked(0));
     Equip();
     EXPECT_FALSE(spells->IsSlotExternallyLocked(1)) << "slot 1 is not open yet";
-    spawner->worldNumber = 2;  // slot 1 opens
+    spawnerprobe::SetWorldNumber(spawner, 2);  // slot 1 opens
     spells->EnsureExternalSlotLocksCurrent(true);
     EXPECT_TRUE(spells->IsSlotExternallyLocked(1));
     EXPECT_TRUE(spells->IsSlotExternallyLocked(0));
