@@ -10,6 +10,8 @@
 #include "cards/CardHooks.h"
 #include "cards/StatRollConfig.h"
 #include "engine/core/Random.h"
+#include "engine/data/TextFormat.h"
+#include "engine/math/Mathf.h"
 #include "cards/LegendaryPrefixDatabase.h"
 #include "spells/SpellManager.h"
 #include "state/RunView.h"
@@ -20,10 +22,9 @@ namespace {
 
 // Nearest, halves to even (the default rounding mode).
 float RoundTo(float value, int decimals) {
-    const double scale = std::pow(10.0, decimals);
-    return static_cast<float>(std::nearbyint(static_cast<double>(value) * scale) / scale);
+    return static_cast<float>(engine::text::RoundHalfToEven(static_cast<double>(value), decimals));
 }
-int RoundWhole(float value) { return static_cast<int>(std::nearbyint(static_cast<double>(value))); }
+int RoundWhole(float value) { return engine::Mathf::RoundToInt(value); }
 
 int CurrentWorld() {
     const RunView* run = RunView::Current();

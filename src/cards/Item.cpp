@@ -5,6 +5,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/data/Hash.h"
+#include "engine/data/TextFormat.h"
 
 using engine::BigDouble;
 
@@ -12,7 +13,7 @@ namespace {
 
 // Halves to even, at two decimals.
 float RoundTo2(float value) {
-    return static_cast<float>(std::nearbyint(static_cast<double>(value) * 100.0) / 100.0);
+    return static_cast<float>(engine::text::RoundHalfToEven(static_cast<double>(value), 2));
 }
 
 bool Positive(const BigDouble& v) { return v > BigDouble(0.0); }

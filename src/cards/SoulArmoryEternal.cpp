@@ -8,6 +8,7 @@
 #include "cards/StatRollConfig.h"
 #include "economy/GoldManager.h"
 #include "engine/core/Random.h"
+#include "engine/data/TextFormat.h"
 #include "spells/SpellManager.h"
 #include "state/RunView.h"
 
@@ -20,7 +21,7 @@ bool Positive(const BigDouble& v) { return v > BigDouble(0.0); }
 
 // Two decimals, ties to even, on the double of the single-precision value.
 float RoundTwoDecimals(float value) {
-    return static_cast<float>(std::nearbyint(static_cast<double>(value) * 100.0) / 100.0);
+    return static_cast<float>(engine::text::RoundHalfToEven(static_cast<double>(value), 2));
 }
 
 ItemRef DeltaCardFor(const Item& target) {

@@ -129,11 +129,14 @@ TEST_F(DeletedCardHistoryTest, FindingACardGoesByItsId) {
     EXPECT_FALSE(noId->itemId.empty()) << "a card gets its id as it is recorded";
     EXPECT_TRUE(history.Find(noId));
 
+    history.Save();
     DeletedCardEntry foreign;
     history.Erase(&foreign);
     EXPECT_EQ(history.Entries().size(), 2u) << "an entry not in the list erases nothing";
+    EXPECT_FALSE(history.Dirty());
     history.Erase(history.Find(card));
     EXPECT_EQ(history.Entries().size(), 1u);
+    EXPECT_TRUE(history.Dirty()) << "a restored card's entry must be written away, or it comes back at the next load";
 }
 
 TEST_F(DeletedCardHistoryTest, TheRemainingTimeReadsInDaysHoursOrMinutes) {

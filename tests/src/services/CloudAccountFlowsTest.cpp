@@ -134,8 +134,9 @@ TEST_F(CloudAccountFlowsTest, TheAuthoritativeSignInSeedsRestoresOrLeavesTheChoi
             EXPECT_EQ(result.Message, "Signed in. Choose which save should win.");
             ASSERT_TRUE(bridge->HasPendingCloudSaveConflict());
             EXPECT_EQ(PP::GetString("save_CurrentGold"), "3.49953E+5") << "nothing restored";
-            if (c.cloudWorld < 10)
+            if (c.cloudWorld < 10) {
                 EXPECT_EQ(bridge->PendingCloudSaveConflictPreview()->DecisionHint, "This device reached higher progress.");
+            }
         }
     }
 }
