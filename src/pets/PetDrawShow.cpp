@@ -1,10 +1,10 @@
 #include "pets/PetDrawShow.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "app/audio/DualVolumeControl.h"
 #include "app/pools/PoolManager.h"
-#include "app/pools/PooledId.h"
+#include "app/pools/TemplatePool.h"
 #include "engine/anim/Tweens.h"
 #include "engine/anim/UiTweens.h"
 #include "engine/audio/AudioSource.h"
@@ -65,13 +65,9 @@ void PetDrawShow::ClosePanel() {
 }
 
 void PetDrawShow::SetupPool(const PetTuning& tuning) {
-    PoolManager* pools = PoolManager::Instance;
-    engine::GameObject* tpl = cardTemplate_.get();
-    if (!pools || !tpl) return;
-    auto* id = tpl->GetComponent<PooledId>();
-    poolTag_ = id && !PoolManager::IsBlankTag(id->tag) ? id->tag : tuning.drawButtonPoolTag;
-    const int size = id ? std::max(id->prewarm, tuning.drawButtonPoolPrewarm) : tuning.drawButtonPoolPrewarm;
-    pools->EnsurePool(poolTag_, tpl, size, id ? id->expandable : tuning.drawButtonPoolExpandable);
+    if (auto tag = EnsureTemplatePool(cardTemplate_.get(), {tuning.drawButtonPoolTag, tuning.drawButtonPoolPrewarm,
+                                                            tuning.drawButtonPoolExpandable}))
+        poolTag_ = std::move(*tag);
 }
 
 engine::GameObject* PetDrawShow::AcquireCard() {

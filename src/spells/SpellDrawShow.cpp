@@ -2,9 +2,11 @@
 #include "spells/SpellDrawShow.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/audio/DualVolumeControl.h"
 #include "app/pools/PoolManager.h"
+#include "app/pools/TemplatePool.h"
 #include "app/pools/PooledId.h"
 #include "app/ui/TweenSafe.h"
 #include "engine/anim/Tweens.h"
@@ -51,13 +53,9 @@ void SpellDrawShow::ClosePanel() {
 // --- pool and list -------------------------------------------------------------------------
 
 void SpellDrawShow::SetupPool(const SpellTuning& tuning) {
-    PoolManager* pools = PoolManager::Instance;
-    engine::GameObject* tpl = cardTemplate_.get();
-    if (!pools || !tpl) return;
-    auto* id = tpl->GetComponent<PooledId>();
-    poolTag_ = id && !PoolManager::IsBlankTag(id->tag) ? id->tag : tuning.drawButtonPoolTag;
-    const int size = id ? std::max(id->prewarm, tuning.drawButtonPoolPrewarm) : tuning.drawButtonPoolPrewarm;
-    pools->EnsurePool(poolTag_, tpl, size, id ? id->expandable : tuning.drawButtonPoolExpandable);
+    if (auto tag = EnsureTemplatePool(cardTemplate_.get(), {tuning.drawButtonPoolTag, tuning.drawButtonPoolPrewarm,
+                                                            tuning.drawButtonPoolExpandable}))
+        poolTag_ = std::move(*tag);
 }
 
 engine::GameObject* SpellDrawShow::AcquireCard() {
