@@ -99,18 +99,17 @@ void BM_SaveAndLoad500CardsInThreeLoadouts(benchmark::State& state) {
     engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
     SaveSlotManager::UseSlot(SaveSlot::Normal, false);
     auto* armory = engine::GameObject::Create("SoulArmoryManager")->AddComponent<SoulArmoryManagerBody>();
-    for (Item& card : Inventory()) armory->inventoryItems.push_back(std::make_shared<Item>(std::move(card)));
+    for (Item& card : Inventory()) armory->Inventory().Add(std::make_shared<Item>(std::move(card)));
     for (int l = 0; l < 3; ++l)
         for (int s = 0; s < 3; ++s)
-            armory->cardLoadouts[static_cast<size_t>(l)][static_cast<size_t>(s)] =
-                armory->inventoryItems[static_cast<size_t>(s + 3 * ((l + s) % 5))];
+            armory->Loadouts().SetSlot(static_cast<size_t>(l), static_cast<size_t>(s), armory->InventoryItems()[static_cast<size_t>(s + 3 * ((l + s) % 5))]);
     armory->SaveAllCardLoadouts();
     for (auto _ : state) {
         armory->SaveAllCardLoadouts();
         armory->LoadAllCardLoadouts();
-        benchmark::DoNotOptimize(armory->inventoryItems.data());
+        benchmark::DoNotOptimize(armory->InventoryItems().data());
     }
-    if (armory->inventoryItems.size() != kCards) state.SkipWithError("the load lost cards");
+    if (armory->InventoryItems().size() != kCards) state.SkipWithError("the load lost cards");
     state.SetItemsProcessed(state.iterations() * kCards);
     engine::Application::ResetForTests();
 }
@@ -138,11 +137,10 @@ void BM_RebuildGridFor500Cards(benchmark::State& state) {
     tuning.disableInventoryCardsWhenPanelInactive = false;
     armory->SetTuning(tuning);
     go->SetActive(true);
-    for (Item& card : Inventory()) armory->inventoryItems.push_back(std::make_shared<Item>(std::move(card)));
+    for (Item& card : Inventory()) armory->Inventory().Add(std::make_shared<Item>(std::move(card)));
     for (int l = 0; l < 3; ++l)
         for (int s = 0; s < 3; ++s)
-            armory->cardLoadouts[static_cast<size_t>(l)][static_cast<size_t>(s)] =
-                armory->inventoryItems[static_cast<size_t>(s + 3 * ((l + s) % 5))];
+            armory->Loadouts().SetSlot(static_cast<size_t>(l), static_cast<size_t>(s), armory->InventoryItems()[static_cast<size_t>(s + 3 * ((l + s) % 5))]);
     for (auto _ : state) {
         armory->UpdateInventoryDisplay(false);
         engine::Engine::Step(1.0f / 60.0f);  // the old cells go at the frame's end

@@ -36,10 +36,10 @@ void CardLoadoutUIManager::UpdateToggleStateFromManager() {
         HideAllLoadoutToggles();
         return;
     }
-    int active = armory->currentCardLoadoutIndex;
+    int active = armory->CurrentCardLoadoutIndex();
     if (active >= n) {
         armory->SwitchCardLoadout(0);
-        active = armory->currentCardLoadoutIndex;
+        active = armory->CurrentCardLoadoutIndex();
     }
     // Set each tab itself: a hidden tab is out of its group and would keep an old on.
     if (active >= 0 && active < static_cast<int>(loadoutToggles.size()))
@@ -55,7 +55,7 @@ void CardLoadoutUIManager::UpdateToggleVisuals() {
         return;
     }
     const SoulArmoryManagerBody* armory = SoulArmoryManagerBody::Running();
-    PaintTabs(n, armory ? armory->bossCardLoadoutIndex : -1,
+    PaintTabs(n, armory ? armory->BossCardLoadoutIndex() : -1,
               [](int, const engine::Toggle& t) { return t.isOn(); });
 }
 

@@ -526,12 +526,11 @@ MyGame::ScenePart soulArmory("TD", 25, "SoulArmory", [](engine::Scene&) {
     MilestoneManager::hooks.equippedSoulCardCount = [] {
         const SoulArmoryManagerBody* live = SoulArmoryManagerBody::Running();
         if (!live) return 0;
-        return static_cast<int>(std::count_if(live->equippedItems.begin(), live->equippedItems.end(),
-                                              [](const auto& card) { return card != nullptr; }));
+        return static_cast<int>(std::ranges::count_if(live->GetEquippedItems(), [](const auto& card) { return card != nullptr; }));
     };
     // A spell slot reload drops what the cards push; the pushed loadout goes in again.
     SpellManager::SetHook(&SpellManager::Hooks::cardDerivedSpellStatsReset, [] {
-        if (SoulArmoryManagerBody* live = SoulArmoryManagerBody::Running(); live && live->statsAppliedAfterLoad)
+        if (SoulArmoryManagerBody* live = SoulArmoryManagerBody::Running(); live && live->StatsApplied())
             live->ReapplyCardDerivedSpellStatsForCurrentLoadout();
     });
     // Spells and cards switch loadouts together.

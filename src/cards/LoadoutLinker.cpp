@@ -66,14 +66,14 @@ void LoadoutLinker::SyncOnce() {
     Guard g(suppress_);
     if (masterWhenEnabled == LinkMaster::Cards) {
         const int last = std::max(0, spells->LoadoutCount() - 1);
-        const int index = std::clamp(cards->currentCardLoadoutIndex, 0, last);
+        const int index = std::clamp(cards->CurrentCardLoadoutIndex(), 0, last);
         if (spells->CurrentLoadoutIndex() != index) spells->SwitchLoadout(index);
-        if (cards->currentCardLoadoutIndex != index) cards->SwitchCardLoadout(index);
+        if (cards->CurrentCardLoadoutIndex() != index) cards->SwitchCardLoadout(index);
         SyncBossIndexFromCards();
     } else {
-        const int last = std::max(0, static_cast<int>(cards->cardLoadouts.size()) - 1);
+        const int last = std::max(0, cards->Loadouts().Count() - 1);
         const int index = std::clamp(spells->CurrentLoadoutIndex(), 0, last);
-        if (cards->currentCardLoadoutIndex != index) cards->SwitchCardLoadout(index);
+        if (cards->CurrentCardLoadoutIndex() != index) cards->SwitchCardLoadout(index);
         if (spells->CurrentLoadoutIndex() != index) spells->SwitchLoadout(index);
         SyncBossIndexFromSpells();
     }
@@ -84,7 +84,7 @@ void LoadoutLinker::SyncFromSpells() {
     SoulArmoryManagerBody* cards = SoulArmoryManagerBody::Running();
     if (ShouldSkipLinkSync() || suppress_ || !linkEnabled || !cards || !spells) return;
     Guard g(suppress_);
-    if (cards->currentCardLoadoutIndex != spells->CurrentLoadoutIndex()) cards->SwitchCardLoadout(spells->CurrentLoadoutIndex());
+    if (cards->CurrentCardLoadoutIndex() != spells->CurrentLoadoutIndex()) cards->SwitchCardLoadout(spells->CurrentLoadoutIndex());
     SyncBossIndexFromSpells();
 }
 
@@ -93,7 +93,7 @@ void LoadoutLinker::SyncFromCards() {
     SoulArmoryManagerBody* cards = SoulArmoryManagerBody::Running();
     if (ShouldSkipLinkSync() || suppress_ || !linkEnabled || !spells || !cards) return;
     Guard g(suppress_);
-    if (spells->CurrentLoadoutIndex() != cards->currentCardLoadoutIndex) spells->SwitchLoadout(cards->currentCardLoadoutIndex);
+    if (spells->CurrentLoadoutIndex() != cards->CurrentCardLoadoutIndex()) spells->SwitchLoadout(cards->CurrentCardLoadoutIndex());
     SyncBossIndexFromCards();
 }
 
@@ -122,14 +122,14 @@ void LoadoutLinker::SyncBossIndexFromSpells() {
     } else if (index >= cards->AvailableCardLoadoutCount()) {
         return;
     }
-    if (index != cards->bossCardLoadoutIndex) cards->SetBossCardLoadoutIndex(index);
+    if (index != cards->BossCardLoadoutIndex()) cards->SetBossCardLoadoutIndex(index);
 }
 
 void LoadoutLinker::SyncBossIndexFromCards() {
     SpellManager* spells = SpellManager::Instance;
     SoulArmoryManagerBody* cards = SoulArmoryManagerBody::Running();
     if (ShouldSkipLinkSync() || !spells || !cards) return;
-    int index = cards->bossCardLoadoutIndex;
+    int index = cards->BossCardLoadoutIndex();
     if (index < 0) {
         if (cards->AvailableCardLoadoutCount() < 2) return;
         index = -1;

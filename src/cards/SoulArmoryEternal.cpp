@@ -91,8 +91,8 @@ bool SoulArmoryManagerBody::TryApplyEternalInventoryItem(const ItemRef& card, bo
 
     const bool removed = ConsumeSingleStackUnit(keep);
     SaveAllCardLoadouts();
-    if (slot >= 0 && slot < 3 && equippedItems[static_cast<size_t>(slot)])
-        UpdateEquippedSlotForItem(equippedItems[static_cast<size_t>(slot)]);
+    if (slot >= 0 && slot < 3 && loadouts_.Worn()[static_cast<size_t>(slot)])
+        UpdateEquippedSlotForItem(loadouts_.Worn()[static_cast<size_t>(slot)]);
     if (updateUi) {
         if (removed && AreSameCard(keep, currentlySelectedItemInInventory)) ClearSingleSelectionAndPreview();
         UpdateInventoryDisplay(!removed);
@@ -126,10 +126,10 @@ bool SoulArmoryManagerBody::TryApplyEternalMythicCard(const ItemRef& card, int& 
     if (!card || !card->isMythicEffectCard) return false;
     std::vector<int> occupied;
     for (int i = 0; i < 3; ++i)
-        if (equippedItems[static_cast<size_t>(i)]) occupied.push_back(i);
+        if (loadouts_.Worn()[static_cast<size_t>(i)]) occupied.push_back(i);
     if (occupied.empty()) return false;
     const int picked = occupied[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(occupied.size())))];
-    Item& target = *equippedItems[static_cast<size_t>(picked)];
+    Item& target = *loadouts_.Worn()[static_cast<size_t>(picked)];
     EnsureItemEffectListsInitialized(target);
     SanitizeLegacyEternalMythicData(*card);
     if (card->mythicEffect == EternalMythicEffect::None) return false;
@@ -153,8 +153,8 @@ bool SoulArmoryManagerBody::TryApplyLegendaryAffixCard(const ItemRef& card, int&
     slot = -1;
     if (!card) return false;
     const int targetSlot = GetSlotIndexFromItem(card.get());
-    if (targetSlot < 0 || !equippedItems[static_cast<size_t>(targetSlot)]) return false;
-    Item& target = *equippedItems[static_cast<size_t>(targetSlot)];
+    if (targetSlot < 0 || !loadouts_.Worn()[static_cast<size_t>(targetSlot)]) return false;
+    Item& target = *loadouts_.Worn()[static_cast<size_t>(targetSlot)];
     EnsureItemEffectListsInitialized(target);
     EnsureLegendaryAffixListFromLegacy(target);
 
@@ -172,7 +172,7 @@ bool SoulArmoryManagerBody::TryApplyLegendaryAffixCard(const ItemRef& card, int&
     auto held = std::find_if(target.legendaryAffixes.begin(), target.legendaryAffixes.end(),
                              [&](const AppliedLegendaryAffix& a) { return a.prefix == add.prefix; });
     // The prefix is in the field only while the loadout's stats are.
-    const bool live = statsAppliedAfterLoad;
+    const bool live = statPush_.Applied();
     if (held != target.legendaryAffixes.end()) {
         // Only a stronger value replaces it; a weaker or equal card is still used up.
         if (add.value > held->value) {
@@ -209,7 +209,7 @@ bool SoulArmoryManagerBody::TryApplyArtifactCard(const ItemRef& card) {
 
 int SoulArmoryManagerBody::GetArtifactCardCountInInventory() const {
     int count = 0;
-    for (const ItemRef& card : inventoryItems)
+    for (const ItemRef& card : inventory_.Items())
         if (IsArtifactItem(card.get())) count += GetItemStackCount(card.get());
     return count;
 }
@@ -217,7 +217,7 @@ int SoulArmoryManagerBody::GetArtifactCardCountInInventory() const {
 float SoulArmoryManagerBody::GetArtifactDropSaturationWeight(float premiumArtifactWeightMultiplier) const {
     const double m = std::clamp(premiumArtifactWeightMultiplier, 0.0f, 1.0f);
     double weight = 0;
-    for (const ItemRef& card : inventoryItems) {
+    for (const ItemRef& card : inventory_.Items()) {
         if (!IsArtifactItem(card.get())) continue;
         double w = 1;
         switch (card->rarity) {
@@ -236,14 +236,14 @@ float SoulArmoryManagerBody::GetArtifactDropSaturationWeight(float premiumArtifa
 
 bool SoulArmoryManagerBody::CanUseAnyArtifactCardFromInventory() const {
     if (!IsEternalWaveActive()) return false;
-    return std::any_of(inventoryItems.begin(), inventoryItems.end(), [](const ItemRef& card) {
+    return std::ranges::any_of(inventory_.Items(), [](const ItemRef& card) {
         return IsArtifactItem(card.get()) && CanApplyArtifactCard(card.get());
     });
 }
 
 bool SoulArmoryManagerBody::TryUseAnyArtifactCardFromInventory() {
     if (!IsEternalWaveActive()) return false;
-    const std::vector<ItemRef> snapshot = inventoryItems;
+    const std::vector<ItemRef> snapshot = inventory_.Items();
     for (const ItemRef& card : snapshot) {
         if (!IsArtifactItem(card.get()) || !InventoryContainsItemByIdentity(card) || !CanApplyArtifactCard(card.get()))
             continue;
@@ -254,7 +254,7 @@ bool SoulArmoryManagerBody::TryUseAnyArtifactCardFromInventory() {
 
 bool SoulArmoryManagerBody::HasPendingSpellUnlockCard(const std::string& spellName) const {
     if (spellName.find_first_not_of(" \t\r\n") == std::string::npos) return false;
-    return std::any_of(inventoryItems.begin(), inventoryItems.end(), [&](const ItemRef& card) {
+    return std::ranges::any_of(inventory_.Items(), [&](const ItemRef& card) {
         return card && card->isSpellUnlockCard && card->spellUnlockName == spellName;
     });
 }
@@ -307,11 +307,11 @@ bool SoulArmoryManagerBody::TryApplyEternalStatCard(const ItemRef& card, int& sl
     slot = -1;
     if (!card) return false;
     const int targetSlot = GetSlotIndexFromItem(card.get());
-    if (targetSlot < 0 || !equippedItems[static_cast<size_t>(targetSlot)]) return false;
+    if (targetSlot < 0 || !loadouts_.Worn()[static_cast<size_t>(targetSlot)]) return false;
     const int world = GetEternalGradingWorld();
     const std::vector<StatType> stats = GetEternalStatTypes(card.get());
     if (stats.empty()) return false;
-    const ItemRef target = equippedItems[static_cast<size_t>(targetSlot)];
+    const ItemRef target = loadouts_.Worn()[static_cast<size_t>(targetSlot)];
     for (StatType stat : stats) ApplyEternalStatToEquipped(target, *card, stat, world);
     slot = targetSlot;
     return true;
@@ -326,7 +326,7 @@ void SoulArmoryManagerBody::ApplyEternalStatToEquipped(const ItemRef& target, co
     // The target is in the field already; only the growth goes in, and only while it is.
     // The archer's rows are the grown card's whole values.
     auto push = [this, &t](const ItemRef& card) {
-        if (!statsAppliedAfterLoad) return;
+        if (!statPush_.Applied()) return;
         ApplyStatsToSystems(card, false);
         StateArcherRows(t);
     };
@@ -377,7 +377,7 @@ void SoulArmoryManagerBody::ApplyEternalStatToEquipped(const ItemRef& target, co
                 const ItemRef old = DeltaCardFor(t);
                 old->singleSpellName = t.singleSpellName;
                 old->singleSpellDamageValue = t.singleSpellDamageValue;
-                if (statsAppliedAfterLoad) RemoveStatsFromSystems(old);
+                if (statPush_.Applied()) RemoveStatsFromSystems(old);
                 t.singleSpellName = c.singleSpellName;
                 t.singleSpellDamageValue = c.singleSpellDamageValue;
             } else {

@@ -73,7 +73,7 @@ void SoulArmoryManagerBody::EnsureDeletedCardsFilterButton() {
     ApplyDeletedCardsButtonIcon();
     ExpandFilterContainerForDeletedButton();
     UpdateDeletedCardsButtonState();
-    if (hooks.refreshFilterButtons) hooks.refreshFilterButtons();
+    hooks_.RefreshFilterButtons();
 }
 
 void SoulArmoryManagerBody::ApplyDeletedCardsButtonIcon() {
@@ -120,11 +120,11 @@ void SoulArmoryManagerBody::StartLockSelectMode() {
             c->ShowLockSelectCircle(true);
             c->SetLockSelectIndicator(c->itemData->isLocked);
         }
-    for (size_t i = 0; i < equippedItems.size(); ++i)
-        if (equippedItems[i] && equippedCardInstances[i])
+    for (size_t i = 0; i < loadouts_.Worn().size(); ++i)
+        if (loadouts_.Worn()[i] && equippedCardInstances[i])
             if (Card* view = equippedCardInstances[i]->GetComponent<Card>()) {
                 view->ShowLockSelectCircle(true);
-                view->SetLockSelectIndicator(equippedItems[i]->isLocked);
+                view->SetLockSelectIndicator(loadouts_.Worn()[i]->isLocked);
             }
 }
 
@@ -139,7 +139,7 @@ void SoulArmoryManagerBody::ToggleLockState(InventoryCardUI* cell) {
 
 void SoulArmoryManagerBody::ToggleEquippedCardLockState(int slot) {
     if (slot < 0 || slot > 2) return;
-    const ItemRef card = equippedItems[static_cast<size_t>(slot)];
+    const ItemRef card = loadouts_.Worn()[static_cast<size_t>(slot)];
     if (!card) return;
     lockMode_.Toggle(card);
     if (const auto& view = equippedCardInstances[static_cast<size_t>(slot)])
@@ -167,10 +167,10 @@ void SoulArmoryManagerBody::EndLockSelectMode(bool apply) {
     if (apply) {
         for (InventoryCardUI* c : allInventoryCards)
             if (c && c->itemData) c->SetPermanentLockIconVisible(c->itemData->isLocked);
-        for (size_t i = 0; i < equippedItems.size(); ++i)
-            if (equippedItems[i] && equippedCardInstances[i])
+        for (size_t i = 0; i < loadouts_.Worn().size(); ++i)
+            if (loadouts_.Worn()[i] && equippedCardInstances[i])
                 if (Card* view = equippedCardInstances[i]->GetComponent<Card>())
-                    view->SetPermanentLockIconVisible(equippedItems[i]->isLocked);
+                    view->SetPermanentLockIconVisible(loadouts_.Worn()[i]->isLocked);
         lockMode_.End();  // the save below stores these locks
         SaveAllCardLoadouts();
     } else {

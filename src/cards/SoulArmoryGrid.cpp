@@ -36,8 +36,8 @@ bool SoulArmoryManagerBody::ShouldHideItemFromInventoryDisplay(const ItemRef& ca
 
 void SoulArmoryManagerBody::SortInventoryItems() {
     std::map<const Item*, std::pair<int, int>> keys;  // card → (position, usage rank)
-    for (size_t i = 0; i < inventoryItems.size(); ++i) {
-        const ItemRef& card = inventoryItems[i];
+    for (size_t i = 0; i < inventory_.Items().size(); ++i) {
+        const ItemRef& card = inventory_.Items()[i];
         if (card && !keys.count(card.get()))
             keys[card.get()] = {static_cast<int>(i), GetInventoryLoadoutUsageRank(card)};
     }
@@ -45,7 +45,7 @@ void SoulArmoryManagerBody::SortInventoryItems() {
         const int v = static_cast<int>(r);
         return v >= 0 && v <= 4 ? v : -1;
     };
-    std::stable_sort(inventoryItems.begin(), inventoryItems.end(), [&](const ItemRef& a, const ItemRef& b) {
+    inventory_.StableSort([&](const ItemRef& a, const ItemRef& b) {
         if (!a || !b) return a && !b;
         const auto& ka = keys[a.get()];
         const auto& kb = keys[b.get()];
@@ -225,7 +225,7 @@ void SoulArmoryManagerBody::UpdateInventoryDisplay(bool keepSelection) {
             if (ItemRef card = DeletedCardHistory::RuntimeItem(*e))
                 if (currentFilter == CardType::None || card->cardType == currentFilter) listed.push_back(card);
     } else {
-        for (const ItemRef& card : inventoryItems)
+        for (const ItemRef& card : inventory_.Items())
             if (card && !ShouldHideItemFromInventoryDisplay(card) &&
                 (currentFilter == CardType::None || card->cardType == currentFilter))
                 listed.push_back(card);

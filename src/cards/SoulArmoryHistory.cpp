@@ -91,8 +91,8 @@ bool SoulArmoryManagerBody::TryRefundDeletedCardReward(const DeletedCardEntry& e
     }
     const BigDouble amount = ParseBigDoubleOrZero(entry.soulPowerRefund);
     if (amount <= BigDouble(0.0)) return true;
-    if (totalSoulPower >= amount) {
-        UpdateSoulPowerText(totalSoulPower - amount);
+    if (soulPower_.Total() >= amount) {
+        UpdateSoulPowerText(soulPower_.Total() - amount);
         return true;
     }
     ShowRestoreBlockedTooltip(Tuning().deletedCardRestoreInsufficientSoulPowerText);
@@ -116,7 +116,7 @@ bool SoulArmoryManagerBody::RestoreDeletedCard(const ItemRef& card) {
         runtime->newlyAcquiredOrder = 0;
         runtime->restoredFromDeletedHistory = true;
         EnsureItemIdAssigned(*runtime);
-        inventoryItems.push_back(runtime);
+        inventory_.Add(runtime);
     }
     history_.Erase(found);
     SaveDeletedCardHistory();
@@ -189,7 +189,7 @@ void SoulArmoryManagerBody::ExtractInventoryCard(const ItemRef& card, bool defer
         if (GoldManager* g = GoldManager::Instance) g->AddImmediateGold(gold);
     } else {
         soul = GetFinalSoulPowerFromExtraction(keep);
-        UpdateSoulPowerText(totalSoulPower + soul);
+        UpdateSoulPowerText(soulPower_.Total() + soul);
     }
     RecordDeletedCard(keep, soul, gold, eternal, !deferUI);
     RemoveItemFromAllLoadouts(keep, true);
@@ -208,7 +208,7 @@ void SoulArmoryManagerBody::ExtractInventoryCard(const ItemRef& card, bool defer
 
 void SoulArmoryManagerBody::ExtractEquippedCard(int slot) {
     if (slot < 0 || slot >= 3) return;
-    ExtractInventoryCard(equippedItems[static_cast<size_t>(slot)], false);
+    ExtractInventoryCard(loadouts_.Worn()[static_cast<size_t>(slot)], false);
 }
 
 void SoulArmoryManagerBody::ExtractSelectedCard() {
@@ -276,7 +276,7 @@ engine::Routine SoulArmoryManagerBody::PlayLegendaryExtractFX() {
 
 std::vector<ItemRef> SoulArmoryManagerBody::ExtractableCards() const {
     std::vector<ItemRef> out;
-    for (const ItemRef& card : inventoryItems)
+    for (const ItemRef& card : inventory_.Items())
         if (card && !card->isLocked && !IsItemProtectedFromExtraction(card)) out.push_back(card);
     return out;
 }

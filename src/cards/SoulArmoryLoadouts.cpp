@@ -45,8 +45,7 @@ std::optional<T> ReadRecord(const std::string& text, std::string_view key) {
 
 // The card inventory record, card by card: an entry that does not read is kept as stored
 // (with its list's name) instead of making the whole record read as empty.
-std::optional<ArmorySaveData> ReadInventoryRecord(const std::string& text,
-                                                  std::vector<std::pair<std::string, engine::json::Json>>& kept) {
+std::optional<ArmorySaveData> ReadInventoryRecord(const std::string& text, CardInventory& kept) {
     if (IsBlank(text)) return std::nullopt;
     engine::json::Json root = engine::json::Json::parse(text, nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
@@ -65,7 +64,7 @@ std::optional<ArmorySaveData> ReadInventoryRecord(const std::string& text,
                 out.push_back(std::move(*read.value));
                 continue;
             }
-            kept.emplace_back(name, (*it)[i]);
+            kept.Keep(name, (*it)[i]);
             engine::Log::Warning("SoulArmory: saved card " + std::to_string(i + 1) + " of '" + name +
                                  "' does not read (" + read.error + "); kept unchanged in 'SoulArmoryInventory'");
         }
@@ -86,25 +85,25 @@ struct SoulArmoryManagerBody::LoadFlags {
 // ---- loadouts ----
 
 int SoulArmoryManagerBody::GetAvailableCardLoadoutCountForAccess() const {
-    if (cardLoadouts.empty()) return 1;
-    return std::min(NumberOfCardLoadouts(), static_cast<int>(cardLoadouts.size()));
+    if (loadouts_.Saved().empty()) return 1;
+    return std::min(NumberOfCardLoadouts(), static_cast<int>(loadouts_.Saved().size()));
 }
 
 void SoulArmoryManagerBody::EnsureLoadoutCapacity(int count) {
-    while (static_cast<int>(cardLoadouts.size()) < count) cardLoadouts.push_back(Loadout{});
+    loadouts_.EnsureCapacity(count);
 }
 
 void SoulArmoryManagerBody::SwitchCardLoadout(int index) {
     if (IsLoadoutMutationBlockedBySlotTransition()) return;
     LeaveSelectionModes();
     EnsureLoadoutCapacity(NumberOfCardLoadouts());
-    if (index < 0 || index >= GetAvailableCardLoadoutCountForAccess() || index == currentCardLoadoutIndex) return;
-    if (statsAppliedAfterLoad)
-        for (const ItemRef& card : equippedItems) RemoveStatsFromSystems(card);
-    currentCardLoadoutIndex = index;
-    equippedItems = cardLoadouts[static_cast<size_t>(index)];
-    for (const ItemRef& card : equippedItems) ApplyStatsToSystems(card);
-    statsAppliedAfterLoad = true;
+    if (index < 0 || index >= GetAvailableCardLoadoutCountForAccess() || index == loadouts_.Current()) return;
+    if (statPush_.Applied())
+        for (const ItemRef& card : loadouts_.Worn()) RemoveStatsFromSystems(card);
+    loadouts_.SetCurrent(index);
+    loadouts_.Wear(loadouts_.Saved()[static_cast<size_t>(index)]);
+    for (const ItemRef& card : loadouts_.Worn()) ApplyStatsToSystems(card);
+    statPush_.SetApplied(true);
     RefreshEternalMythicDerivedBonuses();
     RebuildEquippedSlots(false);
     UpdateInventoryDisplay(true);
@@ -114,14 +113,14 @@ void SoulArmoryManagerBody::SwitchCardLoadout(int index) {
 
 bool SoulArmoryManagerBody::IsCurrentCardLoadoutMarkedForBoss() const {
     if (IsEternalWaveActive()) return false;
-    return bossCardLoadoutIndex >= 0 && bossCardLoadoutIndex == currentCardLoadoutIndex;
+    return loadouts_.Boss() >= 0 && loadouts_.Boss() == loadouts_.Current();
 }
 
 void SoulArmoryManagerBody::SetBossCardLoadoutIndex(int index) {
     if (IsLoadoutMutationBlockedBySlotTransition()) return;
     if (IsEternalWaveActive()) index = -1;
     if (index < -1 || index >= GetAvailableCardLoadoutCountForAccess()) return;
-    bossCardLoadoutIndex = index;
+    loadouts_.SetBoss(index);
     CardSaveKeys::CardBossLoadoutIndex.Set(index);
     MyGame::PPAdapter::Save();
     OnBossCardLoadoutChanged().Raise();
@@ -130,21 +129,21 @@ void SoulArmoryManagerBody::SetBossCardLoadoutIndex(int index) {
 void SoulArmoryManagerBody::LoadBossCardLoadoutPreference() {
     const int stored = CardSaveKeys::CardBossLoadoutIndex.Get();
     if (IsEternalWaveActive()) {
-        bossCardLoadoutIndex = -1;
+        loadouts_.SetBoss(-1);
         if (stored != -1 && !IsLoadoutMutationBlockedBySlotTransition()) {
             CardSaveKeys::CardBossLoadoutIndex.Set(-1);
             MyGame::PPAdapter::Save();
         }
         return;
     }
-    bossCardLoadoutIndex = stored < -1 || stored >= StoredCardLoadoutCount ? -1 : stored;
+    loadouts_.SetBoss(stored < -1 || stored >= StoredCardLoadoutCount ? -1 : stored);
 }
 
 void SoulArmoryManagerBody::HandleBossSpawned(int) {
-    if (IsEternalWaveActive() || cardLoadouts.empty()) return;
-    const int b = bossCardLoadoutIndex;
+    if (IsEternalWaveActive() || loadouts_.Saved().empty()) return;
+    const int b = loadouts_.Boss();
     if (b < 0 || b >= GetAvailableCardLoadoutCountForAccess()) return;
-    if (const std::optional<int> to = bossReturn_.OnBossSpawned(b, currentCardLoadoutIndex)) SwitchCardLoadout(*to);
+    if (const std::optional<int> to = bossReturn_.OnBossSpawned(b, loadouts_.Current())) SwitchCardLoadout(*to);
 }
 
 void SoulArmoryManagerBody::HandleBossFightEnded() { RestoreCardLoadoutAfterBoss(); }
@@ -153,14 +152,14 @@ void SoulArmoryManagerBody::RestoreCardLoadoutAfterBoss() {
     const std::optional<int> back = bossReturn_.OnBossFightEnded();
     if (!back) return;
     const int r = *back;
-    if (r >= 0 && r < GetAvailableCardLoadoutCountForAccess() && r != currentCardLoadoutIndex) SwitchCardLoadout(r);
+    if (r >= 0 && r < GetAvailableCardLoadoutCountForAccess() && r != loadouts_.Current()) SwitchCardLoadout(r);
 }
 
 std::vector<int> SoulArmoryManagerBody::GetLoadoutIndicesContainingItem(const ItemRef& card) const {
     std::vector<int> result;
     if (!card) return result;
-    for (size_t i = 0; i < cardLoadouts.size(); ++i)
-        for (const ItemRef& slot : cardLoadouts[i])
+    for (size_t i = 0; i < loadouts_.Saved().size(); ++i)
+        for (const ItemRef& slot : loadouts_.Saved()[i])
             if (AreSameCard(slot, card)) {
                 result.push_back(static_cast<int>(i));
                 break;
@@ -197,7 +196,7 @@ std::string SoulArmoryManagerBody::FormatLoadoutTabBadgeList(const std::vector<i
 std::string SoulArmoryManagerBody::GetInventoryLoadoutUsageLabel(const ItemRef& card) const {
     const std::vector<int> held = GetLoadoutIndicesContainingItem(card);
     if (held.empty()) return "";
-    if (std::find(held.begin(), held.end(), currentCardLoadoutIndex) != held.end())
+    if (std::find(held.begin(), held.end(), loadouts_.Current()) != held.end())
         return held.size() == 1 ? "Equipped" : "Equipped (" + FormatLoadoutTabList(held) + ")";
     return "Used in " + FormatLoadoutTabList(held);
 }
@@ -205,7 +204,7 @@ std::string SoulArmoryManagerBody::GetInventoryLoadoutUsageLabel(const ItemRef& 
 std::string SoulArmoryManagerBody::GetInventoryLoadoutUsageBadgeLabel(const ItemRef& card) const {
     const std::vector<int> held = GetLoadoutIndicesContainingItem(card);
     if (held.empty()) return "";
-    if (std::find(held.begin(), held.end(), currentCardLoadoutIndex) != held.end())
+    if (std::find(held.begin(), held.end(), loadouts_.Current()) != held.end())
         return held.size() == 1 ? "EQUIPPED" : "EQUIP " + FormatLoadoutTabBadgeList(held);
     return "USED " + FormatLoadoutTabBadgeList(held);
 }
@@ -235,16 +234,16 @@ void SoulArmoryManagerBody::RemoveItemFromAllLoadouts(const ItemRef& card, bool 
     if (!card) return;
     const ItemRef keep = card;
     bool statsRemoved = false, equippedEmptied = false;
-    for (size_t l = 0; l < cardLoadouts.size(); ++l)
-        for (size_t s = 0; s < cardLoadouts[l].size(); ++s) {
-            if (!AreSameCard(cardLoadouts[l][s], keep)) continue;
-            cardLoadouts[l][s].reset();
-            if (static_cast<int>(l) != currentCardLoadoutIndex) continue;
-            if (removeActiveStats && statsAppliedAfterLoad && equippedItems[s]) {
-                RemoveStatsFromSystems(equippedItems[s]);
+    for (size_t l = 0; l < loadouts_.Saved().size(); ++l)
+        for (size_t s = 0; s < loadouts_.Saved()[l].size(); ++s) {
+            if (!AreSameCard(loadouts_.Saved()[l][s], keep)) continue;
+            loadouts_.SetSlot(l, s, nullptr);
+            if (static_cast<int>(l) != loadouts_.Current()) continue;
+            if (removeActiveStats && statPush_.Applied() && loadouts_.Worn()[s]) {
+                RemoveStatsFromSystems(loadouts_.Worn()[s]);
                 statsRemoved = true;
             }
-            equippedItems[s].reset();
+            loadouts_.SetWorn(s, nullptr);
             equippedEmptied = true;
         }
     if (statsRemoved) RefreshEternalMythicDerivedBonuses();
@@ -255,7 +254,7 @@ void SoulArmoryManagerBody::RemoveItemFromAllLoadouts(const ItemRef& card, bool 
 
 void SoulArmoryManagerBody::SaveAllCardLoadouts() {
     if (IsLoadoutMutationBlockedBySlotTransition() || !EnsureActiveSaveSlotLoadedForWrite("save")) return;
-    EnsureLoadoutCapacity(std::max(NumberOfCardLoadouts(), currentCardLoadoutIndex + 1));
+    EnsureLoadoutCapacity(std::max(NumberOfCardLoadouts(), loadouts_.Current() + 1));
 
     std::vector<std::pair<std::string, ItemRef>> byId;  // insertion order
     std::set<std::string> seen;
@@ -271,31 +270,31 @@ void SoulArmoryManagerBody::SaveAllCardLoadouts() {
         if (IsBlank(card->itemId) || !seen.insert(card->itemId).second) return;
         byId.emplace_back(card->itemId, card);
     };
-    for (const ItemRef& card : inventoryItems) reg(card);
-    for (const Loadout& loadout : cardLoadouts)
+    for (const ItemRef& card : inventory_.Items()) reg(card);
+    for (const Loadout& loadout : loadouts_.Saved())
         for (const ItemRef& card : loadout) reg(card);
 
     ArmorySaveData inventory;
-    inventory.totalSoulPower = totalSoulPower.ToString();
+    inventory.totalSoulPower = soulPower_.Total().ToString();
     inventory.inventoryItems.reserve(byId.size());
     for (auto& [id, card] : byId) inventory.inventoryItems.push_back(CreateItemData(*card, -1));
     engine::json::Json record = engine::json::ToJson(inventory);
-    for (const auto& [list, entry] : keptCardEntries) record[list].push_back(entry);
+    for (const auto& [list, entry] : inventory_.Kept()) record[list].push_back(entry);
     CardSaveKeys::SoulArmoryInventory.Set(record.dump(-1, ' ', false, engine::json::Json::error_handler_t::replace));
 
     AllCardLoadoutsWrapper wrapper;
     wrapper.schemaVersion = CardLoadoutSchemaVersion;
-    wrapper.lastActiveLoadoutIndex = currentCardLoadoutIndex;
-    for (size_t l = 0; l < cardLoadouts.size(); ++l) {
+    wrapper.lastActiveLoadoutIndex = loadouts_.Current();
+    for (size_t l = 0; l < loadouts_.Saved().size(); ++l) {
         CardLoadoutData data;
-        for (size_t s = 0; s < cardLoadouts[l].size(); ++s) {
-            const ItemRef& card = cardLoadouts[l][s];
+        for (size_t s = 0; s < loadouts_.Saved()[l].size(); ++s) {
+            const ItemRef& card = loadouts_.Saved()[l][s];
             std::string id;
             if (card && !card->IsArtifact()) {
                 EnsureItemIdAssigned(*card);
                 id = card->itemId;
             }
-            if (const engine::json::Json* kept = keptCardLoadoutPlaces.ForSave(l, s, !id.empty()); kept && kept->is_string())
+            if (const engine::json::Json* kept = loadouts_.KeptForSave(l, s, !id.empty()); kept && kept->is_string())
                 id = kept->get<std::string>();
             data.equippedCardIds.push_back(std::move(id));
         }
@@ -319,7 +318,7 @@ void SoulArmoryManagerBody::RegisterOwnedItem(ItemRef card, std::map<std::string
     auto it = byId.find(card->itemId);
     if (it == byId.end()) {
         byId.emplace(card->itemId, card);
-        inventoryItems.push_back(card);
+        inventory_.Add(card);
         return;
     }
     Item& kept = *it->second;
@@ -337,7 +336,7 @@ ItemRef SoulArmoryManagerBody::TakeFromMap(const ItemRef& card, const std::map<s
 }
 
 void SoulArmoryManagerBody::LoadAllCardLoadouts() {
-    loadedSaveSlot = SaveSlotManager::CurrentSlot();
+    inventory_.SetLoadedSlot(SaveSlotManager::CurrentSlot());
     const bool eternal = IsEternalWaveActive();
     const int loadoutCount = eternal ? 1 : StoredCardLoadoutCount;
     LoadFlags flags;
@@ -347,10 +346,10 @@ void SoulArmoryManagerBody::LoadAllCardLoadouts() {
 
     std::optional<ArmorySaveData> inventoryRecord;
     std::vector<ItemRef> savedCards;
-    keptCardEntries.clear();
-    keptCardLoadoutPlaces.Clear();
+    inventory_.ClearKept();
+    loadouts_.ClearKeptPlaces();
     if (CardSaveKeys::SoulArmoryInventory.Has()) {
-        inventoryRecord = ReadInventoryRecord(CardSaveKeys::SoulArmoryInventory.Get(), keptCardEntries);
+        inventoryRecord = ReadInventoryRecord(CardSaveKeys::SoulArmoryInventory.Get(), inventory_);
         if (!inventoryRecord) inventoryRecord = ArmorySaveData{};
         const std::string& total = inventoryRecord->totalSoulPower;
         BigDouble parsed(0.0);
@@ -370,11 +369,11 @@ void SoulArmoryManagerBody::LoadAllCardLoadouts() {
     }
 
     LoadDeletedCardHistory();
-    inventoryItems.clear();
+    inventory_.Clear();
     std::map<std::string, ItemRef> byId;
     for (const ItemRef& card : savedCards) RegisterOwnedItem(card, byId, pool, flags);
 
-    cardLoadouts.assign(static_cast<size_t>(loadoutCount), Loadout{});
+    loadouts_.Reset(loadoutCount);
     auto slotTake = [&](const ItemRef& card) -> ItemRef {
         if (!card) return nullptr;
         RegisterOwnedItem(card, byId, pool, flags);
@@ -393,21 +392,21 @@ void SoulArmoryManagerBody::LoadAllCardLoadouts() {
         const size_t n = std::min(stored.size(), static_cast<size_t>(loadoutCount));
         for (size_t l = 0; l < n; ++l) {
             const CardLoadoutData& entry = stored[l];
-            Loadout& loadout = cardLoadouts[l];
+            const size_t slots = loadouts_.At(l).size();
             if (!entry.equippedCardIds.empty()) {
-                for (size_t s = 0; s < loadout.size(); ++s) {
+                for (size_t s = 0; s < slots; ++s) {
                     const std::string id = s < entry.equippedCardIds.size() ? entry.equippedCardIds[s] : "";
                     if (IsBlank(id)) continue;
                     auto it = byId.find(id);
                     if (it != byId.end()) {
-                        loadout[s] = it->second;
+                        loadouts_.SetSlot(l, s, it->second);
                         continue;
                     }
                     flags.needsSave = true;
                     if (s >= entry.equippedCardsInLoadout.size()) {
                         // A card this save cannot rebuild (kept unread in the inventory, say)
                         // keeps its place in the loadout until the player fills it.
-                        keptCardLoadoutPlaces.Keep(l, s, id);
+                        loadouts_.KeepPlace(l, s, id);
                         MyGame::WarnKeptEntry("SoulArmory:", s, "loadout " + std::to_string(l + 1), "allCardLoadouts",
                                               "names card '" + id + "', which is not in the inventory");
                         continue;
@@ -421,11 +420,11 @@ void SoulArmoryManagerBody::LoadAllCardLoadouts() {
                         card->itemId = id;
                         flags.idsGenerated = true;
                     }
-                    loadout[s] = slotTake(card);
+                    loadouts_.SetSlot(l, s, slotTake(card));
                 }
             } else if (!entry.equippedCardsInLoadout.empty()) {
                 flags.needsSave = true;
-                for (size_t s = 0; s < loadout.size() && s < entry.equippedCardsInLoadout.size(); ++s) {
+                for (size_t s = 0; s < slots && s < entry.equippedCardsInLoadout.size(); ++s) {
                     const ItemData& d = entry.equippedCardsInLoadout[s];
                     if (IsArtifactItemData(d)) {
                         AddOrMergeArtifactItem(&pool, std::make_shared<Item>(CreateItemFromData(d)));
@@ -433,11 +432,11 @@ void SoulArmoryManagerBody::LoadAllCardLoadouts() {
                         continue;
                     }
                     if (d.cardType == CardType::None || !CarriesSoulPower(d)) continue;
-                    loadout[s] = slotTake(std::make_shared<Item>(CreateItemFromData(d)));
+                    loadouts_.SetSlot(l, s, slotTake(std::make_shared<Item>(CreateItemFromData(d))));
                 }
             }
         }
-        currentCardLoadoutIndex = wrapper->lastActiveLoadoutIndex;
+        loadouts_.SetCurrent(wrapper->lastActiveLoadoutIndex);
     } else {
         if (hadLoadouts) flags.needsSave = true;
         if (inventoryRecord && !inventoryRecord->equippedItems.empty()) {
@@ -453,42 +452,43 @@ void SoulArmoryManagerBody::LoadAllCardLoadouts() {
                     RegisterOwnedItem(card, byId, pool, flags);
                     continue;
                 }
-                cardLoadouts[0][static_cast<size_t>(slot)] = slotTake(card);
+                loadouts_.SetSlot(0, static_cast<size_t>(slot), slotTake(card));
             }
-            currentCardLoadoutIndex = 0;
+            loadouts_.SetCurrent(0);
         }
     }
 
     // Every slot card is the inventory's object, with an id.
-    for (Loadout& loadout : cardLoadouts)
-        for (ItemRef& slot : loadout) {
+    for (size_t l = 0; l < loadouts_.Saved().size(); ++l)
+        for (size_t s = 0; s < loadouts_.At(l).size(); ++s) {
+            const ItemRef slot = loadouts_.At(l)[s];
             if (!slot) continue;
             if (EnsureItemIdAssigned(*slot)) flags.idsGenerated = true;
             if (IsBlank(slot->itemId)) {
-                slot.reset();
+                loadouts_.SetSlot(l, s, nullptr);
                 flags.needsSave = true;
                 continue;
             }
-            slot = slotTake(slot);
+            loadouts_.SetSlot(l, s, slotTake(slot));
         }
 
     if (ApplyOneTimeFreeArtifactClamp(pool)) flags.capped = true;
-    inventoryItems.insert(inventoryItems.end(), pool.begin(), pool.end());
+    inventory_.AddAll(pool);
     ConsolidateStackableInventory();
     RebuildNewlyAcquiredOrderCounter();
 
-    if (currentCardLoadoutIndex < 0 || currentCardLoadoutIndex >= loadoutCount) {
-        currentCardLoadoutIndex = 0;
+    if (loadouts_.Current() < 0 || loadouts_.Current() >= loadoutCount) {
+        loadouts_.SetCurrent(0);
         if (eternal) flags.eternalRepair = true;
     }
-    if (eternal && currentCardLoadoutIndex != 0) {
-        currentCardLoadoutIndex = 0;
+    if (eternal && loadouts_.Current() != 0) {
+        loadouts_.SetCurrent(0);
         flags.eternalRepair = true;
     }
-    equippedItems = cardLoadouts[static_cast<size_t>(currentCardLoadoutIndex)];
+    loadouts_.Wear(loadouts_.Saved()[static_cast<size_t>(loadouts_.Current())]);
     EnsureEternalStarterLoadout();
 
-    statsAppliedAfterLoad = false;
+    statPush_.SetApplied(false);
     RebuildEquippedSlots(false);
     UpdateInventoryDisplay(false);
     OnCardLoadoutChanged().Raise();
@@ -497,25 +497,25 @@ void SoulArmoryManagerBody::LoadAllCardLoadouts() {
 
 void SoulArmoryManagerBody::EnsureEternalStarterLoadout() {
     if (!IsEternalWaveActive()) return;
-    EnsureLoadoutCapacity(std::max(currentCardLoadoutIndex + 1, 1));
-    if (currentCardLoadoutIndex < 0 || currentCardLoadoutIndex >= static_cast<int>(cardLoadouts.size()))
-        currentCardLoadoutIndex = 0;
-    Loadout& loadout = cardLoadouts[static_cast<size_t>(currentCardLoadoutIndex)];
+    EnsureLoadoutCapacity(std::max(loadouts_.Current() + 1, 1));
+    if (loadouts_.Current() < 0 || loadouts_.Current() >= static_cast<int>(loadouts_.Saved().size()))
+        loadouts_.SetCurrent(0);
+    const size_t current = static_cast<size_t>(loadouts_.Current());
     static constexpr CardType kTypes[] = {CardType::Bow, CardType::Armor, CardType::Spell};
     std::vector<ItemRef> created;
-    for (size_t s = 0; s < loadout.size(); ++s)
-        if (!loadout[s]) {
-            loadout[s] = CreateEternalStarterItem(kTypes[s]);
-            created.push_back(loadout[s]);
+    for (size_t s = 0; s < loadouts_.At(current).size(); ++s)
+        if (!loadouts_.At(current)[s]) {
+            loadouts_.SetSlot(current, s, CreateEternalStarterItem(kTypes[s]));
+            created.push_back(loadouts_.At(current)[s]);
         }
-    equippedItems = loadout;
-    for (const ItemRef& card : equippedItems)
+    loadouts_.WearCurrent();
+    for (const ItemRef& card : loadouts_.Worn())
         if (card) {
             EnsureItemEffectListsInitialized(*card);
             SanitizeLegacyEternalMythicData(*card);
         }
     if (created.empty()) return;
-    if (statsAppliedAfterLoad)
+    if (statPush_.Applied())
         for (const ItemRef& card : created) ApplyStatsToSystems(card);
     SaveAllCardLoadouts();
 }
@@ -566,7 +566,7 @@ void SoulArmoryManagerBody::TryAutoActivateAllEligibleInventoryItems() {
     bool usedInPass = true;
     while (usedInPass && used < 4096) {
         usedInPass = false;
-        const std::vector<ItemRef> pass = inventoryItems;
+        const std::vector<ItemRef> pass = inventory_.Items();
         for (const ItemRef& card : pass) {
             if (!InventoryContainsItemByIdentity(card) || !CanApplyEternalInventoryItem(card, false)) continue;
             if (TryApplyEternalInventoryItem(card, false)) {

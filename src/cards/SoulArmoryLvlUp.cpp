@@ -104,7 +104,7 @@ void SoulArmoryManagerBody::UpdateUpgradeCostText() {
         upgradeCostText->color = engine::Color(0.35f, 0.85f, 0.35f, 1);
     } else {
         const BigDouble cost = CalculateUpgradeCost(card.get());
-        can = totalSoulPower >= cost;
+        can = soulPower_.Total() >= cost;
         upgradeCostText->SetText("Cost: " + std::string(SOUL_POWER_SPRITE) + " " + NumberFormatter::FormatCurrency(cost));
         upgradeCostText->color = can ? engine::Color::White() : engine::Color(1, 0, 0, 1);
     }
@@ -211,12 +211,12 @@ void SoulArmoryManagerBody::PerformLvlUp() {
     }
     const BigDouble price = CalculateUpgradeCost(card.get());
     if (!IsSoulEquipUpgradeIntroActive()) {
-        if (totalSoulPower < price) {
+        if (soulPower_.Total() < price) {
             UpdateUpgradeCostText();
             ShowNotEnoughSoulPowerHint();
             return;
         }
-        UpdateSoulPowerText(totalSoulPower - price);
+        UpdateSoulPowerText(soulPower_.Total() - price);
     }
     const bool equipped = GetCurrentEquippedSlotIndex(card) >= 0;
     if (equipped) RemoveStatsFromSystems(card);

@@ -3,6 +3,7 @@
 #include "app/data/TextTrim.h"
 #include "cards/HoldToLvlUpButton.h"
 
+#include "cards/CardAffixes.h"
 #include "cards/CardFields.h"
 #include "cards/CardIdentity.h"
 #include "cards/CardHooks.h"
@@ -69,7 +70,7 @@ void SoulArmoryManagerBody::Awake() {
         wire(lvlUpButton, &SoulArmoryManagerBody::OnLvlUpButtonClicked);
     wire(abortButton, &SoulArmoryManagerBody::OnAbortUpgradeClicked);
     if (equipButton && equipButtonOriginalText.empty()) equipButtonOriginalText = GetButtonLabel(equipButton.get());
-    UpdateSoulPowerText(totalSoulPower);
+    UpdateSoulPowerText(soulPower_.Total());
     SetShown(equipButton, false);
     SetShown(unequipButton, false);
     SetShown(extractButton, false);
@@ -101,14 +102,14 @@ void SoulArmoryManagerBody::Awake() {
 
 void SoulArmoryManagerBody::Start() {
     if (CardHooks::resetCardDerivedSpellStats) CardHooks::resetCardDerivedSpellStats();
-    if (statsAppliedAfterLoad) {
+    if (statPush_.Applied()) {
         ReapplyCardDerivedSpellStatsForCurrentLoadout();
     } else {
-        statsAppliedAfterLoad = false;
+        statPush_.SetApplied(false);
         ApplyStatsForCurrentLoadoutOnce();
     }
     RefreshEternalMythicDerivedBonuses();
-    if (static_cast<int>(cardLoadouts.size()) < NumberOfCardLoadouts() && !IsLoadoutMutationBlockedBySlotTransition()) {
+    if (static_cast<int>(loadouts_.Saved().size()) < NumberOfCardLoadouts() && !IsLoadoutMutationBlockedBySlotTransition()) {
         EnsureLoadoutCapacity(NumberOfCardLoadouts());
         RebuildEquippedSlots(false);
         UpdateInventoryDisplay(true);
@@ -123,7 +124,7 @@ void SoulArmoryManagerBody::OnEnable() {
     bossSpawned_ = RunView::OnBossSpawned().Subscribe([this](int world) { HandleBossSpawned(world); });
     if (bossFightEnded_) bossEnded_ = bossFightEnded_().Subscribe([this] { HandleBossFightEnded(); });
     slotChanged_ = SaveSlotManager::SlotChanged().Subscribe([this](SaveSlot slot) { HandleSaveSlotChanged(slot); });
-    if (Instance == this && loadedSaveSlot != SaveSlotManager::CurrentSlot()) ReloadFromActiveSaveSlot();
+    if (Instance == this && inventory_.LoadedSlot() != SaveSlotManager::CurrentSlot()) ReloadFromActiveSaveSlot();
 }
 
 void SoulArmoryManagerBody::OnDisable() {
@@ -143,28 +144,17 @@ bool SoulArmoryManagerBody::AreSameCard(const Item* a, const Item* b) { return I
 
 int SoulArmoryManagerBody::GetCurrentEquippedSlotIndex(const ItemRef& card) const {
     if (!card) return -1;
-    for (size_t i = 0; i < equippedItems.size(); ++i)
-        if (AreSameCard(equippedItems[i], card)) return static_cast<int>(i);
+    for (size_t i = 0; i < loadouts_.Worn().size(); ++i)
+        if (AreSameCard(loadouts_.Worn()[i], card)) return static_cast<int>(i);
     return -1;
 }
 
 bool SoulArmoryManagerBody::InventoryContainsItemByIdentity(const ItemRef& card) const {
-    if (!card) return false;
-    for (const ItemRef& entry : inventoryItems)
-        if (AreSameCard(entry, card)) return true;
-    return false;
+    return inventory_.Contains(card.get());
 }
 
 bool SoulArmoryManagerBody::RemoveItemFromInventoryByIdentity(const ItemRef& card) {
-    if (!card) return false;
-    const ItemRef keep = card;  // the card may be one of the entries removed
-    bool removed = false;
-    for (size_t i = inventoryItems.size(); i-- > 0;)
-        if (AreSameCard(inventoryItems[i], keep)) {
-            inventoryItems.erase(inventoryItems.begin() + static_cast<std::ptrdiff_t>(i));
-            removed = true;
-        }
-    return removed;
+    return inventory_.RemoveSameCard(card);
 }
 
 std::vector<SoulArmoryManagerBody::ItemRef> SoulArmoryManagerBody::EnumerateOwnedItemsUnique() const {
@@ -172,8 +162,8 @@ std::vector<SoulArmoryManagerBody::ItemRef> SoulArmoryManagerBody::EnumerateOwne
     auto add = [&](const ItemRef& card) {
         if (card && std::find(result.begin(), result.end(), card) == result.end()) result.push_back(card);
     };
-    for (const ItemRef& card : inventoryItems) add(card);
-    for (const Loadout& loadout : cardLoadouts)
+    for (const ItemRef& card : inventory_.Items()) add(card);
+    for (const Loadout& loadout : loadouts_.Saved())
         for (const ItemRef& card : loadout) add(card);
     return result;
 }
@@ -202,9 +192,9 @@ bool SoulArmoryManagerBody::IsLoadoutMutationBlockedBySlotTransition() {
 
 bool SoulArmoryManagerBody::EnsureActiveSaveSlotLoadedForWrite(const std::string&) {
     if (IsLoadoutMutationBlockedBySlotTransition()) return false;
-    if (loadedSaveSlot == SaveSlotManager::CurrentSlot()) return true;
+    if (inventory_.LoadedSlot() == SaveSlotManager::CurrentSlot()) return true;
     ReloadFromActiveSaveSlot();
-    return loadedSaveSlot == SaveSlotManager::CurrentSlot();
+    return inventory_.LoadedSlot() == SaveSlotManager::CurrentSlot();
 }
 
 void SoulArmoryManagerBody::ReloadFromActiveSaveSlot() {
@@ -236,7 +226,7 @@ int SoulArmoryManagerBody::GetSlotIndexFromItem(const Item* card) {
 
 EquippedCardStatTotals SoulArmoryManagerBody::GetEquippedCardTotals() const {
     EquippedCardStatTotals t;
-    for (const ItemRef& card : equippedItems) {
+    for (const ItemRef& card : loadouts_.Worn()) {
         if (!card) continue;
         switch (card->cardType) {
             case CardType::Bow:
@@ -279,14 +269,14 @@ EquippedCardStatTotals SoulArmoryManagerBody::GetEquippedCardTotals() const {
 
 float SoulArmoryManagerBody::GetEquippedSoulPowerChanceSum() const {
     float sum = 0.0f;
-    for (const ItemRef& card : equippedItems)
+    for (const ItemRef& card : loadouts_.Worn())
         if (card) sum += card->soulPowerChance;
     return sum;
 }
 
 float SoulArmoryManagerBody::GetEquippedArmorSoulPowerChanceSum() const {
     float sum = 0.0f;
-    for (const ItemRef& card : equippedItems)
+    for (const ItemRef& card : loadouts_.Worn())
         if (card && card->cardType == CardType::Armor) sum += card->soulPowerChance;
     return sum;
 }
@@ -296,17 +286,33 @@ float SoulArmoryManagerBody::GetFutureEternalSoulsMultiplier() const {
     return mythicBonuses_.FutureSoulsMultiplier();
 }
 
-void SoulArmoryManagerBody::AddSoulPower(const BigDouble& amount) { UpdateSoulPowerText(totalSoulPower + amount); }
+void SoulArmoryManagerBody::AddSoulPower(const BigDouble& amount) { UpdateSoulPowerText(soulPower_.Total() + amount); }
 
 void SoulArmoryManagerBody::UpdateSoulPowerText(const BigDouble& total) {
-    totalSoulPower = total;
+    soulPower_.Set(total);
     if (soulPowerText || currencyText) {
         const std::string text = NumberFormatter::FormatCurrency(total);
         if (soulPowerText) soulPowerText->SetText(text);
         if (currencyText) currencyText->SetText(text);
     }
-    OnSoulPowerChanged.Raise(totalSoulPower);
+    soulPower_.RaiseChanged();
 }
+
+// ---- the equipped-card push ----
+
+void SoulArmoryManagerBody::StateArcherRows(const Item& card) { CardStatPush::StateArcherRows(card); }
+
+void SoulArmoryManagerBody::ApplyStatsToSystems(const ItemRef& card, bool archerRows) {
+    CardStatPush::Apply(*this, card, archerRows);
+}
+
+void SoulArmoryManagerBody::RemoveStatsFromSystems(const ItemRef& card) { CardStatPush::Remove(*this, card); }
+
+void SoulArmoryManagerBody::ApplyStatsForCurrentLoadoutOnce() { statPush_.ApplyOnce(*this); }
+
+void SoulArmoryManagerBody::RemoveCurrentLoadoutStatsIfApplied() { statPush_.RemoveIfApplied(*this); }
+
+void SoulArmoryManagerBody::ReapplyCardDerivedSpellStatsForCurrentLoadout() { statPush_.ReapplySpellRows(*this); }
 
 // ---- card records ----
 
@@ -479,27 +485,10 @@ Item SoulArmoryManager::CreateItemFromData(const ItemData& data) {
 
 // ---- legendary prefixes ----
 
-void SoulArmoryManagerBody::EnsureLegendaryAffixListFromLegacy(Item& item) {
-    if (item.legendaryPrefix == LegendaryPrefix::None) return;
-    for (const AppliedLegendaryAffix& a : item.legendaryAffixes)
-        if (a.prefix == item.legendaryPrefix) return;
-    item.legendaryAffixes.push_back({item.legendaryPrefix, item.legendaryPrefixValue,
-                                     item.ratingLegendaryPrefix.empty() ? "SS" : item.ratingLegendaryPrefix});
-}
+void SoulArmoryManagerBody::EnsureLegendaryAffixListFromLegacy(Item& item) { CardAffixes::EnsureListFromLegacy(item); }
 
 std::vector<AppliedLegendaryAffix> SoulArmoryManagerBody::GetAppliedLegendaryAffixes(Item* item) {
-    std::vector<AppliedLegendaryAffix> kept;
-    if (!item) return kept;
-    EnsureLegendaryAffixListFromLegacy(*item);
-    for (const AppliedLegendaryAffix& a : item->legendaryAffixes) {
-        if (a.prefix == LegendaryPrefix::None) continue;
-        auto it = std::find_if(kept.begin(), kept.end(), [&](const auto& k) { return k.prefix == a.prefix; });
-        if (it == kept.end())
-            kept.push_back(a);
-        else if (a.value > it->value)
-            *it = a;  // keeps the place where the prefix first appeared
-    }
-    return kept;
+    return CardAffixes::Applied(item);
 }
 
 // ---- extra charges ----

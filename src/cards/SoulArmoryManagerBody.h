@@ -11,6 +11,11 @@
 // taking eternal cards; SoulArmoryReset.cpp: the inventory-only load and the eternal reset.
 //
 // Parts own their state; the body hands each what it needs per call:
+//   CardInventory.h         the owned cards, the stored entries that did not read, the slot read from
+//   CardLoadouts.h          the saved and worn loadouts, the worn and boss marks, the kept places
+//   SoulPowerBalance.h      the soul power total and its event
+//   CardStatPush.h          the worn cards' ledger rows and whether they are in (the body is its Host)
+//   ArmoryHooks.h           what later screens do for the armory
 //   DeletedCardHistory.h    the extracted cards kept for the restore window
 //   NewCardOrder.h          the new cards' numbering and the one that glows
 //   UpgradeFxPacing.h       the level-up flash's routine, wait and held-back replay, the hold's sound
@@ -30,9 +35,13 @@
 
 #include "app/save/SaveSlot.h"
 #include "app/save/StoredList.h"
+#include "cards/ArmoryHooks.h"
 #include "cards/ArmorySaveRecords.h"
 #include "cards/BossLoadoutReturn.h"
+#include "cards/CardInventory.h"
+#include "cards/CardLoadouts.h"
 #include "cards/CardLedgerSource.h"
+#include "cards/CardStatPush.h"
 #include "cards/DeletedCardHistory.h"
 #include "cards/EternalAutoActivate.h"
 #include "cards/EternalMythicBonuses.h"
@@ -40,6 +49,7 @@
 #include "cards/MultiSelection.h"
 #include "cards/NewCardOrder.h"
 #include "cards/RememberedVisibility.h"
+#include "cards/SoulPowerBalance.h"
 #include "cards/UpgradeFxPacing.h"
 #include "cards/Item.h"
 #include "cards/ItemData.h"
@@ -67,7 +77,8 @@ class ConfirmationPanel;
 class InventoryCardUI;
 
 
-class SoulArmoryManagerBody final : public engine::Cloneable<SoulArmoryManagerBody, SoulArmoryManager> {
+class SoulArmoryManagerBody final : public engine::Cloneable<SoulArmoryManagerBody, SoulArmoryManager>,
+                                    private CardStatPush::Host {
 public:
     // Every armory is a SoulArmoryManagerBody: the face has no other implementation.
     static SoulArmoryManagerBody* Of(SoulArmoryManager* armory) { return static_cast<SoulArmoryManagerBody*>(armory); }
@@ -80,40 +91,29 @@ public:
     static constexpr const char* SOUL_POWER_SPRITE = "<sprite name=\"SoulPowerIcon\">";
     static constexpr const char* GOLD_SPRITE = "<sprite name=\"goldcoin_0\">";
 
-    engine::Event<const engine::BigDouble&> OnSoulPowerChanged;
-    // Later screens fill these; empty ones do nothing (the face's setters, and nobody yet
-    // for the codex's prefix discovery).
-    struct Hooks {
-        std::function<void()> refreshFilterButtons;
-        std::function<void(bool ignoreCharges)> showArtifactOfferPanel;
-        std::function<void(LegendaryPrefix)> discoverPrefix;
-    };
-    Hooks hooks;
-    void SetFilterButtonsRefresh(std::function<void()> refresh) override { hooks.refreshFilterButtons = std::move(refresh); }
-    void SetArtifactOfferPanel(std::function<void(bool)> show) override { hooks.showArtifactOfferPanel = std::move(show); }
+    engine::Event<const engine::BigDouble&>& OnSoulPowerChanged() { return soulPower_.Changed(); }
+    void SetFilterButtonsRefresh(std::function<void()> refresh) override {
+        hooks_.SetFilterButtonsRefresh(std::move(refresh));
+    }
+    void SetArtifactOfferPanel(std::function<void(bool)> show) override { hooks_.SetArtifactOfferPanel(std::move(show)); }
+    const ArmoryHooks& Hooks() const { return hooks_; }
 
     // ---- cards ----
     // Every owned card once, loadout cards included (the same objects).
-    std::vector<ItemRef> inventoryItems;
-    const std::vector<ItemRef>& InventoryItems() const override { return inventoryItems; }
-    // Saved card entries that did not read, with the list they were in, as stored: every
-    // save writes them back, so one bad card never costs the others.
-    std::vector<std::pair<std::string, engine::json::Json>> keptCardEntries;
-    // Loadout places naming a card the inventory could not rebuild, with the stored id,
-    // until the player fills them.
-    MyGame::KeptPlaces keptCardLoadoutPlaces;
+    const std::vector<ItemRef>& InventoryItems() const override { return inventory_.Items(); }
+    CardInventory& Inventory() { return inventory_; }
+    const CardInventory& Inventory() const { return inventory_; }
     // Bow 0, armour 1, spell 2: the active loadout's cards; empty slots allowed.
-    Loadout equippedItems;
-    std::vector<Loadout> cardLoadouts;
-    int currentCardLoadoutIndex = 0;
-    int bossCardLoadoutIndex = -1;
-    const Loadout& GetEquippedItems() const override { return equippedItems; }
-    int CurrentCardLoadoutIndex() const override { return currentCardLoadoutIndex; }
-    int BossCardLoadoutIndex() const override { return bossCardLoadoutIndex; }
+    const Loadout& GetEquippedItems() const override { return loadouts_.Worn(); }
+    int CurrentCardLoadoutIndex() const override { return loadouts_.Current(); }
+    int BossCardLoadoutIndex() const override { return loadouts_.Boss(); }
+    CardLoadouts& Loadouts() { return loadouts_; }
+    const CardLoadouts& Loadouts() const { return loadouts_; }
     // The equipped cards' stats are in the field.
-    bool statsAppliedAfterLoad = false;
-    SaveSlot loadedSaveSlot = SaveSlot::Normal;
-    engine::BigDouble totalSoulPower;
+    bool StatsApplied() const { return statPush_.Applied(); }
+    void SetStatsApplied(bool applied) { statPush_.SetApplied(applied); }
+    SaveSlot LoadedSaveSlot() const { return inventory_.LoadedSlot(); }
+    const engine::BigDouble& TotalSoulPower() const { return soulPower_.Total(); }
 
     // ---- screen and field (all optional; the scene parts set them) ----
     engine::Ref<engine::GameObject> cardStatsPrefab;
@@ -284,7 +284,7 @@ public:
     void ApplyStatsForCurrentLoadoutOnce();
     void RemoveCurrentLoadoutStatsIfApplied();
     void ReapplyCardDerivedSpellStatsForCurrentLoadout();
-    void RefreshEternalMythicDerivedBonuses();
+    void RefreshEternalMythicDerivedBonuses() override;
     const EternalMythicBonuses& MythicBonuses() const { return mythicBonuses_; }
     void RebuildEquippedSlots(bool applyStats);
     engine::Routine EnsureEternalStarterStatsAppliedNextFrame();
@@ -546,11 +546,18 @@ private:
     void RegisterOwnedItem(ItemRef card, std::map<std::string, ItemRef>& byId, std::vector<ItemRef>& pool,
                            LoadFlags& flags);
     ItemRef TakeFromMap(const ItemRef& card, const std::map<std::string, ItemRef>& byId) const;
-    void PushLoadout(bool apply);
     static void SetShown(const engine::Ref<engine::Button>& button, bool shown);
     engine::SubscriptionSet buttonSubs_;
 
+    // CardStatPush::Host
+    const CardLoadouts::Loadout& WornCards() const override { return loadouts_.Worn(); }
+
     // ---- parts ----
+    CardInventory inventory_;
+    CardLoadouts loadouts_;
+    SoulPowerBalance soulPower_;
+    CardStatPush statPush_;
+    ArmoryHooks hooks_;
     DeletedCardHistory history_;
     NewCardOrder newCards_;
     UpgradeFxPacing upgradeFx_;

@@ -76,7 +76,7 @@ ItemRef SoulArmoryManagerBody::GetDisplayedEquippedItem(int slot) const {
     if (const auto& view = equippedCardInstances[static_cast<size_t>(slot)])
         if (Card* card = view->GetComponent<Card>())
             if (card->boundItem) return card->boundItem;
-    return equippedItems[static_cast<size_t>(slot)];
+    return loadouts_.Worn()[static_cast<size_t>(slot)];
 }
 
 void SoulArmoryManagerBody::OnSlotClicked(int slot) {
@@ -346,8 +346,8 @@ void SoulArmoryManagerBody::OnEquipButtonClicked() {
     }
     const int slot = GetSlotIndexFromItem(card.get());
     if (slot < 0 || card->IsArtifact()) return;
-    EnsureLoadoutCapacity(currentCardLoadoutIndex + 1);
-    if (cardLoadouts[static_cast<size_t>(currentCardLoadoutIndex)][static_cast<size_t>(slot)]) UnequipCard(slot);
+    EnsureLoadoutCapacity(loadouts_.Current() + 1);
+    if (loadouts_.Saved()[static_cast<size_t>(loadouts_.Current())][static_cast<size_t>(slot)]) UnequipCard(slot);
     EquipCard(card, slot);
     ClearSingleSelectionAndPreview();
     SetShown(equipButton, false);
@@ -369,9 +369,9 @@ void SoulArmoryManagerBody::OnUnequipButtonClicked() {
 
 void SoulArmoryManagerBody::EquipCard(const ItemRef& card, int slot) {
     if (!card || slot < 0 || slot > 2) return;
-    EnsureLoadoutCapacity(currentCardLoadoutIndex + 1);
-    cardLoadouts[static_cast<size_t>(currentCardLoadoutIndex)][static_cast<size_t>(slot)] = card;
-    equippedItems[static_cast<size_t>(slot)] = card;
+    EnsureLoadoutCapacity(loadouts_.Current() + 1);
+    loadouts_.SetSlot(static_cast<size_t>(loadouts_.Current()), static_cast<size_t>(slot), card);
+    loadouts_.SetWorn(static_cast<size_t>(slot), card);
     UpdateInventoryDisplay(false);
     RebuildEquippedSlots(false);
     ApplyStatsToSystems(card);
@@ -379,13 +379,12 @@ void SoulArmoryManagerBody::EquipCard(const ItemRef& card, int slot) {
 }
 
 void SoulArmoryManagerBody::UnequipCard(int slot) {
-    if (slot < 0 || slot > 2 || currentCardLoadoutIndex >= static_cast<int>(cardLoadouts.size())) return;
-    ItemRef& held = cardLoadouts[static_cast<size_t>(currentCardLoadoutIndex)][static_cast<size_t>(slot)];
-    if (!held) return;
-    const ItemRef card = held;
+    if (slot < 0 || slot > 2 || loadouts_.Current() >= static_cast<int>(loadouts_.Saved().size())) return;
+    const ItemRef card = loadouts_.At(static_cast<size_t>(loadouts_.Current()))[static_cast<size_t>(slot)];
+    if (!card) return;
     RemoveStatsFromSystems(card);
-    held.reset();
-    equippedItems[static_cast<size_t>(slot)].reset();
+    loadouts_.SetSlot(static_cast<size_t>(loadouts_.Current()), static_cast<size_t>(slot), nullptr);
+    loadouts_.SetWorn(static_cast<size_t>(slot), nullptr);
     UpdateInventoryDisplay(false);
     RebuildEquippedSlots(false);
 }
@@ -402,7 +401,7 @@ void SoulArmoryManagerBody::NavigateToArtifactPanelFromInventoryUse() {
                 bar->mainToggles[tab]->SetIsOn(true);
         }
     }
-    if (hooks.showArtifactOfferPanel) hooks.showArtifactOfferPanel(true);
+    hooks_.ShowArtifactOfferPanel(true);
 }
 
 void SoulArmoryManagerBody::ApplyEternalInventoryItem() {

@@ -19,8 +19,8 @@ using MyGame::text::IsBlank;
 }  // namespace
 
 void SoulArmoryManagerBody::LoadInventory() {
-    inventoryItems.clear();
-    equippedItems = Loadout{};
+    inventory_.Clear();
+    loadouts_.Wear(Loadout{});
     if (!CardSaveKeys::SoulArmoryInventory.Has()) {
         UpdateSoulPowerText(BigDouble(0.0));
         newCards_.Restart();
@@ -36,14 +36,14 @@ void SoulArmoryManagerBody::LoadInventory() {
             engine::Log::Warning("SoulArmory: 'SoulArmoryInventory' is unreadable, read as empty: " + read.error);
     }
     UpdateSoulPowerText(ParseBigDoubleOrZero(record.totalSoulPower.empty() ? "0" : record.totalSoulPower));
-    for (const ItemData& d : record.inventoryItems) inventoryItems.push_back(std::make_shared<Item>(CreateItemFromData(d)));
+    for (const ItemData& d : record.inventoryItems) inventory_.Add(std::make_shared<Item>(CreateItemFromData(d)));
     for (const ItemData& d : record.equippedItems) {
         auto card = std::make_shared<Item>(CreateItemFromData(d));
         const int slot = d.slotIndex >= 0 && d.slotIndex <= 2 ? d.slotIndex : GetSlotIndexFromItem(card.get());
         if (slot < 0)
-            inventoryItems.push_back(card);
+            inventory_.Add(card);
         else
-            equippedItems[static_cast<size_t>(slot)] = card;  // a later record for the slot wins
+            loadouts_.SetWorn(static_cast<size_t>(slot), card);  // a later record for the slot wins
     }
     ConsolidateStackableInventory();
     RebuildNewlyAcquiredOrderCounter();
@@ -52,17 +52,17 @@ void SoulArmoryManagerBody::LoadInventory() {
 void SoulArmoryManagerBody::ResetForPrestige() {
     // Artifact cards are shared by both slots: they stay, merged into stacks.
     std::vector<ItemRef> artifacts;
-    for (const ItemRef& card : inventoryItems) AddOrMergeArtifactItem(&artifacts, card);
-    for (const Loadout& loadout : cardLoadouts)
+    for (const ItemRef& card : inventory_.Items()) AddOrMergeArtifactItem(&artifacts, card);
+    for (const Loadout& loadout : loadouts_.Saved())
         for (const ItemRef& card : loadout) AddOrMergeArtifactItem(&artifacts, card);
-    for (const ItemRef& card : equippedItems) AddOrMergeArtifactItem(&artifacts, card);
+    for (const ItemRef& card : loadouts_.Worn()) AddOrMergeArtifactItem(&artifacts, card);
 
     RemoveCurrentLoadoutStatsIfApplied();
-    inventoryItems.clear();
-    cardLoadouts.assign(static_cast<size_t>(std::max(1, NumberOfCardLoadouts())), Loadout{});
-    equippedItems = Loadout{};
-    inventoryItems.insert(inventoryItems.end(), artifacts.begin(), artifacts.end());
-    totalSoulPower = BigDouble(0.0);
+    inventory_.Clear();
+    loadouts_.Reset(std::max(1, NumberOfCardLoadouts()));
+    loadouts_.Wear(Loadout{});
+    inventory_.AddAll(artifacts);
+    soulPower_.Set(BigDouble(0.0));
 
     SaveAllCardLoadouts();
     UpdateInventoryDisplay(false);

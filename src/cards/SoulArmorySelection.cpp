@@ -219,7 +219,7 @@ bool SoulArmoryManagerBody::TryGetComparableEquippedItem(const ItemRef& card, It
     equipped = nullptr;
     const int slot = GetSlotIndexFromItem(card.get());
     if (slot < 0) return false;
-    const ItemRef& held = equippedItems[static_cast<size_t>(slot)];
+    const ItemRef& held = loadouts_.Worn()[static_cast<size_t>(slot)];
     if (!held || AreSameCard(held, card)) return false;
     equipped = held;
     return true;
@@ -300,7 +300,7 @@ void SoulArmoryManagerBody::RestoreCompareConflictingButtonsIfNeeded() {
 
 int SoulArmoryManagerBody::GetFirstEquippedSlotIndex() const {
     for (int i = 0; i < 3; ++i)
-        if (equippedItems[static_cast<size_t>(i)]) return i;
+        if (loadouts_.Worn()[static_cast<size_t>(i)]) return i;
     return -1;
 }
 

@@ -50,15 +50,12 @@ void SoulArmoryManagerBody::AddItemToInventory(const ItemRef& card, bool allowAu
                     break;
                 }
         if (prefix != LegendaryPrefix::None) {
-            if (hooks.discoverPrefix)
-                hooks.discoverPrefix(prefix);
-            else if (LegendaryCodexManager* codex = LegendaryCodexManager::Instance)
-                codex->DiscoverPrefix(prefix);
+            if (LegendaryCodexManager* codex = LegendaryCodexManager::Instance) codex->DiscoverPrefix(prefix);
         }
     }
     ItemRef entry;
     if (!TryMergeIntoExistingStack(card, &entry)) {
-        inventoryItems.push_back(card);
+        inventory_.Add(card);
         entry = card;
     }
     if (allowAutoActivate && TryAutoActivateEternalInventoryItem(entry)) return;
@@ -68,7 +65,7 @@ void SoulArmoryManagerBody::AddItemToInventory(const ItemRef& card, bool allowAu
 
 bool SoulArmoryManagerBody::TryMergeIntoExistingStack(const ItemRef& incoming, ItemRef* absorbedBy) {
     if (!incoming || !incoming->IsArtifact()) return false;
-    for (const ItemRef& entry : inventoryItems)
+    for (const ItemRef& entry : inventory_.Items())
         if (entry != incoming && CanStackTogether(entry.get(), incoming.get())) {
             MergeStack(*entry, *incoming);
             if (absorbedBy) *absorbedBy = entry;
@@ -112,18 +109,18 @@ bool SoulArmoryManagerBody::CanStackTogether(const Item* a, const Item* b) {
 }
 
 void SoulArmoryManagerBody::ConsolidateStackableInventory() {
-    for (size_t i = inventoryItems.size(); i-- > 0;) {
-        ItemRef& entry = inventoryItems[i];
+    for (size_t i = inventory_.Count(); i-- > 0;) {
+        const ItemRef& entry = inventory_.At(i);
         if (!entry) {
-            inventoryItems.erase(inventoryItems.begin() + static_cast<std::ptrdiff_t>(i));
+            inventory_.RemoveAt(i);
             continue;
         }
         NormalizeItemStackCount(entry.get());
         if (!entry->IsArtifact() || i == 0) continue;
         for (size_t j = 0; j < i; ++j)
-            if (CanStackTogether(inventoryItems[j].get(), entry.get())) {
-                MergeStack(*inventoryItems[j], *entry);
-                inventoryItems.erase(inventoryItems.begin() + static_cast<std::ptrdiff_t>(i));
+            if (CanStackTogether(inventory_.At(j).get(), entry.get())) {
+                MergeStack(*inventory_.At(j), *entry);
+                inventory_.RemoveAt(i);
                 break;
             }
     }

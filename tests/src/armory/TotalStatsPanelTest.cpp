@@ -147,7 +147,7 @@ TEST_F(TotalStatsReport, AffixesAreListedByTheirEnumerationNameOrder) {
     card->rarity = Rarity::Legendary;
     card->cardType = CardType::Bow;
     card->legendaryAffixes = {{LegendaryPrefix::Chainlightning, 10}, {LegendaryPrefix::ArrowHaste, 5}};
-    armory->equippedItems[0] = card;
+    armory->Loadouts().SetWorn(0, card);
     text = panel->BuildReport();
     // Chainlightning comes first by number, ArrowHaste first by name; shown by display name.
     const size_t haste = Find(text, "<color=#FF8000>" + LegendaryPrefixDatabase::PrefixName(LegendaryPrefix::ArrowHaste));

@@ -96,13 +96,13 @@ TEST_F(CardLoadoutTabs, TheBossLoadoutsTabReadsBossTabInItsColourOnOrOff) {
 
 TEST_F(CardLoadoutTabs, TabsSwitchTheLoadoutAndAnIndexOutOfRangeFallsBackToTheFirst) {
     Tab(2)->SetIsOn(true);
-    EXPECT_EQ(m->currentCardLoadoutIndex, 2);
+    EXPECT_EQ(m->CurrentCardLoadoutIndex(), 2);
     Tab(2)->SetIsOn(false);
-    EXPECT_EQ(m->currentCardLoadoutIndex, 2) << "switching the lit tab off keeps the loadout";
+    EXPECT_EQ(m->CurrentCardLoadoutIndex(), 2) << "switching the lit tab off keeps the loadout";
 
-    m->currentCardLoadoutIndex = 5;
+    m->Loadouts().SetCurrent(5);
     tabs->UpdateToggleStateFromManager();
-    EXPECT_EQ(m->currentCardLoadoutIndex, 0);
+    EXPECT_EQ(m->CurrentCardLoadoutIndex(), 0);
     EXPECT_TRUE(Tab(0)->isOn());
     EXPECT_FALSE(Tab(2)->isOn());
 }
@@ -123,7 +123,7 @@ TEST_F(CardLoadoutTabs, WithoutAToggleGroupItSaysSoAndBindsNoTab) {
     EXPECT_EQ(errors, (std::vector<std::string>{"CardLoadoutUIManager: Es wurde keine ToggleGroup zugewiesen!"}));
     m->SwitchCardLoadout(1);
     bare->loadoutToggles[2]->SetIsOn(true);
-    EXPECT_EQ(m->currentCardLoadoutIndex, 1) << "its tabs are not bound";
+    EXPECT_EQ(m->CurrentCardLoadoutIndex(), 1) << "its tabs are not bound";
 }
 
 TEST_F(CardLoadoutTabs, EnsureLoadoutCapacityAppendsEmptyLoadoutsAndNeverRemoves) {
@@ -133,16 +133,16 @@ TEST_F(CardLoadoutTabs, EnsureLoadoutCapacityAppendsEmptyLoadoutsAndNeverRemoves
         size_t after;
     } cases[] = {{1, 3, 3}, {4, 3, 4}, {0, 2, 2}};
     for (const Case& c : cases) {
-        m->cardLoadouts.assign(c.before, SoulArmoryManagerBody::Loadout{});
-        if (c.before > 0) m->cardLoadouts[0][0] = std::make_shared<Item>(5, 0, 0, 0, 0, Rarity::Rare, engine::BigDouble(1.0), CardType::Bow, 1);
-        const auto kept = c.before > 0 ? m->cardLoadouts[0][0] : nullptr;
+        m->Loadouts().Reset(c.before);
+        if (c.before > 0) m->Loadouts().SetSlot(0, 0, std::make_shared<Item>(5, 0, 0, 0, 0, Rarity::Rare, engine::BigDouble(1.0), CardType::Bow, 1));
+        const auto kept = c.before > 0 ? m->Loadouts().Saved()[0][0] : nullptr;
         m->EnsureLoadoutCapacity(c.wanted);
-        ASSERT_EQ(m->cardLoadouts.size(), c.after) << c.before << " -> " << c.wanted;
+        ASSERT_EQ(m->Loadouts().Saved().size(), c.after) << c.before << " -> " << c.wanted;
         if (kept) {
-            EXPECT_EQ(m->cardLoadouts[0][0], kept);
+            EXPECT_EQ(m->Loadouts().Saved()[0][0], kept);
         }
         for (size_t i = c.before; i < c.after; ++i)
-            for (const auto& slot : m->cardLoadouts[i]) EXPECT_FALSE(slot) << "appended loadouts are empty";
+            for (const auto& slot : m->Loadouts().Saved()[i]) EXPECT_FALSE(slot) << "appended loadouts are empty";
     }
 }
 

@@ -99,15 +99,15 @@ protected:
 };
 
 TEST_F(EternalArmoryScene, DealtCardsAreTakenAndTheArcherFightsWithTheGrownStarters) {
-    ASSERT_TRUE(armory->equippedItems[0]);
-    EXPECT_EQ(armory->equippedItems[0]->name, "Eternal Bow");
+    ASSERT_TRUE(armory->GetEquippedItems()[0]);
+    EXPECT_EQ(armory->GetEquippedItems()[0]->name, "Eternal Bow");
     EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::AttackFlat, SourceKind::SoulCards), 100) << "the starter bow is in the fight";
 
     // The first draw offers spells; the kept one waits in the armory for the Apply button.
     Draw();
     Keep(flask->spawnedCards.front().get());
     SoulArmoryManagerBody::ItemRef unlock;
-    for (const auto& card : armory->inventoryItems)
+    for (const auto& card : armory->InventoryItems())
         if (card->isSpellUnlockCard) unlock = card;
     ASSERT_TRUE(unlock) << "automatic taking is off: the card waits";
     const std::string spell = unlock->spellUnlockName;
@@ -148,12 +148,12 @@ TEST_F(EternalArmoryScene, DealtCardsAreTakenAndTheArcherFightsWithTheGrownStart
     }
     ASSERT_NE(bowCard, nullptr);
     const Item rolled = *bowCard->boundItem;
-    const Item before = *armory->equippedItems[0];
+    const Item before = *armory->GetEquippedItems()[0];
     const float attack = vtest::LedgerSum(Stat::AttackFlat, SourceKind::SoulCards), crit = vtest::LedgerSum(Stat::CritChance, SourceKind::SoulCards),
                 critDamage = vtest::LedgerSum(Stat::CritDamage, SourceKind::SoulCards), speed = vtest::LedgerSum(Stat::AttackSpeed, SourceKind::SoulCards);
     const int accuracy = archer->AccuracyFromCards();
     Keep(bowCard);
-    const Item& bow = *armory->equippedItems[0];
+    const Item& bow = *armory->GetEquippedItems()[0];
     EXPECT_EQ(bow.attack, before.attack + rolled.attack);
     EXPECT_FLOAT_EQ(bow.critChance, before.critChance + rolled.critChance);
     EXPECT_EQ(bow.attackSpeed, before.attackSpeed + rolled.attackSpeed);
@@ -163,7 +163,7 @@ TEST_F(EternalArmoryScene, DealtCardsAreTakenAndTheArcherFightsWithTheGrownStart
     EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::CritDamage, SourceKind::SoulCards) - critDamage, rolled.critDamage / 100);
     EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::AttackSpeed, SourceKind::SoulCards) - speed, static_cast<float>(rolled.attackSpeed) / 100);
     EXPECT_EQ(archer->AccuracyFromCards() - accuracy, rolled.accuracy);
-    for (const auto& card : armory->inventoryItems)
+    for (const auto& card : armory->InventoryItems())
         EXPECT_TRUE(card->IsArtifact()) << card->name << ": every dealt card was taken on arrival";
     OpenArmory();
     Shot("i48-eternal-armory-taken");

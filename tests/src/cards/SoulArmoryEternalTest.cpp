@@ -101,10 +101,10 @@ protected:
     }
     // Into the inventory without the automatic taking.
     ItemRef Own(ItemRef card) {
-        m->inventoryItems.push_back(card);
+        m->Inventory().Add(card);
         return card;
     }
-    Item& Starter(int slot) { return *m->equippedItems[static_cast<size_t>(slot)]; }
+    Item& Starter(int slot) { return *m->GetEquippedItems()[static_cast<size_t>(slot)]; }
 
     SoulArmoryManagerBody* m = nullptr;
     decltype(CardHooks::applyAffix) savedApplyAffix, savedRemoveAffix;
@@ -123,7 +123,7 @@ TEST_F(EternalCards, MythicCardsLandOnAnEquippedCardAndGoldPaysADayAtOnce) {
     ASSERT_TRUE(m->TryApplyEternalInventoryItem(Own(Mythic(EternalMythicEffect::DoubleDamage, 40, 0)), true));
     ASSERT_TRUE(m->TryApplyEternalInventoryItem(Own(Mythic(EternalMythicEffect::Gold24Hours, 7, 60)), true));
     std::vector<AppliedMythicEffect> landed;
-    for (const ItemRef& card : m->equippedItems)
+    for (const ItemRef& card : m->GetEquippedItems())
         landed.insert(landed.end(), card->appliedMythicEffects.begin(), card->appliedMythicEffects.end());
     ASSERT_EQ(landed.size(), 2u);
     EXPECT_EQ(landed[0].effect, EternalMythicEffect::DoubleDamage);
@@ -132,10 +132,10 @@ TEST_F(EternalCards, MythicCardsLandOnAnEquippedCardAndGoldPaysADayAtOnce) {
     EXPECT_FLOAT_EQ(landed[1].value, 7) << "gold keeps its value";
     EXPECT_EQ(gold->currentGold - before, perMinute * BigDouble(1440.0));
     EXPECT_FLOAT_EQ(m->MythicBonuses().DamagePercent(), 100) << "the bonus follows the take";
-    EXPECT_TRUE(m->inventoryItems.empty()) << "both cards are used up";
+    EXPECT_TRUE(m->InventoryItems().empty()) << "both cards are used up";
 
     // Nothing equipped: a mythic card has nowhere to go.
-    m->equippedItems = {};
+    m->Loadouts().Wear({});
     int slot = 7;
     EXPECT_FALSE(m->TryApplyEternalMythicCard(Mythic(EternalMythicEffect::DoubleHealth, 100, 0), slot));
     EXPECT_EQ(slot, -1);
@@ -152,7 +152,7 @@ TEST_F(EternalCards, ALegendaryPrefixReplacesOnlyAStrongerValueAndIsUsedUpEither
     ASSERT_EQ(Starter(0).legendaryAffixes.size(), 1u);
     EXPECT_FLOAT_EQ(Starter(0).legendaryAffixes[0].value, 0.3f);
     EXPECT_EQ(calls.size(), 1u) << "an equal value changes nothing";
-    EXPECT_TRUE(m->inventoryItems.empty()) << "but the card is still used up";
+    EXPECT_TRUE(m->InventoryItems().empty()) << "but the card is still used up";
 
     ItemRef stronger = Own(Legendary(p, 0.31f));
     stronger->ratingLegendaryPrefix = "S+";
@@ -172,16 +172,16 @@ TEST_F(EternalCards, ArtifactsFillTheCurrentChargeAndWeighTheSandglassChance) {
     bank->SetTotal(130);
     ASSERT_TRUE(m->TryApplyEternalInventoryItem(Own(Artifact(Rarity::Epic, 2, 250)), true));
     EXPECT_EQ(bank->Total, 200) << "250 % fills the charge being filled, no more";
-    ASSERT_EQ(m->inventoryItems.size(), 1u);
-    EXPECT_EQ(m->inventoryItems[0]->stackCount, 1) << "one unit of the stack is used";
+    ASSERT_EQ(m->InventoryItems().size(), 1u);
+    EXPECT_EQ(m->InventoryItems()[0]->stackCount, 1) << "one unit of the stack is used";
     EXPECT_TRUE(m->CanUseAnyArtifactCardFromInventory());
     bank->SetTotal(300);
     EXPECT_FALSE(m->TryUseAnyArtifactCardFromInventory()) << "a full flask takes nothing";
     bank->SetTotal(0);
-    m->inventoryItems[0]->artifactEffectValue = 0;
+    m->InventoryItems()[0]->artifactEffectValue = 0;
     EXPECT_FALSE(m->CanUseAnyArtifactCardFromInventory()) << "a card worth nothing";
 
-    m->inventoryItems = {Artifact(Rarity::Legendary, 2, 100, true), Artifact(Rarity::Common, 3), Stat(CardType::Bow)};
+    m->Inventory().Assign({Artifact(Rarity::Legendary, 2, 100, true), Artifact(Rarity::Common, 3), Stat(CardType::Bow)});
     EXPECT_FLOAT_EQ(m->GetArtifactDropSaturationWeight(0.5f), 11) << "8 x 2 x 0.5 + 1 x 3";
     EXPECT_FLOAT_EQ(m->GetArtifactDropSaturationWeight(7), 19) << "the premium share is at most 1";
     EXPECT_EQ(m->GetArtifactCardCountInInventory(), 5);
@@ -198,7 +198,7 @@ TEST_F(EternalCards, OutsideTheEternalSlotNothingIsTaken) {
     EXPECT_FALSE(m->TryApplyEternalInventoryItem(bow, true));
     EXPECT_FALSE(m->TryApplyEternalInventoryItem(artifact, true));
     EXPECT_FALSE(m->TryUseAnyArtifactCardFromInventory());
-    EXPECT_EQ(m->inventoryItems.size(), 2u);
+    EXPECT_EQ(m->InventoryItems().size(), 2u);
     EXPECT_EQ(bank->Total, 0);
     // The queries answer in both slots.
     EXPECT_EQ(m->GetArtifactCardCountInInventory(), 1);
@@ -221,7 +221,7 @@ TEST_F(EternalCards, RefusedTakesKeepTheCard) {
     EXPECT_TRUE(m->HasPendingSpellUnlockCard("Meteor"));
     EXPECT_FALSE(m->HasPendingSpellUnlockCard("meteor")) << "names match exactly";
     EXPECT_FALSE(m->HasPendingSpellUnlockCard(" "));
-    EXPECT_EQ(m->inventoryItems.size(), 2u);
+    EXPECT_EQ(m->InventoryItems().size(), 2u);
     EXPECT_EQ(Starter(0).attack, 100);
 }
 
@@ -232,8 +232,8 @@ TEST_F(EternalCards, AutomaticTakingTakesStatCardsOnArrivalAndLeavesArtifacts) {
     bow->attack = 9;
     m->AddItemToInventory(bow, true);
     m->AddItemToInventory(Artifact(Rarity::Epic, 1), true);
-    ASSERT_EQ(m->inventoryItems.size(), 1u);
-    EXPECT_TRUE(m->inventoryItems[0]->IsArtifact());
+    ASSERT_EQ(m->InventoryItems().size(), 1u);
+    EXPECT_TRUE(m->InventoryItems()[0]->IsArtifact());
     EXPECT_EQ(Starter(0).attack, 109);
 
     // Switched on later: whatever is waiting is taken, a stack unit by unit.
@@ -243,9 +243,9 @@ TEST_F(EternalCards, AutomaticTakingTakesStatCardsOnArrivalAndLeavesArtifacts) {
     spell->abilityHaste = 3;
     m->AddItemToInventory(armor, true);
     m->AddItemToInventory(spell, true);
-    EXPECT_EQ(m->inventoryItems.size(), 3u);
+    EXPECT_EQ(m->InventoryItems().size(), 3u);
     m->OnEternalAutoActivateChanged(true);
-    EXPECT_EQ(m->inventoryItems.size(), 1u);
+    EXPECT_EQ(m->InventoryItems().size(), 1u);
     EXPECT_FLOAT_EQ(Starter(1).maxHPPercent, 2);
     EXPECT_FLOAT_EQ(Starter(2).abilityHaste, 3);
 
@@ -384,25 +384,25 @@ TEST_F(EternalCards, SpellCardsMoveOrAddTheirSpellBonusAndMergeExtraCharges) {
 // ---- load, repair and the eternal reset ----
 
 TEST_F(EternalCards, TheResetKeepsOnlyArtifactStacksAndComesBackEmptyAfterARestart) {
-    m->inventoryItems = {Stat(CardType::Bow), Artifact(Rarity::Epic, 2), Stat(CardType::Armor), Artifact(Rarity::Epic, 1),
-                         Artifact(Rarity::Rare, 1, 100, true)};
+    m->Inventory().Assign({Stat(CardType::Bow), Artifact(Rarity::Epic, 2), Stat(CardType::Armor), Artifact(Rarity::Epic, 1),
+                         Artifact(Rarity::Rare, 1, 100, true)});
     m->UpdateSoulPowerText(BigDouble(500.0));
     m->ResetForPrestige();
-    ASSERT_EQ(m->inventoryItems.size(), 2u);
-    EXPECT_EQ(m->inventoryItems[0]->rarity, Rarity::Epic);
-    EXPECT_EQ(m->inventoryItems[0]->stackCount, 3) << "stacks of one kind merge";
-    EXPECT_TRUE(m->inventoryItems[1]->isPremiumArtifact);
-    ASSERT_EQ(m->cardLoadouts.size(), 1u);
-    for (const ItemRef& slot : m->cardLoadouts[0]) EXPECT_FALSE(slot);
-    for (const ItemRef& slot : m->equippedItems) EXPECT_FALSE(slot);
-    EXPECT_EQ(m->totalSoulPower, BigDouble(0.0));
-    EXPECT_FALSE(m->statsAppliedAfterLoad);
+    ASSERT_EQ(m->InventoryItems().size(), 2u);
+    EXPECT_EQ(m->InventoryItems()[0]->rarity, Rarity::Epic);
+    EXPECT_EQ(m->InventoryItems()[0]->stackCount, 3) << "stacks of one kind merge";
+    EXPECT_TRUE(m->InventoryItems()[1]->isPremiumArtifact);
+    ASSERT_EQ(m->Loadouts().Saved().size(), 1u);
+    for (const ItemRef& slot : m->Loadouts().Saved()[0]) EXPECT_FALSE(slot);
+    for (const ItemRef& slot : m->GetEquippedItems()) EXPECT_FALSE(slot);
+    EXPECT_EQ(m->TotalSoulPower(), BigDouble(0.0));
+    EXPECT_FALSE(m->StatsApplied());
 
     m = Restart(SaveSlot::Eternal);
     std::vector<int> stacks;
-    for (const ItemRef& c : m->inventoryItems) stacks.push_back(c->IsArtifact() ? c->stackCount : -1);
+    for (const ItemRef& c : m->InventoryItems()) stacks.push_back(c->IsArtifact() ? c->stackCount : -1);
     EXPECT_EQ(stacks, (std::vector<int>{3, 1}));
-    EXPECT_EQ(m->totalSoulPower, BigDouble(0.0));
+    EXPECT_EQ(m->TotalSoulPower(), BigDouble(0.0));
     EXPECT_EQ(Starter(0).name, "Eternal Bow") << "the emptied slot gets fresh starters";
     EXPECT_EQ(Starter(0).attack, 100);
 }
@@ -419,21 +419,21 @@ TEST_F(EternalCards, LoadInventoryReadsTheRecordAloneAndPlacesEquippedCardsBySlo
     record.equippedItems = {SoulArmoryManagerBody::CreateItemData(bowA, 0), SoulArmoryManagerBody::CreateItemData(bowB, 0),
                             SoulArmoryManagerBody::CreateItemData(byType, 9), SoulArmoryManagerBody::CreateItemData(none, -1)};
     PPAdapter::SetString("SoulArmoryInventory", engine::json::ToText(record));
-    const auto loadouts = m->cardLoadouts;
+    const auto loadouts = m->Loadouts().Saved();
     m->LoadInventory();
-    EXPECT_EQ(m->totalSoulPower, BigDouble(77.0));
-    ASSERT_TRUE(m->equippedItems[0] && m->equippedItems[2]);
-    EXPECT_EQ(m->equippedItems[0]->name, "second") << "a later record for the slot wins";
-    EXPECT_EQ(m->equippedItems[2]->cardType, CardType::Spell) << "a bad slot index falls back to the type";
-    EXPECT_FALSE(m->equippedItems[1]);
-    ASSERT_EQ(m->inventoryItems.size(), 2u);
-    EXPECT_EQ(m->inventoryItems[1]->cardType, CardType::None) << "a card without a slot joins the inventory";
-    EXPECT_EQ(m->cardLoadouts, loadouts) << "loadouts are not touched";
+    EXPECT_EQ(m->TotalSoulPower(), BigDouble(77.0));
+    ASSERT_TRUE(m->GetEquippedItems()[0] && m->GetEquippedItems()[2]);
+    EXPECT_EQ(m->GetEquippedItems()[0]->name, "second") << "a later record for the slot wins";
+    EXPECT_EQ(m->GetEquippedItems()[2]->cardType, CardType::Spell) << "a bad slot index falls back to the type";
+    EXPECT_FALSE(m->GetEquippedItems()[1]);
+    ASSERT_EQ(m->InventoryItems().size(), 2u);
+    EXPECT_EQ(m->InventoryItems()[1]->cardType, CardType::None) << "a card without a slot joins the inventory";
+    EXPECT_EQ(m->Loadouts().Saved(), loadouts) << "loadouts are not touched";
 
     PPAdapter::SetString("SoulArmoryInventory", "not json");
     m->LoadInventory();
-    EXPECT_TRUE(m->inventoryItems.empty());
-    EXPECT_EQ(m->totalSoulPower, BigDouble(0.0));
+    EXPECT_TRUE(m->InventoryItems().empty());
+    EXPECT_EQ(m->TotalSoulPower(), BigDouble(0.0));
     PPAdapter::DeleteKey("SoulArmoryInventory");
     while (m->NewCards().Next() < 9) m->AllocateNewlyAcquiredOrder();
     m->LoadInventory();
@@ -445,15 +445,15 @@ TEST_F(EternalCards, TheCodexGiftCountsSingleLegendaryPrefixesOnceAndNeverInTheE
     const LegendaryPrefix p = LegendaryPrefix::BurningWounds, q = LegendaryPrefix::MeteorOverload;
     ItemRef one = Legendary(p, 1), listed = Legendary(LegendaryPrefix::None, 0);
     listed->legendaryAffixes = {{q, 1, "SS"}};
-    m->inventoryItems = {one, listed};
-    m->cardLoadouts[0][0] = one;  // the same object counts once
+    m->Inventory().Assign({one, listed});
+    m->Loadouts().SetSlot(0, 0, one);  // the same object counts once
     m->AddAllLegendariesToCodex();
     EXPECT_EQ(codex->GetProgress(p).level, 0) << "the eternal slot gives nothing";
 
     SaveSlotManager::UseSlot(SaveSlot::Normal, false);
-    m->inventoryItems = {one, listed};
-    m->cardLoadouts.assign(3, {});
-    m->cardLoadouts[1][0] = one;
+    m->Inventory().Assign({one, listed});
+    m->Loadouts().Reset(3);
+    m->Loadouts().SetSlot(1, 0, one);
     m->AddAllLegendariesToCodex();
     EXPECT_EQ(codex->GetProgress(p).level, 1);
     EXPECT_EQ(codex->GetProgress(p).currentXp, 1);

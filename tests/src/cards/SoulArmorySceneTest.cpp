@@ -73,7 +73,7 @@ TEST_F(SoulArmoryScene, TheArmoryScreenHoldsTheThreeEquippedSlotsAndTheCardsPush
     auto bow = std::make_shared<Item>(0, 0, 0, 0, 10, Rarity::Epic, BigDouble(30.0), CardType::Bow, 1);
     bow->attackDamagePercent = 5;
     m->AddItemToInventory(bow, true);
-    m->cardLoadouts[1][0] = bow;
+    m->Loadouts().SetSlot(1, 0, bow);
     m->SwitchCardLoadout(1);
     ASSERT_TRUE(m->equippedCardInstances[0]);
     EXPECT_FALSE(m->equippedCardInstances[1]);
@@ -242,7 +242,7 @@ TEST_F(SoulArmoryScene, TheScreenListsEquipsLevelsExtractsAndRestores) {
     Frames(15);
     ASSERT_TRUE(engine::UiTestDriver::Click("EquipButton"));
     Frames(5);
-    EXPECT_EQ(m->equippedItems[0], bow);
+    EXPECT_EQ(m->GetEquippedItems()[0], bow);
     ASSERT_TRUE(m->equippedCardInstances[0]);
     Shot(keep, "1080x1920-equipped", 1080, 1920);
 
@@ -309,7 +309,7 @@ TEST_F(SoulArmoryScene, TheScreenListsEquipsLevelsExtractsAndRestores) {
     ASSERT_TRUE(engine::UiTestDriver::Click("CardLvlUpButton"));
     Frames(40);
     EXPECT_EQ(bow->cLvl, 2);
-    EXPECT_LT(m->totalSoulPower, BigDouble(500.0));
+    EXPECT_LT(m->TotalSoulPower(), BigDouble(500.0));
     // Holding keeps levelling; the cost line and the next level's card follow.
     const engine::Vector2 lvlUp = engine::UiTestDriver::ScreenCenterOf(m->lvlUpButton->gameObject());
     engine::Input::QueueTouch(0, lvlUp, engine::TouchPhase::Began);
@@ -328,7 +328,7 @@ TEST_F(SoulArmoryScene, TheScreenListsEquipsLevelsExtractsAndRestores) {
 
     // Extract an unequipped card through the yes/no panel, then restore it.
     auto spare = cards[4];  // Common armour
-    const BigDouble before = m->totalSoulPower;
+    const BigDouble before = m->TotalSoulPower();
     ASSERT_TRUE(engine::UiTestDriver::Click(CellOf(m, spare)->gameObject()));
     Frames(15);
     ASSERT_TRUE(engine::UiTestDriver::Click("ExtractButton"));
@@ -337,7 +337,7 @@ TEST_F(SoulArmoryScene, TheScreenListsEquipsLevelsExtractsAndRestores) {
     ASSERT_TRUE(engine::UiTestDriver::Click("YesButton"));
     Frames(10);
     EXPECT_FALSE(m->InventoryContainsItemByIdentity(spare));
-    EXPECT_EQ(m->totalSoulPower, before + BigDouble(44.0));
+    EXPECT_EQ(m->TotalSoulPower(), before + BigDouble(44.0));
     ASSERT_TRUE(engine::UiTestDriver::Click("DeletedCardsFilterButton"));
     Frames(5);
     ASSERT_EQ(m->allInventoryCards.size(), 1u);
@@ -347,7 +347,7 @@ TEST_F(SoulArmoryScene, TheScreenListsEquipsLevelsExtractsAndRestores) {
     ASSERT_TRUE(engine::UiTestDriver::Click("EquipButton"));  // reads "Restore" here
     Frames(5);
     EXPECT_TRUE(m->InventoryContainsItemByIdentity(spare));
-    EXPECT_NEAR(m->totalSoulPower.ToDouble(), before.ToDouble(), 1e-9);  // the refund is what was paid
+    EXPECT_NEAR(m->TotalSoulPower().ToDouble(), before.ToDouble(), 1e-9);  // the refund is what was paid
 }
 
 // The folding filter row from its toggle: the buttons slide in last one first with a
@@ -466,7 +466,7 @@ TEST_F(SoulArmoryScene, TheLoadoutTabsSwitchTheCardsAndTheArchersValuesFollow) {
     auto bow = std::make_shared<Item>(0, 0, 0, 0, 10, Rarity::Epic, BigDouble(30.0), CardType::Bow, 1);
     bow->attackDamagePercent = 5;
     m->AddItemToInventory(bow, true);
-    m->cardLoadouts[1][0] = bow;
+    m->Loadouts().SetSlot(1, 0, bow);
     m->SetBossCardLoadoutIndex(2);
     ASSERT_TRUE(engine::UiTestDriver::Click("MainToggle3"));
     Frames(30);
@@ -480,8 +480,8 @@ TEST_F(SoulArmoryScene, TheLoadoutTabsSwitchTheCardsAndTheArchersValuesFollow) {
 
     ASSERT_TRUE(engine::UiTestDriver::Click("CardLoadoutTab1"));
     Frames(5);
-    EXPECT_EQ(m->currentCardLoadoutIndex, 1);
-    EXPECT_EQ(m->equippedItems[0], bow);
+    EXPECT_EQ(m->CurrentCardLoadoutIndex(), 1);
+    EXPECT_EQ(m->GetEquippedItems()[0], bow);
     ASSERT_TRUE(m->equippedCardInstances[0]) << "the slot shows the loadout's bow";
     EXPECT_FLOAT_EQ(vtest::LedgerProduct(Stat::FinalDamageFactor, SourceKind::SoulCards), 1.10f);
     for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}}) {
@@ -491,7 +491,7 @@ TEST_F(SoulArmoryScene, TheLoadoutTabsSwitchTheCardsAndTheArchersValuesFollow) {
     }
     ASSERT_TRUE(engine::UiTestDriver::Click("CardLoadoutTab0"));
     Frames(5);
-    EXPECT_EQ(m->currentCardLoadoutIndex, 0);
+    EXPECT_EQ(m->CurrentCardLoadoutIndex(), 0);
     EXPECT_FALSE(m->equippedCardInstances[0]);
     EXPECT_FLOAT_EQ(vtest::LedgerProduct(Stat::FinalDamageFactor, SourceKind::SoulCards), 1.0f);
 }

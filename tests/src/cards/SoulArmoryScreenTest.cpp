@@ -106,9 +106,8 @@ protected:
 };
 
 TEST_F(SoulArmoryScreen, TheGridListsLoadoutCardsFirstUnderHeaders) {
-    for (int i = 0; i < 12; ++i) m->inventoryItems.push_back(Card(Rarity::Rare));
-    for (int i = 0; i < 5; ++i) m->cardLoadouts[static_cast<size_t>(i % 3)][static_cast<size_t>(i / 3)] =
-        m->inventoryItems[static_cast<size_t>(i)];
+    for (int i = 0; i < 12; ++i) m->Inventory().Add(Card(Rarity::Rare));
+    for (int i = 0; i < 5; ++i) m->Loadouts().SetSlot(static_cast<size_t>(i % 3), static_cast<size_t>(i / 3), m->InventoryItems()[static_cast<size_t>(i)]);
     m->UpdateInventoryDisplay(false);
     std::vector<std::string> expected(5, "cell");
     expected.insert(expected.end(), 3, "InventoryRuntimeSpacer");
@@ -133,12 +132,12 @@ TEST_F(SoulArmoryScreen, TheSortRanksUsageThenKindRaritySoulPowerAndOrder) {
     const ItemRef activeCommon = Card(Rarity::Common), otherLegendary = Card(Rarity::Legendary),
                   looseLegendary = Card(Rarity::Legendary), epicA = Card(Rarity::Epic, CardType::Bow, 9),
                   epicB = Card(Rarity::Epic, CardType::Bow, 9), artifact = Card(Rarity::Legendary, CardType::Artifact, 0);
-    m->inventoryItems = {artifact, epicA, looseLegendary, epicB, otherLegendary, activeCommon};
-    m->cardLoadouts[0][0] = activeCommon;  // the active loadout
-    m->equippedItems[0] = activeCommon;
-    m->cardLoadouts[2][1] = otherLegendary;
+    m->Inventory().Assign({artifact, epicA, looseLegendary, epicB, otherLegendary, activeCommon});
+    m->Loadouts().SetSlot(0, 0, activeCommon);  // the active loadout
+    m->Loadouts().SetWorn(0, activeCommon);
+    m->Loadouts().SetSlot(2, 1, otherLegendary);
     m->SortInventoryItems();
-    EXPECT_EQ(m->inventoryItems,
+    EXPECT_EQ(m->InventoryItems(),
               (std::vector<ItemRef>{activeCommon, otherLegendary, looseLegendary, epicA, epicB, artifact}));
 }
 
@@ -147,7 +146,7 @@ TEST_F(SoulArmoryScreen, ARebuildWaitsWhileTheScreenIsClosed) {
     tuning.disableInventoryCardsWhenPanelInactive = true;
     m->SetTuning(tuning);
     m->SetInventoryCardsRuntimeActive(false, false);
-    m->inventoryItems.push_back(Card(Rarity::Rare));
+    m->Inventory().Add(Card(Rarity::Rare));
     m->UpdateInventoryDisplay(false);
     EXPECT_TRUE(ContentNames().empty());
     EXPECT_TRUE(m->inventoryRefreshPending);
@@ -159,7 +158,7 @@ TEST_F(SoulArmoryScreen, EquippingIntoAFullSlotSwapsTheStatsAndSaves) {
     auto* archer = engine::GameObject::Create("Archer")->AddComponent<Archer>();
     const ItemRef old = std::make_shared<Item>(0, 0, 0, 0, 10, Rarity::Rare, BigDouble(9.0), CardType::Bow, 1);
     const ItemRef fresh = std::make_shared<Item>(0, 0, 0, 0, 20, Rarity::Epic, BigDouble(9.0), CardType::Bow, 1);
-    m->inventoryItems = {old, fresh};
+    m->Inventory().Assign({old, fresh});
     m->SwitchCardLoadout(1);
     m->EquipCard(old, 0);
     EXPECT_FLOAT_EQ(vtest::LedgerProduct(Stat::FinalDamageFactor, SourceKind::SoulCards), 1.1f);
@@ -174,8 +173,8 @@ TEST_F(SoulArmoryScreen, EquippingIntoAFullSlotSwapsTheStatsAndSaves) {
     EXPECT_TRUE(m->equipButton->gameObject()->activeSelf());
     EXPECT_FALSE(m->unequipButton->gameObject()->activeSelf());
     m->OnEquipButtonClicked();
-    EXPECT_EQ(m->cardLoadouts[1][0], fresh);
-    EXPECT_EQ(m->equippedItems[0], fresh);
+    EXPECT_EQ(m->Loadouts().Saved()[1][0], fresh);
+    EXPECT_EQ(m->GetEquippedItems()[0], fresh);
     EXPECT_FLOAT_EQ(vtest::LedgerProduct(Stat::FinalDamageFactor, SourceKind::SoulCards), 1.2f) << "the old card's stats came out";
     EXPECT_FALSE(m->IsCardViewVisible());
     const auto saved = engine::json::FromText<AllCardLoadoutsWrapper>(PPAdapter::GetString("allCardLoadouts"));
@@ -188,7 +187,7 @@ TEST_F(SoulArmoryScreen, EquippingIntoAFullSlotSwapsTheStatsAndSaves) {
     EXPECT_TRUE(m->unequipButton->gameObject()->activeSelf());
     EXPECT_FALSE(m->extractButton->gameObject()->activeSelf());
     m->OnUnequipButtonClicked();
-    EXPECT_EQ(m->equippedItems[0], nullptr);
+    EXPECT_EQ(m->GetEquippedItems()[0], nullptr);
     EXPECT_FLOAT_EQ(vtest::LedgerProduct(Stat::FinalDamageFactor, SourceKind::SoulCards), 1.0f);
 }
 
@@ -200,14 +199,14 @@ TEST_F(SoulArmoryScreen, ExtractionPaysSoulPowerAndKeepsLockedAndLoadoutCards) {
                   locked = Card(Rarity::Rare), inLoadout = Card(Rarity::Rare);
     levelled->Upgrade(BigDouble(20.0));  // soul power 60, level 2
     locked->isLocked = true;
-    m->inventoryItems = {plain, levelled, locked, inLoadout};
-    m->cardLoadouts[2][0] = inLoadout;
+    m->Inventory().Assign({plain, levelled, locked, inLoadout});
+    m->Loadouts().SetSlot(2, 0, inLoadout);
     EXPECT_EQ(m->GetFinalSoulPowerFromExtraction(plain), BigDouble(50.0));
     EXPECT_EQ(m->GetFinalSoulPowerFromExtraction(levelled), BigDouble(60.0)) << "levelled cards pay unmultiplied";
     EXPECT_EQ(m->ExtractableCards(), (std::vector<ItemRef>{plain, levelled}));
     m->ExtractAllCards();
-    EXPECT_EQ(m->totalSoulPower, BigDouble(110.0));
-    EXPECT_EQ(m->inventoryItems, (std::vector<ItemRef>{inLoadout, locked})) << "the grid sorts loadout cards first";
+    EXPECT_EQ(m->TotalSoulPower(), BigDouble(110.0));
+    EXPECT_EQ(m->InventoryItems(), (std::vector<ItemRef>{inLoadout, locked})) << "the grid sorts loadout cards first";
     ASSERT_EQ(m->DeletedCards().Entries().size(), 2u);
     EXPECT_EQ(m->DeletedCards().Entries()[0].soulPowerRefund, "50");
     EXPECT_FALSE(m->DeletedCards().Dirty()) << "saved once at the end";
@@ -239,10 +238,10 @@ TEST_F(SoulArmoryScreen, TheHistoryCountsDownItsWindowAndARestorePaysBack) {
     // A restore pays back exactly what the extraction paid, and the history survives a restart.
     m->isShowingDeletedCards = false;
     const ItemRef card = Card(Rarity::Epic);
-    m->inventoryItems = {card};
+    m->Inventory().Assign({card});
     m->UpdateSoulPowerText(BigDouble(5.0));
     m->ExtractInventoryCard(card, false);
-    EXPECT_EQ(m->totalSoulPower, BigDouble(45.0));
+    EXPECT_EQ(m->TotalSoulPower(), BigDouble(45.0));
     m->SaveAllCardLoadouts();
     engine::Application::ResetForTests();
     engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
@@ -254,9 +253,9 @@ TEST_F(SoulArmoryScreen, TheHistoryCountsDownItsWindowAndARestorePaysBack) {
     EXPECT_FALSE(m->RestoreDeletedCard(card)) << "39 is short of 40";
     m->UpdateSoulPowerText(BigDouble(45.0));
     EXPECT_TRUE(m->RestoreDeletedCard(card));
-    EXPECT_EQ(m->totalSoulPower, BigDouble(5.0));
-    ASSERT_EQ(m->inventoryItems.size(), 1u);
-    EXPECT_TRUE(m->inventoryItems[0]->restoredFromDeletedHistory);
+    EXPECT_EQ(m->TotalSoulPower(), BigDouble(5.0));
+    ASSERT_EQ(m->InventoryItems().size(), 1u);
+    EXPECT_TRUE(m->InventoryItems()[0]->restoredFromDeletedHistory);
     EXPECT_EQ(m->DeletedCards().Entries().size(), 4u);
 }
 
@@ -270,7 +269,7 @@ TEST_F(SoulArmoryScreen, ThePreviewsButtonsFollowTheCard) {
     const ItemRef bow = Card(Rarity::Rare), artifact = Card(Rarity::Epic, CardType::Artifact, 0),
                   locked = Card(Rarity::Rare);
     locked->isLocked = true;
-    m->inventoryItems = {bow, artifact, locked};
+    m->Inventory().Assign({bow, artifact, locked});
 
     m->PreviewItem(bow, true);
     EXPECT_TRUE(shown(m->equipButton));
@@ -308,7 +307,7 @@ TEST_F(SoulArmoryScreen, LvlUpPaysItsPriceAndChangesAnEquippedCardByTheDifferenc
     auto* archer = engine::GameObject::Create("Archer")->AddComponent<Archer>();
     const ItemRef bow = std::make_shared<Item>(10, 0, 0, 0, 0, Rarity::Epic, BigDouble(100.0), CardType::Bow, 1);
     bow->statToUpgradeNext = StatType::Attack;
-    m->inventoryItems = {bow};
+    m->Inventory().Assign({bow});
     m->EquipCard(bow, 0);
     const float attackBefore = vtest::LedgerSum(Stat::AttackFlat, SourceKind::SoulCards);
     m->PreviewItem(bow, true);
@@ -318,7 +317,7 @@ TEST_F(SoulArmoryScreen, LvlUpPaysItsPriceAndChangesAnEquippedCardByTheDifferenc
     m->UpdateSoulPowerText(price);  // exactly the price
     m->PerformLvlUp();
     EXPECT_EQ(bow->cLvl, 2);
-    EXPECT_EQ(m->totalSoulPower, BigDouble(0.0));
+    EXPECT_EQ(m->TotalSoulPower(), BigDouble(0.0));
     EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::AttackFlat, SourceKind::SoulCards) - attackBefore, static_cast<float>(bow->attack - 10))
         << "only the difference reaches the archer";
     m->PerformLvlUp();
@@ -341,7 +340,7 @@ TEST_F(SoulArmoryScreen, LvlUpPaysItsPriceAndChangesAnEquippedCardByTheDifferenc
 
 TEST_F(SoulArmoryScreen, QuickTapsRefreshSoonerAndAHoldReplaysTheEffectOnce) {
     const ItemRef bow = std::make_shared<Item>(10, 0, 0, 0, 0, Rarity::Epic, BigDouble(100.0), CardType::Bow, 1);
-    m->inventoryItems = {bow};
+    m->Inventory().Assign({bow});
     m->PreviewItem(bow, true);
     m->OnUpgradeButtonClicked();
     m->UpdateSoulPowerText(BigDouble(1e6));
@@ -389,16 +388,16 @@ TEST_F(SoulArmoryScreen, ExtractAllAsksWithItsCountThenPaysAndRecordsEveryCard) 
     const ItemRef a = Card(Rarity::Rare, CardType::Bow, 40), b = Card(Rarity::Rare, CardType::Armor, 50),
                   c = Card(Rarity::Common, CardType::Spell, 60), locked = Card(Rarity::Rare);
     locked->isLocked = true;
-    m->inventoryItems = {a, b, c, locked};
+    m->Inventory().Assign({a, b, c, locked});
     m->OnExtractAllButtonClicked();
     EXPECT_EQ(panel->titleText->text(), "Extract All");
     EXPECT_EQ(panel->messageText->text(),
               "Extract 3 cards?\n\n<b>Gain 150 <sprite name=\"SoulPowerIcon\"></b>\n\n(Locked and equipped cards stay)");
-    EXPECT_EQ(m->inventoryItems.size(), 4u) << "nothing goes before the answer";
+    EXPECT_EQ(m->InventoryItems().size(), 4u) << "nothing goes before the answer";
     panel->OnYesClicked();
     Frames(2);
-    EXPECT_EQ(m->totalSoulPower, BigDouble(150.0));
-    EXPECT_EQ(m->inventoryItems, std::vector<ItemRef>{locked});
+    EXPECT_EQ(m->TotalSoulPower(), BigDouble(150.0));
+    EXPECT_EQ(m->InventoryItems(), std::vector<ItemRef>{locked});
     const auto history = engine::json::FromText<DeletedCardHistoryData>(PPAdapter::GetString("SoulArmoryDeletedCards"));
     ASSERT_TRUE(history);
     EXPECT_EQ(history.value->deletedCards.size(), 3u);
@@ -410,7 +409,7 @@ TEST_F(SoulArmoryScreen, InTheEternalSlotAnEpicPaysFourHoursOfGold) {
     auto* gold = engine::GameObject::Create("Gold")->AddComponent<GoldManager>();
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
     const ItemRef epic = Card(Rarity::Epic);
-    m->inventoryItems = {epic};
+    m->Inventory().Assign({epic});
     const BigDouble perMinute = gold->GetGoldPerMinute();
     ASSERT_GT(perMinute, BigDouble(0.0));
     m->ExtractInventoryCard(epic, false);
@@ -418,14 +417,14 @@ TEST_F(SoulArmoryScreen, InTheEternalSlotAnEpicPaysFourHoursOfGold) {
     EXPECT_TRUE(m->DeletedCards().Entries()[0].eternalReward);
     EXPECT_EQ(m->DeletedCards().Entries()[0].soulPowerRefund, "0");
     EXPECT_EQ(m->DeletedCards().Entries()[0].goldRefund, (perMinute * BigDouble(240.0)).ToString());
-    EXPECT_EQ(m->totalSoulPower, BigDouble(0.0));
+    EXPECT_EQ(m->TotalSoulPower(), BigDouble(0.0));
 }
 
 TEST_F(SoulArmoryScreen, ALegendaryExtractionPlaysItsEffectAMomentLater) {
     m->legendaryExtractEffect = engine::GameObject::Create("Burst");
     m->legendaryExtractEffect->SetActive(false);
     const ItemRef legendary = Card(Rarity::Legendary), rare = Card(Rarity::Rare);
-    m->inventoryItems = {legendary, rare};
+    m->Inventory().Assign({legendary, rare});
     m->ExtractInventoryCard(rare, false);
     Frames(15);
     EXPECT_FALSE(m->legendaryExtractEffect->activeSelf()) << "only Legendary cards";
@@ -450,7 +449,7 @@ TEST_F(SoulArmoryScreen, TheCompareButtonIsMadeBesideEquipAndShowsOnlyForAnother
     auto shown = [](const engine::Ref<engine::Button>& b) { return b->gameObject()->activeSelf(); };
     const ItemRef worn = Card(Rarity::Rare), other = Card(Rarity::Epic), armour = Card(Rarity::Epic, CardType::Armor),
                   artifact = Card(Rarity::Epic, CardType::Artifact, 0);
-    m->inventoryItems = {worn, other, armour, artifact};
+    m->Inventory().Assign({worn, other, armour, artifact});
     m->EquipCard(worn, 0);
     m->PreviewItem(worn, true);
     EXPECT_FALSE(shown(m->compareButton)) << "the equipped card itself";
@@ -499,7 +498,7 @@ TEST_F(SoulArmoryScreen, ALongPressStartsMultiSelectAndExtractSelectedPaysTheCho
     const ItemRef a = Card(Rarity::Rare, CardType::Bow, 40), b = Card(Rarity::Rare, CardType::Armor, 30),
                   c = Card(Rarity::Rare, CardType::Spell, 20), locked = Card(Rarity::Rare);
     locked->isLocked = true;
-    m->inventoryItems = {a, b, c, locked};
+    m->Inventory().Assign({a, b, c, locked});
     m->UpdateInventoryDisplay(false);
 
     ArmoryPress::Hold(CellOf(m, locked), 0.6f);
@@ -526,20 +525,20 @@ TEST_F(SoulArmoryScreen, ALongPressStartsMultiSelectAndExtractSelectedPaysTheCho
     panel->OnYesClicked();
     Frames(2);
     EXPECT_FALSE(m->IsMultiSelectMode());
-    EXPECT_EQ(m->totalSoulPower, BigDouble(70.0));
-    EXPECT_EQ(m->inventoryItems.size(), 2u);
+    EXPECT_EQ(m->TotalSoulPower(), BigDouble(70.0));
+    EXPECT_EQ(m->InventoryItems().size(), 2u);
     EXPECT_EQ(m->DeletedCards().Entries().size(), 2u);
     EXPECT_EQ(SoulArmoryManagerBody::GetButtonLabel(m->extractAllButton.get()), "ExtractAll");
 }
 
 TEST_F(SoulArmoryScreen, DeselectingTheLastCardEndsMultiSelectAndARebuildKeepsTheChoice) {
     const ItemRef a = Card(Rarity::Rare), b = Card(Rarity::Epic);
-    m->inventoryItems = {a, b};
+    m->Inventory().Assign({a, b});
     m->UpdateInventoryDisplay(false);
     m->StartMultiSelect(CellOf(m, a));
     m->HandleCardClick(CellOf(m, b));
     // A card arriving mid-selection rebuilds the grid: the choice moves to the new cells.
-    m->inventoryItems.push_back(Card(Rarity::Common));
+    m->Inventory().Add(Card(Rarity::Common));
     m->UpdateInventoryDisplay(true);
     ASSERT_TRUE(m->IsMultiSelectMode());
     EXPECT_EQ(m->MultiSelected().Cells(), (std::vector<InventoryCardUI*>{CellOf(m, a), CellOf(m, b)})) << "in the order chosen";
@@ -578,7 +577,7 @@ TEST_F(SoulArmoryScreen, TheCostLineFollowsTheCardAndTheTotal) {
     };
     for (const Case& c : cases) {
         const ItemRef card = std::make_shared<Item>(10, 0, 0, 0, 0, c.rarity, BigDouble(c.soul), CardType::Bow, c.level);
-        m->inventoryItems = {card};
+        m->Inventory().Assign({card});
         m->UpdateSoulPowerText(BigDouble(c.total));
         m->PreviewItem(card, true);
         m->OnUpgradeButtonClicked();
@@ -610,13 +609,13 @@ TEST_F(SoulArmoryScreen, TheGuidesFreeLevelCostsNothingAndShortSoulPowerSaysSo) 
 
     m->upgradeCostText = engine::UiFactory::CreateLabel("Cost", &m->cardView->transform(), "", 20);
     const ItemRef card = std::make_shared<Item>(10, 0, 0, 0, 0, Rarity::Rare, BigDouble(100.0), CardType::Bow, 1);
-    m->inventoryItems = {card};
+    m->Inventory().Assign({card});
     m->PreviewItem(card, true);
     m->OnUpgradeButtonClicked();
     EXPECT_EQ(m->upgradeCostText->text(), "Cost: FREE");
     m->PerformLvlUp();
     EXPECT_EQ(card->cLvl, 2);
-    EXPECT_EQ(m->totalSoulPower, BigDouble(0.0)) << "the total is kept";
+    EXPECT_EQ(m->TotalSoulPower(), BigDouble(0.0)) << "the total is kept";
     EXPECT_EQ(card->soulPower, BigDouble(120.0)) << "the card grows as after a paid level";
 
     // Without the guide and without soul power the press says why, at the button.
@@ -635,7 +634,7 @@ TEST_F(SoulArmoryScreen, TheLvlUpModeShowsTheNextLevelAndAbortGoesBack) {
     m->upgradePreviewView = engine::UiFactory::CreateNode("UpgradePreview", &m->cardView->transform())->gameObject();
     m->upgradePreviewContainer = engine::RectTransform::Of(m->upgradePreviewView.get());
     const ItemRef card = std::make_shared<Item>(10, 0, 0, 0, 0, Rarity::Epic, BigDouble(100.0), CardType::Bow, 1);
-    m->inventoryItems = {card};
+    m->Inventory().Assign({card});
     m->PreviewItem(card, true);
     m->OnUpgradeButtonClicked();
     EXPECT_NE(card->statToUpgradeNext, StatType::None) << "the next stat is fixed before the press";
@@ -659,7 +658,7 @@ protected:
     void SetUp() override {
         SoulArmoryScreen::SetUp();
         card = std::make_shared<Item>(10, 0, 0, 0, 0, Rarity::Epic, BigDouble(100.0), CardType::Bow, 1);
-        m->inventoryItems = {card};
+        m->Inventory().Assign({card});
         m->UpdateSoulPowerText(BigDouble(1e12));
         m->PreviewItem(card, true);
         m->OnUpgradeButtonClicked();
@@ -720,9 +719,9 @@ TEST_F(SoulArmoryScreen, ACellShowsStacksSoulPowerAndWhereTheLoadoutsUseIt) {
                   shared = Card(Rarity::Rare), worn = Card(Rarity::Common), loose = Card(Rarity::Legendary);
     stack0->stackCount = 0;
     stack7->stackCount = 7;
-    m->inventoryItems = {stack0, stack7, shared, worn, loose};
-    m->cardLoadouts[0][0] = shared;
-    m->cardLoadouts[2][0] = shared;
+    m->Inventory().Assign({stack0, stack7, shared, worn, loose});
+    m->Loadouts().SetSlot(0, 0, shared);
+    m->Loadouts().SetSlot(2, 0, shared);
     m->SwitchCardLoadout(1);
     m->EquipCard(worn, 1);
     m->UpdateInventoryDisplay(false);
@@ -769,47 +768,47 @@ TEST_F(LinkedLoadouts, EitherSideSwitchesTheOtherAndBossMarksFollow) {
     EXPECT_EQ(CardSaveKeys::LoadoutLinkEnabled.Get(), 1) << "always linked";
 
     spells->SwitchLoadout(2);
-    EXPECT_EQ(m->currentCardLoadoutIndex, 2);
+    EXPECT_EQ(m->CurrentCardLoadoutIndex(), 2);
     m->SwitchCardLoadout(0);
     EXPECT_EQ(spells->CurrentLoadoutIndex(), 0);
 
     spells->SetBossLoadoutIndex(1);
-    EXPECT_EQ(m->bossCardLoadoutIndex, 1);
+    EXPECT_EQ(m->BossCardLoadoutIndex(), 1);
     m->SetBossCardLoadoutIndex(2);
     EXPECT_EQ(spells->BossLoadoutIndex(), 2);
     spells->SetBossLoadoutIndex(-1);
-    EXPECT_EQ(m->bossCardLoadoutIndex, -1) << "cleared on both sides";
+    EXPECT_EQ(m->BossCardLoadoutIndex(), -1) << "cleared on both sides";
 }
 
 TEST_F(LinkedLoadouts, EnablingAlignsTheCardsOnTheSpellsAndTheEternalSlotMirrorsNothing) {
     spells->SwitchLoadout(2);
-    ASSERT_EQ(m->currentCardLoadoutIndex, 0);
+    ASSERT_EQ(m->CurrentCardLoadoutIndex(), 0);
     linker->gameObject()->SetActive(true);
-    EXPECT_EQ(m->currentCardLoadoutIndex, 2);
+    EXPECT_EQ(m->CurrentCardLoadoutIndex(), 2);
     EXPECT_EQ(spells->CurrentLoadoutIndex(), 2);
 
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
-    const int cardsBefore = m->currentCardLoadoutIndex;
+    const int cardsBefore = m->CurrentCardLoadoutIndex();
     spells->SwitchLoadout(spells->CurrentLoadoutIndex() == 1 ? 0 : 1);
-    EXPECT_EQ(m->currentCardLoadoutIndex, cardsBefore);
+    EXPECT_EQ(m->CurrentCardLoadoutIndex(), cardsBefore);
 }
 
 TEST_F(SoulArmoryScreen, ALevelAndTheSoulPowerSurviveARestart) {
     const ItemRef card = std::make_shared<Item>(10, 0, 0, 0, 0, Rarity::Epic, BigDouble(100.0), CardType::Bow, 1);
-    m->inventoryItems = {card};
+    m->Inventory().Assign({card});
     m->UpdateSoulPowerText(BigDouble(1000.0));
     m->PreviewItem(card, true);
     m->OnUpgradeButtonClicked();
     for (int i = 0; i < 3; ++i) m->PerformLvlUp();
-    const BigDouble left = m->totalSoulPower, soul = card->soulPower;
+    const BigDouble left = m->TotalSoulPower(), soul = card->soulPower;
     const std::string id = card->itemId;
     engine::DestroyImmediate(m->gameObject());
     m = Make();
-    ASSERT_EQ(m->inventoryItems.size(), 1u);
-    EXPECT_EQ(m->inventoryItems[0]->itemId, id);
-    EXPECT_EQ(m->inventoryItems[0]->cLvl, 4);
-    EXPECT_EQ(m->inventoryItems[0]->soulPower, soul);
-    EXPECT_EQ(m->totalSoulPower, left);
+    ASSERT_EQ(m->InventoryItems().size(), 1u);
+    EXPECT_EQ(m->InventoryItems()[0]->itemId, id);
+    EXPECT_EQ(m->InventoryItems()[0]->cLvl, 4);
+    EXPECT_EQ(m->InventoryItems()[0]->soulPower, soul);
+    EXPECT_EQ(m->TotalSoulPower(), left);
 }
 
 }  // namespace
@@ -851,7 +850,7 @@ TEST_F(ArmoryFilters, AFilterTapsOnAndOffAndTheDeletedViewFiltersToo) {
 
     const ItemRef bow = Card(Rarity::Rare), armour = Card(Rarity::Rare, CardType::Armor),
                   oldArmour = Card(Rarity::Epic, CardType::Armor), oldBow = Card(Rarity::Epic);
-    m->inventoryItems = {bow, armour, oldArmour, oldBow};
+    m->Inventory().Assign({bow, armour, oldArmour, oldBow});
     m->ExtractInventoryCard(oldArmour, false);
     m->ExtractInventoryCard(oldBow, false);
     EXPECT_TRUE(m->deletedCardsButton->interactable);
@@ -882,7 +881,7 @@ TEST_F(ArmoryFilters, AFilterTapsOnAndOffAndTheDeletedViewFiltersToo) {
 
 TEST_F(ArmoryFilters, LockModeKeepsItsLocksOnlyThroughTheEndButton) {
     const ItemRef a = Card(Rarity::Rare), b = Card(Rarity::Rare), c = Card(Rarity::Rare);
-    m->inventoryItems = {a, b, c};
+    m->Inventory().Assign({a, b, c});
     m->UpdateInventoryDisplay(false);
     auto lockAll = [&] {
         m->StartLockSelectMode();

@@ -72,7 +72,7 @@ protected:
     }
     static std::vector<int> Stacks(const SoulArmoryManagerBody& m, bool premium = false) {
         std::vector<int> out;
-        for (const ItemRef& c : m.inventoryItems)
+        for (const ItemRef& c : m.InventoryItems())
             if (c->IsArtifact() && c->isPremiumArtifact == premium) out.push_back(c->stackCount);
         return out;
     }
@@ -93,7 +93,7 @@ TEST_F(SoulArmory, AddingAppendsMarksNewAndLeavesTheSaveToTheCaller) {
     const ItemRef bow = Bow();
     bow->itemId = "   ";
     m->AddItemToInventory(bow, true);
-    ASSERT_EQ(m->inventoryItems.size(), 1u);
+    ASSERT_EQ(m->InventoryItems().size(), 1u);
     EXPECT_EQ(bow->itemId.size(), 32u) << "a blank id is replaced";
     EXPECT_TRUE(bow->isNewlyAcquired);
     EXPECT_EQ(bow->newlyAcquiredOrder, 1);
@@ -146,20 +146,20 @@ TEST_F(SoulArmory, StackingRules) {
 TEST_F(SoulArmory, ConsolidationCollapsesEachStackIntoItsEarliestEntry) {
     SoulArmoryManagerBody* m = MakeManager();
     const ItemRef a2 = Artifact(2), bow = Bow();
-    m->inventoryItems = {a2, bow, Artifact(1), Artifact(3)};
+    m->Inventory().Assign({a2, bow, Artifact(1), Artifact(3)});
     m->ConsolidateStackableInventory();
-    ASSERT_EQ(m->inventoryItems.size(), 2u);
-    EXPECT_EQ(m->inventoryItems[0], a2);
+    ASSERT_EQ(m->InventoryItems().size(), 2u);
+    EXPECT_EQ(m->InventoryItems()[0], a2);
     EXPECT_EQ(a2->stackCount, 6);
-    EXPECT_EQ(m->inventoryItems[1], bow);
+    EXPECT_EQ(m->InventoryItems()[1], bow);
 
     // Using units: the stack shrinks, the last unit leaves the inventory and every loadout.
     EXPECT_FALSE(m->ConsumeSingleStackUnit(a2));
     EXPECT_EQ(a2->stackCount, 5);
-    m->cardLoadouts[1][0] = bow;
+    m->Loadouts().SetSlot(1, 0, bow);
     EXPECT_TRUE(m->ConsumeSingleStackUnit(bow));
     EXPECT_FALSE(m->InventoryContainsItemByIdentity(bow));
-    EXPECT_EQ(m->cardLoadouts[1][0], nullptr);
+    EXPECT_EQ(m->Loadouts().Saved()[1][0], nullptr);
 }
 
 // ---- the shared artifact pool ----
@@ -241,8 +241,8 @@ TEST_F(SoulArmory, LoadoutUsageTextsAndEachCardWrittenOnce) {
     SoulArmoryManagerBody* m = MakeManager();
     const ItemRef bow = Bow();
     m->AddItemToInventory(bow, false);
-    m->cardLoadouts[0][0] = bow;
-    m->cardLoadouts[2][0] = bow;
+    m->Loadouts().SetSlot(0, 0, bow);
+    m->Loadouts().SetSlot(2, 0, bow);
     m->SwitchCardLoadout(2);
     EXPECT_EQ(m->GetInventoryLoadoutUsageLabel(bow), "Equipped (T1, T3)");
     EXPECT_EQ(m->GetInventoryLoadoutUsageBadgeLabel(bow), "EQUIP T1/T3");
@@ -263,7 +263,7 @@ TEST_F(SoulArmory, LoadoutUsageTextsAndEachCardWrittenOnce) {
     EXPECT_EQ(saved.allLoadouts[2].equippedCardIds[0], bow->itemId);
 
     const ItemRef loose = Bow(), inT2 = Bow();
-    m->cardLoadouts[1][0] = inT2;
+    m->Loadouts().SetSlot(1, 0, inT2);
     EXPECT_EQ(m->BuildLoadoutImpactMessageForItems({loose, inT2, Bow()}),
               "\n\n<color=yellow>One card is equipped in T2 and will be removed from those tabs.</color>");
     EXPECT_EQ(m->BuildLoadoutImpactMessageForItems({bow, inT2}),
@@ -283,13 +283,13 @@ TEST_F(SoulArmory, AFirstSchemaTextWithTwoCopiesOfOneCardLoadsOneLockedCard) {
     PPAdapter::SetString("allCardLoadouts", engine::json::ToText(old));
 
     SoulArmoryManagerBody* m = MakeManager();
-    ASSERT_EQ(m->inventoryItems.size(), 1u);
-    const ItemRef card = m->inventoryItems[0];
+    ASSERT_EQ(m->InventoryItems().size(), 1u);
+    const ItemRef card = m->InventoryItems()[0];
     EXPECT_TRUE(card->isLocked);
-    EXPECT_EQ(m->cardLoadouts[0][0], card);
-    EXPECT_EQ(m->cardLoadouts[1][0], card) << "one object in both loadouts";
-    EXPECT_EQ(m->equippedItems[0], card);
-    EXPECT_EQ(m->totalSoulPower, BigDouble(12.0));
+    EXPECT_EQ(m->Loadouts().Saved()[0][0], card);
+    EXPECT_EQ(m->Loadouts().Saved()[1][0], card) << "one object in both loadouts";
+    EXPECT_EQ(m->GetEquippedItems()[0], card);
+    EXPECT_EQ(m->TotalSoulPower(), BigDouble(12.0));
     EXPECT_EQ(SavedLoadouts().schemaVersion, 2) << "rewritten at once";
     EXPECT_TRUE(SavedLoadouts().allLoadouts[1].equippedCardsInLoadout.empty());
 }
@@ -307,8 +307,8 @@ TEST_F(SoulArmory, DamagedSavesReadAsAbsent) {
         PPAdapter::SetString("SoulArmoryInventory", c.inventory);
         PPAdapter::SetString("allCardLoadouts", c.loadouts);
         SoulArmoryManagerBody* m = MakeManager();
-        EXPECT_EQ(m->totalSoulPower, BigDouble(0.0)) << c.inventory;
-        EXPECT_TRUE(m->inventoryItems.empty());
+        EXPECT_EQ(m->TotalSoulPower(), BigDouble(0.0)) << c.inventory;
+        EXPECT_TRUE(m->InventoryItems().empty());
         EXPECT_EQ(SavedLoadouts().schemaVersion, 2) << "rewritten in the current form";
     }
 }
@@ -325,15 +325,15 @@ TEST_F(SoulArmory, ACardThatDoesNotReadIsKeptAsStoredAndCostsNoOtherCard) {
     PPAdapter::SetString("SoulArmoryInventory", stored.dump());
     engine::LogCapture log;
     SoulArmoryManagerBody* m = MakeManager();
-    ASSERT_EQ(m->inventoryItems.size(), 1u);
-    EXPECT_EQ(m->inventoryItems[0]->itemId, "kept-card");
-    EXPECT_EQ(m->totalSoulPower, BigDouble(40.0));
+    ASSERT_EQ(m->InventoryItems().size(), 1u);
+    EXPECT_EQ(m->InventoryItems()[0]->itemId, "kept-card");
+    EXPECT_EQ(m->TotalSoulPower(), BigDouble(40.0));
     EXPECT_EQ(log.Count("kept unchanged in 'SoulArmoryInventory'"), 1);
 
     m->AddItemToInventory(Bow(9), true);
     m->SaveAllCardLoadouts();
     m = Restart();
-    EXPECT_EQ(m->inventoryItems.size(), 2u);
+    EXPECT_EQ(m->InventoryItems().size(), 2u);
     const auto saved = engine::json::Json::parse(PPAdapter::GetString("SoulArmoryInventory"))["inventoryItems"];
     ASSERT_EQ(saved.size(), 3u);
     EXPECT_EQ(saved[2], broken);
@@ -352,9 +352,9 @@ TEST_F(SoulArmory, ALoadoutPlaceOfACardKeptUnreadStaysStoredUntilThePlayerFillsI
                          R"({"schemaVersion":2,"allLoadouts":[{"equippedCardIds":["good-card","odd",""]}],"lastActiveLoadoutIndex":0})");
     engine::LogCapture log;
     SoulArmoryManagerBody* m = MakeManager();
-    ASSERT_FALSE(m->cardLoadouts.empty());
-    EXPECT_EQ(m->cardLoadouts[0][0], m->inventoryItems[0]);
-    EXPECT_EQ(m->cardLoadouts[0][1], nullptr);
+    ASSERT_FALSE(m->Loadouts().Saved().empty());
+    EXPECT_EQ(m->Loadouts().Saved()[0][0], m->InventoryItems()[0]);
+    EXPECT_EQ(m->Loadouts().Saved()[0][1], nullptr);
     EXPECT_EQ(log.Count("names card 'odd'"), 1);
     m->SaveAllCardLoadouts();
     m = Restart();
@@ -365,26 +365,26 @@ TEST_F(SoulArmory, ALoadoutPlaceOfACardKeptUnreadStaysStoredUntilThePlayerFillsI
 TEST_F(SoulArmory, TheBossLoadoutSwitchesInAtTheBossAndBackAtTheFightsEnd) {
     SoulArmoryManagerBody* m = MakeManager();
     const ItemRef a = Bow(1), b = Bow(2);
-    m->inventoryItems = {a, b};
-    m->cardLoadouts[0][0] = a;
-    m->cardLoadouts[2][0] = b;
+    m->Inventory().Assign({a, b});
+    m->Loadouts().SetSlot(0, 0, a);
+    m->Loadouts().SetSlot(2, 0, b);
     m->SwitchCardLoadout(0);
     m->SetBossCardLoadoutIndex(2);
     EXPECT_EQ(PPAdapter::GetInt("CardBossLoadoutIndex"), 2);
 
     RunView::OnBossSpawned().Raise(3);
-    EXPECT_EQ(m->currentCardLoadoutIndex, 2);
-    EXPECT_EQ(m->equippedItems[0], b);
+    EXPECT_EQ(m->CurrentCardLoadoutIndex(), 2);
+    EXPECT_EQ(m->GetEquippedItems()[0], b);
     EXPECT_EQ(SavedLoadouts().lastActiveLoadoutIndex, 2) << "saved as the active loadout";
     m->SwitchCardLoadout(1);  // the player changes tabs during the fight
     BossFightEnded().Raise();
-    EXPECT_EQ(m->currentCardLoadoutIndex, 0);
+    EXPECT_EQ(m->CurrentCardLoadoutIndex(), 0);
 
     // With the boss loadout already active neither event switches.
     m->SwitchCardLoadout(2);
     RunView::OnBossSpawned().Raise(3);
     BossFightEnded().Raise();
-    EXPECT_EQ(m->currentCardLoadoutIndex, 2);
+    EXPECT_EQ(m->CurrentCardLoadoutIndex(), 2);
 
     // A stored mark outside the loadouts reads as none and stays in the store.
     PPAdapter::SetInt("CardBossLoadoutIndex", 5);
@@ -395,13 +395,13 @@ TEST_F(SoulArmory, TheBossLoadoutSwitchesInAtTheBossAndBackAtTheFightsEnd) {
 
 TEST_F(SoulArmory, TheEternalSlotGetsItsStarterLoadoutOnceAndNoBossMark) {
     SoulArmoryManagerBody* m = Restart(SaveSlot::Eternal);
-    ASSERT_EQ(m->cardLoadouts.size(), 1u);
-    ASSERT_TRUE(m->equippedItems[0] && m->equippedItems[1] && m->equippedItems[2]);
-    EXPECT_EQ(m->equippedItems[0]->name, "Eternal Bow");
-    EXPECT_EQ(m->equippedItems[0]->attack, 100);
-    EXPECT_EQ(m->equippedItems[1]->flatHP, BigDouble(100.0));
-    EXPECT_FLOAT_EQ(m->equippedItems[2]->spellDamageGlobalPrimary, 100);
-    const std::string bowId = m->equippedItems[0]->itemId;
+    ASSERT_EQ(m->Loadouts().Saved().size(), 1u);
+    ASSERT_TRUE(m->GetEquippedItems()[0] && m->GetEquippedItems()[1] && m->GetEquippedItems()[2]);
+    EXPECT_EQ(m->GetEquippedItems()[0]->name, "Eternal Bow");
+    EXPECT_EQ(m->GetEquippedItems()[0]->attack, 100);
+    EXPECT_EQ(m->GetEquippedItems()[1]->flatHP, BigDouble(100.0));
+    EXPECT_FLOAT_EQ(m->GetEquippedItems()[2]->spellDamageGlobalPrimary, 100);
+    const std::string bowId = m->GetEquippedItems()[0]->itemId;
 
     int raised = 0;
     engine::Subscription s = SoulArmoryManagerBody::OnBossCardLoadoutChanged().Subscribe([&] { ++raised; });
@@ -411,9 +411,9 @@ TEST_F(SoulArmory, TheEternalSlotGetsItsStarterLoadoutOnceAndNoBossMark) {
     s.Reset();
 
     m = Restart(SaveSlot::Eternal);
-    EXPECT_EQ(m->equippedItems[0]->itemId, bowId) << "a second load creates no starters";
-    EXPECT_EQ(m->inventoryItems.size(), 3u);
-    EXPECT_EQ(m->equippedItems[0], m->inventoryItems[0]);
+    EXPECT_EQ(m->GetEquippedItems()[0]->itemId, bowId) << "a second load creates no starters";
+    EXPECT_EQ(m->InventoryItems().size(), 3u);
+    EXPECT_EQ(m->GetEquippedItems()[0], m->InventoryItems()[0]);
 }
 
 // ---- the push and the write guard ----
@@ -426,8 +426,10 @@ TEST_F(SoulArmory, EquippedCardsArePushedOnceOverLoadSwitchAndReload) {
     const ItemRef armour = std::make_shared<Item>(0, 0, 0, 0, 0, Rarity::Epic, BigDouble(9.0), CardType::Armor, 1);
     armour->accuracy = 3;
     armour->flatHP = BigDouble(40.0);
-    m->inventoryItems = {bow, armour};
-    m->cardLoadouts[0] = {bow, armour, nullptr};
+    m->Inventory().Assign({bow, armour});
+    m->Loadouts().SetSlot(0, 0, bow);
+    m->Loadouts().SetSlot(0, 1, armour);
+    m->Loadouts().SetSlot(0, 2, nullptr);
     m->SwitchCardLoadout(1);
     m->SwitchCardLoadout(0);  // saved with loadout 0 active
 
@@ -459,8 +461,10 @@ TEST_F(SoulArmory, TheNextArmoryRestatesItsCardsPrefixesAndAFallenOneTakesNothin
     SoulArmoryManagerBody* m = MakeManager();
     const ItemRef bow = Bow();
     bow->legendaryAffixes = {{LegendaryPrefix::ArrowHaste, 5}};
-    m->inventoryItems = {bow};
-    m->cardLoadouts[0] = {bow, nullptr, nullptr};
+    m->Inventory().Assign({bow});
+    m->Loadouts().SetSlot(0, 0, bow);
+    m->Loadouts().SetSlot(0, 1, nullptr);
+    m->Loadouts().SetSlot(0, 2, nullptr);
     m->SwitchCardLoadout(1);
     m->SwitchCardLoadout(0);
     m->ApplyStatsForCurrentLoadoutOnce();
@@ -487,12 +491,12 @@ TEST_F(SoulArmory, NothingIsWrittenDuringASlotSwitch) {
     m->AddItemToInventory(Bow(), false);
     m->SaveAllCardLoadouts();
     const std::string before = PPAdapter::GetString("allCardLoadouts");
-    m->cardLoadouts[1][0] = m->inventoryItems[0];
+    m->Loadouts().SetSlot(1, 0, m->InventoryItems()[0]);
     SaveSlotManager::SuppressWritesUntilNextSceneLoad();
     m->SwitchCardLoadout(1);
     m->SetBossCardLoadoutIndex(1);
     m->SaveAllCardLoadouts();
-    EXPECT_EQ(m->currentCardLoadoutIndex, 0);
+    EXPECT_EQ(m->CurrentCardLoadoutIndex(), 0);
     EXPECT_EQ(m->BossCardLoadoutIndex(), -1);
     EXPECT_EQ(PPAdapter::GetString("allCardLoadouts"), before);
 }
@@ -507,7 +511,7 @@ TEST_F(SoulArmory, ASaveHoldingTheOtherSlotsCardsReloadsFirst) {
 
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);  // nobody is told
     m->SaveAllCardLoadouts();
-    EXPECT_EQ(m->loadedSaveSlot, SaveSlot::Eternal);
+    EXPECT_EQ(m->LoadedSaveSlot(), SaveSlot::Eternal);
     EXPECT_FALSE(m->InventoryContainsItemByIdentity(bow));
     const std::string eternal = engine::PrefStore::Default().GetString("save_eternal_SoulArmoryInventory");
     EXPECT_EQ(eternal.find(bow->itemId), std::string::npos) << "the normal slot's card is not written across";
@@ -521,27 +525,27 @@ TEST_F(SoulArmory, TheArmorySurvivesARestartAndASlotSwitch) {
     m->AddItemToInventory(bow, true);
     m->AddItemToInventory(artifact, true);
     m->AddSoulPower(BigDouble(250.0));
-    m->cardLoadouts[1][0] = bow;
+    m->Loadouts().SetSlot(1, 0, bow);
     m->SwitchCardLoadout(1);
 
     m = Restart();
-    ASSERT_EQ(m->inventoryItems.size(), 2u);
-    EXPECT_EQ(m->totalSoulPower, BigDouble(250.0));
-    EXPECT_EQ(m->currentCardLoadoutIndex, 1);
-    ASSERT_TRUE(m->equippedItems[0]);
-    EXPECT_EQ(m->equippedItems[0]->itemId, bow->itemId);
-    EXPECT_EQ(m->equippedItems[0], m->inventoryItems[0]) << "the slot holds the inventory's object";
+    ASSERT_EQ(m->InventoryItems().size(), 2u);
+    EXPECT_EQ(m->TotalSoulPower(), BigDouble(250.0));
+    EXPECT_EQ(m->CurrentCardLoadoutIndex(), 1);
+    ASSERT_TRUE(m->GetEquippedItems()[0]);
+    EXPECT_EQ(m->GetEquippedItems()[0]->itemId, bow->itemId);
+    EXPECT_EQ(m->GetEquippedItems()[0], m->InventoryItems()[0]) << "the slot holds the inventory's object";
     EXPECT_EQ(Stacks(*m), std::vector<int>{2});
 
     SaveSlotManager::UseSlot(SaveSlot::Eternal, true);
-    EXPECT_EQ(m->loadedSaveSlot, SaveSlot::Eternal);
-    EXPECT_EQ(m->totalSoulPower, BigDouble(0.0));
+    EXPECT_EQ(m->LoadedSaveSlot(), SaveSlot::Eternal);
+    EXPECT_EQ(m->TotalSoulPower(), BigDouble(0.0));
     EXPECT_EQ(Stacks(*m), std::vector<int>{2}) << "artifacts are shared by both slots";
-    EXPECT_EQ(m->equippedItems[0]->name, "Eternal Bow");
+    EXPECT_EQ(m->GetEquippedItems()[0]->name, "Eternal Bow");
 
     SaveSlotManager::UseSlot(SaveSlot::Normal, true);
-    EXPECT_EQ(m->totalSoulPower, BigDouble(250.0));
-    EXPECT_EQ(m->equippedItems[0]->itemId, bow->itemId);
+    EXPECT_EQ(m->TotalSoulPower(), BigDouble(250.0));
+    EXPECT_EQ(m->GetEquippedItems()[0]->itemId, bow->itemId);
     EXPECT_EQ(Stacks(*m), std::vector<int>{2});
 }
 
@@ -561,8 +565,8 @@ TEST_F(SoulArmory, CardIdentityAndTheNewCardCounter) {
     ItemRef first = Bow(), second = Bow();
     first->isNewlyAcquired = second->isNewlyAcquired = true;
     second->newlyAcquiredOrder = 7;
-    m->inventoryItems = {first, second};
-    m->cardLoadouts[0][0] = second;
+    m->Inventory().Assign({first, second});
+    m->Loadouts().SetSlot(0, 0, second);
     m->RebuildNewlyAcquiredOrderCounter();
     EXPECT_EQ(first->newlyAcquiredOrder, 1);
     EXPECT_EQ(m->NewCards().Glow(), 7);

@@ -215,50 +215,50 @@ TEST_F(SoulArmoryTotalsTest, PrefixValuesSumAcrossCardsButOncePerCard) {
     EXPECT_TRUE(armory->GetEquippedCardTotals().LegendaryPrefixValues.empty());
     EXPECT_EQ(armory->GetEquippedCardTotals().BowAttack, 0);
 
-    armory->equippedItems[0] = Equip(CardType::Bow, {{LegendaryPrefix::ArrowHaste, 0.2f, "SS"}});
-    armory->equippedItems[1] = Equip(CardType::Armor, {{LegendaryPrefix::ArrowHaste, 0.3f, "SS"}});
-    armory->equippedItems[1]->accuracy = 4;
+    armory->Loadouts().SetWorn(0, Equip(CardType::Bow, {{LegendaryPrefix::ArrowHaste, 0.2f, "SS"}}));
+    armory->Loadouts().SetWorn(1, Equip(CardType::Armor, {{LegendaryPrefix::ArrowHaste, 0.3f, "SS"}}));
+    armory->GetEquippedItems()[1]->accuracy = 4;
     auto totals = armory->GetEquippedCardTotals();
     EXPECT_FLOAT_EQ(totals.LegendaryPrefixValues[LegendaryPrefix::ArrowHaste], 0.5f);
     EXPECT_EQ(totals.ArmorAccuracy, 4);
     EXPECT_EQ(totals.BowAccuracy, 0);
 
-    armory->equippedItems[1] = nullptr;
-    armory->equippedItems[0] = Equip(CardType::Bow, {{LegendaryPrefix::ArrowHaste, 0.2f, "SS"},
-                                                     {LegendaryPrefix::ArrowHaste, 0.3f, "SS"}});
+    armory->Loadouts().SetWorn(1, nullptr);
+    armory->Loadouts().SetWorn(0, Equip(CardType::Bow, {{LegendaryPrefix::ArrowHaste, 0.2f, "SS"},
+                                                     {LegendaryPrefix::ArrowHaste, 0.3f, "SS"}}));
     totals = armory->GetEquippedCardTotals();
     EXPECT_FLOAT_EQ(totals.LegendaryPrefixValues[LegendaryPrefix::ArrowHaste], 0.3f);
 
     // The older single prefix counts too, once.
-    armory->equippedItems[0] = Equip(CardType::Bow);
-    armory->equippedItems[0]->legendaryPrefix = LegendaryPrefix::GlacialAura;
-    armory->equippedItems[0]->legendaryPrefixValue = 4;
-    const auto applied = SoulArmoryManagerBody::GetAppliedLegendaryAffixes(armory->equippedItems[0].get());
+    armory->Loadouts().SetWorn(0, Equip(CardType::Bow));
+    armory->GetEquippedItems()[0]->legendaryPrefix = LegendaryPrefix::GlacialAura;
+    armory->GetEquippedItems()[0]->legendaryPrefixValue = 4;
+    const auto applied = SoulArmoryManagerBody::GetAppliedLegendaryAffixes(armory->GetEquippedItems()[0].get());
     ASSERT_EQ(applied.size(), 1u);
     EXPECT_EQ(applied[0].rating, "SS");
-    EXPECT_EQ(SoulArmoryManagerBody::GetAppliedLegendaryAffixes(armory->equippedItems[0].get()).size(), 1u);
+    EXPECT_EQ(SoulArmoryManagerBody::GetAppliedLegendaryAffixes(armory->GetEquippedItems()[0].get()).size(), 1u);
 }
 
 TEST_F(SoulArmoryTotalsTest, SoulPowerChanceSums) {
-    armory->equippedItems[0] = Equip(CardType::Bow);
-    armory->equippedItems[0]->soulPowerChance = 0.01f;
-    armory->equippedItems[1] = Equip(CardType::Armor);
-    armory->equippedItems[1]->soulPowerChance = 0.02f;
+    armory->Loadouts().SetWorn(0, Equip(CardType::Bow));
+    armory->GetEquippedItems()[0]->soulPowerChance = 0.01f;
+    armory->Loadouts().SetWorn(1, Equip(CardType::Armor));
+    armory->GetEquippedItems()[1]->soulPowerChance = 0.02f;
     EXPECT_FLOAT_EQ(armory->GetEquippedSoulPowerChanceSum(), 0.03f);
     EXPECT_FLOAT_EQ(armory->GetEquippedArmorSoulPowerChanceSum(), 0.02f);
     EXPECT_FLOAT_EQ(armory->GetEquippedCardTotals().SoulPowerChancePercent, 0.03f);
 
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
-    armory->equippedItems[1]->appliedMythicEffects.push_back({.effect = EternalMythicEffect::FutureEternalSouls, .value = 150});
+    armory->GetEquippedItems()[1]->appliedMythicEffects.push_back({.effect = EternalMythicEffect::FutureEternalSouls, .value = 150});
     armory->RefreshEternalMythicDerivedBonuses();
     EXPECT_FLOAT_EQ(armory->GetFutureEternalSoulsMultiplier(), 2.5f);
     SaveSlotManager::UseSlot(SaveSlot::Normal, false);
     EXPECT_FLOAT_EQ(armory->GetFutureEternalSoulsMultiplier(), 1.0f) << "outside the eternal slot";
-    armory->equippedItems[1]->appliedMythicEffects.clear();
+    armory->GetEquippedItems()[1]->appliedMythicEffects.clear();
 
     armory->AddSoulPower(BigDouble(12.5));
     armory->AddSoulPower(BigDouble(2.5));
-    EXPECT_EQ(armory->totalSoulPower, BigDouble(15.0));
+    EXPECT_EQ(armory->TotalSoulPower(), BigDouble(15.0));
 }
 
 }  // namespace

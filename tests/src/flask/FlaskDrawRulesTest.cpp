@@ -166,8 +166,8 @@ TEST_F(FlaskDrawRules, TabsMarkTheSelectedAndTheBossLoadout) {
         }
     });
     auto* armory = engine::GameObject::Create("Armory")->AddComponent<SoulArmoryManagerBody>();
-    armory->currentCardLoadoutIndex = 0;
-    armory->bossCardLoadoutIndex = 1;
+    armory->Loadouts().SetCurrent(0);
+    armory->Loadouts().SetBoss(1);
     flask->InitLoadoutTabToggles();
     auto label = [&](int i) { return tabs[i]->GetComponentInChildren<engine::Label>(true); };
     auto background = [&](int i) { return dynamic_cast<engine::Image*>(tabs[i]->targetGraphic()); };

@@ -78,7 +78,7 @@ protected:
 
 TEST_F(FlaskDraw, ATapDealsThreeCardsAndTheKeptOneGoesToTheArmory) {
     FillOneCharge();
-    const size_t owned = armory->inventoryItems.size();
+    const size_t owned = armory->InventoryItems().size();
     ASSERT_TRUE(UiTestDriver::Click(flask->sliderButton->gameObject()));
     Frame();
     EXPECT_EQ(bank->Total, 0) << "the charge is spent";
@@ -105,8 +105,8 @@ TEST_F(FlaskDraw, ATapDealsThreeCardsAndTheKeptOneGoesToTheArmory) {
     const CardType type = pick->cardType;
     const int accuracy = pick->boundItem->accuracy;
     Keep(pick);
-    ASSERT_EQ(armory->inventoryItems.size(), owned + 1);
-    const auto& kept = armory->inventoryItems.back();
+    ASSERT_EQ(armory->InventoryItems().size(), owned + 1);
+    const auto& kept = armory->InventoryItems().back();
     EXPECT_EQ(kept->rarity, rarity);
     EXPECT_EQ(kept->cardType, type);
     EXPECT_EQ(kept->accuracy, accuracy);
@@ -239,14 +239,14 @@ TEST_F(FlaskDraw, TheGambleCardPaysTheDealtSoulPowerAndARerollLeavesItsLabel) {
     EXPECT_FALSE(flask->isSpawning);
     for (int i = 0; i < 3; ++i) EXPECT_NE(Dealt(i)->boundItem, beforeItem) << "fresh cards";
 
-    const engine::BigDouble power = armory->totalSoulPower;
-    const size_t owned = armory->inventoryItems.size();
+    const engine::BigDouble power = armory->TotalSoulPower();
+    const size_t owned = armory->InventoryItems().size();
     engine::Transform* take = gamble->transform().Find("Keep");
     ASSERT_NE(take, nullptr);
     ASSERT_TRUE(UiTestDriver::Click(take->gameObject()));
     Seconds(1.3f);
-    EXPECT_EQ(armory->totalSoulPower, power + engine::BigDouble(90.0));
-    EXPECT_EQ(armory->inventoryItems.size(), owned) << "the gamble card is no card";
+    EXPECT_EQ(armory->TotalSoulPower(), power + engine::BigDouble(90.0));
+    EXPECT_EQ(armory->InventoryItems().size(), owned) << "the gamble card is no card";
     EXPECT_FALSE(MyGame::PPAdapter::HasKey("FlaskOpenDrawSouls")) << "its payout settles the draw";
     EXPECT_FALSE(flask->spawnPanel->activeSelf());
     EXPECT_FALSE(flask->isSpawning);
@@ -306,7 +306,7 @@ TEST_F(FlaskDraw, TheSpiritMothKeepsOneFreeCardWhileItHoldsTheLock) {
     EXPECT_FALSE(flask->isSpawning) << "a manual tap under the lock is refused";
     EXPECT_EQ(bank->Total, bank->CapacityPerSlider);
 
-    const size_t owned = armory->inventoryItems.size();
+    const size_t owned = armory->InventoryItems().size();
     flask->StartRoutine(flask->RunSpiritMothAutoDrawSequence(-1, 0));
     Seconds(0.3f);
     Card* preview = nullptr;
@@ -317,7 +317,7 @@ TEST_F(FlaskDraw, TheSpiritMothKeepsOneFreeCardWhileItHoldsTheLock) {
     Frame();
     EXPECT_NE(Card::currentlySelectedCard, preview) << "the moth's card takes no tap";
     Seconds(2.2f);
-    EXPECT_EQ(armory->inventoryItems.size(), owned + 1);
+    EXPECT_EQ(armory->InventoryItems().size(), owned + 1);
     EXPECT_EQ(bank->Total, bank->CapacityPerSlider) << "no souls spent";
     EXPECT_FALSE(MyGame::PPAdapter::HasKey("FlaskOpenDrawSouls")) << "and none owed back";
     EXPECT_EQ(flask->spawnCounterThisLevel, 1);

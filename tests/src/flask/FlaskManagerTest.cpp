@@ -180,11 +180,11 @@ TEST_F(SoulChance, SkillPointsRaiseTheBaseToTheMaximumTheBuffMultipliesAndCardsA
     auto* armory = engine::GameObject::Create("SoulArmory")->AddComponent<SoulArmoryManagerBody>();
     auto card = std::make_shared<Item>(0, 0, 0, 0, 0, Rarity::Rare, engine::BigDouble(1.0), CardType::Bow, 1);
     card->soulPowerChance = 0.05f;
-    armory->equippedItems[0] = card;
+    armory->Loadouts().SetWorn(0, card);
     EXPECT_NEAR(FlaskManagerBody::CalculateEffectiveSoulParticleChance(0.3f, 0.5f, 1.6f), 0.85f, 1e-5f);
 
     tree->unlockedSkills.clear();
-    armory->equippedItems[0] = nullptr;
+    armory->Loadouts().SetWorn(0, nullptr);
     EXPECT_FLOAT_EQ(FlaskManagerBody::CalculateEffectiveSoulParticleChance(0.9f, 1.0f, 1.5f), 1.0f);
     EXPECT_FLOAT_EQ(FlaskManagerBody::CalculateEffectiveSoulParticleChance(0.2f, 1.0f, std::nullopt), 0.2f)
         << "no buffs: the base";

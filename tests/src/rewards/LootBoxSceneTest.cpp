@@ -52,7 +52,7 @@ TEST_F(LootBoxScene, AYellowElitesGoldChestGrantsArtifactCardsThatStackInTheShar
     run->worldNumber = 12;
     auto artifacts = [&] {
         std::vector<SoulArmoryManagerBody::ItemRef> out;
-        for (const auto& card : armory->inventoryItems)
+        for (const auto& card : armory->InventoryItems())
             if (card && card->IsArtifact()) out.push_back(card);
         return out;
     };

@@ -149,7 +149,7 @@ TEST_F(ChestReel, AGoldChestSpinsItsReelThenPays) {
     gold->slotSpinSteps = 2;
     gold->slotRewards = {LootBox::FallbackSoulPowerRow()};
     SoulArmoryManagerBody* armory = SoulArmoryManagerBody::Running();
-    const engine::BigDouble before = armory->totalSoulPower;
+    const engine::BigDouble before = armory->TotalSoulPower();
     engine::Ref<engine::GameObject> chest = gold->gameObject();
     gold->CollectBox();
     bool reelSeen = false, paidDuringReel = false;
@@ -160,14 +160,14 @@ TEST_F(ChestReel, AGoldChestSpinsItsReelThenPays) {
         if (engine::GameObject* reel = engine::GameObject::Find("LootBoxSlotReel")) {
             reelSeen = true;
             layer = reel->transform().parent()->gameObject();
-            paidDuringReel |= armory->totalSoulPower != before;
+            paidDuringReel |= armory->TotalSoulPower() != before;
         }
         if (chest) steps = gold->lastSlotStepDurations;
     }
     EXPECT_FALSE(chest);
     EXPECT_TRUE(reelSeen);
     EXPECT_FALSE(paidDuringReel);
-    EXPECT_GT(armory->totalSoulPower, before);
+    EXPECT_GT(armory->TotalSoulPower(), before);
     EXPECT_EQ(engine::GameObject::Find("LootBoxSlotReel"), nullptr);
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->name(), "LootBoxSlotLayer");

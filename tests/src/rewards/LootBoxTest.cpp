@@ -109,7 +109,7 @@ TEST_F(ChestRewards, ASilverChestOpensOnceOnATapAndPaysSoulPower) {
     Frames(60);
     EXPECT_FALSE(ref);  // gone once paid
     EXPECT_TRUE(manager->lootBoxDataList.empty());
-    EXPECT_GT(armory->totalSoulPower, BigDouble(0));
+    EXPECT_GT(armory->TotalSoulPower(), BigDouble(0));
     EXPECT_EQ(MyGame::PPAdapter::GetInt("LootBoxSlotReward_DailyCount_SoulPower", 0), 1);
 }
 
@@ -118,7 +118,7 @@ TEST_F(ChestRewards, ASoulShardRewardWithoutItsHolderPaysSoulPowerInstead) {
     engine::Destroy(book->gameObject());
     Frame();
     EXPECT_FALSE(gold->GrantSelectedRewardOrFallback(Row(gold, Kind::SoulShards), 3));
-    EXPECT_GT(armory->totalSoulPower, BigDouble(0));
+    EXPECT_GT(armory->TotalSoulPower(), BigDouble(0));
 }
 
 TEST(ChestText, BigNumbersReadInThousands) {
@@ -145,7 +145,7 @@ TEST_F(FieldChests, ATapOnAnEliteChestOpensItAndPaysSoulPowerWithItsText) {
     if (auto* screen = engine::FindObjectOfType<LoadingScreen>()) screen->gameObject()->SetActive(false);
     ASSERT_NE(LootBoxManager::Instance, nullptr);
     ASSERT_NE(SoulArmoryManagerBody::Running(), nullptr);
-    const BigDouble before = SoulArmoryManagerBody::Running()->totalSoulPower;
+    const BigDouble before = SoulArmoryManagerBody::Running()->TotalSoulPower();
     LootBoxManager::Instance->SpawnLootBox({0.8f, 2.2f, 0}, Tier::Silver);
     Frames(2);
     ASSERT_EQ(LootBoxManager::Instance->activeLootBoxInstances.size(), 1u);
@@ -153,7 +153,7 @@ TEST_F(FieldChests, ATapOnAnEliteChestOpensItAndPaysSoulPowerWithItsText) {
     engine::UiTestDriver::ClickWorld({0.8f, 2.2f});
     Frames(50);
     EXPECT_FALSE(chest);
-    EXPECT_GT(SoulArmoryManagerBody::Running()->totalSoulPower, before);
+    EXPECT_GT(SoulArmoryManagerBody::Running()->TotalSoulPower(), before);
     EXPECT_NE(engine::GameObject::Find("ChestRewardText(Clone)"), nullptr);
     if (const char* keep = std::getenv("VELLISK_SHOT_DIR"))
         engine::SaveScreenshotHeadless(std::string(keep) + "/i32-chest-text-720.png", 720, 1280);
@@ -198,7 +198,7 @@ TEST_P(FieldChestsPastWorldFive, AGoldChestSpinsItsReelOverItselfThenPays) {
     CurrencyManager* book = CurrencyManager::Instance;
     ASSERT_NE(armory, nullptr);
     ASSERT_NE(book, nullptr);
-    const BigDouble power = armory->totalSoulPower;
+    const BigDouble power = armory->TotalSoulPower();
     const int shards = book->soulShards;
     engine::Ref<engine::GameObject> chest = PlaceChest({-0.8f, 2.4f, 0}, Tier::Gold);
     // The copy wears the gold tint itself (not the template it was made from).
@@ -209,7 +209,7 @@ TEST_P(FieldChestsPastWorldFive, AGoldChestSpinsItsReelOverItselfThenPays) {
     int reelFrames = 0;
     for (int i = 0; i < 300 && chest; ++i) {
         Frame();
-        const bool paid = armory->totalSoulPower != power || book->soulShards != shards;
+        const bool paid = armory->TotalSoulPower() != power || book->soulShards != shards;
         if (engine::GameObject* reel = engine::GameObject::Find("LootBoxSlotReel")) {
             reelSeen = true;
             paidDuringReel |= paid;
@@ -227,7 +227,7 @@ TEST_P(FieldChestsPastWorldFive, AGoldChestSpinsItsReelOverItselfThenPays) {
     EXPECT_FALSE(chest);
     EXPECT_TRUE(reelSeen);
     EXPECT_FALSE(paidDuringReel);
-    EXPECT_TRUE(armory->totalSoulPower > power || book->soulShards > shards);
+    EXPECT_TRUE(armory->TotalSoulPower() > power || book->soulShards > shards);
     EXPECT_EQ(engine::GameObject::Find("LootBoxSlotReel"), nullptr);
 }
 
@@ -235,12 +235,12 @@ TEST_P(FieldChestsPastWorldFive, ARobbedSilverChestLetsTheThiefRunOutInsteadOfPa
     LootBoxManager* chests = LootBoxManager::Instance;
     chests->specialsLeftToday = 3;
     chests->opensSinceLastSpecial = 6;  // a seventh opening without a theft is certain to be robbed
-    const BigDouble power = SoulArmoryManagerBody::Running()->totalSoulPower;
+    const BigDouble power = SoulArmoryManagerBody::Running()->TotalSoulPower();
     engine::Ref<engine::GameObject> chest = PlaceChest({0.8f, 2.2f, 0}, Tier::Silver);
     engine::UiTestDriver::ClickWorld({0.8f, 2.2f});
     Frames(50);
     EXPECT_FALSE(chest);
-    EXPECT_EQ(SoulArmoryManagerBody::Running()->totalSoulPower, power);
+    EXPECT_EQ(SoulArmoryManagerBody::Running()->TotalSoulPower(), power);
     EXPECT_EQ(chests->specialsLeftToday, 2);
     std::vector<EnemyMovement*> field;
     spawner->GetActiveEnemies(&field);

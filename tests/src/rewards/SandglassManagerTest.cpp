@@ -45,7 +45,7 @@ protected:
         auto card = std::make_shared<Item>(0, 0, 0.0f, 0.0f, 0.0f, rarity, engine::BigDouble(0), CardType::Artifact, 1);
         card->isArtifactCard = true;
         card->stackCount = cards;
-        armory->inventoryItems.push_back(card);
+        armory->Inventory().Add(card);
     }
     CurrencyManager* book = nullptr;
     SoulArmoryManagerBody* armory = nullptr;
@@ -94,8 +94,8 @@ TEST_F(Artifacts, TheFirstGrantOfTheDayStampsItAndTheCardIsTheChronoArtifact) {
     ASSERT_TRUE(sandglass->TryGrantArtifactCardRewardDirect(1));
     EXPECT_EQ(sandglass->artifactDropsToday, 3);  // the counters are kept
     EXPECT_FALSE(PPAdapter::GetString("Sandglass_LastResetUtc").empty());
-    ASSERT_FALSE(armory->inventoryItems.empty());
-    const Item& card = *armory->inventoryItems.back();
+    ASSERT_FALSE(armory->InventoryItems().empty());
+    const Item& card = *armory->InventoryItems().back();
     EXPECT_EQ(card.name, "Chrono Artifact");
     EXPECT_EQ(card.rarity, Rarity::Legendary);
     EXPECT_TRUE(card.IsArtifact());

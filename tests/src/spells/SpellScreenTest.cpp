@@ -297,7 +297,7 @@ TEST_F(SpellScreen, ASlotReloadKeepsExactlyTheEquippedCardsSpellStats) {
     armory->RemoveCurrentLoadoutStatsIfApplied();
     auto card = std::make_shared<Item>(0, 0, 0, 0, 0, Rarity::Epic, engine::BigDouble(9.0), CardType::Spell, 1);
     card->spellDamageGlobal = 40;
-    armory->equippedItems[2] = card;
+    armory->Loadouts().SetWorn(2, card);
     armory->ApplyStatsForCurrentLoadoutOnce();
     ASSERT_FLOAT_EQ(vtest::LedgerSum(Stat::SpellDamage, SourceKind::SoulCards), 40);
     SpellStats::ApplySpellCardStats(99, 0, 7, 0, "", 0, {});  // left over from another slot's cards
