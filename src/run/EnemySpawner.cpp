@@ -314,3 +314,26 @@ RunRequests::CastleFall EnemySpawnerBody::CastleFell() {
     return CastleFall::GameOver;
 }
 
+
+// --- the eternal wave's parts ask about the field -------------------------------------
+
+namespace {
+// A tracked enemy that a boss's fall sweeps away: on the field, enabled and no boss.
+EnemyMovement* TrackedNonBoss(engine::GameObject* g) {
+    if (!g || !g->activeInHierarchy()) return nullptr;
+    auto* e = g->GetComponent<EnemyMovement>();
+    return e && !e->isBoss && e->isActiveAndEnabled() ? e : nullptr;
+}
+}  // namespace
+
+int EnemySpawnerBody::CountTrackedNonBossEnemies() const {
+    int n = 0;
+    for (const auto& ref : currentEnemies)
+        if (TrackedNonBoss(ref.get())) ++n;
+    return n;
+}
+
+void EnemySpawnerBody::CollectTrackedNonBossEnemies(std::vector<engine::Ref<EnemyMovement>>& out) const {
+    for (const auto& ref : currentEnemies)
+        if (EnemyMovement* e = TrackedNonBoss(ref.get())) out.emplace_back(e);
+}

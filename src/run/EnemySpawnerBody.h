@@ -23,6 +23,7 @@
 #include "run/EliteBadLuck.h"
 #include "run/ElitePortalChains.h"
 #include "run/EliteRoster.h"
+#include "run/EternalBossCleanup.h"
 #include "run/EnemyList.h"
 #include "run/EventTint.h"
 #include "run/PreEventRun.h"
@@ -82,7 +83,9 @@ class PrestigeRevivePanel;
 //   EnemySpawnerGoblin.cpp      the bonus goblin's rolls and placing
 //   EnemySpawnerHooks.cpp       calls into features that later work fills in
 
-class EnemySpawnerBody final : public engine::Cloneable<EnemySpawnerBody, EnemySpawner>, public EternalRunRequests {
+class EnemySpawnerBody final : public engine::Cloneable<EnemySpawnerBody, EnemySpawner>,
+                                public EternalRunRequests,
+                                private EternalBossCleanup::Host {
 public:
     // Every spawner is an EnemySpawnerBody: the face has no other implementation.
     static EnemySpawnerBody* Of(EnemySpawner* s) { return static_cast<EnemySpawnerBody*>(s); }
@@ -153,13 +156,8 @@ public:
     engine::RoutineHandle spawnBossWaveCoroutine;
     int delayedSpawnGeneration = 0;
     int pendingProgressBlockingStaggeredSpawnSequences = 0;
-    // Eternal boss wave flags, set by the eternal flow.
-    bool eternalBossDefeatedThisWave = false;
-    bool eternalBossCleanupTriggeredThisWave = false;
-    float eternalBossCleanupVisualDelay = 0.3f;
-    engine::RoutineHandle eternalBossCleanupCoroutine;
-    bool eternalBossCleanupRequiresEternalWave = true;
-    std::vector<engine::Ref<EnemyMovement>> eternalBossCleanupBuffer;
+    // The rush after an eternal wave's last boss and the kill of leftover eternal adds.
+    EternalBossCleanup cleanup;
 
     // ===================== eternal preparation, revive and return (EnemySpawnerEternalFlow.cpp) ==========
     static constexpr const char* EternalIntroDummyPoolTag = "EternalIntroDummy_Runtime";
@@ -172,10 +170,6 @@ public:
     engine::Vector2 lastEternalIntroDummySpawnPos{std::numeric_limits<float>::quiet_NaN(),
                                                   std::numeric_limits<float>::quiet_NaN()};
     engine::Ref<PrestigeRevivePanel> prestigeRevivePanel;
-    std::string eternalDeathFailText = "Try Again";
-    std::string eternalTimerFailText = "Get Stronger";
-    engine::Color eternalFailTextColor{0.93f, 0.43f, 0.43f, 1};
-    float eternalFailTextDuration = 2.5f;
 
     bool BeginEternalDummyIntro();
     void StopEternalDummyIntro(bool consumePendingFlag);
@@ -201,11 +195,6 @@ public:
     engine::Routine SpawnPrestigeAddsGradual();
     bool ShouldAbortPrestigeAddSpawn() const;
     EnemyMovement* SpawnEternalBossAdd(engine::GameObject* addTemplate) override;
-    void TryQueueEternalBossRush();
-    void TryQueueNormalEternalBossAddCleanup(bool wasEternalBoss);
-    int CountTrackedNonBossEnemiesForBossCleanup() const;
-    void QueueEternalBossCleanupNextFrame(bool requireEternalWave);
-    engine::Routine EternalBossCleanupNextFrameRoutine();
     // Death, revive and return.
     void AutoReviveAfterDeath(LifeManager* life);
     void PauseFlowForRevivePanel();
@@ -214,7 +203,7 @@ public:
     void ReenterPrestigeAfterRevive() override;
     void ExitPrestigeAfterDeath() override { ReturnToNormalRun(); }
     void ShowEternalFailFeedback(const std::string& message);
-    void ShowEternalDeathFeedback() { ShowEternalFailFeedback(eternalDeathFailText); }
+    void ShowEternalDeathFeedback() { ShowEternalFailFeedback(Tuning().eternalDeathFailText); }
 
     // Manual events: what the run loop must respect while one runs.
     std::optional<ManualEventId> activeManualEventId;
@@ -660,7 +649,6 @@ public:
     void ClearEternalPracticeIntroPending();
     void StopEternalPracticeIntro(bool finish);
     engine::Routine RunEternalBossWaveAdds();
-    void StopEternalBossCleanup();
     void ReturnToNormalRunAfterEternalTimeout();
     bool TrySpawnBossFromEternalPlan(bool isSpecial, bool spawnPair);
     // The entries of the current world and wave's eternal plan (made on first use); empty
@@ -789,4 +777,12 @@ private:
     // The boss button's click and the auto-continue toggle's change.
     engine::Subscription bossButtonClickSub_;
     engine::Subscription autoProgressToggleSub_;
+
+    // --- the hosts of the eternal wave's parts (EnemySpawner.cpp) ---
+    bool EternalSlotActive() const override { return IsEternalWaveActive(); }
+    bool BossWaveRunning() const override { return spawnBossWaveCoroutine.Running(); }
+    int CountTrackedNonBossEnemies() const override;
+    void CollectTrackedNonBossEnemies(std::vector<engine::Ref<EnemyMovement>>& out) const override;
+    engine::RoutineHandle StartHostRoutine(engine::Routine routine) override { return StartRoutine(std::move(routine)); }
+    void StopHostRoutine(engine::RoutineHandle& handle) override { StopRoutine(handle); }
 };

@@ -64,9 +64,7 @@ void EnemySpawnerBody::SetBossTimerText(const std::string& text) {
 engine::Routine EnemySpawnerBody::SpawnBossWave() {
     // 1. Set-up.
     const bool eternalSlot = IsEternalWaveActive();
-    eternalBossDefeatedThisWave = false;
-    eternalBossCleanupTriggeredThisWave = false;
-    StopEternalBossCleanup();
+    cleanup.BeginWave(*this);
     bossTimerEnrageTriggered = false;
     CacheBossTimerFillDefaultColor();
     ResetCastleEternalRegenDebuff();
@@ -105,7 +103,7 @@ engine::Routine EnemySpawnerBody::SpawnBossWave() {
     // 5. Until the field is clear or the time is up.
     while (bossTimer > 0 || eternalSlot) {
         if (!HasProgressBlockingEnemies()) break;
-        if (eternalSlot && eternalBossDefeatedThisWave) break;
+        if (eternalSlot && cleanup.BossDefeatedThisWave()) break;
         float dt = engine::Time::deltaTime();
         if (!infinite) {
             bossTimer -= dt;
@@ -129,7 +127,7 @@ engine::Routine EnemySpawnerBody::SpawnBossWave() {
     }
 
     // 6. An eternal boss is down: its adds still have to go.
-    if (eternalSlot && eternalBossDefeatedThisWave)
+    if (eternalSlot && cleanup.BossDefeatedThisWave())
         while (HasProgressBlockingEnemies() && !gameOver) co_await engine::NextFrame{};
 
     // 7.
@@ -178,7 +176,7 @@ engine::Routine EnemySpawnerBody::SpawnBossWave() {
         SubmitCompletedWorldToLeaderboard(beaten);
         OnWorldNumberChanged().Raise(beaten);
         playHearts();
-        if (eternalSlot && eternalBossCleanupTriggeredThisWave) co_await engine::WaitForSeconds(eternalBossCleanupVisualDelay);
+        if (eternalSlot && cleanup.RushedThisWave()) co_await engine::WaitForSeconds(cleanup.VisualDelay());
         else if (!IsEternalRun()) co_await engine::WaitForSeconds(2.0f);
 
         ++worldNumber;
@@ -214,8 +212,7 @@ engine::Routine EnemySpawnerBody::SpawnBossWave() {
     ResetBossTimerFillVisuals(true);
     spawnBossWaveCoroutine = {};
     currentBoss = nullptr;
-    eternalBossCleanupTriggeredThisWave = false;
-    StopEternalBossCleanup();
+    cleanup.Clear(*this);
     if (!gameOver && !spawnWavesCoroutine.Running() && autoContinueAfterBoss && !waitingForPlayerAfterBoss)
         StartSpawnWavesSafe();
 }
@@ -253,9 +250,7 @@ void EnemySpawnerBody::ResetBossFightStateForManualRetry(std::string_view reason
     bossTimer = 0;
     bossTimerMax = 1;
     currentBoss = nullptr;
-    eternalBossDefeatedThisWave = false;
-    eternalBossCleanupTriggeredThisWave = false;
-    StopEternalBossCleanup();
+    cleanup.BeginWave(*this);
     if (IsNormalSlotActive()) ResetNormalBossWinStreak();
     ShowBossTimerDisplay(false);
     ResetBossTimerFillVisuals(true);

@@ -222,7 +222,7 @@ void EnemySpawnerBody::StartPrestigeRunFromWorldOne() {
 // --- boss adds and the rush ---------------------------------------------------------------
 
 bool EnemySpawnerBody::ShouldAbortPrestigeAddSpawn() const {
-    return gameOver || (IsEternalWaveActive() && eternalBossDefeatedThisWave);
+    return gameOver || (IsEternalWaveActive() && cleanup.BossDefeatedThisWave());
 }
 
 engine::Routine EnemySpawnerBody::SpawnPrestigeAddsGradual() {
@@ -269,70 +269,6 @@ EnemyMovement* EnemySpawnerBody::SpawnEternalBossAdd(GameObject* addTemplate) {
     if (!object) return nullptr;
     AddEnemy(object, true);
     return object->GetComponent<EnemyMovement>();
-}
-
-int EnemySpawnerBody::CountTrackedNonBossEnemiesForBossCleanup() const {
-    int n = 0;
-    for (const auto& ref : currentEnemies) {
-        const GameObject* g = ref.get();
-        if (!g || !g->activeInHierarchy()) continue;
-        const auto* e = g->GetComponent<EnemyMovement>();
-        if (e && !e->isBoss && e->isActiveAndEnabled()) ++n;
-    }
-    return n;
-}
-
-void EnemySpawnerBody::TryQueueEternalBossRush() {
-    if (!IsEternalWaveActive() || !spawnBossWaveCoroutine.Running() || eternalBossDefeatedThisWave ||
-        HasRemainingAliveBosses())
-        return;
-    eternalBossDefeatedThisWave = true;
-    if (CountTrackedNonBossEnemiesForBossCleanup() > 0) {
-        eternalBossCleanupTriggeredThisWave = true;
-        QueueEternalBossCleanupNextFrame(true);
-    }
-}
-
-void EnemySpawnerBody::TryQueueNormalEternalBossAddCleanup(bool wasEternalBoss) {
-    if (!wasEternalBoss || IsEternalWaveActive() || HasRemainingAliveBosses()) return;
-    if (CountTrackedNonBossEnemiesForBossCleanup() > 0) QueueEternalBossCleanupNextFrame(false);
-}
-
-void EnemySpawnerBody::QueueEternalBossCleanupNextFrame(bool requireEternalWave) {
-    if (eternalBossCleanupCoroutine.Running()) {
-        eternalBossCleanupRequiresEternalWave = eternalBossCleanupRequiresEternalWave && requireEternalWave;
-        return;
-    }
-    eternalBossCleanupRequiresEternalWave = requireEternalWave;
-    eternalBossCleanupCoroutine = StartRoutine(EternalBossCleanupNextFrameRoutine());
-}
-
-engine::Routine EnemySpawnerBody::EternalBossCleanupNextFrameRoutine() {
-    co_await engine::NextFrame{};
-    const bool require = eternalBossCleanupRequiresEternalWave;
-    eternalBossCleanupRequiresEternalWave = true;
-    if (!require || IsEternalWaveActive()) {
-        eternalBossCleanupBuffer.clear();
-        for (const auto& ref : currentEnemies) {
-            GameObject* g = ref.get();
-            if (!g || !g->activeInHierarchy()) continue;
-            auto* e = g->GetComponent<EnemyMovement>();
-            if (e && !e->isBoss && e->isActiveAndEnabled()) eternalBossCleanupBuffer.emplace_back(e);
-        }
-        for (auto& ref : eternalBossCleanupBuffer) {
-            EnemyMovement* e = ref.get();
-            if (e && e->gameObject()->activeInHierarchy() && e->isActiveAndEnabled() && !e->isDead) e->DieFromBossCleanup();
-        }
-        eternalBossCleanupBuffer.clear();
-    }
-    eternalBossCleanupCoroutine = {};
-}
-
-void EnemySpawnerBody::StopEternalBossCleanup() {
-    StopRoutine(eternalBossCleanupCoroutine);
-    eternalBossCleanupCoroutine = {};
-    eternalBossCleanupBuffer.clear();
-    eternalBossCleanupRequiresEternalWave = true;
 }
 
 // --- the castle's fall, revive and the way home -------------------------------------------
@@ -469,8 +405,8 @@ void EnemySpawnerBody::ReturnToNormalRun() {
 void EnemySpawnerBody::ShowEternalFailFeedback(const std::string& message) {
     const bool blank = std::all_of(message.begin(), message.end(), [](unsigned char c) { return std::isspace(c); });
     StopRoutine(texts.StatusRoutine());
-    texts.StatusRoutine() =
-        StartRoutine(ShowStatusText(blank ? std::string("Try Again") : message, eternalFailTextColor, eternalFailTextDuration));
+    texts.StatusRoutine() = StartRoutine(ShowStatusText(blank ? std::string("Try Again") : message,
+                                                        Tuning().eternalFailTextColor, Tuning().eternalFailTextDuration));
 }
 
-void EnemySpawnerBody::ShowEternalTimeoutFeedback() { ShowEternalFailFeedback(eternalTimerFailText); }
+void EnemySpawnerBody::ShowEternalTimeoutFeedback() { ShowEternalFailFeedback(Tuning().eternalTimerFailText); }

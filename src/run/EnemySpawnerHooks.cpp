@@ -80,8 +80,7 @@ float EnemySpawnerBody::GetBossEnrageAttackSpeedBonusPercent(const EnemyMovement
     return boss ? boss->BossTimerEnrageAttackSpeedBonusPercent() : 0.0f;
 }
 void EnemySpawnerBody::ConsiderEternalBossRushAndAddCleanup(bool wasEternalBoss) {
-    TryQueueEternalBossRush();
-    TryQueueNormalEternalBossAddCleanup(wasEternalBoss);
+    cleanup.ConsiderBossDeath(*this, wasEternalBoss);
 }
 void EnemySpawnerBody::ResetEternalModifierRuntimeState() { EternalRunModifierService::ResetRuntimeStateForCurrentRun(); }
 void EnemySpawnerBody::NotifyEternalBossWaveCompleted() { EternalRunModifierService::OnBossWaveCompleted(); }

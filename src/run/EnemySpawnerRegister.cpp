@@ -294,8 +294,7 @@ bool EnemySpawnerBody::TryGetClosestEnemyToCastle(const GameObject* castle, engi
 
 void EnemySpawnerBody::ClearAllEnemies() {
     ++delayedSpawnGeneration;
-    StopEternalBossCleanup();
-    eternalBossCleanupTriggeredThisWave = false;
+    cleanup.Clear(*this);
     StopAllElitePortalChains();
     ReleaseOverflowPortalState();
     ResetCastleEternalRegenDebuff();

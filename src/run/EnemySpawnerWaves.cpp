@@ -188,7 +188,7 @@ engine::Routine EnemySpawnerBody::WaitForNonBossSpawnSlotIfNeeded() {
     float blocked = 0;
     for (;;) {
         if (gameOver) co_return;
-        if (IsEternalWaveActive() && eternalBossDefeatedThisWave) co_return;
+        if (IsEternalWaveActive() && cleanup.BossDefeatedThisWave()) co_return;
         if (CountAliveNonBossEnemies() < maxConcurrentNonBossEnemies) co_return;
         blocked += engine::Time::deltaTime();
         const float interval = std::max(0.01f, overflowStackIntervalSeconds);

@@ -84,6 +84,29 @@ const MyGame::TuningTable<RunEternalLook>& RunEternalLookTable() {
     return table;
 }
 
+// The lines shown when an eternal run fails, and how long they stay.
+const MyGame::TuningTable<SpawnerTuning>& EternalFailTextTable() {
+    using Table = MyGame::TuningTable<SpawnerTuning>;
+    static const Table table{
+        Table::Field("deathFailText", &SpawnerTuning::eternalDeathFailText),
+        Table::Field("timerFailText", &SpawnerTuning::eternalTimerFailText),
+        Table::Field("failTextDuration", &SpawnerTuning::eternalFailTextDuration, 0.1f, 30.0f),
+    };
+    return table;
+}
+
+// The pause after the rush of an eternal boss wave.
+struct EternalCleanupTiming {
+    float bossCleanupVisualDelay = 0.3f;
+};
+const MyGame::TuningTable<EternalCleanupTiming>& EternalCleanupTimingTable() {
+    using Table = MyGame::TuningTable<EternalCleanupTiming>;
+    static const Table table{
+        Table::Field("bossCleanupVisualDelay", &EternalCleanupTiming::bossCleanupVisualDelay, 0.0f, 10.0f),
+    };
+    return table;
+}
+
 MyGame::ScenePart runEternal("TD", 201, "RunEternal", [](engine::Scene&) {
     auto* spawner = EnemySpawnerBody::Of(EnemySpawner::Instance);
     if (!spawner) return;
@@ -95,12 +118,14 @@ MyGame::ScenePart runEternal("TD", 201, "RunEternal", [](engine::Scene&) {
     static const Table table{
         Table::Field("introConcurrentDummyCount", &EnemySpawnerBody::eternalIntroConcurrentDummyCount, 1, 20),
         Table::Field("introPollInterval", &EnemySpawnerBody::eternalIntroPollInterval, 0.0f, 60.0f),
-        Table::Field("deathFailText", &EnemySpawnerBody::eternalDeathFailText),
-        Table::Field("timerFailText", &EnemySpawnerBody::eternalTimerFailText),
-        Table::Field("failTextDuration", &EnemySpawnerBody::eternalFailTextDuration, 0.1f, 30.0f),
-        Table::Field("bossCleanupVisualDelay", &EnemySpawnerBody::eternalBossCleanupVisualDelay, 0.0f, 10.0f),
     };
     MyGame::ApplyTuning(data, table, *spawner, "run.");
+    SpawnerTuning tuning = spawner->Tuning();
+    MyGame::ApplyTuning(data, EternalFailTextTable(), tuning, "run.");
+    spawner->SetTuning(tuning);
+    EternalCleanupTiming cleanupTiming{spawner->cleanup.VisualDelay()};
+    MyGame::ApplyTuning(data, EternalCleanupTimingTable(), cleanupTiming, "run.");
+    spawner->cleanup.SetVisualDelay(cleanupTiming.bossCleanupVisualDelay);
     spawner->prestigeRevivePanel = BuildRevivePanel(look.revivePanelFadeDuration);
 
     engine::GameObject* canvas = engine::GameObject::FindWithTag("MainCanvas");

@@ -83,6 +83,11 @@ TEST(CrowdPressurePart, RefreshTellsWhenTheEnemiesMustTakeNewFactors) {
 
 // --- the spawner with the part ---
 
+// A boss fight that runs until stopped.
+engine::Routine HoldBossWave() {
+    for (;;) co_await engine::NextFrame{};
+}
+
 class CrowdPressureTest : public runtest::RunField {
 protected:
     void SetUp() override {
@@ -185,9 +190,13 @@ TEST_F(CrowdPressureTest, SlotWaitEndsOnceTheEternalBossOfThisWaveIsDown) {
     auto handle = spawner->StartRoutine(spawner->WaitForNonBossSpawnSlotIfNeeded());
     Run(0.5f, false);
     EXPECT_TRUE(handle.Running()) << "a full eternal field still waits";
-    spawner->eternalBossDefeatedThisWave = true;
+    // The wave's last boss falls while its fight runs.
+    spawner->spawnBossWaveCoroutine = spawner->StartRoutine(HoldBossWave());
+    spawner->ConsiderEternalBossRushAndAddCleanup(true);
+    ASSERT_TRUE(spawner->cleanup.BossDefeatedThisWave());
     Frame(kDt);
     EXPECT_FALSE(handle.Running());
+    spawner->StopRoutine(spawner->spawnBossWaveCoroutine);
     SaveSlotManager::UseSlot(SaveSlot::Normal, false);
 }
 

@@ -522,11 +522,11 @@ TEST_F(EternalRunScene, TheLastBossDownStopsTheAddsAndTheRestDieNextFrame) {
     Shot("eternal-boss-adds");
     EnemyMovement* boss = s->GetCurrentBoss();
     ASSERT_TRUE(boss);
-    for (int i = 0; i < 300 && !s->eternalBossDefeatedThisWave; ++i) {
+    for (int i = 0; i < 300 && !s->cleanup.BossDefeatedThisWave(); ++i) {
         if (!boss->isDead) boss->TakeDamage(engine::BigDouble(1e30), "test");
         Frame();
     }
-    ASSERT_TRUE(s->eternalBossDefeatedThisWave) << "dead " << boss->isDead;
+    ASSERT_TRUE(s->cleanup.BossDefeatedThisWave()) << "dead " << boss->isDead;
     const int before = s->CountAliveNonBossEnemies();
     Frame();
     EXPECT_EQ(s->CountAliveNonBossEnemies(), 0) << before << " adds were left";
@@ -549,8 +549,8 @@ TEST_F(EternalRunScene, AddsStillQueuedWhenTheBossFallsNeverCome) {
     EnemyMovement* boss = s->GetCurrentBoss();
     ASSERT_TRUE(boss);
     boss->TakeDamage(engine::BigDouble(1e30), "test");
-    for (int i = 0; i < 30 && !s->eternalBossDefeatedThisWave; ++i) Frame();
-    ASSERT_TRUE(s->eternalBossDefeatedThisWave);
+    for (int i = 0; i < 30 && !s->cleanup.BossDefeatedThisWave(); ++i) Frame();
+    ASSERT_TRUE(s->cleanup.BossDefeatedThisWave());
     ASSERT_FALSE(s->Tuning().enemyPrefabs.empty());
     EXPECT_EQ(s->SpawnEternalBossAdd(spawnerprobe::TuningOf(s).enemyPrefabs[0].get()), nullptr) << "a boss add after the last boss fell";
     Frame();
