@@ -318,11 +318,11 @@ void BuildScreen(SoulArmoryManagerBody& armory, const MyGame::DataFile& data) {
                 red = Color::FromBytes(226, 120, 110);
     const engine::Vector2 buttonSize{200, 42};
     const float column = 300;
-    armory.equipButton = MakeButton("EquipButton", &view->transform(), "Equip", gold, {column, 96}, buttonSize);
-    armory.unequipButton = MakeButton("UnequipButton", &view->transform(), "Unequip", pale, {column, 96}, buttonSize);
-    armory.upgradeButton = MakeButton("CardUpgradeButton", &view->transform(), "Upgrade", gold, {column, 48}, buttonSize);
-    armory.lvlUpButton = MakeButton("CardLvlUpButton", &view->transform(), "Lvl Up", gold, {column, 48}, buttonSize);
-    auto* hold = armory.lvlUpButton->gameObject()->AddComponent<HoldToLvlUpButton>();
+    armory.Buttons().SetEquip(MakeButton("EquipButton", &view->transform(), "Equip", gold, {column, 96}, buttonSize));
+    armory.Buttons().SetUnequip(MakeButton("UnequipButton", &view->transform(), "Unequip", pale, {column, 96}, buttonSize));
+    armory.Buttons().SetUpgrade(MakeButton("CardUpgradeButton", &view->transform(), "Upgrade", gold, {column, 48}, buttonSize));
+    armory.Buttons().SetLvlUp(MakeButton("CardLvlUpButton", &view->transform(), "Lvl Up", gold, {column, 48}, buttonSize));
+    auto* hold = armory.Buttons().LvlUp()->gameObject()->AddComponent<HoldToLvlUpButton>();
     hold->armory = &armory;
     using Table = MyGame::TuningTable<HoldToLvlUpButton>;
     static const Table table{
@@ -332,10 +332,10 @@ void BuildScreen(SoulArmoryManagerBody& armory, const MyGame::DataFile& data) {
         Table::Field("fadeInTime", &HoldToLvlUpButton::fadeInTime, 0.0f, 10.0f, 0.8f),
     };
     MyGame::ApplyTuning(data, table, *hold, "lvlUpHold.");
-    armory.extractButton = MakeButton("ExtractButton", &view->transform(), "Extract", red, {column, 0}, buttonSize);
-    armory.closePreviewButton =
-        MakeButton("ClosePreviewButton", &view->transform(), "Close", pale, {column, -48}, buttonSize);
-    armory.abortButton = MakeButton("CardLvlUpBackButton", &view->transform(), "Back", pale, {column, -48}, buttonSize);
+    armory.Buttons().SetExtract(MakeButton("ExtractButton", &view->transform(), "Extract", red, {column, 0}, buttonSize));
+    armory.Buttons().SetClosePreview(
+        MakeButton("ClosePreviewButton", &view->transform(), "Close", pale, {column, -48}, buttonSize));
+    armory.Buttons().SetAbort(MakeButton("CardLvlUpBackButton", &view->transform(), "Back", pale, {column, -48}, buttonSize));
     auto* cost = UiFactory::CreateLabel("UpgradeCost", &view->transform(), "", 26);
     Place(engine::RectTransform::Of(cost->gameObject()), {0.5f, 0.5f}, {0.5f, 0.5f}, {column, -96}, {220, 36});
     cost->alignment = engine::TextAnchor::MiddleCenter;
@@ -347,24 +347,24 @@ void BuildScreen(SoulArmoryManagerBody& armory, const MyGame::DataFile& data) {
     short_->raycastTarget = false;
     short_->gameObject()->SetActive(false);
     armory.notEnoughSoulPowerText = short_;
-    armory.equipButtonOriginalText = "Equip";
+    armory.Buttons().SetEquipLabel("Equip");
     view->gameObject()->SetActive(false);
 
     // Under them: the bulk actions and the grid of owned cards.
     const float gridTop = 56 + areaHeight + 8;
-    armory.extractAllButton =
-        MakeButton("ExtractAllButton", &root->transform(), "Extract All", red, {0, 0}, {280, 50});
-    Place(engine::RectTransform::Of(armory.extractAllButton->gameObject()), {0, 1}, {0, 1}, {24, -gridTop},
+    armory.Buttons().SetExtractAll(
+        MakeButton("ExtractAllButton", &root->transform(), "Extract All", red, {0, 0}, {280, 50}));
+    Place(engine::RectTransform::Of(armory.Buttons().ExtractAll()->gameObject()), {0, 1}, {0, 1}, {24, -gridTop},
           {280, 50});
-    armory.endMultiSelectButton =
-        MakeButton("EndMultiSelectButton", &root->transform(), "Done", pale, {0, 0}, {160, 50});
-    Place(engine::RectTransform::Of(armory.endMultiSelectButton->gameObject()), {0, 1}, {0, 1}, {320, -gridTop},
+    armory.Buttons().SetEndMultiSelect(
+        MakeButton("EndMultiSelectButton", &root->transform(), "Done", pale, {0, 0}, {160, 50}));
+    Place(engine::RectTransform::Of(armory.Buttons().EndMultiSelect()->gameObject()), {0, 1}, {0, 1}, {320, -gridTop},
           {160, 50});
-    armory.startLockModeButton = MakeButton("StartLockModeButton", &root->transform(), "Lock", pale, {0, 0}, {160, 50});
-    Place(engine::RectTransform::Of(armory.startLockModeButton->gameObject()), {0, 1}, {0, 1}, {496, -gridTop},
+    armory.Buttons().SetStartLockMode(MakeButton("StartLockModeButton", &root->transform(), "Lock", pale, {0, 0}, {160, 50}));
+    Place(engine::RectTransform::Of(armory.Buttons().StartLockMode()->gameObject()), {0, 1}, {0, 1}, {496, -gridTop},
           {160, 50});
-    armory.endLockModeButton = MakeButton("EndLockModeButton", &root->transform(), "Keep", gold, {0, 0}, {160, 50});
-    Place(engine::RectTransform::Of(armory.endLockModeButton->gameObject()), {0, 1}, {0, 1}, {496, -gridTop},
+    armory.Buttons().SetEndLockMode(MakeButton("EndLockModeButton", &root->transform(), "Keep", gold, {0, 0}, {160, 50}));
+    Place(engine::RectTransform::Of(armory.Buttons().EndLockMode()->gameObject()), {0, 1}, {0, 1}, {496, -gridTop},
           {160, 50});
 
     // The type filters, with the deleted-cards button at the row's end, fold away behind
@@ -483,7 +483,7 @@ MyGame::ScenePart soulArmory("TD", 25, "SoulArmory", [](engine::Scene&) {
     auto* object = engine::GameObject::Create("SoulArmoryManager");
     object->SetActive(false);
     auto* armory = object->AddComponent<SoulArmoryManagerBody>();
-    armory->cardStatsPrefab = cardTemplate;
+    armory->Templates().SetCard(cardTemplate);
     // The eternal slot's cards carry the eternal sigil where the soul power would be (it
     // pays no soul power there); artifact cards glow behind their frame.
     engine::GameObject* eternalTemplate = Card::CreateTemplate("EternalSoulCard", nullptr);
@@ -491,7 +491,7 @@ MyGame::ScenePart soulArmory("TD", 25, "SoulArmory", [](engine::Scene&) {
     Place(engine::RectTransform::Of(sigil->gameObject()), {1, 1}, {1, 1}, {-16, -28}, {52, 52});
     sigil->spriteName = "EternalSoulSymbol_0";
     sigil->raycastTarget = false;
-    armory->eternalCardStatsPrefab = eternalTemplate;
+    armory->Templates().SetEternal(eternalTemplate);
     engine::GameObject* artifactTemplate = Card::CreateTemplate("ArtifactSoulCard", nullptr);
     auto* glow = engine::UiFactory::CreateImage("ArtifactGlow", &artifactTemplate->transform(),
                                                 Color::FromBytes(120, 230, 255, 150));
@@ -499,7 +499,7 @@ MyGame::ScenePart soulArmory("TD", 25, "SoulArmory", [](engine::Scene&) {
     glow->spriteName = "SoulCardGlow";
     glow->raycastTarget = false;
     glow->transform().SetAsFirstSibling();
-    armory->artifactCardStatsPrefab = artifactTemplate;
+    armory->Templates().SetArtifact(artifactTemplate);
     // Each view kind has its own pool; every view flashes on a level-up and flies out when
     // extracted.
     const std::pair<engine::GameObject*, const char*> views[] = {

@@ -112,9 +112,9 @@ void SoulArmoryManagerBody::UpdateDeletedCardsButtonState() {
 void SoulArmoryManagerBody::StartLockSelectMode() {
     EndMultiSelectMode();
     lockMode_.Start();
-    SetShown(startLockModeButton, false);
-    SetShown(endLockModeButton, true);
-    if (extractAllButton) extractAllButton->interactable = false;
+    ArmoryButtons::Show(buttons_.StartLockMode(), false);
+    ArmoryButtons::Show(buttons_.EndLockMode(), true);
+    if (buttons_.ExtractAll()) buttons_.ExtractAll()->interactable = false;
     for (InventoryCardUI* c : allInventoryCards)
         if (c && c->itemData) {
             c->ShowLockSelectCircle(true);
@@ -177,16 +177,16 @@ void SoulArmoryManagerBody::EndLockSelectMode(bool apply) {
         lockMode_.Revert([this](const ItemRef& card) { ShowLockIconOf(card); });
     }
     lockMode_.End();
-    SetShown(startLockModeButton, true);
-    SetShown(endLockModeButton, false);
+    ArmoryButtons::Show(buttons_.StartLockMode(), true);
+    ArmoryButtons::Show(buttons_.EndLockMode(), false);
     UpdateExtractAllButtonState();
     for (InventoryCardUI* c : allInventoryCards)
         if (c) c->HideLockSelectOverlays();
     for (const auto& view : equippedCardInstances)
         if (view)
             if (Card* c = view->GetComponent<Card>()) c->HideLockSelectOverlays();
-    if (currentlySelectedItemInInventory && IsCardViewVisible() && extractButton)
-        extractButton->interactable = !currentlySelectedItemInInventory->isLocked;
+    if (currentlySelectedItemInInventory && IsCardViewVisible() && buttons_.Extract())
+        buttons_.Extract()->interactable = !currentlySelectedItemInInventory->isLocked;
 }
 
 void SoulArmoryManagerBody::AbortLockModeIfActive() {

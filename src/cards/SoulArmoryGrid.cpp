@@ -163,9 +163,9 @@ void SoulArmoryManagerBody::RestoreSelectionAfterInventoryRefresh(const ItemRef&
                                 ShouldHideItemFromInventoryDisplay(card);
     if (gone) {
         CloseCardPreview();
-        SetShown(equipButton, false);
-        SetShown(unequipButton, false);
-        SetShown(extractButton, false);
+        ArmoryButtons::Show(buttons_.Equip(), false);
+        ArmoryButtons::Show(buttons_.Unequip(), false);
+        ArmoryButtons::Show(buttons_.Extract(), false);
         return;
     }
     currentlySelectedItemInInventory = card;
@@ -266,5 +266,5 @@ void SoulArmoryManagerBody::UpdateInventoryDisplay(bool keepSelection) {
 
 void SoulArmoryManagerBody::UpdateExtractAllButtonState() {
     UpdateDeletedCardsButtonState();
-    if (extractAllButton) extractAllButton->interactable = !isShowingDeletedCards && !ExtractableCards().empty();
+    if (buttons_.ExtractAll()) buttons_.ExtractAll()->interactable = !isShowingDeletedCards && !ExtractableCards().empty();
 }

@@ -101,7 +101,7 @@ bool SoulArmoryManagerBody::TryRefundDeletedCardReward(const DeletedCardEntry& e
 
 void SoulArmoryManagerBody::ShowRestoreBlockedTooltip(const std::string& message) {
     if (TooltipSystem* tips = TooltipSystem::Instance)
-        if (equipButton) tips->Show(message, &equipButton->transform());
+        if (buttons_.Equip()) tips->Show(message, &buttons_.Equip()->transform());
 }
 
 bool SoulArmoryManagerBody::RestoreDeletedCard(const ItemRef& card) {
@@ -199,9 +199,9 @@ void SoulArmoryManagerBody::ExtractInventoryCard(const ItemRef& card, bool defer
     if (!deferUI) UpdateInventoryDisplay(true);
     if (AreSameCard(keep, currentlySelectedItemInInventory)) {
         CloseCardPreview();
-        SetShown(equipButton, false);
-        SetShown(unequipButton, false);
-        SetShown(extractButton, false);
+        ArmoryButtons::Show(buttons_.Equip(), false);
+        ArmoryButtons::Show(buttons_.Unequip(), false);
+        ArmoryButtons::Show(buttons_.Extract(), false);
     }
     if (AreSameCard(keep, upgradeCandidateItem)) upgradeCandidateItem = nullptr;
 }
@@ -287,7 +287,7 @@ void SoulArmoryManagerBody::OnExtractButtonClicked() {
     if (!card) return;
     if (card->isLocked) {
         if (TooltipSystem* tips = TooltipSystem::Instance)
-            if (extractButton) tips->Show(Tuning().lockedExtractTooltipText, &extractButton->transform());
+            if (buttons_.Extract()) tips->Show(Tuning().lockedExtractTooltipText, &buttons_.Extract()->transform());
         return;
     }
     if (IsItemProtectedFromExtraction(card) || !confirmationPanel) return;
@@ -355,8 +355,8 @@ void SoulArmoryManagerBody::RefreshLvlUpViewAfterExtractAll() {
         return;
     }
     ClearPreview();
-    if (cardStatsPrefab && previewContainer) {
-        engine::GameObject* copy = engine::Instantiate(cardStatsPrefab.get(), &previewContainer->transform(), false);
+    if (templates_.Card() && previewContainer) {
+        engine::GameObject* copy = engine::Instantiate(templates_.Card(), &previewContainer->transform(), false);
         copy->SetActive(true);
         if (Card* view = copy->GetComponent<Card>()) {
             view->SetStatsFromItem(upgradeCandidateItem);

@@ -48,21 +48,21 @@ void SoulArmoryManagerBody::EnterUpgradeMode(const ItemRef& item) {
     isInUpgradeMode = true;
     upgradeCandidateItem = item;
     CloseCompareView();
-    SetShown(compareButton, false);
+    ArmoryButtons::Show(buttons_.Compare(), false);
     // The stat the next level raises is fixed before the press, so the preview shows it.
     const std::vector<StatType> stats = item->GetAvailableStats();
     if (item->statToUpgradeNext == StatType::None ||
         std::find(stats.begin(), stats.end(), item->statToUpgradeNext) == stats.end())
         item->SelectNextStatToUpgrade();
-    SetShown(upgradeButton, false);
-    SetShown(lvlUpButton, true);
-    SetShown(abortButton, true);
-    SetShown(closePreviewButton, false);
+    ArmoryButtons::Show(buttons_.Upgrade(), false);
+    ArmoryButtons::Show(buttons_.LvlUp(), true);
+    ArmoryButtons::Show(buttons_.Abort(), true);
+    ArmoryButtons::Show(buttons_.ClosePreview(), false);
     if (upgradeCostText) upgradeCostText->gameObject()->SetActive(true);
     UpdateUpgradeCostText();
-    SetShown(equipButton, false);
-    SetShown(unequipButton, false);
-    SetShown(extractButton, false);
+    ArmoryButtons::Show(buttons_.Equip(), false);
+    ArmoryButtons::Show(buttons_.Unequip(), false);
+    ArmoryButtons::Show(buttons_.Extract(), false);
     if (upgradePreviewView) upgradePreviewView->SetActive(true);
     ShowUpgradePreviewCard(item);
 }
@@ -71,24 +71,24 @@ void SoulArmoryManagerBody::OnAbortUpgradeClicked() {
     if (!isInUpgradeMode) return;
     isInUpgradeMode = false;
     upgradeCandidateItem = nullptr;
-    SetShown(upgradeButton, true);
-    SetShown(lvlUpButton, false);
-    SetShown(abortButton, false);
-    SetShown(closePreviewButton, false);
+    ArmoryButtons::Show(buttons_.Upgrade(), true);
+    ArmoryButtons::Show(buttons_.LvlUp(), false);
+    ArmoryButtons::Show(buttons_.Abort(), false);
+    ArmoryButtons::Show(buttons_.ClosePreview(), false);
     if (upgradeCostText) upgradeCostText->gameObject()->SetActive(false);
     if (upgradePreviewView) upgradePreviewView->SetActive(false);
     if (upgradePreviewCardInstance) engine::Destroy(upgradePreviewCardInstance.get());
     upgradePreviewCardInstance = nullptr;
     CloseCompareView();
-    SetShown(compareButton, false);
+    ArmoryButtons::Show(buttons_.Compare(), false);
     if (currentlySelectedItemInInventory) {
         PreviewItem(currentlySelectedItemInInventory, false);
     } else {
-        SetShown(equipButton, false);
-        SetShown(unequipButton, false);
-        SetShown(extractButton, false);
+        ArmoryButtons::Show(buttons_.Equip(), false);
+        ArmoryButtons::Show(buttons_.Unequip(), false);
+        ArmoryButtons::Show(buttons_.Extract(), false);
     }
-    SetShown(extractAllButton, true);
+    ArmoryButtons::Show(buttons_.ExtractAll(), true);
 }
 
 void SoulArmoryManagerBody::UpdateUpgradeCostText() {
@@ -108,7 +108,7 @@ void SoulArmoryManagerBody::UpdateUpgradeCostText() {
         upgradeCostText->SetText("Cost: " + std::string(SOUL_POWER_SPRITE) + " " + NumberFormatter::FormatCurrency(cost));
         upgradeCostText->color = can ? engine::Color::White() : engine::Color(1, 0, 0, 1);
     }
-    if (lvlUpButton) lvlUpButton->interactable = can;
+    if (buttons_.LvlUp()) buttons_.LvlUp()->interactable = can;
     if (lvlUpDisabledOverlay) lvlUpDisabledOverlay->SetActive(!can);
 }
 
@@ -123,8 +123,8 @@ void SoulArmoryManagerBody::ShowUpgradePreviewCard(const ItemRef& base) {
     upgradePreviewCardInstance = nullptr;
     if (!base) return;
     upgradePreviewItem = std::make_shared<Item>(CreateUpgradedItemCopy(base));
-    if (!cardStatsPrefab || !upgradePreviewContainer) return;
-    engine::GameObject* copy = engine::Instantiate(cardStatsPrefab.get(), &upgradePreviewContainer->transform(), false);
+    if (!templates_.Card() || !upgradePreviewContainer) return;
+    engine::GameObject* copy = engine::Instantiate(templates_.Card(), &upgradePreviewContainer->transform(), false);
     copy->SetActive(true);
     Card* view = copy->GetComponent<Card>();
     if (!view) {
@@ -142,8 +142,8 @@ void SoulArmoryManagerBody::ShowNotEnoughSoulPowerHint() {
     const std::string text = Tuning().notEnoughSoulPowerTooltipText.find_first_not_of(" \t\r\n") == std::string::npos
                                  ? std::string(SoulArmoryTuning::DefaultNotEnoughSoulPowerTooltip)
                                  : Tuning().notEnoughSoulPowerTooltipText;
-    if (TooltipSystem* tips = TooltipSystem::Instance; tips && lvlUpButton) {
-        tips->Show(text, &lvlUpButton->transform());
+    if (TooltipSystem* tips = TooltipSystem::Instance; tips && buttons_.LvlUp()) {
+        tips->Show(text, &buttons_.LvlUp()->transform());
         return;
     }
     if (!notEnoughSoulPowerText) return;
@@ -184,8 +184,8 @@ void SoulArmoryManagerBody::OnLvlUpButtonClicked() { PerformLvlUp(); }
 void SoulArmoryManagerBody::SetupLvlUpDisabledOverlay() {
     if (notEnoughSoulPowerText)
         if (auto* r = notEnoughSoulPowerText->rectTransform()) notEnoughSoulPowerTextStartPos = r->anchoredPosition;
-    if (!lvlUpButton || lvlUpDisabledOverlay) return;
-    auto* cover = engine::UiFactory::CreateImage("LvlUpDisabledOverlay", &lvlUpButton->transform(), engine::Color(1, 1, 1, 0));
+    if (!buttons_.LvlUp() || lvlUpDisabledOverlay) return;
+    auto* cover = engine::UiFactory::CreateImage("LvlUpDisabledOverlay", &buttons_.LvlUp()->transform(), engine::Color(1, 1, 1, 0));
     engine::RectTransform::Of(cover->gameObject())->StretchToParent();
     cover->raycastTarget = true;
     auto* tap = cover->gameObject()->AddComponent<engine::Button>();

@@ -46,6 +46,10 @@ engine::Event<>& SoulArmoryManager::OnBossCardLoadoutChanged() {
     return e;
 }
 
+engine::Button* SoulArmoryManagerBody::EquipButton() const { return buttons_.Equip().get(); }
+engine::Button* SoulArmoryManagerBody::UpgradeButton() const { return buttons_.Upgrade().get(); }
+engine::Button* SoulArmoryManagerBody::LvlUpButton() const { return buttons_.LvlUp().get(); }
+
 void SoulArmoryManagerBody::Awake() {
     if (!ClaimInstance()) return;
     LoadAllCardLoadouts();
@@ -55,33 +59,31 @@ void SoulArmoryManagerBody::Awake() {
     auto wire = [this](const engine::Ref<engine::Button>& button, void (SoulArmoryManagerBody::*action)()) {
         if (button) buttonSubs_ += button->onClick.Subscribe([this, action] { (this->*action)(); });
     };
-    wire(equipButton, &SoulArmoryManagerBody::OnEquipButtonClicked);
-    wire(unequipButton, &SoulArmoryManagerBody::OnUnequipButtonClicked);
-    wire(extractButton, &SoulArmoryManagerBody::OnExtractButtonClicked);
-    wire(extractAllButton, &SoulArmoryManagerBody::OnExtractAllOrSelectedButtonClicked);
-    wire(endMultiSelectButton, &SoulArmoryManagerBody::EndMultiSelectMode);
-    if (extractAllButton && extractAllButtonOriginalText.empty())
-        extractAllButtonOriginalText = GetButtonLabel(extractAllButton.get());
-    SetShown(endMultiSelectButton, false);
-    wire(closePreviewButton, &SoulArmoryManagerBody::OnClosePreviewButtonClicked);
-    wire(upgradeButton, &SoulArmoryManagerBody::OnUpgradeButtonClicked);
+    wire(buttons_.Equip(), &SoulArmoryManagerBody::OnEquipButtonClicked);
+    wire(buttons_.Unequip(), &SoulArmoryManagerBody::OnUnequipButtonClicked);
+    wire(buttons_.Extract(), &SoulArmoryManagerBody::OnExtractButtonClicked);
+    wire(buttons_.ExtractAll(), &SoulArmoryManagerBody::OnExtractAllOrSelectedButtonClicked);
+    wire(buttons_.EndMultiSelect(), &SoulArmoryManagerBody::EndMultiSelectMode);
+    ArmoryButtons::Show(buttons_.EndMultiSelect(), false);
+    wire(buttons_.ClosePreview(), &SoulArmoryManagerBody::OnClosePreviewButtonClicked);
+    wire(buttons_.Upgrade(), &SoulArmoryManagerBody::OnUpgradeButtonClicked);
     // The hold button levels on press; a plain click would level twice.
-    if (lvlUpButton && !lvlUpButton->GetComponent<HoldToLvlUpButton>())
-        wire(lvlUpButton, &SoulArmoryManagerBody::OnLvlUpButtonClicked);
-    wire(abortButton, &SoulArmoryManagerBody::OnAbortUpgradeClicked);
-    if (equipButton && equipButtonOriginalText.empty()) equipButtonOriginalText = GetButtonLabel(equipButton.get());
+    if (buttons_.LvlUp() && !buttons_.LvlUp()->GetComponent<HoldToLvlUpButton>())
+        wire(buttons_.LvlUp(), &SoulArmoryManagerBody::OnLvlUpButtonClicked);
+    wire(buttons_.Abort(), &SoulArmoryManagerBody::OnAbortUpgradeClicked);
+    buttons_.KeepLabels();
     UpdateSoulPowerText(soulPower_.Total());
-    SetShown(equipButton, false);
-    SetShown(unequipButton, false);
-    SetShown(extractButton, false);
-    SetShown(closePreviewButton, false);
-    SetShown(upgradeButton, false);
-    SetShown(lvlUpButton, false);
-    SetShown(abortButton, false);
+    ArmoryButtons::Show(buttons_.Equip(), false);
+    ArmoryButtons::Show(buttons_.Unequip(), false);
+    ArmoryButtons::Show(buttons_.Extract(), false);
+    ArmoryButtons::Show(buttons_.ClosePreview(), false);
+    ArmoryButtons::Show(buttons_.Upgrade(), false);
+    ArmoryButtons::Show(buttons_.LvlUp(), false);
+    ArmoryButtons::Show(buttons_.Abort(), false);
     if (upgradeCostText) upgradeCostText->gameObject()->SetActive(false);
-    wire(startLockModeButton, &SoulArmoryManagerBody::StartLockSelectMode);
-    wire(endLockModeButton, &SoulArmoryManagerBody::EndSelectionModes);
-    SetShown(endLockModeButton, false);
+    wire(buttons_.StartLockMode(), &SoulArmoryManagerBody::StartLockSelectMode);
+    wire(buttons_.EndLockMode(), &SoulArmoryManagerBody::EndSelectionModes);
+    ArmoryButtons::Show(buttons_.EndLockMode(), false);
     auto filter = [this](const engine::Ref<engine::Button>& button, CardType type) {
         if (button) buttonSubs_ += button->onClick.Subscribe([this, type] { ApplyFilter(type); });
     };

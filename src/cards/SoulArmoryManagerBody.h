@@ -25,6 +25,8 @@
 //   EternalAutoActivate.h   the eternal cards' take-at-once switch
 //   BossLoadoutReturn.h     the loadout a boss fight switched away from
 //   RememberedVisibility.h  what the preview and the compare view hid, given back once
+//   CardViewTemplates.h     the card view templates and which one a view takes
+//   ArmoryButtons.h         the screen's buttons and the labels they go back to
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -35,6 +37,7 @@
 
 #include "app/save/SaveSlot.h"
 #include "app/save/StoredList.h"
+#include "cards/ArmoryButtons.h"
 #include "cards/ArmoryHooks.h"
 #include "cards/ArmorySaveRecords.h"
 #include "cards/BossLoadoutReturn.h"
@@ -42,6 +45,7 @@
 #include "cards/CardLoadouts.h"
 #include "cards/CardLedgerSource.h"
 #include "cards/CardStatPush.h"
+#include "cards/CardViewTemplates.h"
 #include "cards/DeletedCardHistory.h"
 #include "cards/EternalAutoActivate.h"
 #include "cards/EternalMythicBonuses.h"
@@ -116,9 +120,6 @@ public:
     const engine::BigDouble& TotalSoulPower() const { return soulPower_.Total(); }
 
     // ---- screen and field (all optional; the scene parts set them) ----
-    engine::Ref<engine::GameObject> cardStatsPrefab;
-    engine::Ref<engine::GameObject> eternalCardStatsPrefab;
-    engine::Ref<engine::GameObject> artifactCardStatsPrefab;
     // The player's switch for taking arriving eternal cards at once (shown in the eternal slot).
     engine::Ref<engine::Toggle> eternalAutoActivateToggle;
     engine::Ref<engine::GameObject> eternalAutoActivateRow;  // the switch with its caption
@@ -133,7 +134,6 @@ public:
     engine::Ref<engine::GameObject> inventoryCardUIPrefab;
     std::vector<engine::Ref<engine::RectTransform>> equippedCardSlots;
     std::array<engine::Ref<engine::GameObject>, 3> equippedCardInstances;
-    engine::Ref<engine::Button> equipButton, upgradeButton, lvlUpButton;
     engine::Ref<ConfirmationPanel> confirmationPanel;
     bool IsInUpgradeMode() const override { return isInUpgradeMode; }
     ItemRef SelectedCard() const override { return currentlySelectedItemInInventory; }
@@ -142,9 +142,9 @@ public:
     bool HasEquippedSlotView(int slot) const override {
         return slot >= 0 && slot < 3 && equippedCardInstances[static_cast<size_t>(slot)];
     }
-    engine::Button* EquipButton() const override { return equipButton.get(); }
-    engine::Button* UpgradeButton() const override { return upgradeButton.get(); }
-    engine::Button* LvlUpButton() const override { return lvlUpButton.get(); }
+    engine::Button* EquipButton() const override;
+    engine::Button* UpgradeButton() const override;
+    engine::Button* LvlUpButton() const override;
     bool inventoryCardsRuntimeActive = true;
     bool inventoryRefreshPending = false;
     InventoryCardUI* singleSelectedCard = nullptr;
@@ -154,25 +154,19 @@ public:
     engine::Ref<engine::RectTransform> previewContainer;
     engine::Ref<engine::GameObject> previewCardInstance;
     engine::Ref<engine::GameObject> equippedViewRoot;
-    engine::Ref<engine::Button> unequipButton, extractButton, extractAllButton, closePreviewButton,
-        deletedCardsButton;
-    std::string equipButtonOriginalText;
+    engine::Ref<engine::Button> deletedCardsButton;
     // Taps the screen binds to the armory (the slot holders).
     engine::SubscriptionSet screenSubscriptions;
 
     // ---- multi-select and compare ----
-    engine::Ref<engine::Button> endMultiSelectButton;
-    std::string extractAllButtonOriginalText;
     engine::Ref<engine::GameObject> compareView;
     engine::Ref<engine::RectTransform> comparePreviewContainer;
-    engine::Ref<engine::Button> compareButton;
     engine::Ref<engine::GameObject> comparePreviewCardInstance;
     bool currentPreviewUsesEternalInventoryCardPrefab = false;
     engine::Ref<engine::GameObject> legendaryExtractEffect;
 
     // ---- Lvl Up ----
     static constexpr int MaxLowRarityUpgrades = 50;
-    engine::Ref<engine::Button> abortButton;
     engine::Ref<engine::Label> upgradeCostText;
     ItemRef upgradeCandidateItem;
 
@@ -346,28 +340,18 @@ public:
     void OnSlotClicked(int slot);
     ItemRef GetDisplayedEquippedItem(int slot) const;
     void PreviewItem(const ItemRef& item, bool useEternalInventoryCardPrefab);
-    // The eternal template when asked for in the eternal slot, else the artifact one for an
-    // artifact card, else the plain card.
-    engine::GameObject* ResolveCardViewTemplate(const ItemRef& item, bool useEternalInventoryCardPrefab) const;
-    // Template rules: the armory's own templates first, the flask's eternal card after.
-    engine::GameObject* ResolveEternalPreviewTemplate() const;
-    static engine::GameObject* ResolveEternalInventoryCardTemplate();
-    engine::GameObject* ResolveArtifactCardPreviewTemplate() const;
-    bool IsArtifactPreviewTemplate(const engine::GameObject* previewTemplate) const;
-    bool IsFallbackEternalPreviewTemplate(const engine::GameObject* previewTemplate) const;
-    // A template that shares the plain card view's pool tag is always copied, never pooled.
-    bool ShouldForceInstantiateCardView(const engine::GameObject* previewTemplate) const;
-    static bool HasSharedCardViewPoolTag(const engine::GameObject* previewTemplate,
-                                         const engine::GameObject* normalTemplate);
+    // The card view templates and which one a view takes.
+    CardViewTemplates& Templates() { return templates_; }
+    const CardViewTemplates& Templates() const { return templates_; }
     void ClearPreview();
     void CloseCardPreview();
     void ClearSingleSelectionAndPreview();
     void OnClosePreviewButtonClicked();
     void SetCardViewVisible(bool visible);
     bool IsCardViewVisible() const override;
-    void RestoreEquipButtonDefaultLabel();
-    static std::string GetButtonLabel(const engine::Button* button);
-    static void SetButtonLabel(engine::Button* button, const std::string& text);
+    // The screen's buttons and the labels they go back to.
+    ArmoryButtons& Buttons() { return buttons_; }
+    const ArmoryButtons& Buttons() const { return buttons_; }
     void OnEquipButtonClicked();
     void OnUnequipButtonClicked();
     // The end-lock button: keeps the lock changes, then leaves multi-select.
@@ -383,8 +367,7 @@ public:
 
     // ---- filters and lock-select mode ----
     static constexpr const char* DeletedCardsButtonName = "DeletedCardsFilterButton";
-    engine::Ref<engine::Button> filterBowButton, filterArmorButton, filterSpellButton, startLockModeButton,
-        endLockModeButton;
+    engine::Ref<engine::Button> filterBowButton, filterArmorButton, filterSpellButton;
     std::string deletedCardsIconSprite;
     void ApplyFilter(CardType type);
     void SetFilter(CardType type);
@@ -546,7 +529,6 @@ private:
     void RegisterOwnedItem(ItemRef card, std::map<std::string, ItemRef>& byId, std::vector<ItemRef>& pool,
                            LoadFlags& flags);
     ItemRef TakeFromMap(const ItemRef& card, const std::map<std::string, ItemRef>& byId) const;
-    static void SetShown(const engine::Ref<engine::Button>& button, bool shown);
     engine::SubscriptionSet buttonSubs_;
 
     // CardStatPush::Host
@@ -558,6 +540,8 @@ private:
     SoulPowerBalance soulPower_;
     CardStatPush statPush_;
     ArmoryHooks hooks_;
+    CardViewTemplates templates_;
+    ArmoryButtons buttons_;
     DeletedCardHistory history_;
     NewCardOrder newCards_;
     UpgradeFxPacing upgradeFx_;

@@ -3,15 +3,12 @@
 #include <algorithm>
 
 #include "app/audio/DualVolumeControl.h"
-#include "app/pools/PoolManager.h"
 #include "app/pools/PoolUtils.h"
-#include "app/pools/PooledId.h"
 #include "app/ui/ButtonHighlightManager.h"
 #include "cards/Card.h"
 #include "cards/CardHooks.h"
 #include "cards/InventoryCardUI.h"
 #include "cards/SoulArmoryManagerBody.h"
-#include "cards/CardHooks.h"
 #include "engine/anim/UiTweens.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
@@ -21,29 +18,6 @@
 #include "engine/ui/RectTransform.h"
 
 using ItemRef = SoulArmoryManagerBody::ItemRef;
-
-void SoulArmoryManagerBody::SetShown(const engine::Ref<engine::Button>& button, bool shown) {
-    if (button) button->gameObject()->SetActive(shown);
-}
-
-std::string SoulArmoryManagerBody::GetButtonLabel(const engine::Button* button) {
-    if (!button) return "";
-    auto* label = button->gameObject()->GetComponentInChildren<engine::Label>(true);
-    return label ? label->text() : "";
-}
-
-void SoulArmoryManagerBody::SetButtonLabel(engine::Button* button, const std::string& text) {
-    if (!button) return;
-    if (auto* label = button->gameObject()->GetComponentInChildren<engine::Label>(true)) label->SetText(text);
-}
-
-void SoulArmoryManagerBody::RestoreEquipButtonDefaultLabel() {
-    if (!equipButton) return;
-    if (IsEternalWaveActive())
-        SetButtonLabel(equipButton.get(), "Apply");
-    else
-        SetButtonLabel(equipButton.get(), equipButtonOriginalText.empty() ? "Equip" : equipButtonOriginalText);
-}
 
 // ---- taps ----
 
@@ -102,57 +76,6 @@ void SoulArmoryManagerBody::OnSlotClicked(int slot) {
 
 // ---- the detail view ----
 
-engine::GameObject* SoulArmoryManagerBody::ResolveCardViewTemplate(const ItemRef& item,
-                                                              bool useEternalInventoryCardPrefab) const {
-    if (useEternalInventoryCardPrefab && IsEternalWaveActive())
-        if (engine::GameObject* t = ResolveEternalInventoryCardTemplate() ? ResolveEternalInventoryCardTemplate()
-                                                                          : eternalCardStatsPrefab.get())
-            return t;
-    if (item && item->IsArtifact()) return ResolveArtifactCardPreviewTemplate();
-    return cardStatsPrefab.get();
-}
-
-engine::GameObject* SoulArmoryManagerBody::ResolveEternalPreviewTemplate() const {
-    if (eternalCardStatsPrefab) return eternalCardStatsPrefab.get();
-    return ResolveEternalInventoryCardTemplate();
-}
-
-engine::GameObject* SoulArmoryManagerBody::ResolveEternalInventoryCardTemplate() {
-    return CardHooks::flaskEternalCardTemplate ? CardHooks::flaskEternalCardTemplate() : nullptr;
-}
-
-engine::GameObject* SoulArmoryManagerBody::ResolveArtifactCardPreviewTemplate() const {
-    if (artifactCardStatsPrefab) return artifactCardStatsPrefab.get();
-    if (engine::GameObject* eternal = ResolveEternalPreviewTemplate()) return eternal;
-    return cardStatsPrefab.get();
-}
-
-bool SoulArmoryManagerBody::IsArtifactPreviewTemplate(const engine::GameObject* t) const {
-    if (!t) return false;
-    if (artifactCardStatsPrefab && t == artifactCardStatsPrefab.get()) return true;
-    if (eternalCardStatsPrefab && t == eternalCardStatsPrefab.get()) return true;
-    const engine::GameObject* flaskEternal = ResolveEternalInventoryCardTemplate();
-    return flaskEternal && t == flaskEternal;
-}
-
-bool SoulArmoryManagerBody::IsFallbackEternalPreviewTemplate(const engine::GameObject* t) const {
-    if (!t || eternalCardStatsPrefab) return false;
-    const engine::GameObject* flaskEternal = ResolveEternalInventoryCardTemplate();
-    return flaskEternal && t == flaskEternal;
-}
-
-bool SoulArmoryManagerBody::ShouldForceInstantiateCardView(const engine::GameObject* t) const {
-    if (!t) return true;
-    if (!cardStatsPrefab || t == cardStatsPrefab.get()) return false;
-    return HasSharedCardViewPoolTag(t, cardStatsPrefab.get());
-}
-
-bool SoulArmoryManagerBody::HasSharedCardViewPoolTag(const engine::GameObject* t, const engine::GameObject* normal) {
-    const PooledId* a = t ? t->GetComponent<PooledId>() : nullptr;
-    const PooledId* b = normal ? normal->GetComponent<PooledId>() : nullptr;
-    return a && b && !PoolManager::IsBlankTag(a->tag) && a->tag == b->tag;
-}
-
 engine::GameObject* SoulArmoryManagerBody::GetPreviewCardView() const {
     if (!previewContainer || previewContainer->transform().childCount() == 0) return nullptr;
     return previewContainer->transform().GetChild(0)->gameObject();
@@ -177,14 +100,14 @@ void SoulArmoryManagerBody::PreviewItem(const ItemRef& item, bool useEternalInve
     SetCardViewVisible(true);
     ClearPreview();
     currentPreviewUsesEternalInventoryCardPrefab = useEternalInventoryCardPrefab && IsEternalWaveActive();
-    engine::GameObject* prefab = ResolveCardViewTemplate(item, useEternalInventoryCardPrefab);
+    engine::GameObject* prefab = templates_.ForView(item.get(), useEternalInventoryCardPrefab, IsEternalWaveActive());
     if (!prefab || !previewContainer) {
         currentPreviewUsesEternalInventoryCardPrefab = false;
         SetCardViewVisible(false);
         return;
     }
     // Views come from the template's pool unless the template must always be copied.
-    engine::GameObject* copy = ShouldForceInstantiateCardView(prefab)
+    engine::GameObject* copy = templates_.ShouldForceInstantiate(prefab)
                                    ? engine::Instantiate(prefab, &previewContainer->transform(), false)
                                    : PoolUtils::SpawnUI(prefab, &previewContainer->transform(), false);
     if (copy) copy->SetActive(true);
@@ -198,8 +121,8 @@ void SoulArmoryManagerBody::PreviewItem(const ItemRef& item, bool useEternalInve
     previewCardInstance = copy;
     // An artifact shown in an artifact or eternal frame, and any card in the flask's eternal
     // frame, stands at scale 1, turned about the vertical axis when its face is drawn turned.
-    const bool fallbackFrame = IsFallbackEternalPreviewTemplate(prefab);
-    if ((item->IsArtifact() && IsArtifactPreviewTemplate(prefab)) || fallbackFrame) {
+    const bool fallbackFrame = templates_.IsFallbackEternalPreview(prefab);
+    if ((item->IsArtifact() && templates_.IsArtifactPreview(prefab)) || fallbackFrame) {
         copy->transform().SetLocalScale({1, 1, 1});
         copy->transform().SetLocalEulerAngles(
             view->UsesPreRotatedFrontFace() || fallbackFrame ? engine::Vector3{0, 180, 0} : engine::Vector3{0, 0, 0});
@@ -212,23 +135,23 @@ void SoulArmoryManagerBody::PreviewItem(const ItemRef& item, bool useEternalInve
 
     const bool eternal = IsEternalWaveActive();
     if (isShowingDeletedCards && history_.Find(item)) {
-        SetShown(equipButton, true);
-        if (equipButton) equipButton->interactable = true;
-        SetButtonLabel(equipButton.get(), "Restore");
-        SetShown(unequipButton, false);
-        SetShown(extractButton, false);
-        SetShown(closePreviewButton, true);
-        SetShown(extractAllButton, true);
-        SetShown(upgradeButton, false);
-        SetShown(lvlUpButton, false);
-        SetShown(abortButton, false);
+        ArmoryButtons::Show(buttons_.Equip(), true);
+        if (buttons_.Equip()) buttons_.Equip()->interactable = true;
+        ArmoryButtons::SetLabel(buttons_.Equip().get(), "Restore");
+        ArmoryButtons::Show(buttons_.Unequip(), false);
+        ArmoryButtons::Show(buttons_.Extract(), false);
+        ArmoryButtons::Show(buttons_.ClosePreview(), true);
+        ArmoryButtons::Show(buttons_.ExtractAll(), true);
+        ArmoryButtons::Show(buttons_.Upgrade(), false);
+        ArmoryButtons::Show(buttons_.LvlUp(), false);
+        ArmoryButtons::Show(buttons_.Abort(), false);
         if (upgradeCostText) upgradeCostText->gameObject()->SetActive(false);
-        SetShown(compareButton, false);
+        ArmoryButtons::Show(buttons_.Compare(), false);
         CloseCompareView();
         if (DualVolumeControl::Instance) DualVolumeControl::Instance->PlayInventorySelectionSound();
         return;
     }
-    RestoreEquipButtonDefaultLabel();
+    buttons_.RestoreEquipLabel(IsEternalWaveActive());
     const bool inLoadout = IsItemEquippedInAnyLoadout(item);
     const bool equippedHere = GetCurrentEquippedSlotIndex(item) >= 0;
     bool equip = false, unequip = false, extract = false, extractEnabled = false, upgrade = false;
@@ -248,16 +171,16 @@ void SoulArmoryManagerBody::PreviewItem(const ItemRef& item, bool useEternalInve
         extract = true;
         extractEnabled = !item->isLocked;
     }
-    SetShown(upgradeButton, upgrade);
-    SetShown(lvlUpButton, false);
-    SetShown(abortButton, false);
+    ArmoryButtons::Show(buttons_.Upgrade(), upgrade);
+    ArmoryButtons::Show(buttons_.LvlUp(), false);
+    ArmoryButtons::Show(buttons_.Abort(), false);
     if (upgradeCostText) upgradeCostText->gameObject()->SetActive(false);
-    SetShown(equipButton, equip);
-    SetShown(unequipButton, unequip);
-    SetShown(extractButton, extract);
-    if (extractButton) extractButton->interactable = extractEnabled;
-    SetShown(closePreviewButton, true);
-    SetShown(extractAllButton, true);
+    ArmoryButtons::Show(buttons_.Equip(), equip);
+    ArmoryButtons::Show(buttons_.Unequip(), unequip);
+    ArmoryButtons::Show(buttons_.Extract(), extract);
+    if (buttons_.Extract()) buttons_.Extract()->interactable = extractEnabled;
+    ArmoryButtons::Show(buttons_.ClosePreview(), true);
+    ArmoryButtons::Show(buttons_.ExtractAll(), true);
     RefreshCompareButtonState(item);
     if (DualVolumeControl::Instance) DualVolumeControl::Instance->PlayInventorySelectionSound();
 }
@@ -292,17 +215,17 @@ void SoulArmoryManagerBody::SetCardViewVisible(bool visible) {
     }
     view->SetActive(false);
     CloseCompareView();
-    SetShown(closePreviewButton, false);
-    SetShown(compareButton, false);
+    ArmoryButtons::Show(buttons_.ClosePreview(), false);
+    ArmoryButtons::Show(buttons_.Compare(), false);
     const auto wasShown = equippedViewShown_.Take();
     if (equippedViewRoot && wasShown) equippedViewRoot->SetActive((*wasShown)[0]);
 }
 
 void SoulArmoryManagerBody::CloseCardPreview() {
     SetCardViewVisible(false);
-    SetShown(abortButton, false);
-    SetShown(closePreviewButton, false);
-    SetShown(compareButton, false);
+    ArmoryButtons::Show(buttons_.Abort(), false);
+    ArmoryButtons::Show(buttons_.ClosePreview(), false);
+    ArmoryButtons::Show(buttons_.Compare(), false);
     currentPreviewUsesEternalInventoryCardPrefab = false;
     if (singleSelectedCard) singleSelectedCard->SetSingleSelected(false);
     singleSelectedCard = nullptr;
@@ -319,12 +242,12 @@ void SoulArmoryManagerBody::ClearSingleSelectionAndPreview() {
 void SoulArmoryManagerBody::OnClosePreviewButtonClicked() {
     if (isInUpgradeMode) return;
     CloseCardPreview();
-    SetShown(upgradeButton, false);
-    SetShown(lvlUpButton, false);
+    ArmoryButtons::Show(buttons_.Upgrade(), false);
+    ArmoryButtons::Show(buttons_.LvlUp(), false);
     if (upgradeCostText) upgradeCostText->gameObject()->SetActive(false);
-    SetShown(equipButton, false);
-    SetShown(unequipButton, false);
-    SetShown(extractButton, false);
+    ArmoryButtons::Show(buttons_.Equip(), false);
+    ArmoryButtons::Show(buttons_.Unequip(), false);
+    ArmoryButtons::Show(buttons_.Extract(), false);
 }
 
 // ---- equip and unequip ----
@@ -350,8 +273,8 @@ void SoulArmoryManagerBody::OnEquipButtonClicked() {
     if (loadouts_.Saved()[static_cast<size_t>(loadouts_.Current())][static_cast<size_t>(slot)]) UnequipCard(slot);
     EquipCard(card, slot);
     ClearSingleSelectionAndPreview();
-    SetShown(equipButton, false);
-    SetShown(unequipButton, false);
+    ArmoryButtons::Show(buttons_.Equip(), false);
+    ArmoryButtons::Show(buttons_.Unequip(), false);
     SaveAllCardLoadouts();
 }
 
@@ -362,8 +285,8 @@ void SoulArmoryManagerBody::OnUnequipButtonClicked() {
     if (slot < 0) return;
     UnequipCard(slot);
     ClearSingleSelectionAndPreview();
-    SetShown(equipButton, false);
-    SetShown(unequipButton, false);
+    ArmoryButtons::Show(buttons_.Equip(), false);
+    ArmoryButtons::Show(buttons_.Unequip(), false);
     SaveAllCardLoadouts();
 }
 

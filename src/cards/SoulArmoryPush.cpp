@@ -32,8 +32,7 @@ Rarity SoulArmoryManagerBody::GetEquippedViewRarity(const Item* card) {
 }
 
 engine::GameObject* SoulArmoryManagerBody::ResolveCardStatsPrefab() const {
-    if (IsEternalWaveActive() && eternalCardStatsPrefab) return eternalCardStatsPrefab.get();
-    return cardStatsPrefab.get();
+    return templates_.ForSlots(IsEternalWaveActive());
 }
 
 void SoulArmoryManagerBody::RebuildEquippedSlots(bool applyStats) {

@@ -25,8 +25,8 @@ void SoulArmoryManagerBody::StartMultiSelect(InventoryCardUI* cell) {
     const std::vector<InventoryCardUI*> before = multiSelection_.Start(cell);
     if (singleSelectedCard) singleSelectedCard->SetSingleSelected(false);
     singleSelectedCard = nullptr;
-    SetShown(endMultiSelectButton, true);
-    if (extractAllButton) SetButtonLabel(extractAllButton.get(), "Extract Selected");
+    ArmoryButtons::Show(buttons_.EndMultiSelect(), true);
+    if (buttons_.ExtractAll()) ArmoryButtons::SetLabel(buttons_.ExtractAll().get(), "Extract Selected");
     for (InventoryCardUI* c : allInventoryCards)
         if (c && c->itemData) c->ShowMultiSelectCircle(!c->itemData->isLocked);
     for (InventoryCardUI* c : before)
@@ -48,10 +48,8 @@ void SoulArmoryManagerBody::ToggleCardSelection(InventoryCardUI* cell) {
 void SoulArmoryManagerBody::EndMultiSelectMode() {
     if (!multiSelection_.Active()) return;
     multiSelection_.End();
-    SetShown(endMultiSelectButton, false);
-    if (extractAllButton)
-        SetButtonLabel(extractAllButton.get(),
-                       extractAllButtonOriginalText.empty() ? "Extract All" : extractAllButtonOriginalText);
+    ArmoryButtons::Show(buttons_.EndMultiSelect(), false);
+    buttons_.RestoreExtractAllLabel();
     for (InventoryCardUI* c : allInventoryCards)
         if (c) c->ShowMultiSelectCircle(false);
     if (currentlySelectedItemInInventory)
@@ -156,52 +154,52 @@ void SoulArmoryManagerBody::EnsureDetailViewReferences() {
 
 void SoulArmoryManagerBody::SetupCompareButton() {
     EnsureDetailViewReferences();
-    if (!compareButton) CreateRuntimeCompareButton();
-    if (compareButton) {
-        compareButton->onClick.Clear();
-        buttonSubs_ += compareButton->onClick.Subscribe([this] { OnCompareButtonClicked(); });
-        SetShown(compareButton, false);
+    if (!buttons_.Compare()) CreateRuntimeCompareButton();
+    if (buttons_.Compare()) {
+        buttons_.Compare()->onClick.Clear();
+        buttonSubs_ += buttons_.Compare()->onClick.Subscribe([this] { OnCompareButtonClicked(); });
+        ArmoryButtons::Show(buttons_.Compare(), false);
     }
     if (compareView) compareView->SetActive(false);
 }
 
 void SoulArmoryManagerBody::CreateRuntimeCompareButton() {
-    if (!equipButton) return;
-    engine::Transform* parent = equipButton->transform().parent();
+    if (!buttons_.Equip()) return;
+    engine::Transform* parent = buttons_.Equip()->transform().parent();
     if (!parent) return;
     for (int i = 0; i < parent->childCount(); ++i) {
         engine::GameObject* g = parent->GetChild(i)->gameObject();
         if (g->name() == "CompareButton")
             if (auto* b = g->GetComponent<engine::Button>()) {
-                compareButton = b;
+                buttons_.SetCompare(b);
                 break;
             }
     }
-    if (!compareButton) {
-        engine::GameObject* copy = engine::Instantiate(equipButton->gameObject(), parent, false);
+    if (!buttons_.Compare()) {
+        engine::GameObject* copy = engine::Instantiate(buttons_.Equip()->gameObject(), parent, false);
         copy->SetName("CompareButton");
         auto* b = copy->GetComponent<engine::Button>();
         if (!b) {
             engine::Destroy(copy);
             return;
         }
-        compareButton = b;
+        buttons_.SetCompare(b);
     }
     PositionCompareButton();
-    SetButtonLabel(compareButton.get(), "Compare");
+    ArmoryButtons::SetLabel(buttons_.Compare().get(), "Compare");
 }
 
 void SoulArmoryManagerBody::PositionCompareButton() {
-    if (!compareButton || !equipButton) return;
-    engine::Transform* parent = equipButton->transform().parent();
+    if (!buttons_.Compare() || !buttons_.Equip()) return;
+    engine::Transform* parent = buttons_.Equip()->transform().parent();
     if (!parent) return;
-    if (compareButton->transform().parent() != parent) compareButton->transform().SetParent(parent, false);
+    if (buttons_.Compare()->transform().parent() != parent) buttons_.Compare()->transform().SetParent(parent, false);
     if (parent->gameObject()->GetComponent<engine::LayoutGroup>()) {
-        compareButton->transform().SetSiblingIndex(std::max(0, equipButton->transform().GetSiblingIndex()));
+        buttons_.Compare()->transform().SetSiblingIndex(std::max(0, buttons_.Equip()->transform().GetSiblingIndex()));
         return;
     }
-    auto* from = engine::RectTransform::Of(equipButton->gameObject());
-    auto* to = engine::RectTransform::Of(compareButton->gameObject());
+    auto* from = engine::RectTransform::Of(buttons_.Equip()->gameObject());
+    auto* to = engine::RectTransform::Of(buttons_.Compare()->gameObject());
     if (!from || !to) return;
     to->anchorMin = from->anchorMin;
     to->anchorMax = from->anchorMax;
@@ -228,7 +226,7 @@ bool SoulArmoryManagerBody::TryGetComparableEquippedItem(const ItemRef& card, It
 void SoulArmoryManagerBody::RefreshCompareButtonState(const ItemRef& card) {
     ItemRef equipped;
     const bool show = !isInUpgradeMode && card && TryGetComparableEquippedItem(card, equipped);
-    SetShown(compareButton, show);
+    ArmoryButtons::Show(buttons_.Compare(), show);
     if (!show) CloseCompareView();
 }
 
@@ -276,12 +274,12 @@ void SoulArmoryManagerBody::CloseCompareView() {
 
 void SoulArmoryManagerBody::StoreAndHideCompareConflictingButtons() {
     if (!compareCoveredShown_.Stored())
-        compareCoveredShown_.Remember({extractButton && extractButton->gameObject()->activeSelf(),
-                                       upgradeButton && upgradeButton->gameObject()->activeSelf(),
-                                       compareButton && compareButton->gameObject()->activeSelf()});
-    SetShown(extractButton, false);
-    SetShown(upgradeButton, false);
-    SetShown(compareButton, false);
+        compareCoveredShown_.Remember({buttons_.Extract() && buttons_.Extract()->gameObject()->activeSelf(),
+                                       buttons_.Upgrade() && buttons_.Upgrade()->gameObject()->activeSelf(),
+                                       buttons_.Compare() && buttons_.Compare()->gameObject()->activeSelf()});
+    ArmoryButtons::Show(buttons_.Extract(), false);
+    ArmoryButtons::Show(buttons_.Upgrade(), false);
+    ArmoryButtons::Show(buttons_.Compare(), false);
 }
 
 void SoulArmoryManagerBody::RestoreCompareConflictingButtonsIfNeeded() {
@@ -289,10 +287,10 @@ void SoulArmoryManagerBody::RestoreCompareConflictingButtonsIfNeeded() {
     if (!wasShown) return;
     const auto [extract, upgrade, compare] = *wasShown;
     if (IsCardViewVisible() && currentlySelectedItemInInventory && !isInUpgradeMode) {
-        SetShown(extractButton, extract);
-        SetShown(upgradeButton, upgrade);
+        ArmoryButtons::Show(buttons_.Extract(), extract);
+        ArmoryButtons::Show(buttons_.Upgrade(), upgrade);
         ItemRef equipped;
-        SetShown(compareButton, compare && TryGetComparableEquippedItem(currentlySelectedItemInInventory, equipped));
+        ArmoryButtons::Show(buttons_.Compare(), compare && TryGetComparableEquippedItem(currentlySelectedItemInInventory, equipped));
     }
 }
 

@@ -118,11 +118,11 @@ TEST_F(EternalArmoryScene, DealtCardsAreTakenAndTheArcherFightsWithTheGrownStart
     ASSERT_NE(cell, nullptr);
     ASSERT_TRUE(UiTestDriver::Click(cell->gameObject()));
     Seconds(0.3f);  // the detail view fades in
-    ASSERT_TRUE(armory->equipButton->gameObject()->activeInHierarchy());
-    EXPECT_EQ(SoulArmoryManagerBody::GetButtonLabel(armory->equipButton.get()), "Apply");
+    ASSERT_TRUE(armory->Buttons().Equip()->gameObject()->activeInHierarchy());
+    EXPECT_EQ(ArmoryButtons::Label(armory->Buttons().Equip().get()), "Apply");
     Shot("i48-eternal-armory-apply");
     ASSERT_TRUE(armory->CanApplyEternalInventoryItem(unlock, true));
-    ASSERT_TRUE(UiTestDriver::Click(armory->equipButton->gameObject()));
+    ASSERT_TRUE(UiTestDriver::Click(armory->Buttons().Equip()->gameObject()));
     Frame();
     EXPECT_TRUE(SpellManager::Instance->IsSpellUnlocked(spell)) << "the card unlocked its spell";
     EXPECT_FALSE(armory->InventoryContainsItemByIdentity(unlock)) << "and is used up";

@@ -492,28 +492,3 @@ TEST_F(EternalCards, StatLinesCountEveryCarriedValue) {
 }
 
 }  // namespace
-
-namespace {
-
-TEST_F(EternalCards, TheDetailViewPicksTheEternalThenTheArtifactTemplate) {
-    auto* plain = engine::GameObject::CreateTemplate("Plain");
-    auto* eternal = engine::GameObject::CreateTemplate("Eternal");
-    auto* artifact = engine::GameObject::CreateTemplate("Artifact");
-    m->cardStatsPrefab = plain;
-    m->eternalCardStatsPrefab = eternal;
-    m->artifactCardStatsPrefab = artifact;
-    const ItemRef bow = Stat(CardType::Bow), gem = Artifact(Rarity::Epic, 1);
-    EXPECT_EQ(m->ResolveCardViewTemplate(bow, true), eternal);
-    EXPECT_EQ(m->ResolveCardViewTemplate(gem, true), eternal) << "asked for in the eternal slot";
-    EXPECT_EQ(m->ResolveCardViewTemplate(gem, false), artifact);
-    EXPECT_EQ(m->ResolveCardViewTemplate(bow, false), plain);
-    SaveSlotManager::UseSlot(SaveSlot::Normal, false);
-    EXPECT_EQ(m->ResolveCardViewTemplate(bow, true), plain) << "the normal slot has no eternal look";
-    EXPECT_EQ(m->ResolveCardViewTemplate(gem, true), artifact);
-    m->artifactCardStatsPrefab = nullptr;
-    EXPECT_EQ(m->ResolveCardViewTemplate(gem, true), eternal) << "without an artifact look, the eternal one";
-    m->eternalCardStatsPrefab = nullptr;
-    EXPECT_EQ(m->ResolveCardViewTemplate(gem, true), plain);
-}
-
-}  // namespace

@@ -267,7 +267,7 @@ TEST_F(SoulArmoryScene, TheScreenListsEquipsLevelsExtractsAndRestores) {
     ASSERT_TRUE(engine::UiTestDriver::Click(CellOf(m, cards[1])->gameObject()));
     Frame();
     EXPECT_EQ(m->MultiSelected().Cells().size(), 2u);
-    EXPECT_EQ(SoulArmoryManagerBody::GetButtonLabel(m->extractAllButton.get()), "Extract Selected");
+    EXPECT_EQ(ArmoryButtons::Label(m->Buttons().ExtractAll().get()), "Extract Selected");
     Shot(keep, "1080x1920-multiselect", 1080, 1920);
     ASSERT_TRUE(engine::UiTestDriver::Click("EndMultiSelectButton"));
     Frame();
@@ -311,7 +311,7 @@ TEST_F(SoulArmoryScene, TheScreenListsEquipsLevelsExtractsAndRestores) {
     EXPECT_EQ(bow->cLvl, 2);
     EXPECT_LT(m->TotalSoulPower(), BigDouble(500.0));
     // Holding keeps levelling; the cost line and the next level's card follow.
-    const engine::Vector2 lvlUp = engine::UiTestDriver::ScreenCenterOf(m->lvlUpButton->gameObject());
+    const engine::Vector2 lvlUp = engine::UiTestDriver::ScreenCenterOf(m->Buttons().LvlUp()->gameObject());
     engine::Input::QueueTouch(0, lvlUp, engine::TouchPhase::Began);
     Frames(45);
     engine::Input::QueueTouch(0, lvlUp, engine::TouchPhase::Ended);
@@ -625,20 +625,21 @@ TEST_F(SoulArmoryScene, TheShownCardFlashesOnALvlUpAndFliesOutWhenExtracted) {
 TEST_F(SoulArmoryScene, CardViewTemplatesPoolByTheirOwnTags) {
     SoulArmoryManagerBody* m = SoulArmoryManagerBody::Running();
     ASSERT_NE(m, nullptr);
-    EXPECT_FALSE(m->ShouldForceInstantiateCardView(m->cardStatsPrefab.get()));
-    EXPECT_FALSE(m->ShouldForceInstantiateCardView(m->eternalCardStatsPrefab.get()));
-    EXPECT_FALSE(m->ShouldForceInstantiateCardView(m->artifactCardStatsPrefab.get()));
-    EXPECT_TRUE(m->ShouldForceInstantiateCardView(nullptr));
+    const CardViewTemplates& templates = m->Templates();
+    EXPECT_FALSE(templates.ShouldForceInstantiate(templates.Card()));
+    EXPECT_FALSE(templates.ShouldForceInstantiate(templates.Eternal()));
+    EXPECT_FALSE(templates.ShouldForceInstantiate(templates.Artifact()));
+    EXPECT_TRUE(templates.ShouldForceInstantiate(nullptr));
     engine::GameObject* twin = Card::CreateTemplate("TwinCard", nullptr);
-    twin->AddComponent<PooledId>()->tag = m->cardStatsPrefab->GetComponent<PooledId>()->tag;
-    EXPECT_TRUE(m->ShouldForceInstantiateCardView(twin));
+    twin->AddComponent<PooledId>()->tag = templates.Card()->GetComponent<PooledId>()->tag;
+    EXPECT_TRUE(templates.ShouldForceInstantiate(twin));
     twin->GetComponent<PooledId>()->tag = " ";
-    EXPECT_FALSE(SoulArmoryManagerBody::HasSharedCardViewPoolTag(twin, twin)) << "a blank tag is no pool";
+    EXPECT_FALSE(CardViewTemplates::HasSharedPoolTag(twin, twin)) << "a blank tag is no pool";
 
-    EXPECT_EQ(m->ResolveArtifactCardPreviewTemplate(), m->artifactCardStatsPrefab.get());
-    EXPECT_TRUE(m->IsArtifactPreviewTemplate(m->eternalCardStatsPrefab.get()));
-    EXPECT_FALSE(m->IsArtifactPreviewTemplate(m->cardStatsPrefab.get()));
-    EXPECT_FALSE(m->IsFallbackEternalPreviewTemplate(m->eternalCardStatsPrefab.get()))
+    EXPECT_EQ(templates.ArtifactPreview(), templates.Artifact());
+    EXPECT_TRUE(templates.IsArtifactPreview(templates.Eternal()));
+    EXPECT_FALSE(templates.IsArtifactPreview(templates.Card()));
+    EXPECT_FALSE(templates.IsFallbackEternalPreview(templates.Eternal()))
         << "the armory has its own eternal frame";
     engine::Destroy(twin);
 }

@@ -75,18 +75,18 @@ protected:
         auto* armory = go->AddComponent<SoulArmoryManagerBody>();
         armory->inventoryContentParent = content;
         armory->inventoryCardUIPrefab = InventoryCardUI::CreateTemplate("Cell");
-        armory->cardStatsPrefab = Card::CreateTemplate("SoulCard", nullptr);
+        armory->Templates().SetCard(Card::CreateTemplate("SoulCard", nullptr));
         SoulArmoryTuning tuning = armory->Tuning();
         tuning.disableInventoryCardsWhenPanelInactive = false;
         armory->SetTuning(tuning);
         armory->cardView = UiFactory::CreateNode("CardView", &canvas->transform())->gameObject();
         armory->previewContainer = UiFactory::CreateNode("Preview", &armory->cardView->transform());
         auto button = [&](const char* name) { return UiFactory::CreateButton(name, &canvas->transform(), name); };
-        armory->equipButton = button("Equip");
-        armory->unequipButton = button("Unequip");
-        armory->extractButton = button("Extract");
-        armory->extractAllButton = button("ExtractAll");
-        armory->closePreviewButton = button("Close");
+        armory->Buttons().SetEquip(button("Equip"));
+        armory->Buttons().SetUnequip(button("Unequip"));
+        armory->Buttons().SetExtract(button("Extract"));
+        armory->Buttons().SetExtractAll(button("ExtractAll"));
+        armory->Buttons().SetClosePreview(button("Close"));
         go->SetActive(true);
         return armory;
     }
@@ -170,8 +170,8 @@ TEST_F(SoulArmoryScreen, EquippingIntoAFullSlotSwapsTheStatsAndSaves) {
     ASSERT_NE(cell, nullptr);
     m->HandleCardClick(cell);
     EXPECT_TRUE(m->IsCardViewVisible());
-    EXPECT_TRUE(m->equipButton->gameObject()->activeSelf());
-    EXPECT_FALSE(m->unequipButton->gameObject()->activeSelf());
+    EXPECT_TRUE(m->Buttons().Equip()->gameObject()->activeSelf());
+    EXPECT_FALSE(m->Buttons().Unequip()->gameObject()->activeSelf());
     m->OnEquipButtonClicked();
     EXPECT_EQ(m->Loadouts().Saved()[1][0], fresh);
     EXPECT_EQ(m->GetEquippedItems()[0], fresh);
@@ -183,9 +183,9 @@ TEST_F(SoulArmoryScreen, EquippingIntoAFullSlotSwapsTheStatsAndSaves) {
 
     // The equipped card's preview offers unequip only; unequipping takes its stats out.
     m->PreviewItem(fresh, true);
-    EXPECT_FALSE(m->equipButton->gameObject()->activeSelf());
-    EXPECT_TRUE(m->unequipButton->gameObject()->activeSelf());
-    EXPECT_FALSE(m->extractButton->gameObject()->activeSelf());
+    EXPECT_FALSE(m->Buttons().Equip()->gameObject()->activeSelf());
+    EXPECT_TRUE(m->Buttons().Unequip()->gameObject()->activeSelf());
+    EXPECT_FALSE(m->Buttons().Extract()->gameObject()->activeSelf());
     m->OnUnequipButtonClicked();
     EXPECT_EQ(m->GetEquippedItems()[0], nullptr);
     EXPECT_FLOAT_EQ(vtest::LedgerProduct(Stat::FinalDamageFactor, SourceKind::SoulCards), 1.0f);
@@ -265,38 +265,38 @@ namespace {
 
 TEST_F(SoulArmoryScreen, ThePreviewsButtonsFollowTheCard) {
     auto shown = [](const engine::Ref<engine::Button>& b) { return b->gameObject()->activeSelf(); };
-    auto label = [](const engine::Ref<engine::Button>& b) { return SoulArmoryManagerBody::GetButtonLabel(b.get()); };
+    auto label = [](const engine::Ref<engine::Button>& b) { return ArmoryButtons::Label(b.get()); };
     const ItemRef bow = Card(Rarity::Rare), artifact = Card(Rarity::Epic, CardType::Artifact, 0),
                   locked = Card(Rarity::Rare);
     locked->isLocked = true;
     m->Inventory().Assign({bow, artifact, locked});
 
     m->PreviewItem(bow, true);
-    EXPECT_TRUE(shown(m->equipButton));
-    EXPECT_EQ(label(m->equipButton), "Equip");
-    EXPECT_TRUE(shown(m->extractButton));
-    EXPECT_TRUE(m->extractButton->interactable);
+    EXPECT_TRUE(shown(m->Buttons().Equip()));
+    EXPECT_EQ(label(m->Buttons().Equip()), "Equip");
+    EXPECT_TRUE(shown(m->Buttons().Extract()));
+    EXPECT_TRUE(m->Buttons().Extract()->interactable);
     m->PreviewItem(locked, true);
-    EXPECT_TRUE(shown(m->extractButton));
-    EXPECT_FALSE(m->extractButton->interactable) << "a locked card cannot be extracted";
+    EXPECT_TRUE(shown(m->Buttons().Extract()));
+    EXPECT_FALSE(m->Buttons().Extract()->interactable) << "a locked card cannot be extracted";
     m->PreviewItem(artifact, true);
-    EXPECT_FALSE(shown(m->equipButton));
-    EXPECT_FALSE(shown(m->extractButton));
+    EXPECT_FALSE(shown(m->Buttons().Equip()));
+    EXPECT_FALSE(shown(m->Buttons().Extract()));
 
     // The deleted-card view restores instead.
     m->ExtractInventoryCard(bow, false);
     m->isShowingDeletedCards = true;
     m->PreviewItem(bow, true);
-    EXPECT_TRUE(shown(m->equipButton));
-    EXPECT_EQ(label(m->equipButton), "Restore");
-    EXPECT_FALSE(shown(m->extractButton));
+    EXPECT_TRUE(shown(m->Buttons().Equip()));
+    EXPECT_EQ(label(m->Buttons().Equip()), "Restore");
+    EXPECT_FALSE(shown(m->Buttons().Extract()));
     m->isShowingDeletedCards = false;
 
     // The eternal slot applies cards (an attack card is a takeable stat card).
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
     m->PreviewItem(locked, true);
-    EXPECT_EQ(label(m->equipButton), "Apply");
-    EXPECT_TRUE(shown(m->equipButton));
+    EXPECT_EQ(label(m->Buttons().Equip()), "Apply");
+    EXPECT_TRUE(shown(m->Buttons().Equip()));
 }
 
 }  // namespace
@@ -438,11 +438,11 @@ TEST_F(SoulArmoryScreen, ALegendaryExtractionPlaysItsEffectAMomentLater) {
 // ---- compare ----
 
 TEST_F(SoulArmoryScreen, TheCompareButtonIsMadeBesideEquipAndShowsOnlyForAnotherEquippedCardOfTheKind) {
-    ASSERT_TRUE(m->compareButton) << "made when the screen has none";
-    EXPECT_EQ(m->compareButton->gameObject()->name(), "CompareButton");
-    EXPECT_EQ(SoulArmoryManagerBody::GetButtonLabel(m->compareButton.get()), "Compare");
-    auto* equip = engine::RectTransform::Of(m->equipButton->gameObject());
-    auto* compare = engine::RectTransform::Of(m->compareButton->gameObject());
+    ASSERT_TRUE(m->Buttons().Compare()) << "made when the screen has none";
+    EXPECT_EQ(m->Buttons().Compare()->gameObject()->name(), "CompareButton");
+    EXPECT_EQ(ArmoryButtons::Label(m->Buttons().Compare().get()), "Compare");
+    auto* equip = engine::RectTransform::Of(m->Buttons().Equip()->gameObject());
+    auto* compare = engine::RectTransform::Of(m->Buttons().Compare()->gameObject());
     EXPECT_FLOAT_EQ(compare->anchoredPosition.x, equip->anchoredPosition.x - (equip->size().x + 14));
     EXPECT_FLOAT_EQ(compare->anchoredPosition.y, equip->anchoredPosition.y);
 
@@ -452,31 +452,31 @@ TEST_F(SoulArmoryScreen, TheCompareButtonIsMadeBesideEquipAndShowsOnlyForAnother
     m->Inventory().Assign({worn, other, armour, artifact});
     m->EquipCard(worn, 0);
     m->PreviewItem(worn, true);
-    EXPECT_FALSE(shown(m->compareButton)) << "the equipped card itself";
+    EXPECT_FALSE(shown(m->Buttons().Compare())) << "the equipped card itself";
     m->PreviewItem(armour, true);
-    EXPECT_FALSE(shown(m->compareButton)) << "nothing equipped of its kind";
+    EXPECT_FALSE(shown(m->Buttons().Compare())) << "nothing equipped of its kind";
     m->PreviewItem(artifact, true);
-    EXPECT_FALSE(shown(m->compareButton));
+    EXPECT_FALSE(shown(m->Buttons().Compare()));
     m->PreviewItem(other, true);
-    EXPECT_TRUE(shown(m->compareButton));
+    EXPECT_TRUE(shown(m->Buttons().Compare()));
 
     // Opening hides the extract and upgrade buttons; closing brings back just those that showed.
     m->compareView = engine::UiFactory::CreateNode("CompareView", &m->cardView->transform())->gameObject();
     m->compareView->SetActive(false);
-    m->upgradeButton = engine::UiFactory::CreateButton("Upgrade", &m->cardView->transform(), "Upgrade");
-    m->upgradeButton->gameObject()->SetActive(false);
+    m->Buttons().SetUpgrade(engine::UiFactory::CreateButton("Upgrade", &m->cardView->transform(), "Upgrade"));
+    m->Buttons().Upgrade()->gameObject()->SetActive(false);
     m->OnCompareButtonClicked();
     ASSERT_TRUE(m->IsCompareViewVisible());
     ASSERT_TRUE(m->comparePreviewCardInstance);
     EXPECT_EQ(m->comparePreviewCardInstance->GetComponent<::Card>()->boundItem, worn);
-    EXPECT_FALSE(shown(m->extractButton));
-    EXPECT_FALSE(shown(m->compareButton));
+    EXPECT_FALSE(shown(m->Buttons().Extract()));
+    EXPECT_FALSE(shown(m->Buttons().Compare()));
     m->OnCompareButtonClicked();
     EXPECT_FALSE(m->IsCompareViewVisible());
     EXPECT_FALSE(m->comparePreviewCardInstance);
-    EXPECT_TRUE(shown(m->extractButton));
-    EXPECT_FALSE(shown(m->upgradeButton)) << "it was hidden before";
-    EXPECT_TRUE(shown(m->compareButton));
+    EXPECT_TRUE(shown(m->Buttons().Extract()));
+    EXPECT_FALSE(shown(m->Buttons().Upgrade())) << "it was hidden before";
+    EXPECT_TRUE(shown(m->Buttons().Compare()));
 }
 
 // ---- multi-select ----
@@ -509,7 +509,7 @@ TEST_F(SoulArmoryScreen, ALongPressStartsMultiSelectAndExtractSelectedPaysTheCho
     EXPECT_TRUE(m->IsCardViewVisible());
     ArmoryPress::Hold(CellOf(m, a), 0.6f);
     ASSERT_TRUE(m->IsMultiSelectMode());
-    EXPECT_EQ(SoulArmoryManagerBody::GetButtonLabel(m->extractAllButton.get()), "Extract Selected");
+    EXPECT_EQ(ArmoryButtons::Label(m->Buttons().ExtractAll().get()), "Extract Selected");
     EXPECT_EQ(m->MultiSelected().Cells(), std::vector<InventoryCardUI*>{CellOf(m, a)});
 
     m->HandleCardClick(CellOf(m, locked));
@@ -518,7 +518,7 @@ TEST_F(SoulArmoryScreen, ALongPressStartsMultiSelectAndExtractSelectedPaysTheCho
     m->HandleCardClick(CellOf(m, c));  // taken back out
     EXPECT_EQ(m->MultiSelected().Cells(), (std::vector<InventoryCardUI*>{CellOf(m, a), CellOf(m, b)}));
 
-    m->extractAllButton->onClick.Raise();
+    m->Buttons().ExtractAll()->onClick.Raise();
     EXPECT_EQ(panel->titleText->text(), "Extract Selected");
     EXPECT_EQ(panel->messageText->text(),
               "Extract 2 selected cards?\n\nYou will receive <b>70 <sprite name=\"SoulPowerIcon\"></b>");
@@ -528,7 +528,7 @@ TEST_F(SoulArmoryScreen, ALongPressStartsMultiSelectAndExtractSelectedPaysTheCho
     EXPECT_EQ(m->TotalSoulPower(), BigDouble(70.0));
     EXPECT_EQ(m->InventoryItems().size(), 2u);
     EXPECT_EQ(m->DeletedCards().Entries().size(), 2u);
-    EXPECT_EQ(SoulArmoryManagerBody::GetButtonLabel(m->extractAllButton.get()), "ExtractAll");
+    EXPECT_EQ(ArmoryButtons::Label(m->Buttons().ExtractAll().get()), "ExtractAll");
 }
 
 TEST_F(SoulArmoryScreen, DeselectingTheLastCardEndsMultiSelectAndARebuildKeepsTheChoice) {
@@ -545,7 +545,7 @@ TEST_F(SoulArmoryScreen, DeselectingTheLastCardEndsMultiSelectAndARebuildKeepsTh
     m->HandleCardClick(CellOf(m, a));
     m->HandleCardClick(CellOf(m, b));
     EXPECT_FALSE(m->IsMultiSelectMode());
-    EXPECT_EQ(SoulArmoryManagerBody::GetButtonLabel(m->extractAllButton.get()), "ExtractAll");
+    EXPECT_EQ(ArmoryButtons::Label(m->Buttons().ExtractAll().get()), "ExtractAll");
     // The deleted-card view has no multi-select.
     m->isShowingDeletedCards = true;
     m->StartMultiSelect(CellOf(m, a));
@@ -557,7 +557,7 @@ TEST_F(SoulArmoryScreen, DeselectingTheLastCardEndsMultiSelectAndARebuildKeepsTh
 TEST_F(SoulArmoryScreen, TheCostLineFollowsTheCardAndTheTotal) {
     auto* cost = engine::UiFactory::CreateLabel("Cost", &m->cardView->transform(), "", 20);
     m->upgradeCostText = cost;
-    m->lvlUpButton = engine::UiFactory::CreateButton("LvlUp", &m->cardView->transform(), "Lvl Up");
+    m->Buttons().SetLvlUp(engine::UiFactory::CreateButton("LvlUp", &m->cardView->transform(), "Lvl Up"));
     const std::string sprite = "Cost: <sprite name=\"SoulPowerIcon\"> ";
     struct Case {
         double soul;
@@ -582,7 +582,7 @@ TEST_F(SoulArmoryScreen, TheCostLineFollowsTheCardAndTheTotal) {
         m->PreviewItem(card, true);
         m->OnUpgradeButtonClicked();
         EXPECT_EQ(cost->text(), c.text) << c.soul << " at " << c.level;
-        EXPECT_EQ(m->lvlUpButton->interactable, c.can) << c.text;
+        EXPECT_EQ(m->Buttons().LvlUp()->interactable, c.can) << c.text;
         ASSERT_TRUE(m->lvlUpDisabledOverlay);
         EXPECT_EQ(m->lvlUpDisabledOverlay->activeSelf(), !c.can) << "the cover catches taps on a refused button";
         m->PerformLvlUp();
@@ -644,13 +644,13 @@ TEST_F(SoulArmoryScreen, TheLvlUpModeShowsTheNextLevelAndAbortGoesBack) {
     EXPECT_EQ(next->boundItem->cLvl, 2);
     EXPECT_EQ(next->boundItem->soulPower, BigDouble(120.0));
     EXPECT_EQ(card->cLvl, 1) << "the preview is a copy";
-    EXPECT_FALSE(m->equipButton->gameObject()->activeSelf());
-    EXPECT_FALSE(m->extractButton->gameObject()->activeSelf());
+    EXPECT_FALSE(m->Buttons().Equip()->gameObject()->activeSelf());
+    EXPECT_FALSE(m->Buttons().Extract()->gameObject()->activeSelf());
     m->OnAbortUpgradeClicked();
     EXPECT_FALSE(m->isInUpgradeMode);
     EXPECT_FALSE(m->upgradePreviewCardInstance);
     EXPECT_FALSE(m->upgradePreviewView->activeSelf());
-    EXPECT_TRUE(m->equipButton->gameObject()->activeSelf()) << "the card's own preview again";
+    EXPECT_TRUE(m->Buttons().Equip()->gameObject()->activeSelf()) << "the card's own preview again";
 }
 
 class HoldToLvlUp : public SoulArmoryScreen {
@@ -906,7 +906,7 @@ TEST_F(ArmoryFilters, LockModeKeepsItsLocksOnlyThroughTheEndButton) {
     };
     EXPECT_EQ(stored(), 0);
     EXPECT_TRUE(a->isLocked) << "the screen keeps the pending locks";
-    m->endLockModeButton = engine::UiFactory::CreateButton("EndLock", &m->cardView->transform(), "Keep");
+    m->Buttons().SetEndLockMode(engine::UiFactory::CreateButton("EndLock", &m->cardView->transform(), "Keep"));
     m->EndSelectionModes();
     EXPECT_TRUE(a->isLocked && b->isLocked);
     EXPECT_FALSE(c->isLocked);
