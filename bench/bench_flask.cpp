@@ -76,7 +76,7 @@ void BM_FlaskSoulGrant(benchmark::State& state) {
     }
     FlaskManagerBody* flask = FlaskManagerBody::Running();
     SoulBank* bank = SoulBank::Instance;
-    flask->currentLevel = 13;  // a charge of thousands of souls: the bank rarely fills
+    flask->level.Set(13, 0);  // a charge of thousands of souls: the bank rarely fills
     flask->RefreshDynamicSoulCapacityIfNeeded(true);
     vbench::UseProgramCommitPolicy();
     // One grant in set-up: the bank moves and asks the store for a commit.

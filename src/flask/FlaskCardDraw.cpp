@@ -131,8 +131,8 @@ int FlaskManagerBody::GetGoldMinutesForRarity(Rarity rarity) const {
 
 int FlaskManagerBody::CurrentLevelIndex() const {
     if (levelConfigs.empty()) return 0;
-    const int level = IsEternalWaveActive() ? 1 : currentLevel;
-    return std::clamp(level - 1, 0, static_cast<int>(levelConfigs.size()) - 1);
+    const int current = IsEternalWaveActive() ? 1 : level.Current();
+    return std::clamp(current - 1, 0, static_cast<int>(levelConfigs.size()) - 1);
 }
 
 RaritySpawnChances FlaskManagerBody::GetRarityChancesForLevel(int levelIndex) const {
@@ -195,20 +195,20 @@ bool FlaskManagerBody::IsSpawnPanelOpen() const { return spawnPanel && spawnPane
 bool FlaskManagerBody::IsDrawScreenShown() const { return spawnPanel && spawnPanel->activeInHierarchy(); }
 
 void FlaskManagerBody::SpawnCards() {
-    if (!IsEternalWaveActive() && hooks.introSpawnThreeCardsDialogue && hooks.introSpawnThreeCardsDialogue()) return;
+    if (!IsEternalWaveActive() && GetHooks().introSpawnThreeCardsDialogue && GetHooks().introSpawnThreeCardsDialogue()) return;
     int previous = 0;
     if (!TryBeginCardDraw(true, previous, true, false, true)) return;
-    manualSpawnInProgress = true;
+    openDraw.MarkTapStarted();
     ManualCardSpawnStarted().Raise();
     ShowSpawnPanel();
-    StartRoutine(SpawnCardsRoutine(drawGeneration_));
+    StartRoutine(SpawnCardsRoutine(openDraw.Generation()));
     if (DualVolumeControl* s = Sound()) s->PlaySoulGlobeSound();
 }
 
 bool FlaskManagerBody::TryBeginCardDraw(bool playSpawnEffect, int& previousTotal, bool consumeSouls,
                                     bool allowDuringSpiritMothAnimation, bool hideFlaskDuringDraw) {
     previousTotal = 0;
-    if (isSpawning || (spiritMothAnimationLockDepth > 0 && !allowDuringSpiritMothAnimation) || !bank_) return false;
+    if (openDraw.Dealing() || (openDraw.HeldByMoth() && !allowDuringSpiritMothAnimation) || !bank_) return false;
     const int before = bank_->Total;
     if (consumeSouls) {
         if (!CanAffordCardSpawn(bank_->Total) && !playSpawnEffect) return false;
@@ -219,14 +219,13 @@ bool FlaskManagerBody::TryBeginCardDraw(bool playSpawnEffect, int& previousTotal
             if (playSpawnEffect) ShowNotEnoughSoulsTooltip();
             return false;
         }
-        FlaskSaveKeys::OpenDrawSouls.Set(std::max(0, FlaskSaveKeys::OpenDrawSouls.Get()) + charge);
+        FlaskOpenDraw::NoteOwedSouls(charge);
         MyGame::PPAdapter::Save();
         if (IsEternalWaveActive() && eternalHourlyRefillEnabled && !IsEternalSoulBankFull())
             refill.Ensure(Tuning(), EternalNow());
     }
     previousTotal = before;
-    isSpawning = true;
-    const int generation = ++drawGeneration_;
+    const int generation = openDraw.Begin();
     ClearCardContainers();
     if (sliderButton) sliderButton->interactable = false;
     if (playSpawnEffect) PlaySpawnEffect();
@@ -236,7 +235,7 @@ bool FlaskManagerBody::TryBeginCardDraw(bool playSpawnEffect, int& previousTotal
     if (hideFlaskDuringDraw && flaskObject)
         Invoke("HideFlaskDuringDraw", 0.65f, [this, generation] {
             // Only while this draw is still open: a kept card shows the flask again.
-            if (flaskObject && isSpawning && generation == drawGeneration_ && IsSpawnPanelOpen())
+            if (flaskObject && openDraw.Dealing() && generation == openDraw.Generation() && IsSpawnPanelOpen())
                 flaskObject->SetActive(false);
         });
     return true;
@@ -264,14 +263,14 @@ void FlaskManagerBody::ShowSpawnPanel() {
     ResetViewToggles(true);
     if (spawnPanel) spawnPanel->SetActive(true);
     if (legendPanel) {
-        displayedLevel = currentLevel;
-        UpdateLegendUI(currentLevel);
+        displayedLevel = level.Current();
+        UpdateLegendUI(level.Current());
         if (xpProgressSlider && !levelConfigs.empty()) {
             const auto& config = levelConfigs[CurrentLevelIndex()];
             xpProgressSlider->wholeNumbers = true;
             xpProgressSlider->minValue = 0;
             xpProgressSlider->maxValue = static_cast<float>(std::max(0, config.spawnsToNextLevel));
-            xpProgressSlider->SetValueWithoutNotify(static_cast<float>(spawnCounterThisLevel));
+            xpProgressSlider->SetValueWithoutNotify(static_cast<float>(level.DrawsThisLevel()));
         }
         UpdateXPProgressText();
         if (engine::PanelGroup* group = GroupOf(legendPanel.get())) {
@@ -294,7 +293,7 @@ void FlaskManagerBody::ClearCardContainers() {
             if (child->GetComponent<Card>()) ReturnCardView(child);
         }
     }
-    spawnedCards.clear();
+    openDraw.ClearCards();
 }
 
 void FlaskManagerBody::HideSpawnPanel() {
@@ -322,8 +321,8 @@ void FlaskManagerBody::HideSpawnPanel() {
 
 engine::Routine FlaskManagerBody::SpawnCardsRoutine(int generation) {
     co_await engine::WaitForSeconds(initialCardBatchDelay);
-    if (generation != drawGeneration_) co_return;
-    spawnedCards.clear();
+    if (generation != openDraw.Generation()) co_return;
+    openDraw.ClearCards();
     const bool eternal = IsEternalWaveActive();
     GameObject* prefab = ResolveSpawnCardTemplate(eternal);
     int count = 3;
@@ -332,7 +331,7 @@ engine::Routine FlaskManagerBody::SpawnCardsRoutine(int generation) {
     std::vector<StatType> usedStats;
     if (eternal) {
         plan = BuildEternalDrawPlan();
-        batchRarity_ = plan.BatchRarity;
+        openDraw.SetBatchRarity(plan.BatchRarity);
         count = std::max(1, plan.CardCount);
     }
     const bool portrait = ShouldUsePortraitLayoutForTotalCount(count);
@@ -347,7 +346,7 @@ engine::Routine FlaskManagerBody::SpawnCardsRoutine(int generation) {
             card->cardType = RandomCardType();
         }
         if (card->cardRarity == Rarity::Legendary) legendaryDealt = true;
-        spawnedCards.emplace_back(card);
+        openDraw.AddCard(card);
         ApplyLayoutToCard(card, i, portrait);
         if (portrait) ApplyCardScale(card, true, true);
         else card->PlaySpawnAnimation();
@@ -358,7 +357,7 @@ engine::Routine FlaskManagerBody::SpawnCardsRoutine(int generation) {
         if (DualVolumeControl* s = Sound()) s->PlayFlipCardSound();
         if (cardSpawnInterval > 0) {
             co_await engine::WaitForSeconds(cardSpawnInterval);
-            if (generation != drawGeneration_) co_return;
+            if (generation != openDraw.Generation()) co_return;
         }
     }
     RefreshSpawnedCardLayout();
@@ -367,23 +366,19 @@ engine::Routine FlaskManagerBody::SpawnCardsRoutine(int generation) {
     StartFadeInUI();
     co_await engine::WaitForSeconds(postCardBatchDelay);
     // A card kept already, or a later draw: this draw's tail is not its to run.
-    if (generation != drawGeneration_ || !IsSpawnPanelOpen()) co_return;
+    if (generation != openDraw.Generation() || !IsSpawnPanelOpen()) co_return;
 
     BigDouble total;
-    for (auto& card : spawnedCards)
+    for (auto& card : openDraw.Cards())
         if (card) total = total + card->soulPower;
     DealGambleCard(total);
     if (CurrencyManager* currencies = CurrencyManager::Instance) currencies->SigilSpawned();
-    if (hooks.notifySoulsReleased) hooks.notifySoulsReleased(1);
-    if (!eternal) {
-        ++spawnCounterThisLevel;
-        FlaskSaveKeys::SpawnCounterThisLevel.Set(spawnCounterThisLevel);
-        MyGame::PPAdapter::Save();
-    }
+    if (GetHooks().notifySoulsReleased) GetHooks().notifySoulsReleased(1);
+    if (!eternal) level.CountDraw();
     co_await engine::WaitForSeconds(1.0f);
-    if (!eternal) co_await ProgressBarRoutine(spawnCounterThisLevel);
-    if (generation != drawGeneration_) co_return;
-    isSpawning = false;
+    if (!eternal) co_await ProgressBarRoutine(level.DrawsThisLevel());
+    if (generation != openDraw.Generation()) co_return;
+    openDraw.SetDealing(false);
     UpdateRerollButtonState(CurrentDragonEssences());
 }
 
@@ -438,14 +433,11 @@ void FlaskManagerBody::UpdateLegendUI(int levelToShow) {
 void FlaskManagerBody::CheckForLevelUp() {
     if (!IsEternalWaveActive() && !levelConfigs.empty()) {
         const auto& config = levelConfigs[CurrentLevelIndex()];
-        if (spawnCounterThisLevel >= config.spawnsToNextLevel) {
-            currentLevel = std::min(currentLevel + 1, static_cast<int>(levelConfigs.size()));
+        if (level.DrawsThisLevel() >= config.spawnsToNextLevel) {
+            level.LevelUp(static_cast<int>(levelConfigs.size()));
             ResetViewToggles(true);
             OpenXPPanel();
-            displayedLevel = currentLevel;
-            FlaskSaveKeys::PlayerLevel.Set(currentLevel);
-            spawnCounterThisLevel = 0;
-            FlaskSaveKeys::SpawnCounterThisLevel.Set(0);
+            displayedLevel = level.Current();
             if (xpProgressSlider) {
                 xpProgressSlider->maxValue = static_cast<float>(std::max(0, levelConfigs[CurrentLevelIndex()].spawnsToNextLevel));
                 xpProgressSlider->SetValueWithoutNotify(0);
@@ -483,7 +475,7 @@ void FlaskManagerBody::ShowLevelUpText() {
         .SetTarget(label)
         .OnComplete([held, self] {
             if (!held || !self) return;
-            self->UpdateLegendUI(self->currentLevel);
+            self->UpdateLegendUI(self->level.Current());
             engine::Tweens::Fade(*held, 1.0f, 0.5f).SetEase(engine::Ease::InOutSine);
             if (self->legendPanel)
                 if (engine::PanelGroup* g = GroupOf(self->legendPanel.get()))
@@ -495,8 +487,7 @@ void FlaskManagerBody::ShowLevelUpText() {
 }
 
 void FlaskManagerBody::ResolveManualSpawnIfNeeded() {
-    if (!manualSpawnInProgress) return;
-    manualSpawnInProgress = false;
+    if (!openDraw.TakeTapStarted()) return;
     ManualCardSpawnResolved().Raise();
 }
 
@@ -523,37 +514,32 @@ void FlaskManagerBody::SaveSelectedCard() {
         SettleOpenDraw();
     }
     FlyKeptCard(card);
-    for (auto& other : spawnedCards)
+    for (auto& other : openDraw.Cards())
         if (other && other.get() != card) ReturnCardView(other->gameObject());
-    spawnedCards.clear();
+    openDraw.ClearCards();
     HideSpawnPanel();
     if (flaskObject) flaskObject->SetActive(true);
     Card::currentlySelectedCard = nullptr;
-    isSpawning = false;
+    openDraw.SetDealing(false);
     ResolveManualSpawnIfNeeded();
     SetSliderButtonInteractable(true);
 }
 
-void FlaskManagerBody::SettleOpenDraw() {
-    if (!FlaskSaveKeys::OpenDrawSouls.Has()) return;
-    FlaskSaveKeys::OpenDrawSouls.Delete();
-    MyGame::PPAdapter::Save();
-}
+void FlaskManagerBody::SettleOpenDraw() { FlaskOpenDraw::Settle(); }
 
 void FlaskManagerBody::RefundUnkeptDraw() {
-    if (!bank_ || !FlaskSaveKeys::OpenDrawSouls.Has()) return;
-    const int owed = FlaskSaveKeys::OpenDrawSouls.Get();
+    int owed = 0;
+    if (!bank_ || !FlaskOpenDraw::Owed(owed)) return;
     MyGame::SaveChange change;
     // A refused write (a slot switch running) keeps the note for the next start.
     if (owed > 0 && !bank_->Add(owed)) return;
-    FlaskSaveKeys::OpenDrawSouls.Delete();
-    MyGame::PPAdapter::Save();
+    FlaskOpenDraw::DropOwed();
     engine::Log::Info("[FlaskManager] A draw dealt but never kept gave back its " + std::to_string(owed) + " souls.");
 }
 
 void FlaskManagerBody::FlyKeptCard(Card* card) {
-    engine::RectTransform* target = pendingCardSaveTarget ? pendingCardSaveTarget.get() : inventoryButton.get();
-    pendingCardSaveTarget = nullptr;
+    engine::RectTransform* target = openDraw.TakeKeepTarget();
+    if (!target) target = inventoryButton.get();
     auto* rect = engine::RectTransform::Of(card->gameObject());
     engine::RectTransform* root = nullptr;
     if (target) root = engine::RectTransform::Of(target->transform().root()->gameObject());
@@ -606,7 +592,7 @@ engine::RectTransform* FlaskManagerBody::ResolveGambleAnimationTarget() const {
 }
 
 engine::Routine FlaskManagerBody::AnimateAndResolveGambleCard(engine::Ref<Card> gambleCard, bool) {
-    const int generation = drawGeneration_;
+    const int generation = openDraw.Generation();
     if (gambleCard) {
         engine::RectTransform* canvas = nullptr;
         if (GameObject* main = GameObject::FindWithTag("MainCanvas")) canvas = engine::RectTransform::Of(main);
@@ -638,12 +624,12 @@ engine::Routine FlaskManagerBody::AnimateAndResolveGambleCard(engine::Ref<Card> 
         SpawnSoulPowerGainText(amount);
         ReturnCardView(gambleCard->gameObject());
     }
-    for (auto& card : spawnedCards)
+    for (auto& card : openDraw.Cards())
         if (card) ReturnCardView(card->gameObject());
-    spawnedCards.clear();
+    openDraw.ClearCards();
     if (flaskObject) flaskObject->SetActive(true);
     Card::currentlySelectedCard = nullptr;
-    if (generation == drawGeneration_) isSpawning = false;
+    if (generation == openDraw.Generation()) openDraw.SetDealing(false);
     SetSliderButtonInteractable(true);
     ResolveManualSpawnIfNeeded();
 }
@@ -675,7 +661,7 @@ void FlaskManagerBody::DealGambleCard(const BigDouble& totalSoulPower) {
     const bool eternal = IsEternalWaveActive();
     if (eternal) {
         // A batch of spells only (a spell offer) has no gold card; one other card is enough.
-        const bool allSpells = std::all_of(spawnedCards.begin(), spawnedCards.end(), [](const engine::Ref<Card>& c) {
+        const bool allSpells = std::all_of(openDraw.Cards().begin(), openDraw.Cards().end(), [](const engine::Ref<Card>& c) {
             return !c || c->cardType == CardType::Spell;
         });
         if (allSpells) return;
@@ -687,7 +673,7 @@ void FlaskManagerBody::DealGambleCard(const BigDouble& totalSoulPower) {
     card->isGambleCard = true;
     card->PlaySpawnAnimation();
     if (eternal) {
-        card->cardRarity = batchRarity_;
+        card->cardRarity = openDraw.BatchRarity();
         card->RevealInstantly(false, false);
         card->SetGoldRewardText(FormatGoldDuration(GetGoldMinutesForRarity(card->cardRarity)));
     } else {
@@ -708,39 +694,39 @@ void FlaskManagerBody::OnRerollButtonClicked() {
         engine::Log::Error("DragonEssenceManager missing!");
         return;
     }
-    if (isSpawning || spiritMothAnimationLockDepth > 0) return;
+    if (openDraw.Dealing() || openDraw.HeldByMoth()) return;
     if (!essences->TrySpend(dragonRerollCost)) return;
     if (DualVolumeControl* s = Sound()) s->PlayRerollSound();
-    StartRoutine(RerollUnlockedCards(drawGeneration_));
+    StartRoutine(RerollUnlockedCards(openDraw.Generation()));
 }
 
 engine::Routine FlaskManagerBody::RerollUnlockedCards(int generation) {
-    isSpawning = true;
+    openDraw.SetDealing(true);
     if (rerollButton) rerollButton->interactable = false;
-    for (int i = static_cast<int>(spawnedCards.size()) - 1; i >= 0; --i) {
-        Card* card = spawnedCards[static_cast<size_t>(i)].get();
+    for (int i = static_cast<int>(openDraw.Cards().size()) - 1; i >= 0; --i) {
+        Card* card = openDraw.Cards()[static_cast<size_t>(i)].get();
         if (card && card->boundItem && card->boundItem->isLocked) continue;
         if (card) ReturnCardView(card->gameObject());
-        spawnedCards.erase(spawnedCards.begin() + i);
+        openDraw.EraseCard(static_cast<size_t>(i));
     }
     RefreshSpawnedCardLayout();
     co_await engine::NextFrame{};
-    if (generation != drawGeneration_) co_return;
+    if (generation != openDraw.Generation()) co_return;
     co_await SpawnCardsIntoSlots(generation);
-    if (generation != drawGeneration_) co_return;
+    if (generation != openDraw.Generation()) co_return;
     RefreshSpawnedCardLayout();
     if (rerollButton) rerollButton->interactable = true;
-    isSpawning = false;
+    openDraw.SetDealing(false);
     UpdateRerollButtonState(CurrentDragonEssences());
 }
 
 engine::Routine FlaskManagerBody::SpawnCardsIntoSlots(int generation) {
     const bool eternal = IsEternalWaveActive();
     GameObject* prefab = ResolveSpawnCardTemplate(eternal);
-    const int needed = 3 - static_cast<int>(spawnedCards.size());
+    const int needed = 3 - static_cast<int>(openDraw.Cards().size());
     const bool portrait = ShouldUsePortraitLayoutForTotalCount(3);
-    for (size_t i = 0; i < spawnedCards.size(); ++i)
-        if (spawnedCards[i]) ApplyLayoutToCard(spawnedCards[i].get(), static_cast<int>(i), portrait);
+    for (size_t i = 0; i < openDraw.Cards().size(); ++i)
+        if (openDraw.Cards()[i]) ApplyLayoutToCard(openDraw.Cards()[i].get(), static_cast<int>(i), portrait);
     for (int n = 0; n < needed; ++n) {
         Card* card = TakeCardView(prefab, normalcardContainer.get());
         if (!card) continue;
@@ -751,15 +737,15 @@ engine::Routine FlaskManagerBody::SpawnCardsIntoSlots(int generation) {
         card->suppressSoulPowerDisplay = eternal;
         if (eternal) card->eternalRollMultiplier = FlaskEternalPlan::RollMultiplier(Tuning(), card->cardRarity);
         card->cardType = RandomCardType();
-        spawnedCards.emplace_back(card);
-        ApplyLayoutToCard(card, static_cast<int>(spawnedCards.size()) - 1, portrait);
+        openDraw.AddCard(card);
+        ApplyLayoutToCard(card, static_cast<int>(openDraw.Cards().size()) - 1, portrait);
         if (portrait) ApplyCardScale(card, true, true);
         else card->PlaySpawnAnimation();
         card->FlipCard(true);
         if (DualVolumeControl* s = Sound()) s->PlayFlipCardSound();
         if (cardSpawnInterval > 0) {
             co_await engine::WaitForSeconds(cardSpawnInterval);
-            if (generation != drawGeneration_) co_return;
+            if (generation != openDraw.Generation()) co_return;
         }
     }
     RefreshSpawnedCardLayout();
@@ -810,25 +796,25 @@ engine::RectTransform* FlaskManagerBody::PrepareSpiritMothAutoCard(Card* card) {
 }
 
 void FlaskManagerBody::AbortSpiritMothAutoDraw() {
-    isSpawning = false;
-    pendingCardSaveTarget = nullptr;
+    openDraw.SetDealing(false);
+    openDraw.ClearKeepTarget();
     SetSliderButtonInteractable(true);
 }
 
 engine::Routine FlaskManagerBody::RunSpiritMothAutoDrawSequence(float previewDurationOverride, float revealDelayOverride) {
     int previous = 0;
     if (!TryBeginCardDraw(false, previous, false, true, false)) co_return;
-    const int generation = drawGeneration_;
+    const int generation = openDraw.Generation();
     PlayMothSpawnEffect();
     if (DualVolumeControl* s = Sound()) s->PlaySoulGlobeSound();
     const float reveal = revealDelayOverride >= 0 ? revealDelayOverride : spiritMothCardRevealDelay;
     if (reveal > 0) co_await engine::WaitForSeconds(reveal);
-    if (generation != drawGeneration_) co_return;
+    if (generation != openDraw.Generation()) co_return;
     if (!PoolManager::Instance) {
         AbortSpiritMothAutoDraw();
         co_return;
     }
-    spawnedCards.clear();
+    openDraw.ClearCards();
     const bool eternal = IsEternalWaveActive();
     GameObject* prefab = ResolveSpawnCardTemplate(eternal);
     int count = 3;
@@ -854,13 +840,13 @@ engine::Routine FlaskManagerBody::RunSpiritMothAutoDrawSequence(float previewDur
             card->AssignRandomStats();
         }
         if (card->cardRarity == Rarity::Legendary) legendaryDealt = true;
-        spawnedCards.emplace_back(card);
+        openDraw.AddCard(card);
         ApplyLayoutToCard(card, i, portrait);
     }
     RefreshSpawnedCardLayout();
     if (!eternal) ApplyLegendaryPityBonusIfNeeded(legendaryDealt, GetRarityChancesForLevel(CurrentLevelIndex()).legendaryChance);
     else eternalPlan.CountSpellOffer(plan);
-    Card* pick = GetRandomSpawnedCard(spawnedCards);
+    Card* pick = GetRandomSpawnedCard(openDraw.Cards());
     if (!pick) {
         AbortSpiritMothAutoDraw();
         co_return;
@@ -873,21 +859,17 @@ engine::Routine FlaskManagerBody::RunSpiritMothAutoDrawSequence(float previewDur
     pick->RevealInstantly(false, true);
     const float preview = previewDurationOverride >= 0 ? previewDurationOverride : spiritMothCardPreviewDuration;
     if (preview > 0) co_await engine::WaitForSeconds(preview);
-    if (generation != drawGeneration_ || !pick->IsAlive() || !pick->gameObject()->activeInHierarchy()) co_return;
+    if (generation != openDraw.Generation() || !pick->IsAlive() || !pick->gameObject()->activeInHierarchy()) co_return;
     Card::currentlySelectedCard = pick;
-    pendingCardSaveTarget = spiritMothCardDropTarget;
+    openDraw.SetKeepTarget(spiritMothCardDropTarget.get());
     SaveSelectedCard();
-    pendingCardSaveTarget = nullptr;
+    openDraw.ClearKeepTarget();
     if (CurrencyManager* currencies = CurrencyManager::Instance) currencies->SigilSpawned();
-    if (hooks.notifySoulsReleased) hooks.notifySoulsReleased(1);
-    if (!eternal) {
-        ++spawnCounterThisLevel;
-        FlaskSaveKeys::SpawnCounterThisLevel.Set(spawnCounterThisLevel);
-        MyGame::PPAdapter::Save();
-    }
+    if (GetHooks().notifySoulsReleased) GetHooks().notifySoulsReleased(1);
+    if (!eternal) level.CountDraw();
     co_await engine::WaitForSeconds(1.0f);
-    if (!eternal) co_await ProgressBarRoutine(spawnCounterThisLevel);
-    if (generation != drawGeneration_) co_return;
-    isSpawning = false;
+    if (!eternal) co_await ProgressBarRoutine(level.DrawsThisLevel());
+    if (generation != openDraw.Generation()) co_return;
+    openDraw.SetDealing(false);
     UpdateRerollButtonState(CurrentDragonEssences());
 }

@@ -185,7 +185,7 @@ void FlaskManagerBody::ResetViewToggles(bool includeLevelPanel) {
 }
 
 void FlaskManagerBody::UpdateToggleVisibility() {
-    const bool shown = HasAscendedOnce() || currentLevel > 1;
+    const bool shown = HasAscendedOnce() || level.Current() > 1;
     if (equippedPreviewToggle) Show(equippedPreviewToggle->gameObject(), shown);
     if (xpPanelToggle) Show(xpPanelToggle->gameObject(), shown);
     if (!shown) {
@@ -329,15 +329,15 @@ void FlaskManagerBody::ApplyCardScale(Card* card, bool portrait, bool animate) {
 
 void FlaskManagerBody::RefreshSpawnedCardLayout() {
     if (!normalcardContainer) return;
-    const bool portrait = ShouldUsePortraitLayoutForTotalCount(static_cast<int>(spawnedCards.size()));
-    for (size_t i = 0; i < spawnedCards.size(); ++i)
-        if (spawnedCards[i] && !spawnedCards[i]->isFlipping)
-            ApplyLayoutToCard(spawnedCards[i].get(), static_cast<int>(i), portrait);
-        else if (spawnedCards[i])
+    const bool portrait = ShouldUsePortraitLayoutForTotalCount(static_cast<int>(openDraw.Cards().size()));
+    for (size_t i = 0; i < openDraw.Cards().size(); ++i)
+        if (openDraw.Cards()[i] && !openDraw.Cards()[i]->isFlipping)
+            ApplyLayoutToCard(openDraw.Cards()[i].get(), static_cast<int>(i), portrait);
+        else if (openDraw.Cards()[i])
             // A card mid-turn keeps its scale; only its place follows.
             if (portrait) {
-                auto* element = spawnedCards[i]->gameObject()->GetComponent<engine::LayoutElement>();
-                if (!element) element = spawnedCards[i]->gameObject()->AddComponent<engine::LayoutElement>();
+                auto* element = openDraw.Cards()[i]->gameObject()->GetComponent<engine::LayoutElement>();
+                if (!element) element = openDraw.Cards()[i]->gameObject()->AddComponent<engine::LayoutElement>();
                 element->ignoreLayout = true;
             }
 }
@@ -401,7 +401,7 @@ engine::Routine FlaskManagerBody::FadeInUIRoutine() {
 void FlaskManagerBody::UpdateRerollButtonState(int dragonEssences) {
     Show(rerollContainer.get(), static_cast<bool>(rerollButton));
     if (!rerollButton) return;
-    rerollButton->interactable = dragonEssences >= dragonRerollCost && !isSpawning && spiritMothAnimationLockDepth == 0;
+    rerollButton->interactable = dragonEssences >= dragonRerollCost && !openDraw.Dealing() && !openDraw.HeldByMoth();
 }
 
 void FlaskManagerBody::DecreaseLevel() {

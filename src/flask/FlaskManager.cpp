@@ -37,7 +37,7 @@
 
 namespace {
 engine::StartupHook resetHooks{engine::StartupPhase::SubsystemRegistration, "FlaskManager.Hooks",
-                               [] { FlaskManagerBody::hooks = {}; }};
+                               [] { FlaskManagerBody::ResetHooks(); }};
 // The cards price a deleted card's gold by the flask's table.
 engine::StartupHook cardGold{engine::StartupPhase::SubsystemRegistration, "FlaskManager.CardHooks", [] {
     CardHooks::goldMinutesForRarity = [](int rarity) {
@@ -86,7 +86,7 @@ bool FlaskManagerBody::CanAffordCardSpawn(int total) const {
 bool FlaskManagerBody::HasAvailableDrawCharge() const { return bank_ && CanAffordCardSpawn(bank_->Total); }
 
 bool FlaskManagerBody::IsGambleCardUnlocked() const {
-    const int upTo = std::min<int>(currentLevel, static_cast<int>(levelConfigs.size()));
+    const int upTo = std::min<int>(level.Current(), static_cast<int>(levelConfigs.size()));
     for (int i = 0; i < upTo; ++i)
         if (levelConfigs[i].enableGambleCard) return true;
     return false;
@@ -98,7 +98,7 @@ int FlaskManagerBody::GetPacingWorldNumber() const { return std::max(1, Progress
 
 float FlaskManagerBody::GetCurrentMinutesPerCharge() const {
     if (levelConfigs.empty()) return 60;
-    int index = IsEternalWaveActive() ? 0 : currentLevel - 1;
+    int index = IsEternalWaveActive() ? 0 : level.Current() - 1;
     return GetMinutesPerChargeForLevelIndex(index);
 }
 
@@ -184,19 +184,19 @@ void FlaskManagerBody::SetSoulChargeCapacity(int capacity, bool updateUi) {
 
 void FlaskManagerBody::UpdateSliderMaxValueForLevel() {
     if (levelConfigs.empty()) return;
-    int index = IsEternalWaveActive() ? 0 : std::clamp(currentLevel - 1, 0, static_cast<int>(levelConfigs.size()) - 1);
+    int index = IsEternalWaveActive() ? 0 : std::clamp(level.Current() - 1, 0, static_cast<int>(levelConfigs.size()) - 1);
     SetSoulChargeCapacity(GetSoulChargeCapacityForLevelIndex(index), false);
     ApplySliderMaxValues();
 }
 
 void FlaskManagerBody::RefreshDynamicSoulCapacityIfNeeded(bool force) {
     if (!ShouldUseDynamicSoulChargeCapacity() || !bank_ || levelConfigs.empty()) return;
-    const int index = std::clamp(currentLevel - 1, 0, static_cast<int>(levelConfigs.size()) - 1);
+    const int index = std::clamp(level.Current() - 1, 0, static_cast<int>(levelConfigs.size()) - 1);
     const int world = GetPacingWorldNumber();
     const float m = GetMinutesPerChargeForLevelIndex(index);
-    if (!force && !capacityRefresh.Changed(world, currentLevel, m)) return;
+    if (!force && !capacityRefresh.Changed(world, level.Current(), m)) return;
     SetSoulChargeCapacity(GetSoulChargeCapacityForLevelIndex(index), true);
-    capacityRefresh.Remember(world, currentLevel, m);
+    capacityRefresh.Remember(world, level.Current(), m);
 }
 
 int FlaskManagerBody::GetTotalSlotsForLevel(int level) const {
@@ -221,8 +221,8 @@ int FlaskManagerBody::GetEffectiveSoulBankMaxSlots(int baseSlots) const {
 
 void FlaskManagerBody::ApplyChargesForCurrentLevel(bool clampTotal, bool updateUi) {
     if (!bank_) return;
-    unlockedSlots = GetTotalSlotsForLevel(currentLevel);
-    const int effective = GetEffectiveSoulBankMaxSlots(unlockedSlots);
+    level.SetUnlockedCharges(GetTotalSlotsForLevel(level.Current()));
+    const int effective = GetEffectiveSoulBankMaxSlots(level.UnlockedCharges());
     gauge.ShowSideHolders(effective, true);
     bank_->MaxSlots = effective;
     if (clampTotal && bank_->CapacityPerSlider >= 1 && bank_->Total > bank_->MaxTotal()) bank_->SetTotal(bank_->MaxTotal());
@@ -234,11 +234,11 @@ void FlaskManagerBody::ApplyChargesForCurrentLevel(bool clampTotal, bool updateU
 
 void FlaskManagerBody::UnlockNextCharge() {
     if (IsEternalWaveActive() || !bank_) return;
-    if (unlockedSlots >= GetMaxVisibleSoulBankSlots()) return;
-    gauge.EmptySide(static_cast<size_t>(unlockedSlots) - 1);
-    ++unlockedSlots;
+    if (level.UnlockedCharges() >= GetMaxVisibleSoulBankSlots()) return;
+    gauge.EmptySide(static_cast<size_t>(level.UnlockedCharges()) - 1);
+    level.UnlockOneMoreCharge();
     // The level's sum of extra charges holds it from here; the count shown follows.
-    bank_->MaxSlots = GetEffectiveSoulBankMaxSlots(unlockedSlots);
+    bank_->MaxSlots = GetEffectiveSoulBankMaxSlots(level.UnlockedCharges());
     gauge.ShowSideHolders(bank_->MaxSlots, false);
     if (bank_->CapacityPerSlider >= 1 && bank_->Total > bank_->MaxTotal()) bank_->SetTotal(bank_->MaxTotal());
     UpdateAllSliders(bank_->Total);
@@ -246,10 +246,7 @@ void FlaskManagerBody::UnlockNextCharge() {
 }
 
 void FlaskManagerBody::ResetForPrestige() {
-    currentLevel = 1;
-    spawnCounterThisLevel = 0;
-    FlaskSaveKeys::PlayerLevel.Set(1);
-    FlaskSaveKeys::SpawnCounterThisLevel.Set(0);
+    level.ResetForPrestige();
     rarityRoll.ForgetForPrestige();
     eternalPlan.ForgetForPrestige();
     refill.ForgetForPrestige();
@@ -269,9 +266,9 @@ void FlaskManagerBody::ResetForPrestige() {
 
 int FlaskManagerBody::GetCollectedSoulParticleGrant() {
     const bool scaled = scaleSoulEventParticlesByChargeCapacity && bank_ && bank_->CapacityPerSlider > 0 &&
-                        hooks.soulEventScalingActive && hooks.soulEventScalingActive();
+                        GetHooks().soulEventScalingActive && GetHooks().soulEventScalingActive();
     if (!scaled) return soulEventCarry.Plain();
-    int drops = hooks.expectedSoulEventDrops ? hooks.expectedSoulEventDrops() : 0;
+    int drops = GetHooks().expectedSoulEventDrops ? GetHooks().expectedSoulEventDrops() : 0;
     if (drops < 1) drops = std::max(1, soulEventFallbackExpectedSoulDrops);
     const float raw = std::max(0.05f, soulEventTargetChargeProgress) *
                       static_cast<float>(std::max(1, bank_->CapacityPerSlider)) / static_cast<float>(drops);
@@ -462,7 +459,7 @@ int FlaskManagerBody::GetEternalMaxSoulTotal() const { return bank_ ? std::max(0
 
 int FlaskManagerBody::GetEternalOpeningSoulTotal() const {
     if (!bank_) return 0;
-    const int charges = IsEternalWaveActive() ? std::max(1, unlockedSlots) : std::max(1, bank_->MaxSlots);
+    const int charges = IsEternalWaveActive() ? std::max(1, level.UnlockedCharges()) : std::max(1, bank_->MaxSlots);
     return charges * bank_->CapacityPerSlider;
 }
 
@@ -553,7 +550,7 @@ void FlaskManagerBody::InitEternalFlaskOnCreate() {
         // Only a run that is still before its practice phase starts full here; a session
         // resumed later keeps the charges it had.
         if (EternalWaveSession::HasActiveSession() && RunSaves::EternalWaveDummyIntroPending.Get() == 1 &&
-            spawnCounterThisLevel == 0 && bank_->Total < GetEternalMaxSoulTotal())
+            level.DrawsThisLevel() == 0 && bank_->Total < GetEternalMaxSoulTotal())
             GrantEternalFullRefill();
         FlaskSaveKeys::EternalInitialFlaskInitSeen.Set(1);
         MyGame::PPAdapter::Save();
@@ -580,7 +577,7 @@ void FlaskManagerBody::ApplySliderMaxValues() { gauge.ApplyMaxValues(bank_ ? ban
 
 void FlaskManagerBody::UpdateAllSliders(int total) {
     if (!gauge.HasSoulSlider() || !bank_) return;
-    gauge.ShowTotal(total, bank_->CapacityPerSlider, spiritMothAnimationLockDepth > 0 || CanAffordCardSpawn(total),
+    gauge.ShowTotal(total, bank_->CapacityPerSlider, openDraw.HeldByMoth() || CanAffordCardSpawn(total),
                     Tuning());
 }
 
@@ -589,12 +586,12 @@ void FlaskManagerBody::UpdateSoulPresentationForTotal(int total, bool updateButt
     if (updateButton) SetSliderButtonInteractable(true);
     RefreshTooltip();
     pointer.Want(bank_ && total >= bank_->CapacityPerSlider && enableLegacyFlaskOnboardingPointer &&
-                     !HasAscendedOnce() && currentLevel == 1,
+                     !HasAscendedOnce() && level.Current() == 1,
                  enableLegacyFlaskOnboardingPointer);
 }
 
 void FlaskManagerBody::UpdateGlobeSpawnEffect(int total) {
-    gauge.ShowGlow(spiritMothAnimationLockDepth > 0 || CanAffordCardSpawn(total));
+    gauge.ShowGlow(openDraw.HeldByMoth() || CanAffordCardSpawn(total));
 }
 
 std::string FlaskManagerBody::GetSoulsTooltipText() const {
@@ -617,8 +614,8 @@ void FlaskManagerBody::RefreshTooltip() {
 
 void FlaskManagerBody::OnFlaskTapped() {
     if (!bank_ || IsBusy()) return;
-    if (HasAvailableDrawCharge() && hooks.drawRequested) {
-        hooks.drawRequested();
+    if (HasAvailableDrawCharge() && GetHooks().drawRequested) {
+        GetHooks().drawRequested();
         return;
     }
     SpawnCards();
@@ -632,11 +629,11 @@ void FlaskManagerBody::FlashSoulFeedback() { gauge.Flash(Tuning()); }
 
 void FlaskManagerBody::SetSliderButtonInteractable(bool interactable) {
     if (!sliderButton) return;
-    sliderButton->interactable = interactable && !isSpawning && spiritMothAnimationLockDepth == 0;
+    sliderButton->interactable = interactable && !openDraw.Dealing() && !openDraw.HeldByMoth();
 }
 
 void FlaskManagerBody::ApplySpiritMothLockVisuals() {
-    if (spiritMothAnimationLockDepth > 0) {
+    if (openDraw.HeldByMoth()) {
         gauge.HoldGlowOn();
         if (sliderButton) sliderButton->interactable = false;
         return;
@@ -646,13 +643,12 @@ void FlaskManagerBody::ApplySpiritMothLockVisuals() {
 }
 
 void FlaskManagerBody::BeginSpiritMothAnimationLock() {
-    ++spiritMothAnimationLockDepth;
+    openDraw.HoldForMoth();
     ApplySpiritMothLockVisuals();
 }
 
 void FlaskManagerBody::EndSpiritMothAnimationLock() {
-    if (spiritMothAnimationLockDepth <= 0) return;
-    --spiritMothAnimationLockDepth;
+    if (!openDraw.ReleaseForMoth()) return;
     ApplySpiritMothLockVisuals();
 }
 
@@ -687,20 +683,14 @@ void FlaskManagerBody::Awake() {
     if (sliderButton) clickSub_ = sliderButton->onClick.Subscribe([this] { OnFlaskTapped(); });
     bank_ = SoulBank::Instance;
     if (!bank_) return;
-    const int levels = std::max(1, static_cast<int>(levelConfigs.size()));
-    currentLevel = IsEternalWaveActive() ? 1 : std::clamp(FlaskSaveKeys::PlayerLevel.Get(), 1, levels);
+    level.Load(static_cast<int>(levelConfigs.size()), IsEternalWaveActive());
     ApplyChargesForCurrentLevel(false, false);
     UpdateSliderMaxValueForLevel();
     ApplyChargesForCurrentLevel(true, true);
     sliderSub_ = bank_->OnChanged.Subscribe([this](int total) { UpdateAllSliders(total); });
     bank_->Load();
     RefundUnkeptDraw();
-    spawnCounterThisLevel = FlaskSaveKeys::SpawnCounterThisLevel.Get();
-    if (IsEternalWaveActive() && spawnCounterThisLevel != 0) {
-        spawnCounterThisLevel = 0;
-        FlaskSaveKeys::SpawnCounterThisLevel.Set(0);
-        MyGame::PPAdapter::Save();
-    }
+    level.LoadDrawCount(IsEternalWaveActive());
     NormalizeEternalMythicEffectsConfig();
     InitEternalFlaskOnCreate();
     gauge.ResetFeedback(Tuning());
@@ -715,7 +705,7 @@ void FlaskManagerBody::Awake() {
 
 void FlaskManagerBody::Start() {
     if (duplicate_) return;
-    displayedLevel = currentLevel;
+    displayedLevel = level.Current();
     if (legendPanel) legendPanel->SetActive(false);
     refill.HideOverlay();
     InitLoadoutTabToggles();

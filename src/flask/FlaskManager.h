@@ -8,8 +8,8 @@
 // the flask's own sources. Add a call here only when another room needs it.
 //
 // Rebuilt with the game scene; the soul bank it feeds survives scene loads.
-#include <functional>
 #include <optional>
+#include <type_traits>
 
 #include "app/boot/SingletonBehaviour.h"
 #include "engine/core/Component.h"
@@ -17,6 +17,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/data/DateTime.h"
+#include "flask/FlaskHooks.h"
 #include "flask/FlaskTuning.h"
 
 namespace engine {
@@ -27,20 +28,12 @@ class RectTransform;
 
 class FlaskManager : public engine::Component, public SingletonSlot<FlaskManager> {
 public:
-    // What rooms above this floor (or not built yet) answer; an empty one is skipped.
-    // Filled by scene parts: the milestones' two by the "Flask" part (FlaskScenePart.cpp),
-    // the soul event's two by the run's (run/RunFlaskHooksScenePart.cpp); cleared at start-up.
-    struct Hooks {
-        // The run's soul event: whether it scales particles, and how many it expects to drop.
-        std::function<bool()> soulEventScalingActive;
-        std::function<int()> expectedSoulEventDrops;
-        // A tap on the flask with a full charge, when something else takes the draw.
-        std::function<void()> drawRequested;
-        // The milestones: true when their three-card intro took this tap.
-        std::function<bool()> introSpawnThreeCardsDialogue;
-        std::function<void(int)> notifySoulsReleased;
-    };
-    static inline Hooks hooks;
+    // What rooms above this floor answer (FlaskHooks.h), filled by scene parts: the milestones'
+    // two by "Flask" (FlaskScenePart.cpp), the soul event's two by the run's
+    // (run/RunFlaskHooksScenePart.cpp); cleared at start-up.
+    using Hooks = FlaskHooks;
+    template <class F> static void SetHook(F Hooks::*hook, std::type_identity_t<F> fn) { hooks_.*hook = std::move(fn); }
+    static const Hooks& GetHooks() { return hooks_; }
 
     // Raised when a tap starts a draw, and when that draw is settled.
     static engine::Event<>& ManualCardSpawnStarted();
@@ -95,4 +88,5 @@ public:
 protected:
     FlaskManager() = default;
     FlaskManager(const FlaskManager&) = default;
+    static inline Hooks hooks_;
 };

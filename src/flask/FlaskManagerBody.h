@@ -16,6 +16,8 @@
 //   FlaskCapacityRefresh.h    when the charge size is worked out again
 //   FlaskSoulEventCarry.h     a soul event's fractions of a soul
 //   FlaskDrawLayoutBases.h    where the draw screen's pieces rest between layouts
+//   FlaskLevel.h          the level, the draws towards the next and the charges it opened
+//   FlaskOpenDraw.h       the open draw: dealing, the moth's hold, its cards, what it owes
 //
 // The rest of the class is split by concern over several sources:
 //   FlaskManager.cpp     queries, pacing, souls in, the gauge, the eternal slot, the frame
@@ -37,8 +39,10 @@
 #include "flask/FlaskEternalPlan.h"
 #include "flask/FlaskEternalRefill.h"
 #include "flask/FlaskGauge.h"
+#include "flask/FlaskLevel.h"
 #include "flask/FlaskManager.h"
 #include "flask/FlaskOnboardingPointer.h"
+#include "flask/FlaskOpenDraw.h"
 #include "flask/FlaskRarityRoll.h"
 #include "flask/FlaskSoulEventCarry.h"
 
@@ -64,6 +68,8 @@ public:
     // Every flask is a FlaskManagerBody: the face has no other implementation.
     static FlaskManagerBody* Of(FlaskManager* flask) { return static_cast<FlaskManagerBody*>(flask); }
     static FlaskManagerBody* Running() { return Of(Instance); }
+    // Empties the face's hooks (each scene fills them again).
+    static void ResetHooks() { hooks_ = {}; }
 
     static constexpr float SoulParticleChancePerHauntingVelliskPoint = 0.01f;
 
@@ -78,9 +84,7 @@ public:
     engine::RectTransform* InventoryButton() const override { return inventoryButton.get(); }
 
     // --- pacing and capacity ---
-    int currentLevel = 1;
-    int spawnCounterThisLevel = 0;
-    int unlockedSlots = 1;
+    FlaskLevel level;
     FlaskCapacityRefresh capacityRefresh;
 
     // --- soul events ---
@@ -88,16 +92,13 @@ public:
 
     // --- the gauge (a part) ---
     FlaskGauge gauge;
-    bool isSpawning = false;
-    int spiritMothAnimationLockDepth = 0;
-    bool manualSpawnInProgress = false;
     FlaskOnboardingPointer pointer;
     // The scene's buttons around the flask (its buff panel's opener).
     engine::SubscriptionSet sceneBindings;
 
     // --- the card draw (FlaskCardDraw.cpp) ---
+    FlaskOpenDraw openDraw;
     int displayedLevel = 1;
-    std::vector<engine::Ref<Card>> spawnedCards;
     engine::Ref<engine::GameObject> spawnPanel;
     engine::Ref<engine::GameObject> legendPanel;
     engine::Ref<engine::Label> legendText;
@@ -109,7 +110,6 @@ public:
     engine::Ref<engine::GameObject> cardTemplate, eternalCardStatsTemplate, gambleCardTemplate, cardStatsTemplate;
     engine::Ref<engine::GameObject> spawnEffect, mothSpawnEffect;
     engine::Ref<engine::GameObject> flaskObject;
-    engine::Ref<engine::RectTransform> pendingCardSaveTarget;
     engine::Ref<engine::RectTransform> spiritMothCardAnchor, spiritMothCardStartPoint, spiritMothCardDropTarget;
     engine::Ref<engine::Button> rerollButton;
     engine::Ref<engine::GameObject> rerollContainer;
@@ -189,7 +189,7 @@ public:
         return eternal ? eternalCardStatsTemplate.get() : cardStatsTemplate.get();
     }
     // Each draw's number: steps of an earlier draw leave a later one's flags and cards alone.
-    int DrawGeneration() const { return drawGeneration_; }
+    int DrawGeneration() const { return openDraw.Generation(); }
 
     // Keeping, the gamble card, the reroll.
     void SaveSelectedCard();
@@ -301,9 +301,9 @@ public:
     void SetSliderButtonInteractable(bool interactable);
     void BeginSpiritMothAnimationLock() override;
     void EndSpiritMothAnimationLock() override;
-    bool IsBusy() const override { return isSpawning || spiritMothAnimationLockDepth > 0; }
-    bool IsCardDrawLockedBySpiritMoth() const { return spiritMothAnimationLockDepth > 0; }
-    bool IsManualCardSpawnInProgress() const override { return manualSpawnInProgress; }
+    bool IsBusy() const override { return openDraw.Dealing() || openDraw.HeldByMoth(); }
+    bool IsCardDrawLockedBySpiritMoth() const { return openDraw.HeldByMoth(); }
+    bool IsManualCardSpawnInProgress() const override { return openDraw.TapStarted(); }
     bool IsPointerActive() const;
     engine::Routine DelayedUpdateSliders(float seconds);
     // A tap on the flask: a draw with a full charge, else the fill in percent (normal slot).
@@ -340,8 +340,6 @@ private:
     engine::SubscriptionSet drawBindings_, tabBindings_;
     engine::RoutineHandle uiFadeInRoutine_;
     FlaskDrawLayoutBases layoutBases_;
-    int drawGeneration_ = 0;
-    Rarity batchRarity_ = Rarity::Rare;  // the eternal plan's, for the gold card
     engine::Ref<engine::RectTransform> mainCanvasRect_;
     SoulBank* bank_ = nullptr;
     engine::Subscription sliderSub_, presentationSub_, modifierSub_, clickSub_;

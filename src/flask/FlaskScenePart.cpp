@@ -342,13 +342,13 @@ MyGame::ScenePart flask("TD", 21, "Flask", [](engine::Scene&) {
         return FlaskManagerBody::Running() ? FlaskManagerBody::Running()->eternalCardStatsTemplate.get() : nullptr;
     };
     // The milestones' intro: its three-card dialogue may take the tap; every kept draw counts.
-    FlaskManager::hooks.introSpawnThreeCardsDialogue = [] {
+    FlaskManager::SetHook(&FlaskManager::Hooks::introSpawnThreeCardsDialogue, [] {
         MilestoneManager* milestones = MilestoneManager::Instance;
         return milestones && milestones->TryShowIntroSpawnThreeCardsDialogue(nullptr);
-    };
-    FlaskManager::hooks.notifySoulsReleased = [](int amount) {
+    });
+    FlaskManager::SetHook(&FlaskManager::Hooks::notifySoulsReleased, [](int amount) {
         if (MilestoneManager* milestones = MilestoneManager::Instance) milestones->NotifySoulsReleased(amount);
-    };
+    });
     MilestoneManager::hooks.topUpIntroSoulCharge = [] {
         FlaskManagerBody* flask = FlaskManagerBody::Running();
         if (flask && SoulBank::Instance && !flask->HasAvailableDrawCharge())

@@ -8,14 +8,14 @@ namespace {
 
 MyGame::ScenePart runFlaskHooks("TD", 203, "RunFlaskHooks", [](engine::Scene&) {
     // Read at the moment of the grant: the running spawner is the one that counts.
-    FlaskManager::hooks.soulEventScalingActive = [] {
+    FlaskManager::SetHook(&FlaskManager::Hooks::soulEventScalingActive, [] {
         EnemySpawnerBody* spawner = EnemySpawnerBody::Running();
         return spawner && spawner->IsSoulEventSoulScalingActive();
-    };
-    FlaskManager::hooks.expectedSoulEventDrops = [] {
+    });
+    FlaskManager::SetHook(&FlaskManager::Hooks::expectedSoulEventDrops, [] {
         EnemySpawnerBody* spawner = EnemySpawnerBody::Running();
         return spawner ? spawner->GetExpectedSoulEventParticleDropCount() : 0;
-    };
+    });
 });
 
 }  // namespace

@@ -69,7 +69,7 @@ protected:
         Frame();
         flask->SpawnCards();
         Seconds(1.0f);
-        ASSERT_FALSE(flask->spawnedCards.empty());
+        ASSERT_FALSE(flask->openDraw.Cards().empty());
     }
     void Keep(Card* card) {
         ASSERT_TRUE(UiTestDriver::Click(card->gameObject()));
@@ -105,7 +105,7 @@ TEST_F(EternalArmoryScene, DealtCardsAreTakenAndTheArcherFightsWithTheGrownStart
 
     // The first draw offers spells; the kept one waits in the armory for the Apply button.
     Draw();
-    Keep(flask->spawnedCards.front().get());
+    Keep(flask->openDraw.Cards().front().get());
     SoulArmoryManagerBody::ItemRef unlock;
     for (const auto& card : armory->InventoryItems())
         if (card->isSpellUnlockCard) unlock = card;
@@ -141,10 +141,10 @@ TEST_F(EternalArmoryScene, DealtCardsAreTakenAndTheArcherFightsWithTheGrownStart
     Card* bowCard = nullptr;
     for (int draw = 0; draw < 12 && !bowCard; ++draw) {
         Draw();
-        for (const auto& dealt : flask->spawnedCards)
+        for (const auto& dealt : flask->openDraw.Cards())
             if (dealt->cardType == CardType::Bow && dealt->boundItem) bowCard = dealt.get();
         if (bowCard) break;
-        Keep(flask->spawnedCards.front().get());
+        Keep(flask->openDraw.Cards().front().get());
     }
     ASSERT_NE(bowCard, nullptr);
     const Item rolled = *bowCard->boundItem;

@@ -74,8 +74,8 @@ protected:
     // Deal a draw from the flask and keep its first card.
     void DrawAndKeepFirst() {
         Seconds(1.0f);
-        ASSERT_FALSE(flask->spawnedCards.empty());
-        Card* card = flask->spawnedCards.front().get();
+        ASSERT_FALSE(flask->openDraw.Cards().empty());
+        Card* card = flask->openDraw.Cards().front().get();
         ASSERT_TRUE(UiTestDriver::Click(card->gameObject()));
         Frame();
         ASSERT_TRUE(card->selectionText && card->selectionText->activeInHierarchy());

@@ -236,7 +236,7 @@ TEST_F(FlaskBuffTest, TheFlaskAndBuffKeysComeBackAfterARestart) {
     SoulBank* again = MakeBank();
     EXPECT_EQ(again->Total, 23);
     FlaskManagerBody* flask = MakeFlask(flasktest::DefaultLevels());
-    EXPECT_EQ(flask->currentLevel, 4);
+    EXPECT_EQ(flask->level.Current(), 4);
     FlaskBuff* loaded = Make();
     EXPECT_TRUE(loaded->IsActive(FlaskBuff::MaxHealth));
     EXPECT_NEAR(loaded->buffs[FlaskBuff::MaxHealth].timeLeft, left, 0.1f);

@@ -111,21 +111,21 @@ TEST_F(FlaskDrawRules, TheLevelRisesAfterItsDrawsAndTheLastLevelStaysLast) {
     for (auto& l : levels) l.spawnsToNextLevel = 2;
     levels[1].extraCharges = 1;
     FlaskManagerBody* flask = MakeFlask(levels, 1);
-    flask->spawnCounterThisLevel = 1;
+    flask->level.Set(flask->level.Current(), 1);
     flask->CheckForLevelUp();
-    EXPECT_EQ(flask->currentLevel, 1);
-    flask->spawnCounterThisLevel = 2;
+    EXPECT_EQ(flask->level.Current(), 1);
+    flask->level.Set(flask->level.Current(), 2);
     flask->CheckForLevelUp();
-    EXPECT_EQ(flask->currentLevel, 2);
-    EXPECT_EQ(flask->spawnCounterThisLevel, 0);
+    EXPECT_EQ(flask->level.Current(), 2);
+    EXPECT_EQ(flask->level.DrawsThisLevel(), 0);
     EXPECT_EQ(SoulBank::Instance->MaxSlots, 2) << "the new level's charges";
-    flask->spawnCounterThisLevel = 5;
+    flask->level.Set(flask->level.Current(), 5);
     flask->CheckForLevelUp();
-    EXPECT_EQ(flask->currentLevel, 3) << "one level per check";
-    flask->spawnCounterThisLevel = 2;
+    EXPECT_EQ(flask->level.Current(), 3) << "one level per check";
+    flask->level.Set(flask->level.Current(), 2);
     flask->CheckForLevelUp();
-    EXPECT_EQ(flask->currentLevel, 3);
-    EXPECT_EQ(flask->spawnCounterThisLevel, 0);
+    EXPECT_EQ(flask->level.Current(), 3);
+    EXPECT_EQ(flask->level.DrawsThisLevel(), 0);
     EXPECT_EQ(MyGame::PPAdapter::GetInt("SpawnCounterThisLevel", -1), 0);
     EXPECT_EQ(MyGame::PPAdapter::GetInt("PlayerLevel", -1), 3);
 }
@@ -137,9 +137,9 @@ TEST_F(FlaskDrawRules, LevelPityAndCounterComeBackAfterARestart) {
         l.chances = Chances(90, 0, 0, 0, 10);
     }
     FlaskManagerBody* flask = MakeFlask(levels);
-    flask->spawnCounterThisLevel = 2;
+    flask->level.Set(flask->level.Current(), 2);
     flask->CheckForLevelUp();
-    flask->spawnCounterThisLevel = 1;
+    flask->level.Set(flask->level.Current(), 1);
     FlaskSaveKeys::SpawnCounterThisLevel.Set(1);
     flask->ApplyLegendaryPityBonusIfNeeded(false, 10);
     MyGame::PPAdapter::Save();
@@ -148,8 +148,8 @@ TEST_F(FlaskDrawRules, LevelPityAndCounterComeBackAfterARestart) {
     engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
     Bound(MakeBank(), 20, 1);
     FlaskManagerBody* again = MakeFlask(levels);
-    EXPECT_EQ(again->currentLevel, 2);
-    EXPECT_EQ(again->spawnCounterThisLevel, 1);
+    EXPECT_EQ(again->level.Current(), 2);
+    EXPECT_EQ(again->level.DrawsThisLevel(), 1);
     EXPECT_FLOAT_EQ(again->rarityRoll.PityBonusPercent(), 10);
 }
 
@@ -284,10 +284,10 @@ TEST_F(FlaskDrawControls, RerollTakesInputWithEssenceAndNoDrawRunning) {
     EXPECT_TRUE(flask->rerollContainer->activeSelf());
     flask->UpdateRerollButtonState(1);
     EXPECT_TRUE(flask->rerollButton->interactable);
-    flask->isSpawning = true;
+    flask->openDraw.SetDealing(true);
     flask->UpdateRerollButtonState(1);
     EXPECT_FALSE(flask->rerollButton->interactable) << "not while a draw runs";
-    flask->isSpawning = false;
+    flask->openDraw.SetDealing(false);
     flask->BeginSpiritMothAnimationLock();
     flask->UpdateRerollButtonState(5);
     EXPECT_FALSE(flask->rerollButton->interactable) << "not under the moth's lock";

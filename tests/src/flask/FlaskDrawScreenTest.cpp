@@ -50,7 +50,7 @@ protected:
     }
     void FillOneCharge() { bank->SetTotal(bank->CapacityPerSlider); }
     void Seconds(float s) { Frames(static_cast<int>(s * 60.0f) + 1); }
-    Card* Dealt(int i) { return flask->spawnedCards.at(static_cast<size_t>(i)).get(); }
+    Card* Dealt(int i) { return flask->openDraw.Cards().at(static_cast<size_t>(i)).get(); }
     // Select a dealt card, then press its Keep button.
     void Keep(Card* card) {
         ASSERT_TRUE(UiTestDriver::Click(card->gameObject()));
@@ -82,7 +82,7 @@ TEST_F(FlaskDraw, ATapDealsThreeCardsAndTheKeptOneGoesToTheArmory) {
     ASSERT_TRUE(UiTestDriver::Click(flask->sliderButton->gameObject()));
     Frame();
     EXPECT_EQ(bank->Total, 0) << "the charge is spent";
-    EXPECT_TRUE(flask->isSpawning);
+    EXPECT_TRUE(flask->openDraw.Dealing());
     EXPECT_TRUE(flask->spawnPanel->activeSelf());
     EXPECT_EQ(startedCount, 1);
 
@@ -92,7 +92,7 @@ TEST_F(FlaskDraw, ATapDealsThreeCardsAndTheKeptOneGoesToTheArmory) {
     EXPECT_EQ(startedCount, 1);
 
     Seconds(1.0f);
-    ASSERT_EQ(flask->spawnedCards.size(), 3u);
+    ASSERT_EQ(flask->openDraw.Cards().size(), 3u);
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(Dealt(i)->hasFlipped) << i;
     EXPECT_NE(flask->legendText->text().find("Level 1"), std::string::npos);
     Card* pick = Dealt(1);
@@ -113,9 +113,9 @@ TEST_F(FlaskDraw, ATapDealsThreeCardsAndTheKeptOneGoesToTheArmory) {
     EXPECT_EQ(kept->cLvl, 1);
     EXPECT_TRUE(MyGame::PPAdapter::HasKey("SoulArmoryInventory")) << "the armory is saved";
     EXPECT_FALSE(flask->spawnPanel->activeSelf());
-    EXPECT_FALSE(flask->isSpawning);
+    EXPECT_FALSE(flask->openDraw.Dealing());
     EXPECT_EQ(resolvedCount, 1);
-    EXPECT_EQ(flask->spawnCounterThisLevel, 1);
+    EXPECT_EQ(flask->level.DrawsThisLevel(), 1);
     EXPECT_EQ(MyGame::PPAdapter::GetInt("SpawnCounterThisLevel", -1), 1);
     Seconds(2.0f);
     EXPECT_EQ(resolvedCount, 1) << "settled once";
@@ -165,7 +165,7 @@ TEST_F(FlaskDraw, SoulsOfADrawNeverKeptComeBackAtTheNextStartAndAKeptDrawOwesNot
 
     flask->SpawnCards();
     Seconds(1.0f);
-    ASSERT_EQ(flask->spawnedCards.size(), 3u);
+    ASSERT_EQ(flask->openDraw.Cards().size(), 3u);
     EXPECT_GT(commitsSeen, 0);
     killAndStart();  // before the pick
     EXPECT_EQ(bank->Total, charge) << "the souls come back";
@@ -175,7 +175,7 @@ TEST_F(FlaskDraw, SoulsOfADrawNeverKeptComeBackAtTheNextStartAndAKeptDrawOwesNot
 
     flask->SpawnCards();
     Seconds(1.0f);
-    ASSERT_EQ(flask->spawnedCards.size(), 3u);
+    ASSERT_EQ(flask->openDraw.Cards().size(), 3u);
     Keep(Dealt(0));
     EXPECT_EQ(items(), startItems + 1);
     EXPECT_FALSE(MyGame::PPAdapter::HasKey("FlaskOpenDrawSouls")) << "a kept card settles its draw";
@@ -195,23 +195,23 @@ TEST_F(FlaskDraw, AnEarlierDrawsTailLeavesTheNextDrawsGuardAlone) {
     // The first draw still waits out its tail (about a second) when the second begins.
     FillOneCharge();
     flask->SpawnCards();
-    ASSERT_TRUE(flask->isSpawning);
+    ASSERT_TRUE(flask->openDraw.Dealing());
     Seconds(1.2f);
-    EXPECT_TRUE(flask->isSpawning) << "the first draw's end must not clear the second draw's guard";
-    EXPECT_EQ(flask->spawnedCards.size(), 3u);
+    EXPECT_TRUE(flask->openDraw.Dealing()) << "the first draw's end must not clear the second draw's guard";
+    EXPECT_EQ(flask->openDraw.Cards().size(), 3u);
     Seconds(1.0f);
-    EXPECT_FALSE(flask->isSpawning);
+    EXPECT_FALSE(flask->openDraw.Dealing());
 }
 
 TEST_F(FlaskDraw, TheGambleCardPaysTheDealtSoulPowerAndARerollLeavesItsLabel) {
-    flask->currentLevel = 7;  // the gamble card opens at level 7
+    flask->level.Set(7, 0);  // the gamble card opens at level 7
     auto* stats = EternalStatsManager::Instance;
     if (!stats) stats = engine::GameObject::Create("EternalStats")->AddComponent<EternalStatsManager>();
     stats->SetStatValue("eternal_soul_power_income", 0.5f);
     FillOneCharge();
     flask->SpawnCards();
     Seconds(0.45f);
-    ASSERT_EQ(flask->spawnedCards.size(), 3u);
+    ASSERT_EQ(flask->openDraw.Cards().size(), 3u);
     for (int i = 0; i < 3; ++i) Dealt(i)->soulPower = engine::BigDouble(10.0 * (i + 1));
     Seconds(0.3f);
     Card* gamble = flask->CurrentGambleCard();
@@ -221,7 +221,7 @@ TEST_F(FlaskDraw, TheGambleCardPaysTheDealtSoulPowerAndARerollLeavesItsLabel) {
     EXPECT_NE(label.find("<b>60</b>"), std::string::npos) << label;
 
     Seconds(1.5f);
-    ASSERT_FALSE(flask->isSpawning);
+    ASSERT_FALSE(flask->openDraw.Dealing());
     auto* essences = DragonEssenceManager::Instance;
     ASSERT_NE(essences, nullptr);
     essences->Add(2 - essences->Essences);
@@ -233,10 +233,10 @@ TEST_F(FlaskDraw, TheGambleCardPaysTheDealtSoulPowerAndARerollLeavesItsLabel) {
     ASSERT_TRUE(UiTestDriver::Click(flask->rerollButton->gameObject()));
     Seconds(0.6f);
     EXPECT_EQ(essences->Essences, 1);
-    ASSERT_EQ(flask->spawnedCards.size(), 3u);
+    ASSERT_EQ(flask->openDraw.Cards().size(), 3u);
     EXPECT_TRUE(Dealt(0)->hasFlipped);
     EXPECT_EQ(gamble->soulPowerTextTopRight->text(), label) << "the reroll leaves the gamble card as it was";
-    EXPECT_FALSE(flask->isSpawning);
+    EXPECT_FALSE(flask->openDraw.Dealing());
     for (int i = 0; i < 3; ++i) EXPECT_NE(Dealt(i)->boundItem, beforeItem) << "fresh cards";
 
     const engine::BigDouble power = armory->TotalSoulPower();
@@ -249,7 +249,7 @@ TEST_F(FlaskDraw, TheGambleCardPaysTheDealtSoulPowerAndARerollLeavesItsLabel) {
     EXPECT_EQ(armory->InventoryItems().size(), owned) << "the gamble card is no card";
     EXPECT_FALSE(MyGame::PPAdapter::HasKey("FlaskOpenDrawSouls")) << "its payout settles the draw";
     EXPECT_FALSE(flask->spawnPanel->activeSelf());
-    EXPECT_FALSE(flask->isSpawning);
+    EXPECT_FALSE(flask->openDraw.Dealing());
     EXPECT_EQ(resolvedCount, 1);
 }
 
@@ -262,7 +262,7 @@ TEST_F(FlaskDraw, EveryRerollLeavesThreeUprightCardsInTheirThreeSlots) {
                                              flask->portraitBottomRightSlot.get()};
     const float scale = flask->portraitCardScale;
     auto expectInSlots = [&](const std::string& when) {
-        ASSERT_EQ(flask->spawnedCards.size(), 3u) << when;
+        ASSERT_EQ(flask->openDraw.Cards().size(), 3u) << when;
         for (int i = 0; i < 3; ++i) {
             Card* card = Dealt(i);
             auto* rect = engine::RectTransform::Of(card->gameObject());
@@ -276,7 +276,7 @@ TEST_F(FlaskDraw, EveryRerollLeavesThreeUprightCardsInTheirThreeSlots) {
     FillOneCharge();
     flask->SpawnCards();
     Seconds(2.5f);
-    ASSERT_FALSE(flask->isSpawning);
+    ASSERT_FALSE(flask->openDraw.Dealing());
     expectInSlots("deal");
     auto* essences = DragonEssenceManager::Instance;
     ASSERT_NE(essences, nullptr);
@@ -284,13 +284,13 @@ TEST_F(FlaskDraw, EveryRerollLeavesThreeUprightCardsInTheirThreeSlots) {
     for (int reroll = 1; reroll <= 4; ++reroll) {
         ASSERT_TRUE(UiTestDriver::Click(flask->rerollButton->gameObject())) << reroll;
         Frames(2);
-        for (int i = 0; i < 3 && i < static_cast<int>(flask->spawnedCards.size()); ++i) {
+        for (int i = 0; i < 3 && i < static_cast<int>(flask->openDraw.Cards().size()); ++i) {
             auto* rect = engine::RectTransform::Of(Dealt(i)->gameObject());
             EXPECT_NEAR(rect->anchoredPosition.y, slots[i]->anchoredPosition.y, 0.01f)
                 << "reroll " << reroll << " card " << i << " a frame after it was dealt";
         }
         Seconds(0.8f);
-        ASSERT_FALSE(flask->isSpawning) << reroll;
+        ASSERT_FALSE(flask->openDraw.Dealing()) << reroll;
         expectInSlots("reroll " + std::to_string(reroll));
     }
     EXPECT_EQ(essences->Essences, 0);
@@ -301,16 +301,16 @@ TEST_F(FlaskDraw, EveryRerollLeavesThreeUprightCardsInTheirThreeSlots) {
 TEST_F(FlaskDraw, TheSpiritMothKeepsOneFreeCardWhileItHoldsTheLock) {
     FillOneCharge();
     flask->BeginSpiritMothAnimationLock();
-    ASSERT_FALSE(UiTestDriver::Click(flask->sliderButton->gameObject()) && flask->isSpawning);
+    ASSERT_FALSE(UiTestDriver::Click(flask->sliderButton->gameObject()) && flask->openDraw.Dealing());
     flask->SpawnCards();
-    EXPECT_FALSE(flask->isSpawning) << "a manual tap under the lock is refused";
+    EXPECT_FALSE(flask->openDraw.Dealing()) << "a manual tap under the lock is refused";
     EXPECT_EQ(bank->Total, bank->CapacityPerSlider);
 
     const size_t owned = armory->InventoryItems().size();
     flask->StartRoutine(flask->RunSpiritMothAutoDrawSequence(-1, 0));
     Seconds(0.3f);
     Card* preview = nullptr;
-    for (auto& card : flask->spawnedCards)
+    for (auto& card : flask->openDraw.Cards())
         if (card && card->hasFlipped) preview = card.get();
     ASSERT_NE(preview, nullptr) << "one card shows beside the flask";
     UiTestDriver::Click(preview->gameObject());
@@ -320,15 +320,15 @@ TEST_F(FlaskDraw, TheSpiritMothKeepsOneFreeCardWhileItHoldsTheLock) {
     EXPECT_EQ(armory->InventoryItems().size(), owned + 1);
     EXPECT_EQ(bank->Total, bank->CapacityPerSlider) << "no souls spent";
     EXPECT_FALSE(MyGame::PPAdapter::HasKey("FlaskOpenDrawSouls")) << "and none owed back";
-    EXPECT_EQ(flask->spawnCounterThisLevel, 1);
+    EXPECT_EQ(flask->level.DrawsThisLevel(), 1);
     EXPECT_EQ(startedCount + resolvedCount, 0) << "no manual-draw events";
-    EXPECT_FALSE(flask->isSpawning);
+    EXPECT_FALSE(flask->openDraw.Dealing());
     EXPECT_FALSE(flask->spawnPanel->activeSelf());
     flask->EndSpiritMothAnimationLock();
     flask->SpawnCards();
-    EXPECT_TRUE(flask->isSpawning) << "free again after the lock";
+    EXPECT_TRUE(flask->openDraw.Dealing()) << "free again after the lock";
     Seconds(1.0f);
-    ASSERT_EQ(flask->spawnedCards.size(), 3u);
+    ASSERT_EQ(flask->openDraw.Cards().size(), 3u);
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(UiTestDriver::Click(Dealt(i)->gameObject())) << i;
         Frame();
@@ -338,15 +338,15 @@ TEST_F(FlaskDraw, TheSpiritMothKeepsOneFreeCardWhileItHoldsTheLock) {
 
 TEST_F(FlaskDraw, TheFlaskReadsTheRunsSoulEvent) {
     EnemySpawner* run = spawnerprobe::Running();
-    ASSERT_TRUE(run && FlaskManagerBody::hooks.soulEventScalingActive && FlaskManagerBody::hooks.expectedSoulEventDrops);
+    ASSERT_TRUE(run && FlaskManager::GetHooks().soulEventScalingActive && FlaskManager::GetHooks().expectedSoulEventDrops);
     spawnerprobe::ClearManualEvent(run);
     spawnerprobe::SetEventActive(run, true);
-    EXPECT_TRUE(FlaskManagerBody::hooks.soulEventScalingActive());
-    EXPECT_EQ(FlaskManagerBody::hooks.expectedSoulEventDrops(), spawnerprobe::ExpectedSoulEventParticleDropCount(run));
-    EXPECT_GE(FlaskManagerBody::hooks.expectedSoulEventDrops(), 1);
+    EXPECT_TRUE(FlaskManager::GetHooks().soulEventScalingActive());
+    EXPECT_EQ(FlaskManager::GetHooks().expectedSoulEventDrops(), spawnerprobe::ExpectedSoulEventParticleDropCount(run));
+    EXPECT_GE(FlaskManager::GetHooks().expectedSoulEventDrops(), 1);
     spawnerprobe::SetEventActive(run, false);
-    EXPECT_FALSE(FlaskManagerBody::hooks.soulEventScalingActive());
-    EXPECT_EQ(FlaskManagerBody::hooks.expectedSoulEventDrops(), 0);
+    EXPECT_FALSE(FlaskManager::GetHooks().soulEventScalingActive());
+    EXPECT_EQ(FlaskManager::GetHooks().expectedSoulEventDrops(), 0);
 }
 
 TEST_F(FlaskDraw, TheEternalFlaskCountsDownAndItsFirstDrawOffersSpells) {
@@ -371,10 +371,10 @@ TEST_F(FlaskDraw, TheEternalFlaskCountsDownAndItsFirstDrawOffersSpells) {
     Frame();
     EXPECT_FALSE(flask->refill.OverlayPanel()->activeSelf()) << "a ready charge hides the countdown";
     flask->SpawnCards();
-    ASSERT_TRUE(flask->isSpawning);
+    ASSERT_TRUE(flask->openDraw.Dealing());
     Seconds(1.0f);
-    ASSERT_FALSE(flask->spawnedCards.empty());
-    for (auto& card : flask->spawnedCards) {
+    ASSERT_FALSE(flask->openDraw.Cards().empty());
+    for (auto& card : flask->openDraw.Cards()) {
         EXPECT_EQ(card->cardRarity, Rarity::Legendary) << "the first eternal draw is a spell offer";
         EXPECT_EQ(card->cardType, CardType::Spell);
     }

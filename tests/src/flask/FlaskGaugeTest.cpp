@@ -107,7 +107,7 @@ TEST_F(FlaskGaugeTest, AMothLockTakenTwiceNeedsTwoReleases) {
     EXPECT_TRUE(flask->sliderButton->interactable);
     EXPECT_FALSE(flask->IsBusy());
     flask->EndSpiritMothAnimationLock();
-    EXPECT_EQ(flask->spiritMothAnimationLockDepth, 0);
+    EXPECT_EQ(flask->openDraw.MothHoldDepth(), 0);
     EXPECT_TRUE(flask->sliderButton->interactable);
 }
 

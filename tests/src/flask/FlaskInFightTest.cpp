@@ -47,7 +47,7 @@ TEST_F(FlaskInFight, EverySoulParticleOfAFightDeliversOnce) {
     ASSERT_NE(FlaskBuff::Instance, nullptr);
     EXPECT_EQ(bank->CapacityPerSlider, 2) << "world 1, level 1";
     // A slow flask, so the bank never fills during the fight.
-    flask->currentLevel = 13;
+    flask->level.Set(13, 0);
     flask->RefreshDynamicSoulCapacityIfNeeded(true);
     ASSERT_GT(bank->CapacityPerSlider, 200);
 

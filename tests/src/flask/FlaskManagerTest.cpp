@@ -54,7 +54,7 @@ TEST_F(FlaskCapacity, ALevelsExtraChargesAddUpButNeverPassTheSliders) {
     FlaskManagerBody* flask = MakeFlask(DefaultLevels({0, 1, 0, 1, 1, 1, 1}), 3);
     const int expected[] = {1, 2, 2, 3, 4, 4, 4};
     for (int level = 1; level <= 7; ++level) {
-        flask->currentLevel = level;
+        flask->level.Set(level, 0);
         flask->ApplyChargesForCurrentLevel(true, true);
         EXPECT_EQ(bank->MaxSlots, expected[level - 1]) << "level " << level;
     }
@@ -64,15 +64,15 @@ TEST_F(FlaskCapacity, TheCapacityFollowsTheWorldAndCutsTheTotalOnlyWhenItDrops) 
     SoulBank* bank = MakeBank();
     RunSaves::WorldNumber.Set(1);
     FlaskManagerBody* flask = MakeFlask(DefaultLevels());
-    flask->currentLevel = 3;
+    flask->level.Set(3, 0);
     flask->RefreshDynamicSoulCapacityIfNeeded(true);
     ASSERT_EQ(bank->CapacityPerSlider, 190);
     bank->SetTotal(150);
-    flask->currentLevel = 2;
+    flask->level.Set(2, 0);
     flask->RefreshDynamicSoulCapacityIfNeeded(false);
     EXPECT_EQ(bank->CapacityPerSlider, 12);
     EXPECT_EQ(bank->Total, 12) << "a drop cuts the total to capacity x charges";
-    flask->currentLevel = 3;
+    flask->level.Set(3, 0);
     flask->RefreshDynamicSoulCapacityIfNeeded(false);
     EXPECT_EQ(bank->Total, 12) << "a raise keeps the souls";
     // Same world, level and minutes: nothing to do, even when the bank was changed by hand.
@@ -96,7 +96,7 @@ TEST_F(FlaskCapacity, WithoutLevelsTheFlaskTakesNoSouls) {
 TEST_F(FlaskCapacity, AStoredLevelIsHeldToTheConfigs) {
     MakeBank();
     MyGame::PPAdapter::SetInt("PlayerLevel", 40);
-    EXPECT_EQ(MakeFlask(DefaultLevels())->currentLevel, 13);
+    EXPECT_EQ(MakeFlask(DefaultLevels())->level.Current(), 13);
 }
 
 // --- souls in ---
@@ -122,11 +122,11 @@ TEST_F(FlaskSouls, ASoulEventSpreadsOneChargeOverItsExpectedDrops) {
     flask->levelConfigs[0].sliderMaxValue = 20;
     flask->UpdateSliderMaxValueForLevel();
     ASSERT_EQ(bank->CapacityPerSlider, 20);
-    FlaskManagerBody::hooks.soulEventScalingActive = [] { return true; };
-    FlaskManagerBody::hooks.expectedSoulEventDrops = [] { return 60; };
+    FlaskManager::SetHook(&FlaskManager::Hooks::soulEventScalingActive, [] { return true; });
+    FlaskManager::SetHook(&FlaskManager::Hooks::expectedSoulEventDrops, [] { return 60; });
     for (int i = 0; i < 60; ++i) flask->AddSoul();
     EXPECT_NEAR(bank->Total, 20, 1) << "sixty particles of a third of a soul";
-    FlaskManagerBody::hooks.soulEventScalingActive = nullptr;
+    FlaskManager::SetHook(&FlaskManager::Hooks::soulEventScalingActive, nullptr);
     flask->AddSoul();
     EXPECT_FLOAT_EQ(flask->soulEventCarry.Carried(), 0);
 }

@@ -847,10 +847,10 @@ protected:
         const Shown before = ShownObjects();
         flask->SpawnCards();
         Frames(70);
-        ASSERT_EQ(flask->spawnedCards.size(), 3u);
+        ASSERT_EQ(flask->openDraw.Cards().size(), 3u);
         Check("late flask draw", &before);
         for (size_t i = 0; i < 3; ++i) {
-            Card* card = flask->spawnedCards[i].get();
+            Card* card = flask->openDraw.Cards()[i].get();
             ASSERT_TRUE(UiTestDriver::Click(card->gameObject())) << Size() << ": dealt card " << i << " covered";
             Frames(20);
             ASSERT_TRUE(card->selectionText && card->selectionText->activeInHierarchy());
@@ -860,7 +860,7 @@ protected:
                 << Size() << ": the Keep of dealt card " << i << " is under " << PathOf(hit);
             if (i == 0) Check("late flask card chosen", &before);
         }
-        ASSERT_TRUE(UiTestDriver::Click(flask->spawnedCards[2]->selectionText.get()));
+        ASSERT_TRUE(UiTestDriver::Click(flask->openDraw.Cards()[2]->selectionText.get()));
         Frames(150);
     }
     // The options with cloud save on: the account row under the switches.

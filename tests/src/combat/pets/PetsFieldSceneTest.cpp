@@ -407,8 +407,8 @@ TEST_F(PetsOnTheField, TheGlimmerMothFliesToTheFlaskAfterFourManualDrawsAndDeals
         SoulBank::Instance->SetTotal(SoulBank::Instance->CapacityPerSlider);
         ASSERT_TRUE(engine::UiTestDriver::Click(flask->sliderButton->gameObject()));
         Frames(70);
-        ASSERT_FALSE(flask->spawnedCards.empty());
-        Card* pick = flask->spawnedCards.front().get();
+        ASSERT_FALSE(flask->openDraw.Cards().empty());
+        Card* pick = flask->openDraw.Cards().front().get();
         ASSERT_TRUE(engine::UiTestDriver::Click(pick->gameObject()));
         Frame();
         ASSERT_TRUE(pick->selectionText && engine::UiTestDriver::Click(pick->selectionText.get()));
@@ -436,11 +436,11 @@ TEST_F(PetsOnTheField, TheGlimmerMothFliesToTheFlaskAfterFourManualDrawsAndDeals
     }
     EXPECT_GT(outward, 60) << "a flight the eye can follow";
     // The free card shows whole beside the flask while the moth flies home.
-    for (int i = 0; i < 120 && flask->spawnedCards.empty(); ++i) Frame();
+    for (int i = 0; i < 120 && flask->openDraw.Cards().empty(); ++i) Frame();
     Frames(25);
     const engine::Transform* canvas = &engine::GameObject::FindWithTag("MainCanvas")->transform();
     const Card* shown = nullptr;
-    for (const auto& card : flask->spawnedCards)
+    for (const auto& card : flask->openDraw.Cards())
         if (card && card->transform().parent() == canvas) shown = card.get();
     ASSERT_NE(shown, nullptr);
     const engine::Rect r = engine::RectTransform::Of(shown->gameObject())->ScreenRect();

@@ -99,7 +99,7 @@ TEST_F(SpiritMoth, EightQuickDrawsLeaveTwoTriggersThatRunOneAfterTheOther) {
     int most = 0;
     for (int i = 0; i < 60 * 10; ++i) {
         Frame();
-        most = std::max(most, flask->spiritMothAnimationLockDepth);
+        most = std::max(most, flask->openDraw.MothHoldDepth());
     }
     EXPECT_EQ(State()->draws, 2);
     EXPECT_EQ(State()->PendingTriggerCount, 0);
