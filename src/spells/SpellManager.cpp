@@ -378,7 +378,7 @@ void SpellManagerBody::OnEnable() {
     if (bossFightEnded_) bossEndedSub_ = bossFightEnded_().Subscribe([this] { HandleBossFightEnded(); });
     worldSub_ = RunView::OnWorldNumberChanged().Subscribe([this](int) {
         StopRoutine(screen.PingRefresh());
-        screen.PingRefresh() = StartRoutine(RefreshSpellArmoryActionPingsNextFrame());
+        screen.PingRefresh() = StartRoutine(SpellUpgrades::RefreshArmoryPingsNextFrame(*this));
     });
     slotSub_ = SaveSlotManager::SlotChanged().Subscribe([this](SaveSlot) { ReloadFromActiveSaveSlot(); });
 }
@@ -433,7 +433,7 @@ void SpellManagerBody::Update() {
         if (s->castLockTimer > 0) s->castLockTimer = std::max(0.0f, s->castLockTimer - dt);
         if (s->currentCooldown > 0) s->currentCooldown = std::max(0.0f, s->currentCooldown - dt);
     }
-    ApplyInfernalArrowsCooldownReduction(dt);
+    SpellCasting::ApplyInfernalArrowsCooldownReduction(*this, dt);
 }
 
 void SpellManagerBody::OnApplicationQuit() {

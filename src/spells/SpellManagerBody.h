@@ -12,21 +12,21 @@
 //   SpellFieldObjects.h  the spell objects on the field and the field's templates
 //   SpellEquipSelection.h  the spell screen's equip choices and its focused slot
 //   SpellDrawShow.h      the draw panel, its pooled cards and the draw running on it
-//   SpellDrawReveals.h   the draw panel's reveals (no state: the body is their host)
 //   SpellCasts.h         the recharges running, where a slot's cast goes
 //   SpellScreenViews.h   the grid with its choice, the upgrade-all button, the slot views
+// The rules that work on them have no state of their own: the body is their Host, handed
+// on each call, and runs their routines:
+//   SpellEquipping.h     the loadouts' flows, equipping, open slots, the selection modes
+//   SpellDraws.h         paying, the draw routine, the roll (the reveals' host too)
+//   SpellDrawReveals.h   the draw panel's reveals
+//   SpellUpgrades.h      upgrades, card unlocks, the eternal pool, pings
+//   SpellCasting.h       casts, waits, recharges, cooldowns
+//   SpellCastKinds.h     each kind's effect on the field
+//   SpellLightning.h     strikes and chains
 // Everything it saves belongs to the save slot it loaded; every write goes through
 // EnsureActiveSaveSlotLoadedForWrite, which reloads first when another slot became current.
-//
-// The rest of the class is split by concern over several sources:
-//   SpellManager.cpp             lifecycle, the write gate, the grid and its selection,
-//                                the pet-held slots' hand-out, the ledger's sync and charges
-//   SpellManagerLoadouts.cpp     equipping, switching, slot unlocks, recharges
-//   SpellManagerDraws.cpp        paying, the draw routine, the roll
-//   SpellManagerUpgrades.cpp     upgrades, card unlocks, the eternal pools, pings
-//   SpellManagerCasting.cpp      casts, waits, cooldowns
-//   SpellManagerCastKinds.cpp    each kind's effect on the field
-//   SpellManagerLightning.cpp    strikes and chains
+// The body's own source, SpellManager.cpp, holds its life, the write gate, the grid and its
+// selection, the pet-held slots' hand-out and the ledger's sync with the charges it recounts.
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -48,20 +48,26 @@
 #include "engine/data/BigDouble.h"
 #include "spells/Spell.h"
 #include "spells/SpellBonusTotals.h"
+#include "spells/SpellCastKinds.h"
+#include "spells/SpellCasting.h"
 #include "spells/SpellCasts.h"
 #include "spells/SpellDrawReveals.h"
 #include "spells/SpellDrawShow.h"
+#include "spells/SpellDraws.h"
 #include "spells/SpellEffect.h"
 #include "spells/SpellEquipSelection.h"
+#include "spells/SpellEquipping.h"
 #include "spells/SpellFieldObjects.h"
 #include "spells/SpellInstance.h"
 #include "spells/SpellInventory.h"
+#include "spells/SpellLightning.h"
 #include "spells/SpellLoadouts.h"
 #include "spells/SpellManager.h"
 #include "spells/SpellPity.h"
 #include "spells/SpellRecords.h"
 #include "spells/SpellScreenViews.h"
 #include "spells/SpellSlotHolders.h"
+#include "spells/SpellUpgrades.h"
 #include "state/StatLedger.h"
 
 namespace engine {
@@ -76,7 +82,13 @@ class SpellArmoryManager;
 class SpellButton;
 class SpellUIManager;
 
-class SpellManagerBody final : public engine::Cloneable<SpellManagerBody, SpellManager>, public SpellDrawReveals::Host {
+class SpellManagerBody final : public engine::Cloneable<SpellManagerBody, SpellManager>,
+                               public SpellDraws::Host,
+                               public SpellCastKinds::Host,
+                               public SpellCasting::Host,
+                               public SpellLightning::Host,
+                               public SpellUpgrades::Host,
+                               public SpellEquipping::Host {
 public:
     // Every spell manager is a SpellManagerBody: the face has no other implementation.
     static SpellManagerBody* Of(SpellManager* spells) { return static_cast<SpellManagerBody*>(spells); }
@@ -87,7 +99,7 @@ public:
     static constexpr int StoredLoadoutCount = SpellLoadouts::StoredCount;
     static constexpr std::string_view BossLoadoutPrefKey = "SpellBossLoadoutIndex";
     static constexpr std::string_view FirstSpellForcedBoomerangDonePrefKey = "FirstSpellForcedBoomerangDone";
-    static constexpr int NoOrder = 2147483647;
+    static constexpr int NoOrder = SpellUpgrades::NoOrder;
 
     using SpellDrawResult = SpellDrawReveals::DrawResult;
     // The staged reveal every draw panel shares (armory/DrawReveal.h).
@@ -121,8 +133,6 @@ public:
     }
     void SetThornedInvulnerabilitySprite(std::string sprite) override { fieldObjects.SetThornedSprite(std::move(sprite)); }
     int GetBaseChainLightningAmount() const override { return std::max(0, fieldObjects.ChainBaseAmount()); }
-    static constexpr float InfernalArrowsCooldownReductionPerBurnStack = 0.05f;
-    static constexpr float InfernalArrowsMaxCooldownReductionPerSecond = 1.5f;
 
     // --- the worn prefixes' totals, derived again by SyncStats from the ledger's rows ---
     const SpellPrefixTotals& WornPrefixTotals() const override {
@@ -140,9 +150,9 @@ public:
     // --- inventory (records, write gate, grid, selection) ---
     void LoadSpellInventory();
     void SaveSpellInventory() override;
-    bool EnsureActiveSaveSlotLoadedForWrite(std::string_view reason = {});
+    bool EnsureActiveSaveSlotLoadedForWrite(std::string_view reason = {}) override;
     void ReloadFromActiveSaveSlot() override;
-    void PopulateSpellList();
+    void PopulateSpellList() override;
     void ResetForPrestige() override;
     void SetSelectedSpell(const SpellRef& spell);
     void ClearSelectedSpell();
@@ -152,95 +162,112 @@ public:
     void OnSpellButtonClicked(SpellButton* button);
     static bool SpellsMatch(const Spell* a, const Spell* b) { return SpellInventory::SpellsMatch(a, b); }
     bool IsSpellInInventory(const Spell* spell) const;
-    int GetSpellDefinitionOrder(const Spell* spell) const;
+    int GetSpellDefinitionOrder(const Spell* spell) const override;
     SpellRef GetSpellByName(std::string_view name) const override;
     // The inventory copy of that very asset; null when none.
     SpellInstanceRef FindInstance(const Spell* spell) const;
     SpellInstanceRef FindInstanceByName(std::string_view name) const override;
 
-    // --- slots and loadouts ---
-    void LoadAllLoadouts();
-    void SaveAllLoadouts();
-    void SwitchLoadout(int newIndex) override;
-    void RestartCooldownsAfterLoadoutSwitch();
-    void LoadBossLoadoutPreference();
-    void SetBossLoadoutIndex(int newIndex) override;
+    // --- slots and loadouts (SpellEquipping) ---
+    void LoadAllLoadouts() { SpellEquipping::LoadAll(*this); }
+    void SaveAllLoadouts() { SpellEquipping::SaveAll(*this); }
+    void SwitchLoadout(int newIndex) override { SpellEquipping::Switch(*this, newIndex); }
+    void RestartCooldownsAfterLoadoutSwitch() override { SpellCasting::RestartCooldownsAfterLoadoutSwitch(*this); }
+    void LoadBossLoadoutPreference() { loadouts.LoadBossMark(); }
+    void SetBossLoadoutIndex(int newIndex) override { SpellEquipping::SetBoss(*this, newIndex); }
     int BossLoadoutIndex() const override { return loadouts.Boss(); }
-    bool IsCurrentLoadoutMarkedForBoss() const override;
-    void HandleBossSpawned(int);
-    void HandleBossFightEnded();
-    void EquipSpell(const SpellInstanceRef& instance, int slot);
-    void UnequipSpell(int slot);
-    bool TryEquipSpellToFirstAvailableSlot(const Spell* spell);
-    int GetFirstEmptyUnlockedSlotIndex() const;
+    bool IsCurrentLoadoutMarkedForBoss() const override { return loadouts.IsCurrentMarkedForBoss(); }
+    void HandleBossSpawned(int) { SpellEquipping::HandleBossSpawned(*this); }
+    void HandleBossFightEnded() { SpellEquipping::HandleBossFightEnded(*this); }
+    void EquipSpell(const SpellInstanceRef& instance, int slot) { SpellEquipping::Equip(*this, instance, slot); }
+    void UnequipSpell(int slot) { SpellEquipping::Unequip(*this, slot); }
+    bool TryEquipSpellToFirstAvailableSlot(const Spell* spell) override {
+        return SpellEquipping::TryEquipToFirstAvailableSlot(*this, spell);
+    }
+    int GetFirstEmptyUnlockedSlotIndex() const override { return SpellEquipping::FirstEmptyOpenSlot(*this); }
     bool HasEmptyUnlockedSpellSlotForCurrentLoadout() const { return GetFirstEmptyUnlockedSlotIndex() >= 0; }
-    int GetEquippedSlotIndex(const Spell* spell) const override;
-    int FindSpellInEquippedSpells(const SpellInstance* instance) const;
+    int GetEquippedSlotIndex(const Spell* spell) const override { return loadouts.SlotOf(spell); }
+    int FindSpellInEquippedSpells(const SpellInstance* instance) const {
+        return instance ? loadouts.SlotOfAsset(instance->spell.get()) : -1;
+    }
     int GetTotalSlotCount() const { return ExpectedSlots; }
     bool IsSpellSlotUnlockedForDisplay(int slot) const override { return IsSlotOpen(slot); }
-    int GetCurrentWorldNumber() const;
-    bool IsBaseSlotUnlocked(int slot) const;
+    int GetCurrentWorldNumber() const { return SpellEquipping::WorldNumber(); }
+    bool IsBaseSlotUnlocked(int slot) const { return SpellEquipping::IsBaseSlotUnlocked(*this, slot); }
     // Open: the base unlock holds and no pet passive holds the slot.
-    bool IsSlotOpen(int slot) const;
-    int GetRequiredWorldNumberForSpellSlot(int slot) const;
-    void StartSlotSelectionMode(const SpellRef& spell);
-    void EquipSpellToSlot(int slot);
-    void EndSlotSelectionMode();
+    bool IsSlotOpen(int slot) const override { return SpellEquipping::IsSlotOpen(*this, slot); }
+    int GetRequiredWorldNumberForSpellSlot(int slot) const { return SpellEquipping::RequiredWorld(*this, slot); }
+    void StartSlotSelectionMode(const SpellRef& spell) { SpellEquipping::StartSlotSelection(*this, spell); }
+    void EquipSpellToSlot(int slot) { SpellEquipping::EquipToSlot(*this, slot); }
+    void EndSlotSelectionMode() { SpellEquipping::EndSlotSelection(*this); }
     bool IsSelectingSlot() const { return selection.ChoosingSlot(); }
-    void BeginSpellSelectionForSlot(int slot);
-    bool TryEquipSpellToSelectedSlot(const Spell* spell);
-    void CancelSpellSelectionForSlot();
+    void BeginSpellSelectionForSlot(int slot) { SpellEquipping::BeginSpellSelectionForSlot(*this, slot); }
+    bool TryEquipSpellToSelectedSlot(const Spell* spell) { return SpellEquipping::TryEquipToSelectedSlot(*this, spell); }
+    void CancelSpellSelectionForSlot() { SpellEquipping::CancelSpellSelectionForSlot(*this); }
     bool IsSelectingSpellForSlot() const { return selection.ChoosingSpell(); }
     int GetSelectingSpellForSlotIndex() const { return selection.SlotToFill(); }
-    void SetFocusedArmorySlotIndex(int slot);
-    void ClearFocusedArmorySlotIndex();
+    void SetFocusedArmorySlotIndex(int slot) { SpellEquipping::SetFocused(*this, slot); }
+    void ClearFocusedArmorySlotIndex() { SpellEquipping::ClearFocused(*this); }
     int GetFocusedArmorySlotIndex() const { return selection.Focused(); }
     void NotifyEquipSelectionStateChanged() { selection.Changed().Raise(); }
-    bool ClearSlotsAcrossAllLoadouts(const std::vector<int>& slots);
-    void NotifyLoadoutChanged();
+    bool ClearSlotsAcrossAllLoadouts(const std::vector<int>& slots) { return loadouts.ClearSlots(slots); }
+    void NotifyLoadoutChanged() { SpellEquipping::NotifyLoadoutChanged(*this); }
+    // --- SpellEquipping::Host ---
+    SpellLoadouts& LoadoutPart() override { return loadouts; }
+    const SpellLoadouts& LoadoutPart() const override { return loadouts; }
+    SpellEquipSelection& SelectionPart() override { return selection; }
+    void StartRecharge(const SpellInstanceRef& instance) override { SpellCasting::StartRecharge(*this, instance); }
 
-    // --- draws ---
+    // --- draws (SpellDraws) ---
     // Pays and starts a draw; true when it drew (false: no shard holder or too few shards).
-    bool TryDrawSpells(int count, int cost) override;
-    void ShowDrawPanel();
-    void DrawSpells(int count);
-    std::optional<SpellDrawResult> GetRandomSpellResult(const std::vector<SpellRarity>& unlockedRarities);
-    SpellRef GetRandomSpell(const std::vector<SpellRarity>& unlockedRarities) override;
-    void AddSpellToInventory(const SpellRef& spell) override;
+    bool TryDrawSpells(int count, int cost) override { return SpellDraws::TryDraw(*this, count, cost); }
+    void ShowDrawPanel() { drawShow.ShowPanel(); }
+    void DrawSpells(int count) { SpellDraws::Draw(*this, count); }
+    std::optional<SpellDrawResult> GetRandomSpellResult(const std::vector<SpellRarity>& unlockedRarities) {
+        return SpellDraws::RandomResult(*this, unlockedRarities);
+    }
+    SpellRef GetRandomSpell(const std::vector<SpellRarity>& unlockedRarities) override {
+        return SpellDraws::RandomSpell(*this, unlockedRarities);
+    }
+    void AddSpellToInventory(const SpellRef& spell) override { SpellDraws::AddToInventory(*this, spell); }
     // The pity counters saved, when the tuning keeps them and the save slot is the one loaded.
-    void SavePityCounters();
-    bool IsFirstSpellForcedBoomerangDone() const;
-    void SetFirstSpellForcedBoomerangDone();
-    void SaveSpellSummonQuestProgress();
+    void SavePityCounters() { SpellDraws::SavePity(*this); }
+    bool IsFirstSpellForcedBoomerangDone() const { return SpellDraws::FirstBoomerangDone(); }
+    void SetFirstSpellForcedBoomerangDone() { SpellDraws::SetFirstBoomerangDone(*this); }
+    void SaveSpellSummonQuestProgress() { SpellDraws::SaveSummonQuestProgress(); }
     bool IsDrawing() const { return drawShow.Running(); }
 
-    // --- upgrades ---
+    // --- upgrades, card unlocks, the eternal pool, pings (SpellUpgrades) ---
     static bool IsUpgradable(const SpellInstance* instance) { return SpellInventory::IsUpgradable(instance); }
-    void UpgradeSpells();
-    static int GetLevelChargeBonus(const SpellInstance* instance, int level);
-    static void ApplyLevelChargeBonusDelta(SpellInstance* instance, int oldBonus, int newBonus);
-    void PlayUpgradeAllRewardReveal(const std::vector<SpellRef>& raised);
-    void CheckUpgradeAllButtonInteractable();
-    bool UnlockSpellFromCard(std::string_view name) override;
-    bool UnlockSpellFromCard(const SpellRef& spell) override;
-    bool UpgradeSpellFromStone(std::string_view name, bool toNextBreakpoint = false) override;
-    bool IsSpellUnlocked(const Spell* spell) const override;
-    bool IsSpellUnlocked(std::string_view name) const override;
-    int GetSpellLevel(std::string_view name) const override;
-    bool AreAllSpellsUnlocked() const;
-    std::vector<SpellRef> GetEternalOfferSpells() const override;
-    std::vector<SpellRef> GetLegendarySpellsForEternal() const { return GetEternalOfferSpells(); }
-    std::vector<SpellRef> GetEternalActiveSpells() const override;
-    int GetEternalActiveSlotCount() const override;
-    SpellRef GetRandomEternalUnlockCandidate(const std::vector<SpellRef>* preferred = nullptr) const override;
-    SpellRef GetRandomEternalUpgradeCandidate(const std::vector<SpellRef>* preferred = nullptr) const override;
-    SpellRef GetRandomSpellForEternalCard() const;
-    bool TryAutoEquipUnlockedSpell(const Spell* spell) override;
-    void AutoEquipUnlockedEternalSpells() override;
-    void RefreshSpellArmoryActionPings();
-    bool HasUpgradableSpell() const;
-    bool HasUnequippedEquippableSpellForCurrentLoadout() const;
-    bool ShouldPingArmorySpellSlot(int slot) const;
+    void UpgradeSpells() { SpellUpgrades::UpgradeAll(*this); }
+    void CheckUpgradeAllButtonInteractable() { SpellUpgrades::CheckUpgradeAllButtonInteractable(*this); }
+    bool UnlockSpellFromCard(std::string_view name) override { return SpellUpgrades::UnlockFromCard(*this, name); }
+    bool UnlockSpellFromCard(const SpellRef& spell) override { return SpellUpgrades::UnlockFromCard(*this, spell); }
+    bool UpgradeSpellFromStone(std::string_view name, bool toNextBreakpoint = false) override {
+        return SpellUpgrades::UpgradeFromStone(*this, name, toNextBreakpoint);
+    }
+    bool IsSpellUnlocked(const Spell* spell) const override { return SpellUpgrades::IsUnlocked(*this, spell); }
+    bool IsSpellUnlocked(std::string_view name) const override { return SpellUpgrades::IsUnlocked(*this, name); }
+    int GetSpellLevel(std::string_view name) const override { return SpellUpgrades::Level(*this, name); }
+    std::vector<SpellRef> GetEternalOfferSpells() const override { return SpellUpgrades::EternalOfferSpells(*this); }
+    std::vector<SpellRef> GetEternalActiveSpells() const override { return SpellUpgrades::EternalActiveSpells(*this); }
+    int GetEternalActiveSlotCount() const override { return SpellUpgrades::EternalActiveSlotCount(*this); }
+    SpellRef GetRandomEternalUnlockCandidate(const std::vector<SpellRef>* preferred = nullptr) const override {
+        return SpellUpgrades::RandomEternalUnlockCandidate(*this, preferred);
+    }
+    SpellRef GetRandomEternalUpgradeCandidate(const std::vector<SpellRef>* preferred = nullptr) const override {
+        return SpellUpgrades::RandomEternalUpgradeCandidate(*this, preferred);
+    }
+    bool TryAutoEquipUnlockedSpell(const Spell* spell) override { return SpellUpgrades::TryAutoEquipUnlocked(*this, spell); }
+    void AutoEquipUnlockedEternalSpells() override { SpellUpgrades::AutoEquipUnlockedEternalSpells(*this); }
+    void RefreshSpellArmoryActionPings() override { SpellUpgrades::RefreshArmoryPings(*this); }
+    bool ShouldPingArmorySpellSlot(int slot) const { return SpellUpgrades::ShouldPingArmorySpellSlot(*this, slot); }
+    // --- SpellUpgrades::Host ---
+    const std::vector<SpellRef>& Catalogue() const override { return Tuning().spells; }
+    const SpellSlotHolders& SlotHolderPart() const override { return slotHolders; }
+    SpellScreenViews& Screen() override { return screen; }
+    const SpellScreenViews& Screen() const override { return screen; }
+    SpellDrawReveals::Host& Reveals() override { return *this; }
 
     // --- draw panel and reveal (the cards SpellDrawShow's, the reveals SpellDrawReveals') ---
     void SetupDrawButtonPool() { drawShow.SetupPool(Tuning()); }
@@ -274,36 +301,33 @@ public:
     SpellDrawShow& Show() override { return drawShow; }
     SpellInstanceRef CopyOf(const Spell* spell) const override { return FindInstance(spell); }
     void BindCard(SpellButton& card) override;
-    void PlayOneSoundFor(bool legendary, bool upgradable, bool isNew) override;
+    void PlayOneSoundFor(bool legendary, bool upgradable, bool isNew) override {
+        SpellDraws::PlayOneSoundFor(drawShow, legendary, upgradable, isNew);
+    }
+    // --- SpellDraws::Host ---
+    SpellInventory& InventoryPart() override { return inventory; }
+    SpellPity& Pity() override { return pity; }
     engine::Routine CountUpReveal(engine::Ref<SpellButton> card, SpellRef spell, HighRarityRevealDecision decision,
                                   HighRarityRevealProfile profile) override;
 
     // A game scene's views (and its slot views) join the manager that survives the load.
     void BindScene();
 
-    // --- casting ---
+    // --- casting (SpellCasting) ---
     // Where a slot press and auto-cast send their cast (SpellCasts::SlotCastRoute; empty: here).
-    void RequestSlotCast(int slot);
-    void CastEquippedSpell(int slotIndex);
-    void CastSpellByInstance(const SpellInstanceRef& instance);
-    void StartCasting(const SpellInstanceRef& instance);
-    void PerformSpellCast(const SpellInstanceRef& instance);
+    void RequestSlotCast(int slot) { SpellCasting::RequestSlotCast(*this, slot); }
+    void CastEquippedSpell(int slotIndex) { SpellCasting::CastEquipped(*this, slotIndex); }
     // A pet passive holds the slot.
-    bool IsSlotExternallyLocked(int slot) const;
-    engine::Routine WaitForArcherTargetAndCast(SpellInstanceRef instance);
-    engine::Routine WaitForMissingHealthAndCast(SpellInstanceRef instance);
-    engine::Routine WaitForEnemiesAndLockout(SpellInstanceRef instance);
-
-    bool HasReadyArcherTarget() const;
-    bool AreEnemiesInRange() const;
-    bool TryActivateReactiveDefense() override;
-    void ResetAllCooldowns() override;
-    void ReduceAllSpellCooldowns(float seconds);
-    void ApplyInfernalArrowsCooldownReduction(float frameSeconds);
-    int GetActiveBurnStackCountForInfernalArrows() const;
+    bool IsSlotExternallyLocked(int slot) const override;
+    bool TryActivateReactiveDefense() override { return SpellCasting::TryActivateReactiveDefense(*this); }
+    void ResetAllCooldowns() override { SpellCasting::ResetAllCooldowns(*this); }
     // procChance in whole percent: a hit cuts 20 % off the remaining cooldown
     // of one damage spell still cooling down.
     void TryReduceRandomSpellCooldown(float procChance) override;
+    // --- SpellCasting::Host ---
+    const SpellTuning& CastTuning() const override { return Tuning(); }
+    SpellCasts& Casts() override { return casts; }
+    engine::Component& RoutineRunner() override { return *this; }
     void Register(FieldKind kind, engine::GameObject* object) override { fieldObjects.Register(kind, object); }
     void Unregister(FieldKind kind, engine::GameObject* object) override { fieldObjects.Unregister(kind, object); }
     const std::vector<engine::Ref<engine::GameObject>>& Tracked(FieldKind kind) const override {
@@ -312,49 +336,47 @@ public:
     void ClearAllTrackedProjectiles() override { fieldObjects.ClearProjectiles(); }
     void ClearLightningStrikes() override { fieldObjects.ClearLightningStrikes(); }
 
-    // --- cast kinds ---
-    engine::Transform* GetPriorityEnemy(float radius) const;
-    void CastHealingSpell(const SpellInstanceRef& instance);
-    void CastBoomerangSpell(const SpellInstanceRef& instance);
-    void ApplyPiercingArrowArmorPenHook() {}
+    // --- cast kinds (SpellCastKinds) ---
+    void PerformSpellCast(const SpellInstanceRef& instance) override { SpellCastKinds::Perform(*this, instance); }
     float GetPiercingArrowArmorPen(int level) const override { return SpellBonusTotals::PiercingArrowArmorPen(Ledger(), level); }
-    engine::Transform* ResolveWorldParent() const override;
-    void EnsureSpellObjectParentedToWorld(engine::GameObject* object) const;
-    // The template's copy at the point under the field's world; none without a template.
-    engine::GameObject* SpawnEffect(engine::GameObject* templ, engine::Vector3 position) const;
-    struct NamedPool {
-        std::string_view tag;
-        int prewarm = 0;       // without the template's PooledId
-        int leastPrewarm = 0;  // with it
-    };
-    engine::GameObject* SpawnFromNamedPool(engine::GameObject* templ, const NamedPool& kind, engine::Vector3 position) const;
-    // Every effect component of the object gets the launch; false when it has none.
-    static bool LaunchEffect(engine::GameObject* object, const SpellEffectLaunch& launch);
-    SpellEffectLaunch MakeLaunch(const SpellInstanceRef& instance) const;
+    engine::Transform* ResolveWorldParent() const override { return SpellCastKinds::WorldParent(); }
+    // --- SpellCastKinds::Host and SpellLightning::Host ---
+    const SpellPrefixTotals& CastPrefixes() const override { return bonuses.Prefixes(); }
+    const std::string& ThornedShieldSprite() const override { return fieldObjects.ThornedSprite(); }
+    void StrikeLightning(const SpellInstanceRef& instance) override { SpellLightning::SpawnStrike(*this, instance, nullptr, false, 1); }
+    engine::RoutineHandle RunRoutine(engine::Routine routine) override { return StartRoutine(std::move(routine)); }
+    SpellEffectLaunch MakeLaunch(const SpellInstanceRef& instance) const override {
+        return SpellCastKinds::MakeLaunch(*this, instance);
+    }
+    engine::GameObject* ChainLinkTemplate() const override { return fieldObjects.ChainLinkTemplate(); }
 
-    // --- lightning ---
-    // A relay point starts the bolt there after the pause; retargeting lets it pick
-    // another enemy when the first is gone by then (pets ask for both).
-    bool SpawnLightningStrike(const SpellInstanceRef& source, engine::Transform* forcedTarget, bool requireExactTarget,
-                              float externalDamageMultiplier, std::optional<engine::Vector3> relayPoint = std::nullopt,
-                              float relayPauseSeconds = 0, bool retargetOnImpactLoss = false);
-    float GetLightningSearchRange(float fallback) const;
-    engine::Transform* ResolveLightningTarget(engine::Transform* forced) const override;
+    // --- lightning (SpellLightning) ---
+    float GetLightningSearchRange(float fallback) const { return SpellLightning::SearchRange(*this, fallback); }
+    engine::Transform* ResolveLightningTarget(engine::Transform* forced) const override {
+        return SpellLightning::ResolveTarget(*this, forced);
+    }
     bool TryCastExternalLightningAtTarget(engine::Transform* forcedTarget, int fallbackLevel, bool requireExactTarget,
                                           float externalDamageMultiplier,
                                           std::optional<engine::Vector3> relayPoint = std::nullopt,
-                                          float relayPauseSeconds = 0, bool retargetOnImpactLoss = false) override;
-    SpellInstanceRef CreateTransientSpellInstance(const SpellRef& spell, int level) const;
-    float GetExternalLightningBaseDamagePercent(int fallbackLevel) const override;
+                                          float relayPauseSeconds = 0, bool retargetOnImpactLoss = false) override {
+        return SpellLightning::TryCastExternal(*this, forcedTarget, fallbackLevel, requireExactTarget,
+                                               externalDamageMultiplier, relayPoint, relayPauseSeconds,
+                                               retargetOnImpactLoss);
+    }
+    float GetExternalLightningBaseDamagePercent(int fallbackLevel) const override {
+        return SpellLightning::ExternalBaseDamagePercent(*this, fallbackLevel);
+    }
     void TriggerChainLightningFrom(engine::Transform* start, const engine::BigDouble& baseDamage,
-                                   const SpellInstance* source) override;
+                                   const SpellInstance* source) override {
+        SpellLightning::TriggerChainFrom(*this, start, baseDamage, source);
+    }
 
     // --- damage, cooldown and bonus sources (built by the totals part, SpellBonusTotals) ---
     // The terms (the cards', pets' and tree's haste, damage, cooldown and charges, the worn
     // prefixes) come from the stat ledger (written through state/SpellStats.h); SyncStats
     // derives the totals again when its version moved, and the reads below sync first.
     void SyncStats() override;
-    float GetFinalCooldown(const SpellInstance& instance) const {
+    float GetFinalCooldown(const SpellInstance& instance) const override {
         if (!instance.spell) return 0;
         SyncForRead();
         return bonuses.FinalCooldown(Ledger(), instance);
@@ -378,14 +400,14 @@ public:
     int GetTrackedSingleSpellExtraChargeCount(std::string_view name) const {
         return SpellBonusTotals::SingleSpellExtraCharges(Ledger(), name);
     }
-    int GetBaseMaxChargesForSpellInstance(const SpellInstance* instance) const { return bonuses.BaseMaxCharges(instance); }
+    int GetBaseMaxChargesForSpellInstance(const SpellInstance* instance) const override { return bonuses.BaseMaxCharges(instance); }
     void RecalculateSpellMaxChargesFromTrackedBonuses();
     void UpdateFireTrapChargesFromSkillTree();
-    int GetTotalMeteorCount() const { return SyncForRead(), bonuses.MeteorCount(); }
-    int GetTotalBoomerangExtraBounces() const { return SyncForRead(), bonuses.TotalBoomerangBounces(Ledger()); }
-    float GetBoomerangMomentumBonus() const { return SpellBonusTotals::EternalBoomerangMomentum(Ledger()); }
-    float GetBlackHoleRadiusBonusFromEternalStats() const { return SpellBonusTotals::EternalBlackHoleRadius(Ledger()); }
-    float GetBlackHolePulseDamageBonusFromEternalStats() const {
+    int GetTotalMeteorCount() const override { return SyncForRead(), bonuses.MeteorCount(); }
+    int GetTotalBoomerangExtraBounces() const override { return SyncForRead(), bonuses.TotalBoomerangBounces(Ledger()); }
+    float GetBoomerangMomentumBonus() const override { return SpellBonusTotals::EternalBoomerangMomentum(Ledger()); }
+    float GetBlackHoleRadiusBonusFromEternalStats() const override { return SpellBonusTotals::EternalBlackHoleRadius(Ledger()); }
+    float GetBlackHolePulseDamageBonusFromEternalStats() const override {
         return SpellBonusTotals::EternalBlackHolePulseDamage(Ledger());
     }
     int GetTotalChainLightningExtraChains() const override {
@@ -423,22 +445,8 @@ public:
     void OnApplicationQuit() override;
 
 private:
-    struct ShownFlags {
-        bool legendary = false, upgradable = false, isNew = false;
-    };
-    engine::Routine DrawSpellsRoutine(int count, int costShare, MyGame::SaveChange change);
-    void NoteShown(const SpellRef& spell, ShownFlags& flags) const;
-    engine::Routine RechargeSpellRoutine(SpellInstanceRef instance);
-    engine::Routine RefreshSpellArmoryActionPingsNextFrame();
-    engine::Routine SpawnMeteorsRoutine(SpellInstanceRef instance);
-    engine::Routine CardBarrageRoutine(SpellInstanceRef instance);
-    engine::Routine FirePiercingArrowEchoes(SpellInstanceRef instance);
-    engine::Routine DespawnAfter(engine::Ref<engine::GameObject> object, float seconds);
-    static void EndInvulnerabilityLook(engine::GameObject* effect, std::string sprite, float seconds);
     void ReevaluateExternalSlotLocks();
-    float WaitInterval() const;
-    void StartRecharge(const SpellInstanceRef& instance);
-    void StopAllRecharges();
+    void StopAllRecharges() { SpellCasting::StopAllRecharges(*this); }
     void WireSceneButtons();
 
     engine::SubscriptionSet sceneWiring_;

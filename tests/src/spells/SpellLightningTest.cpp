@@ -1,5 +1,6 @@
 // Lightning and its chain in the real game scene, against walking enemies: the
-// player's cast, the fork into a chain, and a pet's strike with a relay point.
+// player's cast, the fork into a chain, and a pet's strike with a relay point. Then the
+// strike rules on a host the test sets: the pets' level and damage, the chain's launch.
 #include <gtest/gtest.h>
 
 #include "state/SpellStats.h"
@@ -28,9 +29,12 @@
 #include "engine/ui/Screen.h"
 #include "run/EnemySpawnerBody.h"
 #include "spells/AutoCastManager.h"
+#include "spells/SpellLightning.h"
 #include "spells/SpellManagerBody.h"
+#include "spells/SpellPrefixTotals.h"
 #include "src/app/save/SaveTestSupport.h"
 #include "src/spells/SpellFightFixture.h"
+#include "support/EngineFixture.h"
 
 namespace {
 
@@ -167,6 +171,113 @@ TEST_F(LightningInTheFight, ScreenshotsOfTheLightning) {
             << err;
         Frames(90);
     }
+}
+
+
+// --- the rules on a host the test sets ---------------------------------------------------------
+
+class ChainRecorder final : public engine::Behaviour<ChainRecorder>, public SpellEffect {
+public:
+    static inline std::vector<SpellEffectLaunch> seen;
+    void Launch(const SpellEffectLaunch& l) override { seen.push_back(l); }
+};
+
+class FakeLightningHost : public SpellLightning::Host {
+public:
+    SpellRef lightning;
+    SpellInstanceRef owned;
+    SpellPrefixTotals prefixes;
+    engine::GameObject* link = nullptr;
+    int baseChains = 0, extraChains = 0, baseCharges = 1;
+    SpellRef GetSpellByName(std::string_view name) const override {
+        return lightning && lightning->spellName == name ? lightning : nullptr;
+    }
+    SpellInstanceRef FindInstanceByName(std::string_view name) const override {
+        return owned && owned->Name() == name ? owned : nullptr;
+    }
+    engine::BigDouble CalculateFinalSpellDamage(const SpellInstance&) const override { return engine::BigDouble(50.0); }
+    SpellEffectLaunch MakeLaunch(const SpellInstanceRef& instance) const override {
+        SpellEffectLaunch l;
+        l.instance = instance;
+        return l;
+    }
+    int GetBaseMaxChargesForSpellInstance(const SpellInstance*) const override { return baseCharges; }
+    int GetBaseChainLightningAmount() const override { return baseChains; }
+    int GetTotalChainLightningExtraChains() const override { return extraChains; }
+    const SpellPrefixTotals& CastPrefixes() const override { return prefixes; }
+    engine::GameObject* ChainLinkTemplate() const override { return link; }
+    void Register(SpellManager::FieldKind, engine::GameObject*) override {}
+    void Unregister(SpellManager::FieldKind, engine::GameObject*) override {}
+};
+
+class SpellLightningRules : public vtest::EngineTest {
+protected:
+    FakeLightningHost host;
+    void SetUp() override {
+        EngineTest::SetUp();
+        ChainRecorder::seen.clear();
+        host.lightning = std::make_shared<Spell>();
+        host.lightning->spellName = "Lightning";
+        host.lightning->baseDamagePercent = 100;
+        host.lightning->levelDamageBonusPercent = 10;
+    }
+};
+
+TEST_F(SpellLightningRules, APetStrikeTakesTheOwnedLevelElseItsOwnAtLeastOne) {
+    struct Case {
+        int ownedLevel;  // -1: no copy
+        int fallback;
+        float percent;
+    } cases[] = {{-1, 0, 100}, {-1, 3, 120}, {0, 3, 120}, {7, 2, 160}, {1, 9, 100}};
+    for (const Case& c : cases) {
+        host.owned = c.ownedLevel < 0 ? nullptr : std::make_shared<SpellInstance>(host.lightning, 0, c.ownedLevel, 4);
+        EXPECT_FLOAT_EQ(SpellLightning::ExternalBaseDamagePercent(host, c.fallback), c.percent)
+            << c.ownedLevel << "/" << c.fallback;
+    }
+    host.lightning->baseDamagePercent = -50;
+    EXPECT_FLOAT_EQ(SpellLightning::ExternalBaseDamagePercent(host, 1), 0) << "never below nothing";
+    host.lightning = nullptr;
+    EXPECT_FLOAT_EQ(SpellLightning::ExternalBaseDamagePercent(host, 5), 0);
+    EXPECT_FALSE(SpellLightning::TryCastExternal(host, nullptr, 5, false, 1)) << "no Lightning in the catalogue";
+}
+
+TEST_F(SpellLightningRules, APetsCopyIsAtLeastLevelOneAndFullOfTheBaseCharges) {
+    host.baseCharges = 3;
+    SpellInstanceRef copy = SpellLightning::TransientCopy(host, host.lightning, 0);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->level, 1);
+    EXPECT_EQ(copy->maxCharges, 3);
+    EXPECT_EQ(copy->currentCharges, 3);
+    EXPECT_FLOAT_EQ(copy->currentCooldown, 0);
+    EXPECT_EQ(SpellLightning::TransientCopy(host, nullptr, 4), nullptr);
+}
+
+TEST_F(SpellLightningRules, TheChainForksOnlyWhileWornAndJumpsTheBasePlusTheExtraChains) {
+    host.link = engine::GameObject::CreateTemplate("ChainLink");
+    host.link->AddComponent<ChainRecorder>();
+    host.baseChains = 2;
+    host.extraChains = 3;
+    engine::Transform* start = &engine::GameObject::Create("Hit")->transform();
+    start->SetPosition({1, 2, 0});
+
+    SpellLightning::TriggerChainFrom(host, start, engine::BigDouble(40.0), nullptr);
+    EXPECT_TRUE(ChainRecorder::seen.empty()) << "the fork is not worn";
+
+    host.prefixes.lightningForkOnHit = true;
+    SpellLightning::TriggerChainFrom(host, nullptr, engine::BigDouble(40.0), nullptr);
+    EXPECT_TRUE(ChainRecorder::seen.empty()) << "no impact to fork from";
+    SpellLightning::TriggerChainFrom(host, start, engine::BigDouble(40.0), nullptr);
+    ASSERT_EQ(ChainRecorder::seen.size(), 1u);
+    const SpellEffectLaunch& l = ChainRecorder::seen[0];
+    EXPECT_EQ(l.total, 5);
+    EXPECT_EQ(l.sourceId, "Lightning") << "a chain without a source copy still names Lightning";
+    EXPECT_EQ(l.damage, engine::BigDouble(40.0));
+    EXPECT_EQ(l.target.get(), start);
+    EXPECT_FLOAT_EQ(l.origin.x, 1);
+
+    host.link = nullptr;
+    SpellLightning::TriggerChainFrom(host, start, engine::BigDouble(40.0), nullptr);
+    EXPECT_EQ(ChainRecorder::seen.size(), 1u) << "no link template: nothing more";
 }
 
 }  // namespace

@@ -14,8 +14,9 @@
 #include "engine/core/Random.h"
 #include "engine/render/SpriteRenderer.h"
 #include "progression/SkillTreeManager.h"
+#include "spells/SpellCastKinds.h"
 #include "spells/SpellExtensions.h"
-#include "spells/SpellManagerBody.h"
+#include "spells/SpellPrefixTotals.h"
 #include "state/SpellField.h"
 
 namespace SE = SpellExtensions;
@@ -25,7 +26,8 @@ constexpr float kAimRadius = 10;
 const engine::Vector3 kFieldPoint{0, 1.8f, 0};
 // The kinds' own pools when the template names none: tag and size (a template that names
 // one keeps its size, piercing arrows at least two).
-using NamedPool = SpellManagerBody::NamedPool;
+using NamedPool = SpellCastKinds::NamedPool;
+using FieldKind = SpellManager::FieldKind;
 constexpr NamedPool kBlackHolePool{"BlackHole", 6};
 constexpr NamedPool kTornadoPool{"Tornado", 0};
 constexpr NamedPool kPiercingArrowPool{"PiercingArrow", 16, 2};
@@ -34,33 +36,33 @@ constexpr NamedPool kMeteorPool{"Meteor", 8};
 constexpr NamedPool kCardPool{"CardProjectile", 30};
 }  // namespace
 
-engine::Transform* SpellManagerBody::GetPriorityEnemy(float radius) const {
+engine::Transform* SpellCastKinds::PriorityEnemy(float radius) {
     SpellField* f = SpellField::Current();
     return f ? f->GetPriorityEnemy(radius) : nullptr;
 }
 
-engine::Transform* SpellManagerBody::ResolveWorldParent() const {
+engine::Transform* SpellCastKinds::WorldParent() {
     const SpellField* f = SpellField::Current();
     return f ? f->WorldParent() : nullptr;
 }
 
-void SpellManagerBody::EnsureSpellObjectParentedToWorld(engine::GameObject* object) const {
+void SpellCastKinds::ParentToWorld(engine::GameObject* object) {
     if (!object) return;
-    engine::Transform* parent = ResolveWorldParent();
+    engine::Transform* parent = WorldParent();
     if (parent && object->transform().parent() != parent) object->transform().SetParent(parent, true);
 }
 
-engine::GameObject* SpellManagerBody::SpawnEffect(engine::GameObject* templ, engine::Vector3 position) const {
+engine::GameObject* SpellCastKinds::SpawnEffect(engine::GameObject* templ, engine::Vector3 position) {
     if (!templ) return nullptr;
     engine::GameObject* g = PoolUtils::Spawn(templ, position, 0);
-    EnsureSpellObjectParentedToWorld(g);
+    ParentToWorld(g);
     return g;
 }
 
 // A kind with its own pool: the template's PooledId names it and its size, else the kind's
 // defaults; the pool is made sure of before every spawn. No pool manager: nothing.
-engine::GameObject* SpellManagerBody::SpawnFromNamedPool(engine::GameObject* templ, const NamedPool& kind,
-                                                        engine::Vector3 position) const {
+engine::GameObject* SpellCastKinds::SpawnFromNamedPool(engine::GameObject* templ, const NamedPool& kind,
+                                                      engine::Vector3 position) {
     PoolManager* pools = PoolManager::Instance;
     if (!templ || !pools || !pools->IsAlive()) return nullptr;
     const PooledId* id = templ->GetComponent<PooledId>();
@@ -68,11 +70,11 @@ engine::GameObject* SpellManagerBody::SpawnFromNamedPool(engine::GameObject* tem
     const int prewarm = id ? std::max(id->prewarm, kind.leastPrewarm) : kind.prewarm;
     PoolUtils::EnsurePoolExists(pools, tag, templ, prewarm, id ? id->expandable : true);
     engine::GameObject* g = pools->SpawnFromPool(tag, position, 0);
-    EnsureSpellObjectParentedToWorld(g);
+    ParentToWorld(g);
     return g;
 }
 
-bool SpellManagerBody::LaunchEffect(engine::GameObject* object, const SpellEffectLaunch& launch) {
+bool SpellCastKinds::LaunchEffect(engine::GameObject* object, const SpellEffectLaunch& launch) {
     if (!object) return false;
     bool any = false;
     for (const auto& c : object->components())
@@ -83,10 +85,10 @@ bool SpellManagerBody::LaunchEffect(engine::GameObject* object, const SpellEffec
     return any;
 }
 
-SpellEffectLaunch SpellManagerBody::MakeLaunch(const SpellInstanceRef& instance) const {
+SpellEffectLaunch SpellCastKinds::MakeLaunch(const Host& host, const SpellInstanceRef& instance) {
     SpellEffectLaunch l;
     l.instance = instance;
-    l.damage = CalculateFinalSpellDamage(*instance);
+    l.damage = host.CalculateFinalSpellDamage(*instance);
     l.sourceId = instance->spell->spellName;
     l.rarity = instance->spell->rarity;
     l.level = std::max(1, instance->level);
@@ -95,7 +97,7 @@ SpellEffectLaunch SpellManagerBody::MakeLaunch(const SpellInstanceRef& instance)
     return l;
 }
 
-void SpellManagerBody::PerformSpellCast(const SpellInstanceRef& instance) {
+void SpellCastKinds::Perform(Host& host, const SpellInstanceRef& instance) {
     instance->isPendingCast = false;
     if (!instance->spell) return;
     const Spell& s = *instance->spell;
@@ -106,28 +108,28 @@ void SpellManagerBody::PerformSpellCast(const SpellInstanceRef& instance) {
 
     if (name == "Attack Speed Buff") {
         const float seconds = SE::GetAtkSpeedTotalDuration(level);
-        if (engine::GameObject* fx = SpawnEffect(templ, {0, 1.6f, 0})) StartRoutine(DespawnAfter(fx, seconds));
+        if (engine::GameObject* fx = SpawnEffect(templ, {0, 1.6f, 0})) host.RunRoutine(DespawnAfter(fx, seconds));
         if (field && field->HasArcher()) field->ApplyAttackSpeedBuff(SE::GetAtkSpeedTotalPercent(level), seconds);
         return;
     }
     if (name == "Freezing Arrow Buff") {
         const float seconds = SE::GetFreezingArrowBuffTotalDuration(level);
-        if (engine::GameObject* fx = SpawnEffect(templ, {0, 1.6f, 0})) StartRoutine(DespawnAfter(fx, seconds));
+        if (engine::GameObject* fx = SpawnEffect(templ, {0, 1.6f, 0})) host.RunRoutine(DespawnAfter(fx, seconds));
         if (field && field->HasArcher())
             field->ApplyFreezingArrowBuff(seconds, SE::GetFreezingArrowSlowTotalDuration(level),
                                           SE::GetFreezingArrowAoeRadiusBonus(level), SE::GetFreezingArrowSlowMultiplier(level));
         return;
     }
     if (name == "Meteor") {
-        if (templ) StartRoutine(SpawnMeteorsRoutine(instance));
+        if (templ) host.RunRoutine(SpawnMeteors(host, instance));
         return;
     }
     if (name == "Card Barrage") {
-        StartRoutine(CardBarrageRoutine(instance));
+        host.RunRoutine(CardBarrage(host, instance));
         return;
     }
     if (name == "Lightning") {
-        SpawnLightningStrike(instance, nullptr, false, 1);
+        host.StrikeLightning(instance);
         return;
     }
     if (name == "Thorns") {
@@ -147,8 +149,8 @@ void SpellManagerBody::PerformSpellCast(const SpellInstanceRef& instance) {
             std::string shown;
             if (engine::SpriteRenderer* sr = PrimarySpriteRendererUtility::Find(fx)) {
                 shown = sr->sprite ? sr->sprite->name() : std::string();
-                if (bonuses.Prefixes().thornedBulwarkEquipped && !fieldObjects.ThornedSprite().empty())
-                    sr->SetSprite(fieldObjects.ThornedSprite());
+                if (host.CastPrefixes().thornedBulwarkEquipped && !host.ThornedShieldSprite().empty())
+                    sr->SetSprite(host.ThornedShieldSprite());
             }
             EndInvulnerabilityLook(fx, shown, seconds);
         }
@@ -160,7 +162,7 @@ void SpellManagerBody::PerformSpellCast(const SpellInstanceRef& instance) {
             // Laid flat on the field (the same turn as -55.846 degrees about x).
             fx->transform().SetLocalEulerAngles({-775.846f, 0, fx->transform().localEulerAngles().z});
             fx->transform().SetLocalScale({0.7573771f, 0.7573771f, 0.7573771f});
-            StartRoutine(DespawnAfter(fx, 2.2f));
+            host.RunRoutine(DespawnAfter(fx, 2.2f));
         }
         const float snare = SE::GetSirenDurBonus(level) + 2;
         const float slow = SE::GetSirenSlowPercent(level), slowSeconds = SE::GetSirenSlowDuration(level);
@@ -170,13 +172,13 @@ void SpellManagerBody::PerformSpellCast(const SpellInstanceRef& instance) {
         return;
     }
     if (name == "Boomerang") {
-        CastBoomerangSpell(instance);
+        CastBoomerang(host, instance);
         return;
     }
     if (name == "Fire Trap") {
         if (templ) {
-            SpellEffectLaunch l = MakeLaunch(instance);
-            l.target = GetPriorityEnemy(kAimRadius);
+            SpellEffectLaunch l = MakeLaunch(host, instance);
+            l.target = PriorityEnemy(kAimRadius);
             l.lifetimeBonus = SE::GetFireTrapDurationBonus(level);
             // The throw plants the trap, which lists itself among the fire traps.
             if (engine::GameObject* g = SpawnEffect(templ, l.origin)) LaunchEffect(g, l);
@@ -189,8 +191,8 @@ void SpellManagerBody::PerformSpellCast(const SpellInstanceRef& instance) {
                        name == "Grenade" || name == "Bola Shot";
     if (aimed || name == "Tornado") {
         if (!templ) return;
-        SpellEffectLaunch l = MakeLaunch(instance);
-        engine::Transform* target = GetPriorityEnemy(kAimRadius);
+        SpellEffectLaunch l = MakeLaunch(host, instance);
+        engine::Transform* target = PriorityEnemy(kAimRadius);
         if ((name == "Piercing Arrow" || name == "Froststrike") && !target) return;
         l.target = target;
         engine::Vector3 at = l.origin;
@@ -199,12 +201,12 @@ void SpellManagerBody::PerformSpellCast(const SpellInstanceRef& instance) {
             at = kFieldPoint;
             l.lifetimeBonus = SE::GetTornadoLifetimeBonus(level);
         }
-        if (name == "Piercing Arrow") l.armorPenetration = GetPiercingArrowArmorPen(level);
+        if (name == "Piercing Arrow") l.armorPenetration = host.GetPiercingArrowArmorPen(level);
         if (name == "Black Hole") {
             l.lifetimeBonus = SE::GetBlackHoleDurationBonus(level);
-            l.sizeBonus = bonuses.Prefixes().blackHoleBiggerCenterBonus + GetBlackHoleRadiusBonusFromEternalStats();
-            l.soakBonus = bonuses.Prefixes().blackHoleDamageSoakBonus;
-            l.pulseBonus = GetBlackHolePulseDamageBonusFromEternalStats();
+            l.sizeBonus = host.CastPrefixes().blackHoleBiggerCenterBonus + host.GetBlackHoleRadiusBonusFromEternalStats();
+            l.soakBonus = host.CastPrefixes().blackHoleDamageSoakBonus;
+            l.pulseBonus = host.GetBlackHolePulseDamageBonusFromEternalStats();
             l.speedMultiplier = SE::GetBlackHolePullSpeedMultiplier(level);
         }
         if (name == "Bola Shot") l.lifetimeBonus = SE::GetBolaShotDurationBonus(level);
@@ -218,30 +220,31 @@ void SpellManagerBody::PerformSpellCast(const SpellInstanceRef& instance) {
                                                          : nullptr;
         engine::GameObject* g = pool ? SpawnFromNamedPool(templ, *pool, at) : SpawnEffect(templ, at);
         if (!g) return;
-        if (name == "Piercing Arrow") Register(FieldKind::PiercingArrow, g);
-        else if (name == "Black Hole") Register(FieldKind::BlackHole, g);
-        else if (name == "Tornado") Register(FieldKind::Tornado, g);
+        if (name == "Piercing Arrow") host.Register(FieldKind::PiercingArrow, g);
+        else if (name == "Black Hole") host.Register(FieldKind::BlackHole, g);
+        else if (name == "Tornado") host.Register(FieldKind::Tornado, g);
         LaunchEffect(g, l);
-        if (name == "Piercing Arrow" && bonuses.Prefixes().piercingArrowExtraArrows > 0) StartRoutine(FirePiercingArrowEchoes(instance));
+        if (name == "Piercing Arrow" && host.CastPrefixes().piercingArrowExtraArrows > 0)
+            host.RunRoutine(FirePiercingArrowEchoes(host, instance));
         return;
     }
     if (s.isHealingSpell) {
-        CastHealingSpell(instance);
+        CastHealing(host, instance);
         return;
     }
     if (templ) {
-        engine::GameObject* g = SpawnEffect(templ, MakeLaunch(instance).origin);
-        if (g) LaunchEffect(g, MakeLaunch(instance));
+        engine::GameObject* g = SpawnEffect(templ, MakeLaunch(host, instance).origin);
+        if (g) LaunchEffect(g, MakeLaunch(host, instance));
     }
 }
 
-void SpellManagerBody::CastHealingSpell(const SpellInstanceRef& instance) {
+void SpellCastKinds::CastHealing(Host& host, const SpellInstanceRef& instance) {
     const Spell& s = *instance->spell;
     if (engine::GameObject* fx = SpawnEffect(s.spellTemplate.get(), {0.12f, 2.7f, 0})) {
         // The effect shows for as long as its clip plays; without one, five seconds.
         const engine::Animator* animator = fx->GetComponent<engine::Animator>();
         const engine::AnimationClip* clip = animator ? animator->currentClip() : nullptr;
-        StartRoutine(DespawnAfter(fx, clip ? clip->length : 5.0f));
+        host.RunRoutine(DespawnAfter(fx, clip ? clip->length : 5.0f));
     }
     SpellField* field = SpellField::Current();
     if (field && field->HasCastle()) {
@@ -257,46 +260,46 @@ void SpellManagerBody::CastHealingSpell(const SpellInstanceRef& instance) {
     }
 }
 
-void SpellManagerBody::CastBoomerangSpell(const SpellInstanceRef& instance) {
+void SpellCastKinds::CastBoomerang(Host& host, const SpellInstanceRef& instance) {
     engine::GameObject* templ = instance->spell->spellTemplate.get();
-    engine::Transform* target = GetPriorityEnemy(kAimRadius);
+    engine::Transform* target = PriorityEnemy(kAimRadius);
     if (!target || !templ) return;
-    SpellEffectLaunch l = MakeLaunch(instance);
+    SpellEffectLaunch l = MakeLaunch(host, instance);
     l.target = target;
-    l.bounces = instance->spell->baseBounces + SE::GetBounceBonus(instance->level) + GetTotalBoomerangExtraBounces();
-    l.momentumBonus = GetBoomerangMomentumBonus();
+    l.bounces = instance->spell->baseBounces + SE::GetBounceBonus(instance->level) + host.GetTotalBoomerangExtraBounces();
+    l.momentumBonus = host.GetBoomerangMomentumBonus();
     engine::GameObject* g = SpawnFromNamedPool(templ, kBoomerangPool, l.origin);
     if (!g) return;
-    Register(FieldKind::Boomerang, g);
+    host.Register(FieldKind::Boomerang, g);
     LaunchEffect(g, l);
 }
 
-engine::Routine SpellManagerBody::FirePiercingArrowEchoes(SpellInstanceRef instance) {
+engine::Routine SpellCastKinds::FirePiercingArrowEchoes(Host& host, SpellInstanceRef instance) {
     if (!PoolManager::Instance) co_return;
-    for (int flown = 0; flown < bonuses.Prefixes().piercingArrowExtraArrows; ++flown) {
+    for (int flown = 0; flown < host.CastPrefixes().piercingArrowExtraArrows; ++flown) {
         co_await engine::WaitForSeconds{0.15f};
-        engine::Transform* target = GetPriorityEnemy(kAimRadius);
+        engine::Transform* target = PriorityEnemy(kAimRadius);
         engine::GameObject* templ = instance->spell ? instance->spell->spellTemplate.get() : nullptr;
         if (!target || !templ) co_return;
-        SpellEffectLaunch l = MakeLaunch(instance);
+        SpellEffectLaunch l = MakeLaunch(host, instance);
         l.target = target;
-        l.armorPenetration = GetPiercingArrowArmorPen(instance->level);
+        l.armorPenetration = host.GetPiercingArrowArmorPen(instance->level);
         engine::GameObject* g = SpawnFromNamedPool(templ, kPiercingArrowPool, l.origin);
         if (!g) co_return;
-        Register(FieldKind::PiercingArrow, g);
+        host.Register(FieldKind::PiercingArrow, g);
         LaunchEffect(g, l);
     }
 }
 
-engine::Routine SpellManagerBody::SpawnMeteorsRoutine(SpellInstanceRef instance) {
-    const int count = GetTotalMeteorCount();
+engine::Routine SpellCastKinds::SpawnMeteors(Host& host, SpellInstanceRef instance) {
+    const int count = host.GetTotalMeteorCount();
     const float fall = SE::GetMeteorFallSpeedMultiplier(instance->level);
     const float boss = SE::GetMeteorBossDamageMultiplier(instance->level);
     if (!PoolManager::Instance) co_return;
     for (int i = 0; i < count; ++i) {
         engine::GameObject* templ = instance->spell ? instance->spell->spellTemplate.get() : nullptr;
         if (!templ) co_return;
-        SpellEffectLaunch l = MakeLaunch(instance);
+        SpellEffectLaunch l = MakeLaunch(host, instance);
         l.origin = {-4, 6, 0};
         l.speed = 10 * fall;
         l.bossDamageFactor = boss;
@@ -305,21 +308,21 @@ engine::Routine SpellManagerBody::SpawnMeteorsRoutine(SpellInstanceRef instance)
         l.index = i;
         l.total = count;
         if (engine::GameObject* g = SpawnFromNamedPool(templ, kMeteorPool, {0, 0, 0})) {
-            Register(FieldKind::Meteor, g);
+            host.Register(FieldKind::Meteor, g);
             LaunchEffect(g, l);
         }
         co_await engine::WaitForSeconds{engine::Random::Range(0.2f, 0.4f)};
     }
 }
 
-engine::Routine SpellManagerBody::CardBarrageRoutine(SpellInstanceRef instance) {
+engine::Routine SpellCastKinds::CardBarrage(Host& host, SpellInstanceRef instance) {
     engine::GameObject* templ = instance->spell ? instance->spell->spellTemplate.get() : nullptr;
     if (!templ || !PoolManager::Instance) co_return;
     const int total = SE::GetTotalCards(*instance->spell, instance->level);
     for (int i = 0; i < total; ++i) {
-        engine::Transform* target = GetPriorityEnemy(kAimRadius);
+        engine::Transform* target = PriorityEnemy(kAimRadius);
         if (!target) co_return;  // the field emptied: the volley ends
-        SpellEffectLaunch l = MakeLaunch(instance);
+        SpellEffectLaunch l = MakeLaunch(host, instance);
         l.target = target;
         l.index = i;
         l.total = total;
@@ -328,14 +331,14 @@ engine::Routine SpellManagerBody::CardBarrageRoutine(SpellInstanceRef instance) 
     }
 }
 
-engine::Routine SpellManagerBody::DespawnAfter(engine::Ref<engine::GameObject> object, float seconds) {
+engine::Routine SpellCastKinds::DespawnAfter(engine::Ref<engine::GameObject> object, float seconds) {
     co_await engine::WaitForSeconds{seconds};
     if (engine::GameObject* g = object.get()) PoolUtils::DespawnOrDestroy(g);
 }
 
 // On the shared runner: the look is put back and the effect goes even when the manager is
 // gone; a copy already back in its pool (or in a later life) is left alone.
-void SpellManagerBody::EndInvulnerabilityLook(engine::GameObject* effect, std::string sprite, float seconds) {
+void SpellCastKinds::EndInvulnerabilityLook(engine::GameObject* effect, std::string sprite, float seconds) {
     SafeRoutineRunner::Delay(
         seconds,
         [held = PoolLife(effect), sprite = std::move(sprite)] {

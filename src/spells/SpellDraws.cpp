@@ -13,14 +13,19 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "spells/SpellDrawLevel.h"
-#include "spells/SpellManagerBody.h"
+#include "spells/SpellDrawShow.h"
+#include "spells/SpellDraws.h"
+#include "spells/SpellInventory.h"
+#include "spells/SpellManager.h"
+#include "spells/SpellPity.h"
 #include "spells/SpellSaveKeys.h"
+#include "spells/SpellTuning.h"
 
 using MyGame::PPAdapter;
 
 // --- paying ------------------------------------------------------------------------------------
 
-bool SpellManagerBody::TryDrawSpells(int count, int cost) {
+bool SpellDraws::TryDraw(Host& host, int count, int cost) {
     CurrencyManager* shards = CurrencyManager::Instance;
     if (!shards) return false;
     cost = std::max(0, cost);  // a negative price must not pay the player
@@ -28,35 +33,35 @@ bool SpellManagerBody::TryDrawSpells(int count, int cost) {
     // The shards and the drawn spells commit together, once the reveal has saved them.
     MyGame::SaveChange change;
     shards->DeductSoulShards(cost);
-    drawShow.SetCostShare(count > 0 ? cost / count : 0);
-    ShowDrawPanel();
-    drawShow.ClearSkip();
-    drawShow.Begin(StartRoutine(DrawSpellsRoutine(count, drawShow.CostShare(), std::move(change))));
-    drawShow.SetCostShare(0);
+    SpellDrawShow& show = host.Show();
+    show.SetCostShare(count > 0 ? cost / count : 0);
+    show.ShowPanel();
+    show.ClearSkip();
+    show.Begin(host.RunRoutine(DrawRoutine(host, count, show.CostShare(), std::move(change))));
+    show.SetCostShare(0);
     return true;
 }
 
-void SpellManagerBody::ShowDrawPanel() { drawShow.ShowPanel(); }
-
-void SpellManagerBody::DrawSpells(int count) {
-    drawShow.ClearSkip();
-    drawShow.Begin(StartRoutine(DrawSpellsRoutine(count, drawShow.CostShare(), MyGame::SaveChange())));
-    drawShow.SetCostShare(0);
+void SpellDraws::Draw(Host& host, int count) {
+    SpellDrawShow& show = host.Show();
+    show.ClearSkip();
+    show.Begin(host.RunRoutine(DrawRoutine(host, count, show.CostShare(), MyGame::SaveChange())));
+    show.SetCostShare(0);
 }
 
 // --- the draw routine ----------------------------------------------------------------------
 
-void SpellManagerBody::NoteShown(const SpellRef& spell, ShownFlags& flags) const {
+void SpellDraws::NoteShown(const Host& host, const SpellRef& spell, ShownFlags& flags) {
     if (!spell) return;
     if (RarityValue(spell->rarity) >= RarityValue(SpellRarity::Legendary)) flags.legendary = true;
-    SpellInstanceRef s = FindInstance(spell.get());
+    SpellInstanceRef s = host.CopyOf(spell.get());
     if (!s) return;
-    if (IsUpgradable(s.get())) flags.upgradable = true;
+    if (SpellInventory::IsUpgradable(s.get())) flags.upgradable = true;
     else if (s->isNewlyAcquired) flags.isNew = true;
 }
 
-engine::Routine SpellManagerBody::DrawSpellsRoutine(int count, int costShare, MyGame::SaveChange change) {
-    ClearDrawList();
+engine::Routine SpellDraws::DrawRoutine(Host& host, int count, int costShare, MyGame::SaveChange change) {
+    host.Show().ClearList();
     // The draw level's rarities are only known once the level keeper has read its save; the
     // store is not held shut for a wait of unknown length.
     if (!SpellDrawLevel::Loaded()) change.End();
@@ -64,57 +69,57 @@ engine::Routine SpellManagerBody::DrawSpellsRoutine(int count, int costShare, My
     const std::vector<SpellRarity> unlocked = SpellDrawLevel::GetUnlockedSpellRarities();
 
     SpellRef forced;
-    if (count > 0 && !IsFirstSpellForcedBoomerangDone()) {
-        SpellRef boomerang = GetSpellByName("Boomerang");
-        SpellInstanceRef owned = boomerang ? FindInstance(boomerang.get()) : nullptr;
+    if (count > 0 && !FirstBoomerangDone()) {
+        SpellRef boomerang = host.GetSpellByName("Boomerang");
+        SpellInstanceRef owned = boomerang ? host.CopyOf(boomerang.get()) : nullptr;
         if (boomerang && (!owned || owned->level < 1)) forced = boomerang;
     }
-    if (count > 0) SetFirstSpellForcedBoomerangDone();
+    if (count > 0) SetFirstBoomerangDone(host);
 
     int empty = 0;
     for (int i = 0; i < count; ++i) {
-        std::optional<SpellDrawResult> result;
-        if (i == 0 && forced) result = SpellDrawResult{forced, std::nullopt, false};
-        else result = GetRandomSpellResult(unlocked);
+        std::optional<DrawResult> result;
+        if (i == 0 && forced) result = DrawResult{forced, std::nullopt, false};
+        else result = RandomResult(host, unlocked);
         if (!result || !result->spell) {
             ++empty;
             continue;
         }
-        AddSpellToInventory(result->spell);
-        if (!drawShow.Skipped()) {
+        AddToInventory(host, result->spell);
+        if (!host.Show().Skipped()) {
             const SpellRarity rarity = result->spell->rarity;
-            co_await SpellDrawReveals::DisplayDrawnSpell(*this, *result);
+            co_await SpellDrawReveals::DisplayDrawnSpell(host, *result);
             if (RarityValue(rarity) >= RarityValue(SpellRarity::Legendary)) co_await engine::WaitForSeconds(0.0142f);
             continue;
         }
         // Skipped: this and every later spell show at once, with one sound for all of them.
         ShownFlags flags;
-        DisplaySpellInstantly(result->spell);
-        NoteShown(result->spell, flags);
+        SpellDrawReveals::DisplaySpellInstantly(host, result->spell);
+        NoteShown(host, result->spell, flags);
         for (int j = i + 1; j < count; ++j) {
-            SpellRef next = GetRandomSpell(unlocked);
+            SpellRef next = RandomSpell(host, unlocked);
             if (!next) {
                 ++empty;
                 continue;
             }
-            AddSpellToInventory(next);
-            DisplaySpellInstantly(next);
-            NoteShown(next, flags);
+            AddToInventory(host, next);
+            SpellDrawReveals::DisplaySpellInstantly(host, next);
+            NoteShown(host, next, flags);
         }
-        PlayOneSoundFor(flags.legendary, flags.upgradable, flags.isNew);
+        host.PlayOneSoundFor(flags.legendary, flags.upgradable, flags.isNew);
         break;
     }
 
     // A draw that yielded nothing gives its share of the price back.
     if (empty > 0 && costShare > 0)
         if (CurrencyManager* shards = CurrencyManager::Instance) shards->AddSoulShards(empty * costShare);
-    SaveSpellSummonQuestProgress();
-    PopulateSpellList();
-    SaveSpellInventory();
-    drawShow.End();
+    SaveSummonQuestProgress();
+    host.PopulateSpellList();
+    host.SaveSpellInventory();
+    host.Show().End();
 }
 
-void SpellManagerBody::PlayOneSoundFor(bool legendary, bool upgradable, bool isNew) {
+void SpellDraws::PlayOneSoundFor(SpellDrawShow& show, bool legendary, bool upgradable, bool isNew) {
     DualVolumeControl* hub = DualVolumeControl::Instance;
     if (legendary) {
         if (hub) hub->PlayCardLegendarySound();
@@ -123,11 +128,11 @@ void SpellManagerBody::PlayOneSoundFor(bool legendary, bool upgradable, bool isN
     } else if (isNew) {
         if (hub) hub->PlayNewRewardSound();
     } else {
-        drawShow.PlayDrawSound();
+        show.PlayDrawSound();
     }
 }
 
-void SpellManagerBody::SaveSpellSummonQuestProgress() {
+void SpellDraws::SaveSummonQuestProgress() {
     CurrencyManager* book = CurrencyManager::Instance;
     if (!book) return;
     if (book->spawnSpellsQuest) book->spawnSpellsQuest->SaveProgress();
@@ -136,12 +141,13 @@ void SpellManagerBody::SaveSpellSummonQuestProgress() {
 
 // --- the roll ----------------------------------------------------------------------------------
 
-std::optional<SpellManagerBody::SpellDrawResult> SpellManagerBody::GetRandomSpellResult(
-    const std::vector<SpellRarity>& unlockedRarities) {
-    if (unlockedRarities.empty() || Tuning().spawnConfigurations.empty() || !SpellDrawLevel::Available()) return std::nullopt;
-    const int last = static_cast<int>(Tuning().spawnConfigurations.size()) - 1;
+std::optional<SpellDraws::DrawResult> SpellDraws::RandomResult(Host& host,
+                                                               const std::vector<SpellRarity>& unlockedRarities) {
+    const SpellTuning& tuning = host.RevealTuning();
+    if (unlockedRarities.empty() || tuning.spawnConfigurations.empty() || !SpellDrawLevel::Available()) return std::nullopt;
+    const int last = static_cast<int>(tuning.spawnConfigurations.size()) - 1;
     const int index = std::max(0, std::min(SpellDrawLevel::CurrentLevel() - 1, last));
-    const SpellSpawnConfiguration& config = Tuning().spawnConfigurations[static_cast<size_t>(index)];
+    const SpellSpawnConfiguration& config = tuning.spawnConfigurations[static_cast<size_t>(index)];
 
     std::vector<SpellRaritySpawnChance> pool;
     for (const SpellRaritySpawnChance& c : config.spawnChances)
@@ -150,7 +156,7 @@ std::optional<SpellManagerBody::SpellDrawResult> SpellManagerBody::GetRandomSpel
             pool.push_back(c);
     if (pool.empty()) return std::nullopt;
 
-    std::optional<SpellRarity> rarity = Tuning().pityEnabled ? pity.Forced(Tuning(), pool) : std::nullopt;
+    std::optional<SpellRarity> rarity = tuning.pityEnabled ? host.Pity().Forced(tuning, pool) : std::nullopt;
     if (!rarity) {
         float sum = 0;
         for (const auto& c : pool) sum += c.chance;
@@ -168,49 +174,49 @@ std::optional<SpellManagerBody::SpellDrawResult> SpellManagerBody::GetRandomSpel
 
     std::vector<SpellRef> candidates;
     for (int v = RarityValue(*rarity); v >= 0 && candidates.empty(); --v) {
-        for (const SpellRef& s : Tuning().spells)
+        for (const SpellRef& s : tuning.spells)
             if (s && RarityValue(s->rarity) == v) candidates.push_back(s);
         if (!candidates.empty()) rarity = static_cast<SpellRarity>(v);
     }
     if (candidates.empty()) return std::nullopt;
-    if (Tuning().pityEnabled) {
-        pity.AfterDrop(Tuning(), *rarity, pool);
-        SavePityCounters();
+    if (tuning.pityEnabled) {
+        host.Pity().AfterDrop(tuning, *rarity, pool);
+        SavePity(host);
     }
     SpellRef picked = candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
-    return SpellDrawResult{std::move(picked), std::move(pool), false};
+    return DrawResult{std::move(picked), std::move(pool), false};
 }
 
-SpellRef SpellManagerBody::GetRandomSpell(const std::vector<SpellRarity>& unlockedRarities) {
-    auto result = GetRandomSpellResult(unlockedRarities);
+SpellRef SpellDraws::RandomSpell(Host& host, const std::vector<SpellRarity>& unlockedRarities) {
+    auto result = RandomResult(host, unlockedRarities);
     return result ? result->spell : nullptr;
 }
 
 // --- pity ----------------------------------------------------------------------------------------
 
-void SpellManagerBody::SavePityCounters() {
-    if (!Tuning().pityPersistBetweenSessions || !EnsureActiveSaveSlotLoadedForWrite("pity")) return;
-    pity.Save(Tuning());
+void SpellDraws::SavePity(Host& host) {
+    if (!host.RevealTuning().pityPersistBetweenSessions || !host.EnsureActiveSaveSlotLoadedForWrite("pity")) return;
+    host.Pity().Save(host.RevealTuning());
 }
 
 // --- first draw ----------------------------------------------------------------------------
 
-bool SpellManagerBody::IsFirstSpellForcedBoomerangDone() const {
+bool SpellDraws::FirstBoomerangDone() {
     return SpellSaveKeys::FirstSpellForcedBoomerangDone.Get() == 1;
 }
 
-void SpellManagerBody::SetFirstSpellForcedBoomerangDone() {
-    if (IsFirstSpellForcedBoomerangDone() || !EnsureActiveSaveSlotLoadedForWrite("first draw")) return;
+void SpellDraws::SetFirstBoomerangDone(Host& host) {
+    if (FirstBoomerangDone() || !host.EnsureActiveSaveSlotLoadedForWrite("first draw")) return;
     SpellSaveKeys::FirstSpellForcedBoomerangDone.Set(1);
     PPAdapter::Save();
 }
 
 // --- adding a copy -------------------------------------------------------------------------
 
-void SpellManagerBody::AddSpellToInventory(const SpellRef& spell) {
+void SpellDraws::AddToInventory(Host& host, const SpellRef& spell) {
     if (!spell) return;
     int points = 1;
-    if (SpellInstanceRef s = FindInstance(spell.get())) {
+    if (SpellInstanceRef s = host.CopyOf(spell.get())) {
         ++s->progress;
         if (s->level < 1) {
             s->level = 1;
@@ -219,10 +225,10 @@ void SpellManagerBody::AddSpellToInventory(const SpellRef& spell) {
     } else {
         auto added = std::make_shared<SpellInstance>(spell, 1, 1, 4);
         added->isNewlyAcquired = true;
-        inventory.Add(std::move(added));
+        host.InventoryPart().Add(std::move(added));
         points = 5;
     }
     SpellDrawLevel::AddSpellPoints(points);
     if (CurrencyManager* book = CurrencyManager::Instance) book->SpellSpawned();
-    if (hooks_.notifySpellSpawned) hooks_.notifySpellSpawned(1);
+    if (const auto& notify = SpellManager::GetHooks().notifySpellSpawned) notify(1);
 }
