@@ -380,28 +380,35 @@ struct PhysicsWorld {
             c->proxyIndex_ = slot;
             c->joinSlot_ = -1;
         }
-        mergedOrder.clear();
-        mergedIds.clear();
-        Room(mergedOrder, order.size() + joining.size());
-        Room(mergedIds, order.size() + joining.size());
+        const size_t n = order.size() + joining.size();  // at most; cut to what was written
+        Room(mergedOrder, n);
+        Room(mergedIds, n);
+        mergedOrder.resize(n);
+        mergedIds.resize(n);
+        uint32_t* outSlot = mergedOrder.data();
+        uint32_t* outId = mergedIds.data();
         auto next = joining.begin();
-        const auto join = [this](const Collider2D* c) {
-            mergedOrder.push_back(c->proxyIndex_);
-            mergedIds.push_back(IdOf(c));
+        const auto join = [&](const Collider2D* c) {
+            rankOf[c->proxyIndex_] = static_cast<uint32_t>(outSlot - mergedOrder.data());
+            *outSlot++ = c->proxyIndex_;
+            *outId++ = IdOf(c);
         };
         for (size_t r = 0; r < order.size(); ++r) {
             const uint32_t slot = order[r];
             if (slot == kHole) continue;
-            for (const uint32_t id = orderIds[r]; next != joining.end() && IdOf(*next) < id; ++next) join(*next);
-            mergedOrder.push_back(slot);
-            mergedIds.push_back(orderIds[r]);
+            const uint32_t id = orderIds[r];
+            for (; next != joining.end() && IdOf(*next) < id; ++next) join(*next);
+            rankOf[slot] = static_cast<uint32_t>(outSlot - mergedOrder.data());
+            *outSlot++ = slot;
+            *outId++ = id;
         }
         for (; next != joining.end(); ++next) join(*next);
+        mergedOrder.resize(static_cast<size_t>(outSlot - mergedOrder.data()));
+        mergedIds.resize(mergedOrder.size());
         joining.clear();
         leftHoles = 0;
         order.swap(mergedOrder);
         orderIds.swap(mergedIds);
-        for (size_t r = 0; r < order.size(); ++r) rankOf[order[r]] = static_cast<uint32_t>(r);
     }
 
     // The reference layout: every collider in a fresh proxy, slots in id order.

@@ -128,6 +128,67 @@ protected:
         }
         return log;
     }
+    // A crowd that walks into one spot and piles there (every cell's entries outgrow
+    // their room many times over), is thinned below the grid's size and refilled by a
+    // pool, spreads out again (rooms left behind, the pool packed), and a cell size
+    // change half way. Arrows fly through it, each aimed at one of the crowd.
+    Lines Pile(uint32_t seed, bool readAll) {
+        Application::ResetForTests();
+        Log().clear();
+        Physics2D::SetReadAllEachSync(readAll);
+        Random::InitState(seed);
+        const auto at = [](float half) { return Vector2{Random::Range(-half, half), Random::Range(-half, half)}; };
+        std::vector<Ref<Collider2D>> crowd, arrows;
+        for (int i = 0; i < 90; ++i) crowd.push_back(Circle("e" + std::to_string(i), at(12), 0.3f, i % 10 == 0, true, 8));
+        Box("wall", {0, 0}, {1, 6}, true, false, 9);
+        for (int i = 0; i < 12; ++i) arrows.push_back(Circle("a" + std::to_string(i), at(12), 0.1f, true, true, 10));
+        Lines log;
+        const auto query = [&](Vector2 where, float radius) {
+            std::array<Collider2D*, 128> found{};
+            const int n = Physics2D::OverlapCircle(where, radius, found);
+            std::string line = "query:";
+            for (int k = 0; k < n; ++k) line += found[static_cast<size_t>(k)]->gameObject()->name() + ",";
+            log.push_back(line);
+        };
+        for (int s = 0; s < 240; ++s) {
+            const bool gather = s < 90 || (s >= 150 && s < 200);
+            for (auto& c : crowd) {
+                if (!c) continue;
+                Transform& t = c->transform();
+                const Vector2 here{t.position().x, t.position().y};
+                const Vector2 to = gather ? Vector2{0.5f, 0.0f} - here : here * 0.08f;
+                t.SetPosition(here + to * 0.1f + at(0.05f));
+            }
+            // A pool's turnover: some switched off, some back, a few sent elsewhere.
+            for (int k = 0; k < 6; ++k) {
+                Collider2D* c = crowd[static_cast<size_t>(Random::Range(0, static_cast<int>(crowd.size())))].get();
+                if (!c) continue;
+                if (Random::Range(0, 3) == 0) c->transform().SetPosition(at(12));
+                else c->gameObject()->SetActive(!c->gameObject()->activeSelf());
+            }
+            // Thinned below the grid and refilled.
+            if (s >= 110 && s < 120)
+                for (auto& c : crowd)
+                    if (c && Random::Range(0, 2) == 0) c->gameObject()->SetActive(false);
+            if (s == 125)
+                for (auto& c : crowd)
+                    if (c) c->gameObject()->SetActive(true);
+            if (s == 170) Physics2D::SetCellSize(1.0f);
+            for (auto& a : arrows) {
+                Transform& t = a->transform();
+                Collider2D* aim = crowd[static_cast<size_t>(Random::Range(0, static_cast<int>(crowd.size())))].get();
+                if (Random::Range(0, 10) == 0) a->SetPairsOnlyWith(aim && aim->gameObject()->activeSelf() ? aim->gameObject() : nullptr);
+                const Vector2 here{t.position().x, t.position().y};
+                t.SetPosition(Random::Range(0, 12) == 0 ? at(12) : here + Vector2{-0.6f, 0.0f} * (here.x > -12 ? 1.0f : -40.0f));
+            }
+            if (s % 7 == 0) query({0.5f, 0}, Random::Range(0.2f, 2.0f));
+            Step();
+            log.insert(log.end(), Log().begin(), Log().end());
+            Log().clear();
+            log.push_back("contacts:" + std::to_string(Physics2D::ContactCount()));
+        }
+        return log;
+    }
 };
 
 TEST_F(SyncTest, ReadingOnlyWhatChangedGivesTheCallsContactsAndQueriesOfReadingEverything) {
@@ -142,6 +203,21 @@ TEST_F(SyncTest, ReadingOnlyWhatChangedGivesTheCallsContactsAndQueriesOfReadingE
             EXPECT_GT(calls, static_cast<size_t>(count)) << "the field made too few calls to show anything";
             EXPECT_EQ(changed, everything) << count << " colliders, seed " << seed;
         }
+}
+
+TEST_F(SyncTest, APileThatGrowsThinsAndSpreadsGivesTheCallsContactsAndQueriesOfReadingEverything) {
+    for (uint32_t seed : {5u, 29u}) {
+        const Lines everything = Pile(seed, true);
+        const Lines changed = Pile(seed, false);
+        size_t calls = 0, most = 0;
+        for (const auto& line : everything) {
+            calls += line.find('>') != std::string::npos;
+            if (line.rfind("contacts:", 0) == 0) most = std::max<size_t>(most, std::stoul(line.substr(9)));
+        }
+        EXPECT_GT(calls, 2000u) << "the pile made too few calls to show anything";
+        EXPECT_GT(most, 100u) << "the crowd never piled up";
+        EXPECT_EQ(changed, everything) << "seed " << seed;
+    }
 }
 
 // A collider deep under a parent that alone moves, and one whose settings alone
