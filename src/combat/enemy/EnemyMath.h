@@ -25,4 +25,8 @@ public:
     static engine::BigDouble PredictBossHp(int world, const engine::BigDouble& baseBossHealth);
     // One boss hit at the world before its own percentage and the run modifiers; at least 1.
     static engine::BigDouble PredictBossDamage(int world);
+
+    // Clamp01((part / whole).ToFloat()) to the bit, for the health shares read on every
+    // hit, without the quotient's decimal round trips.
+    static float Share01(const engine::BigDouble& part, const engine::BigDouble& whole);
 };

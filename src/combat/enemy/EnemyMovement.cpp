@@ -401,7 +401,7 @@ BigDouble EnemyBody::GetReferenceMaxHealthForRatio() const {
 float EnemyBody::GetCurrentHealthRatio01() const {
     BigDouble reference = GetReferenceMaxHealthForRatio();
     if (!(reference > BigDouble::Zero)) return 0.0f;
-    return engine::Mathf::Clamp01((currentHealth / reference).ToFloat());
+    return EnemyMath::Share01(currentHealth, reference);
 }
 
 float EnemyBody::BossLifeRegenDebuffPerHitPercent() const {

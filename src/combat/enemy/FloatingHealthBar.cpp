@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/perf/PerformanceRuntime.h"
+#include "combat/enemy/EnemyMath.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/anim/Ease.h"
@@ -119,8 +120,8 @@ void FloatingHealthBar::UpdateHealthBar(const BigDouble& current, const BigDoubl
     ++updates_;
     float h = 0, s = 0;
     if (maximum > BigDouble::Zero) {
-        h = engine::Mathf::Clamp01((current / maximum).ToFloat());
-        if (shield > BigDouble::Zero) s = engine::Mathf::Clamp01((shield / maximum).ToFloat());
+        h = EnemyMath::Share01(current, maximum);
+        if (shield > BigDouble::Zero) s = EnemyMath::Share01(shield, maximum);
     }
     // Without a fill image the kept value stands in for what is shown.
     float previous = fillImage ? fillImage->fillAmount : healthSlider ? healthSlider->value() : fill_;
