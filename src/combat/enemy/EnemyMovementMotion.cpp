@@ -113,7 +113,20 @@ float EnemyBody::GetMovementSpeedMultiplier() const {
 }
 
 float EnemyBody::GetEnemyAttackSpeedMultiplier() const {
-    return SpellManager::Instance ? SpellManager::Instance->GetEnemyAttackSpeedMultiplier() : 1.0f;
+    const SpellManager* spells = SpellManager::Instance;
+    if (!spells) return 1.0f;
+    // The manager derives it from the ledger alone, and every standing enemy asks each
+    // step: asked again only once the ledger moved or another manager took over.
+    static int askedOf = 0;
+    static uint64_t askedAt = 0;
+    static float answer = 1.0f;
+    const uint64_t version = StatLedger::Game().Version();
+    if (spells->GetInstanceID() != askedOf || version != askedAt) {
+        answer = spells->GetEnemyAttackSpeedMultiplier();
+        askedOf = spells->GetInstanceID();
+        askedAt = version;
+    }
+    return answer;
 }
 
 // --- body ------------------------------------------------------------------------------

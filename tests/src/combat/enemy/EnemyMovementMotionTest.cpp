@@ -92,6 +92,28 @@ TEST_F(EnemyMotion, AttackTimerFollowsTheSpellSlow) {
     EXPECT_FLOAT_EQ(ranged->meleeExtraEngageRange, 0.0f);  // ranged enemies never get extra reach
 }
 
+// A standing enemy's animation runs at the spell slow of the moment: a prefix worn or
+// taken off while it stands shows on its next step, and so does a manager that takes over.
+TEST_F(EnemyMotion, StandingAnimationFollowsTheSpellSlowAsItChanges) {
+    auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManagerBody>();
+    EnemyBody* e = SpawnAt(MakeEnemyTemplate("Grunt"), 1, {-2.25f, 0, 0});  // at the wall
+    Frames(5);
+    ASSERT_TRUE(e->canAttack);
+    EXPECT_FLOAT_EQ(e->AnimatorSpeed(), e->baseAnimSpeed);
+    SpellStats::SetSpellPrefixValue(1, static_cast<int>(LegendaryPrefix::GlacialAura), 50);
+    Frames(3);  // a fixed step or two
+    EXPECT_FLOAT_EQ(e->AnimatorSpeed(), 0.5f * e->baseAnimSpeed);
+    SpellStats::SetSpellPrefixValue(1, static_cast<int>(LegendaryPrefix::GlacialAura), 20);
+    Frames(3);
+    EXPECT_FLOAT_EQ(e->AnimatorSpeed(), 0.8f * e->baseAnimSpeed);
+    engine::DestroyImmediate(spells->gameObject());
+    Frames(3);
+    EXPECT_FLOAT_EQ(e->AnimatorSpeed(), e->baseAnimSpeed);  // no manager: no slow
+    engine::GameObject::Create("Spells again")->AddComponent<SpellManagerBody>();
+    Frames(3);
+    EXPECT_FLOAT_EQ(e->AnimatorSpeed(), 0.8f * e->baseAnimSpeed);
+}
+
 TEST_F(EnemyMotion, SortingZonesPickTheLayer) {
     EnemyBody* e = ReadyWalker();
     auto* front = engine::GameObject::Create("Front");
