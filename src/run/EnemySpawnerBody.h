@@ -24,6 +24,7 @@
 #include "run/ElitePortalChains.h"
 #include "run/EliteRoster.h"
 #include "run/EternalBossCleanup.h"
+#include "run/EternalPracticeIntro.h"
 #include "run/EnemyList.h"
 #include "run/EventTint.h"
 #include "run/PreEventRun.h"
@@ -85,7 +86,8 @@ class PrestigeRevivePanel;
 
 class EnemySpawnerBody final : public engine::Cloneable<EnemySpawnerBody, EnemySpawner>,
                                 public EternalRunRequests,
-                                private EternalBossCleanup::Host {
+                                private EternalBossCleanup::Host,
+                                private EternalPracticeIntro::Host {
 public:
     // Every spawner is an EnemySpawnerBody: the face has no other implementation.
     static EnemySpawnerBody* Of(EnemySpawner* s) { return static_cast<EnemySpawnerBody*>(s); }
@@ -160,31 +162,14 @@ public:
     EternalBossCleanup cleanup;
 
     // ===================== eternal preparation, revive and return (EnemySpawnerEternalFlow.cpp) ==========
-    static constexpr const char* EternalIntroDummyPoolTag = "EternalIntroDummy_Runtime";
-    engine::Ref<engine::GameObject> eternalIntroDummyPrefab;
-    int eternalIntroConcurrentDummyCount = 2;
-    float eternalIntroPollInterval = 0;
-    bool eternalIntroActive = false;
-    engine::RoutineHandle eternalIntroRoutine;
-    std::vector<engine::Ref<engine::GameObject>> activeIntroDummies;
-    engine::Vector2 lastEternalIntroDummySpawnPos{std::numeric_limits<float>::quiet_NaN(),
-                                                  std::numeric_limits<float>::quiet_NaN()};
+    // The preparation phase's practice dummies.
+    EternalPracticeIntro intro;
     engine::Ref<PrestigeRevivePanel> prestigeRevivePanel;
 
     bool BeginEternalDummyIntro();
     void StopEternalDummyIntro(bool consumePendingFlag);
     bool ShouldStartEternalDummyIntro() const;
-    static bool IsEternalDummyIntroPending();
-    static void SetEternalDummyIntroPending(bool pending);
     void ShowEternalPreparationWorldText();
-    engine::Routine EternalIntroDummyLoop();
-    int GetAliveIntroDummyCount();
-    static bool IsIntroDummyAlive(const engine::GameObject* object);
-    static void DespawnIntroDummyInstance(engine::GameObject* object);
-    void DespawnAllActiveEternalIntroDummies();
-    void SpawnEternalIntroDummy();
-    engine::Vector2 GetEternalIntroDummySpawnPosition() const;
-    engine::GameObject* SpawnEternalIntroDummyFromPool(engine::Vector2 point);
     // EternalRunRequests
     void PrepareForPrestigeReset() override;
     void StartPrestigeRunFromWorldOne() override;
@@ -783,6 +768,14 @@ private:
     bool BossWaveRunning() const override { return spawnBossWaveCoroutine.Running(); }
     int CountTrackedNonBossEnemies() const override;
     void CollectTrackedNonBossEnemies(std::vector<engine::Ref<EnemyMovement>>& out) const override;
+    const engine::Collider2D* DummyArea() const override { return portalSpawnPanel ? portalSpawnPanel.get() : spawnPanel.get(); }
+    bool IsPortalArea(const engine::Collider2D* area) const override { return area == portalSpawnPanel.get(); }
+    engine::Vector3 RandomPointIn(const engine::Collider2D* area) const override { return GetRandomPointInCollider(area); }
+    engine::Vector2 PortalPlaceIn(const engine::Collider2D* area, const engine::GameObject* prefab,
+                                  engine::Vector2 fallback) const override {
+        return GetElitePortalSpawnPosition(area, prefab, fallback);
+    }
+    engine::GameObject* WorldRoot() const override { return world.get(); }
     engine::RoutineHandle StartHostRoutine(engine::Routine routine) override { return StartRoutine(std::move(routine)); }
     void StopHostRoutine(engine::RoutineHandle& handle) override { StopRoutine(handle); }
 };

@@ -6,7 +6,6 @@
 
 #include "app/audio/DualVolumeControl.h"
 #include "app/boot/SceneReloadTransition.h"
-#include "app/pools/PoolManager.h"
 #include "app/save/SaveChange.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
@@ -33,25 +32,18 @@ using engine::GameObject;
 
 // --- the preparation phase ----------------------------------------------------------------
 
-bool EnemySpawnerBody::IsEternalDummyIntroPending() { return RunSaves::EternalWaveDummyIntroPending.Get() == 1; }
-
-void EnemySpawnerBody::SetEternalDummyIntroPending(bool pending) {
-    RunSaves::EternalWaveDummyIntroPending.Set(pending ? 1 : 0);
-    MyGame::PPAdapter::Save();
-}
-
 bool EnemySpawnerBody::ShouldStartEternalDummyIntro() const {
-    return isPrestigeBoost && IsEternalWaveActive() && IsEternalDummyIntroPending();
+    return isPrestigeBoost && IsEternalWaveActive() && EternalPracticeIntro::Pending();
 }
 
 bool EnemySpawnerBody::BeginEternalDummyIntro() {
-    if (eternalIntroActive) return true;
-    if (!eternalIntroDummyPrefab || !spawnBossButton) return false;
+    if (intro.Active()) return true;
+    if (!intro.HasDummyTemplate() || !spawnBossButton) return false;
     StopRoutine(spawnWavesCoroutine);
     spawnWavesCoroutine = {};
     StopRoutine(spawnBossWaveCoroutine);
     spawnBossWaveCoroutine = {};
-    eternalIntroActive = true;
+    intro.Enter();
     waitingForPlayerAfterBoss = false;
     battleBoss = false;
     waveInWorld = 4;
@@ -60,25 +52,19 @@ bool EnemySpawnerBody::BeginEternalDummyIntro() {
     ShowBossTimerDisplay(false);
     if (DualVolumeControl::Instance) DualVolumeControl::Instance->StopBossMusic();
     ClearAllEnemies();
-    DespawnAllActiveEternalIntroDummies();
+    intro.DespawnAll();
     ClearCombatProjectilesAndEffects(false);
     SetBossButtonVisible(true);
     spawnBossButton->interactable = true;
     SetBossButtonStartLabel();
     ShowEternalPreparationWorldText();
-    lastEternalIntroDummySpawnPos = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
-    eternalIntroRoutine = StartRoutine(EternalIntroDummyLoop());
+    intro.StartDummies(*this);
     return true;
 }
 
 void EnemySpawnerBody::StopEternalDummyIntro(bool consumePendingFlag) {
-    if (eternalIntroActive || eternalIntroRoutine.Running() || !activeIntroDummies.empty()) {
-        eternalIntroActive = false;
-        StopRoutine(eternalIntroRoutine);
-        eternalIntroRoutine = {};
-        DespawnAllActiveEternalIntroDummies();
-    }
-    if (consumePendingFlag) SetEternalDummyIntroPending(false);
+    intro.Stop(*this);
+    if (consumePendingFlag) EternalPracticeIntro::SetPending(false);
 }
 
 void EnemySpawnerBody::ShowEternalPreparationWorldText() {
@@ -93,93 +79,6 @@ void EnemySpawnerBody::ShowEternalPreparationWorldText() {
     }
     if (stageText) stageText->gameObject()->SetActive(false);
     if (waveText) waveText->gameObject()->SetActive(false);
-}
-
-engine::Routine EnemySpawnerBody::EternalIntroDummyLoop() {
-    const float poll = std::max(0.0f, eternalIntroPollInterval);
-    for (;;) {
-        if (!eternalIntroActive) {
-            eternalIntroRoutine = {};
-            co_return;
-        }
-        const int alive = GetAliveIntroDummyCount();
-        const int target = std::max(1, eternalIntroConcurrentDummyCount);
-        for (int i = alive; i < target; ++i) SpawnEternalIntroDummy();
-        if (poll > 0) co_await engine::WaitForSeconds(poll);
-        else co_await engine::NextFrame{};
-    }
-}
-
-int EnemySpawnerBody::GetAliveIntroDummyCount() {
-    for (size_t i = activeIntroDummies.size(); i-- > 0;) {
-        GameObject* dummy = activeIntroDummies[i].get();
-        if (IsIntroDummyAlive(dummy)) continue;
-        DespawnIntroDummyInstance(dummy);
-        activeIntroDummies.erase(activeIntroDummies.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    return static_cast<int>(activeIntroDummies.size());
-}
-
-bool EnemySpawnerBody::IsIntroDummyAlive(const GameObject* object) {
-    if (!object || !object->activeInHierarchy()) return false;
-    const auto* enemy = object->GetComponent<EnemyMovement>();
-    return enemy && !enemy->isDead;
-}
-
-void EnemySpawnerBody::DespawnIntroDummyInstance(GameObject* object) {
-    if (!object) return;
-    if (PoolManager* pools = PoolManager::Instance) pools->ReturnToPool(object);
-    else engine::Destroy(object);
-}
-
-void EnemySpawnerBody::DespawnAllActiveEternalIntroDummies() {
-    for (size_t i = activeIntroDummies.size(); i-- > 0;) DespawnIntroDummyInstance(activeIntroDummies[i].get());
-    activeIntroDummies.clear();
-}
-
-void EnemySpawnerBody::SpawnEternalIntroDummy() {
-    if (!eternalIntroActive || !eternalIntroDummyPrefab) return;
-    const engine::Vector2 point = GetEternalIntroDummySpawnPosition();
-    GameObject* object = SpawnEternalIntroDummyFromPool(point);
-    if (!object) return;
-    if (world && object->transform().parent() != &world->transform()) object->transform().SetParent(&world->transform(), true);
-    if (auto* enemy = object->GetComponent<EnemyMovement>()) enemy->ConfigureAsEternalIntroDummy(engine::BigDouble::One, true);
-    activeIntroDummies.emplace_back(object);
-    lastEternalIntroDummySpawnPos = point;
-}
-
-engine::Vector2 EnemySpawnerBody::GetEternalIntroDummySpawnPosition() const {
-    const engine::Collider2D* area = portalSpawnPanel ? portalSpawnPanel.get() : spawnPanel.get();
-    if (!area) return {0, 0};
-    const bool portal = area == portalSpawnPanel.get();
-    auto pick = [&] {
-        const engine::Vector3 p = GetRandomPointInCollider(area);
-        const engine::Vector2 point{p.x, p.y};
-        return portal ? GetElitePortalSpawnPosition(area, eternalIntroDummyPrefab.get(), point) : point;
-    };
-    engine::Vector2 point = pick();
-    const engine::Vector2 last = lastEternalIntroDummySpawnPos;
-    if (std::isnan(last.x) || std::isnan(last.y)) return point;
-    for (int tries = 0; tries < 6; ++tries) {
-        const float dx = point.x - last.x, dy = point.y - last.y;
-        if (dx * dx + dy * dy >= 0.1f * 0.1f) break;
-        point = pick();
-    }
-    return point;
-}
-
-GameObject* EnemySpawnerBody::SpawnEternalIntroDummyFromPool(engine::Vector2 point) {
-    GameObject* prefab = eternalIntroDummyPrefab.get();
-    if (!prefab) return nullptr;
-    const engine::Vector3 at{point.x, point.y, 0};
-    GameObject* object = nullptr;
-    if (PoolManager* pools = PoolManager::Instance) {
-        if (!pools->HasPool(EternalIntroDummyPoolTag))
-            pools->EnsurePool(EternalIntroDummyPoolTag, prefab, std::max(1, eternalIntroConcurrentDummyCount), true);
-        object = pools->SpawnFromPool(EternalIntroDummyPoolTag, at, 0.0f);
-    }
-    if (!object) object = engine::Instantiate(prefab, at, 0.0f, world ? &world->transform() : nullptr);
-    return object;
 }
 
 // --- the reset before a new eternal run ---------------------------------------------------

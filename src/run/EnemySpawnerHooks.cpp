@@ -35,13 +35,13 @@ void EnemySpawnerBody::ShowEternalPathChoice() {
         if (self && !self->IsEternalPathChoicePending()) self->StartGame();
     });
 }
-bool EnemySpawnerBody::IsEternalPracticeIntroRunning() const { return eternalIntroActive; }
+bool EnemySpawnerBody::IsEternalPracticeIntroRunning() const { return intro.Active(); }
 bool EnemySpawnerBody::TryBeginEternalPracticeIntro() {
     return ShouldStartEternalDummyIntro() && BeginEternalDummyIntro();
 }
 // The phase could not begin (no dummy or no button): it is not offered again.
 void EnemySpawnerBody::ClearEternalPracticeIntroPending() {
-    if (IsEternalDummyIntroPending()) SetEternalDummyIntroPending(false);
+    if (EternalPracticeIntro::Pending()) EternalPracticeIntro::SetPending(false);
 }
 void EnemySpawnerBody::StopEternalPracticeIntro(bool finish) { StopEternalDummyIntro(finish); }
 engine::Routine EnemySpawnerBody::RunEternalBossWaveAdds() { co_await SpawnPrestigeAddsGradual(); }

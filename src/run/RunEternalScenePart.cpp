@@ -84,6 +84,20 @@ const MyGame::TuningTable<RunEternalLook>& RunEternalLookTable() {
     return table;
 }
 
+// How many practice dummies stand at once, and how often the phase looks for fallen ones.
+struct EternalIntroPace {
+    int introConcurrentDummyCount = 2;
+    float introPollInterval = 0;
+};
+const MyGame::TuningTable<EternalIntroPace>& EternalIntroPaceTable() {
+    using Table = MyGame::TuningTable<EternalIntroPace>;
+    static const Table table{
+        Table::Field("introConcurrentDummyCount", &EternalIntroPace::introConcurrentDummyCount, 1, 20),
+        Table::Field("introPollInterval", &EternalIntroPace::introPollInterval, 0.0f, 60.0f),
+    };
+    return table;
+}
+
 // The lines shown when an eternal run fails, and how long they stay.
 const MyGame::TuningTable<SpawnerTuning>& EternalFailTextTable() {
     using Table = MyGame::TuningTable<SpawnerTuning>;
@@ -113,13 +127,11 @@ MyGame::ScenePart runEternal("TD", 201, "RunEternal", [](engine::Scene&) {
     const MyGame::DataFile data("eternal.json");
     RunEternalLook look;
     MyGame::ApplyTuning(data, RunEternalLookTable(), look, "run.");
-    spawner->eternalIntroDummyPrefab = EnemyCatalog::GetTemplate(look.introDummy);
-    using Table = MyGame::TuningTable<EnemySpawnerBody>;
-    static const Table table{
-        Table::Field("introConcurrentDummyCount", &EnemySpawnerBody::eternalIntroConcurrentDummyCount, 1, 20),
-        Table::Field("introPollInterval", &EnemySpawnerBody::eternalIntroPollInterval, 0.0f, 60.0f),
-    };
-    MyGame::ApplyTuning(data, table, *spawner, "run.");
+    spawner->intro.SetDummyTemplate(EnemyCatalog::GetTemplate(look.introDummy));
+    EternalIntroPace pace{spawner->intro.ConcurrentDummyCount(), spawner->intro.PollInterval()};
+    MyGame::ApplyTuning(data, EternalIntroPaceTable(), pace, "run.");
+    spawner->intro.SetConcurrentDummyCount(pace.introConcurrentDummyCount);
+    spawner->intro.SetPollInterval(pace.introPollInterval);
     SpawnerTuning tuning = spawner->Tuning();
     MyGame::ApplyTuning(data, EternalFailTextTable(), tuning, "run.");
     spawner->SetTuning(tuning);

@@ -167,7 +167,7 @@ TEST(EternalRunRestart, HomeRestoresTheNormalRunAndItsSoulsAndTheEternalFlagsSur
     ASSERT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Eternal);
     EXPECT_EQ(ReadEternalFlags(), before);
     EXPECT_TRUE(Spawner()->isPrestigeBoost);
-    EXPECT_FALSE(Spawner()->eternalIntroActive) << "the preparation was used up before the restart";
+    EXPECT_FALSE(Spawner()->intro.Active()) << "the preparation was used up before the restart";
 
     // Home: the normal run and its soul total.
     ASSERT_TRUE(UiTestDriver::Click("ReturnToNormalButton"));

@@ -427,16 +427,18 @@ TEST_F(EternalRunScene, DummiesUntilStartWaveThenTheBossFallRevivesAndHome) {
     Enter();
     EnemySpawnerBody* s = Spawner();
     ASSERT_TRUE(s);
-    ASSERT_TRUE(s->eternalIntroActive) << "the preparation phase";
-    EXPECT_EQ(s->activeIntroDummies.size(), 2u);
+    ASSERT_TRUE(s->intro.Active()) << "the preparation phase";
+    EXPECT_EQ(s->intro.Dummies().size(), 2u);
     EXPECT_EQ(s->SceneRefs().worldStageText->text(), "<b>Preparation Phase</b>");
     EXPECT_EQ(s->SceneRefs().spawnBossButton->GetComponentInChildren<engine::Label>(true)->text(), "Start Wave");
     Shot("eternal-dummies");
     // A shot dummy is replaced in the next pass.
-    EnemyMovement* dummy = s->activeIntroDummies[0]->GetComponent<EnemyMovement>();
+    EnemyMovement* dummy = s->intro.Dummies()[0]->GetComponent<EnemyMovement>();
     dummy->TakeDamage(engine::BigDouble(5), "test");
     Seconds(1.5f);
-    EXPECT_EQ(s->GetAliveIntroDummyCount(), 2);
+    EXPECT_EQ(std::count_if(s->intro.Dummies().begin(), s->intro.Dummies().end(),
+                            [](const auto& d) { return d && !d->template GetComponent<EnemyMovement>()->isDead; }),
+              2);
 
     // Leaving during the phase and coming back shows it again.
     ASSERT_TRUE(UiTestDriver::Click("ReturnToNormalButton"));
@@ -449,16 +451,16 @@ TEST_F(EternalRunScene, DummiesUntilStartWaveThenTheBossFallRevivesAndHome) {
     WaitForReload();
     s = Spawner();
     ASSERT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Eternal);
-    ASSERT_TRUE(s->eternalIntroActive) << "resumed at once, the phase again";
+    ASSERT_TRUE(s->intro.Active()) << "resumed at once, the phase again";
 
     ASSERT_TRUE(UiTestDriver::Click("SpawnBossButton"));
     Frames(3);
-    EXPECT_TRUE(s->eternalIntroActive) << "a tap right after the button showed is refused, the dummies stay";
+    EXPECT_TRUE(s->intro.Active()) << "a tap right after the button showed is refused, the dummies stay";
     Seconds(1.0f);
     ASSERT_TRUE(UiTestDriver::Click("SpawnBossButton"));
     Frames(3);
-    EXPECT_FALSE(s->eternalIntroActive);
-    EXPECT_TRUE(s->activeIntroDummies.empty());
+    EXPECT_FALSE(s->intro.Active());
+    EXPECT_TRUE(s->intro.Dummies().empty());
     EXPECT_EQ(RunSaves::EternalWaveDummyIntroPending.Get(), 0) << "Start Wave clears it for good";
     Seconds(1.0f);
     ASSERT_TRUE(s->IsBossFightActive());

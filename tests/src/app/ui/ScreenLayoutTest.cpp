@@ -1197,7 +1197,7 @@ TEST_P(EternalLayout, ThePathThePreparationTheBossTheReviveAndTheEternalPanel) {
     ASSERT_FALSE(EternalPathSelectionController::IsOpen());
 
     // The path taken, the run is in its preparation phase: dummies and Start Wave.
-    ASSERT_TRUE(run->eternalIntroActive) << "the path did not lead to the preparation phase";
+    ASSERT_TRUE(run->intro.Active()) << "the path did not lead to the preparation phase";
     DismissLines();
     Check("eternal preparation");
 
@@ -1207,7 +1207,7 @@ TEST_P(EternalLayout, ThePathThePreparationTheBossTheReviveAndTheEternalPanel) {
     ASSERT_TRUE(UiTestDriver::Click(run->SceneRefs().spawnBossButton->gameObject())) << Size() << ": Start Wave covered";
     for (int i = 0; i < 600 && !run->currentBoss; ++i) Frames(1);
     ASSERT_TRUE(run->currentBoss) << "no boss came after Start Wave";
-    EXPECT_FALSE(run->eternalIntroActive);
+    EXPECT_FALSE(run->intro.Active());
     Frames(60);
     DismissLines();
     for (const char* shown : {"BossTimerText", "BossHudPanel", "WorldStageText", "ReturnToNormalButton"})
