@@ -486,7 +486,7 @@ void Card::BuildStatLines() {
                         item.ratingSingleSpellDamage, GradeColor(item.ratingSingleSpellDamage),
                         StatType::SingleSpellDamage, 0);
             for (const SingleSpellExtraChargeEntry& e :
-                 SoulArmoryManagerBody::CreateSingleSpellExtraChargeEntryList(&item))
+                 CardRecords::CreateSingleSpellExtraChargeEntryList(&item))
                 AddLine(SpellLabelName(e.spellName), e.count < 2 ? "+1 Charge" : "+" + std::to_string(e.count) + " Charges",
                         "SS", GradeColor("SS"), StatType::SingleSpellExtraCharge, 0);
         }

@@ -70,8 +70,8 @@ bool SoulArmoryManagerBody::TryApplyEternalInventoryItem(const ItemRef& card, bo
         return false;
     const ItemRef keep = card;
     EnsureEternalStarterLoadout();
-    EnsureItemEffectListsInitialized(*keep);
-    SanitizeLegacyEternalMythicData(*keep);
+    CardRecords::EnsureItemEffectListsInitialized(*keep);
+    CardRecords::SanitizeLegacyEternalMythicData(*keep);
 
     int slot = -1;
     bool applied = false;
@@ -130,8 +130,8 @@ bool SoulArmoryManagerBody::TryApplyEternalMythicCard(const ItemRef& card, int& 
     if (occupied.empty()) return false;
     const int picked = occupied[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(occupied.size())))];
     Item& target = *loadouts_.Worn()[static_cast<size_t>(picked)];
-    EnsureItemEffectListsInitialized(target);
-    SanitizeLegacyEternalMythicData(*card);
+    CardRecords::EnsureItemEffectListsInitialized(target);
+    CardRecords::SanitizeLegacyEternalMythicData(*card);
     if (card->mythicEffect == EternalMythicEffect::None) return false;
 
     AppliedMythicEffect effect;
@@ -155,8 +155,8 @@ bool SoulArmoryManagerBody::TryApplyLegendaryAffixCard(const ItemRef& card, int&
     const int targetSlot = GetSlotIndexFromItem(card.get());
     if (targetSlot < 0 || !loadouts_.Worn()[static_cast<size_t>(targetSlot)]) return false;
     Item& target = *loadouts_.Worn()[static_cast<size_t>(targetSlot)];
-    EnsureItemEffectListsInitialized(target);
-    EnsureLegendaryAffixListFromLegacy(target);
+    CardRecords::EnsureItemEffectListsInitialized(target);
+    CardAffixes::EnsureListFromLegacy(target);
 
     AppliedLegendaryAffix add;
     if (card->legendaryPrefix != LegendaryPrefix::None) {
@@ -284,7 +284,7 @@ std::vector<StatType> SoulArmoryManagerBody::GetEternalStatTypes(const Item* car
         add(c.abilityHaste > 0, StatType::AbilityHaste);
         add(c.spellPenetration > 0, StatType::SpellPenetration);
         add(c.singleSpellDamageValue > 0 && !c.singleSpellName.empty(), StatType::SingleSpellDamage);
-        add(!CreateSingleSpellExtraChargeEntryList(card).empty(), StatType::SingleSpellExtraCharge);
+        add(!CardRecords::CreateSingleSpellExtraChargeEntryList(card).empty(), StatType::SingleSpellExtraCharge);
     }
     if (c.cardType == CardType::Armor) {
         add(Positive(c.flatHP), StatType::FlatHP);
@@ -390,9 +390,9 @@ void SoulArmoryManagerBody::ApplyEternalStatToEquipped(const ItemRef& target, co
             break;
         }
         case StatType::SingleSpellExtraCharge: {
-            const std::vector<SingleSpellExtraChargeEntry> incoming = CreateSingleSpellExtraChargeEntryList(&c);
+            const std::vector<SingleSpellExtraChargeEntry> incoming = CardRecords::CreateSingleSpellExtraChargeEntryList(&c);
             if (incoming.empty()) return;
-            t.singleSpellExtraCharges = CreateSingleSpellExtraChargeEntryList(&t);
+            t.singleSpellExtraCharges = CardRecords::CreateSingleSpellExtraChargeEntryList(&t);
             for (const SingleSpellExtraChargeEntry& e : incoming) {
                 if (e.spellName.empty() || e.count <= 0) continue;
                 auto held = std::find_if(t.singleSpellExtraCharges.begin(), t.singleSpellExtraCharges.end(),
@@ -408,7 +408,7 @@ void SoulArmoryManagerBody::ApplyEternalStatToEquipped(const ItemRef& target, co
                 one->singleSpellExtraChargeCount = e.count;
                 push(one);
             }
-            SyncLegacySingleSpellExtraChargeFields(t);
+            CardRecords::SyncLegacySingleSpellExtraChargeFields(t);
             return;
         }
         default: return;  // stats no eternal card carries

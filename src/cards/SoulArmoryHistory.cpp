@@ -82,14 +82,14 @@ void SoulArmoryManagerBody::RecordDeletedCard(const ItemRef& item, const BigDoub
 
 bool SoulArmoryManagerBody::TryRefundDeletedCardReward(const DeletedCardEntry& entry) {
     if (entry.eternalReward) {
-        const BigDouble amount = ParseBigDoubleOrZero(entry.goldRefund);
+        const BigDouble amount = CardRecords::ParseBigDoubleOrZero(entry.goldRefund);
         if (amount <= BigDouble(0.0)) return true;
         if (GoldManager* gold = GoldManager::Instance)
             if (gold->SpendGold(amount)) return true;
         ShowRestoreBlockedTooltip(Tuning().deletedCardRestoreInsufficientGoldText);
         return false;
     }
-    const BigDouble amount = ParseBigDoubleOrZero(entry.soulPowerRefund);
+    const BigDouble amount = CardRecords::ParseBigDoubleOrZero(entry.soulPowerRefund);
     if (amount <= BigDouble(0.0)) return true;
     if (soulPower_.Total() >= amount) {
         UpdateSoulPowerText(soulPower_.Total() - amount);
@@ -115,7 +115,7 @@ bool SoulArmoryManagerBody::RestoreDeletedCard(const ItemRef& card) {
         runtime->isNewlyAcquired = false;
         runtime->newlyAcquiredOrder = 0;
         runtime->restoredFromDeletedHistory = true;
-        EnsureItemIdAssigned(*runtime);
+        CardRecords::EnsureItemIdAssigned(*runtime);
         inventory_.Add(runtime);
     }
     history_.Erase(found);
@@ -146,7 +146,7 @@ bool SoulArmoryManagerBody::IsItemProtectedFromExtraction(const ItemRef& card) c
 
 BigDouble SoulArmoryManagerBody::GetFinalSoulPowerFromExtraction(const ItemRef& card) const {
     if (!card) return BigDouble(0.0);
-    EnsureBaseSoulPowerInitialized(*card);
+    CardRecords::EnsureBaseSoulPowerInitialized(*card);
     if (card->cLvl > 1) return card->soulPower;
     const BigDouble base = card->baseSoulPower > BigDouble(0.0) ? card->baseSoulPower : card->soulPower;
     const double multiplier = PrestigeManager::Instance ? PrestigeManager::GetSoulPowerMultiplier() : 1.0;

@@ -266,7 +266,7 @@ void SoulArmoryManagerBody::SaveAllCardLoadouts() {
             AddOrMergeArtifactItem(&artifacts, std::make_shared<Item>(*card));
             return;
         }
-        EnsureItemIdAssigned(*card);
+        CardRecords::EnsureItemIdAssigned(*card);
         if (IsBlank(card->itemId) || !seen.insert(card->itemId).second) return;
         byId.emplace_back(card->itemId, card);
     };
@@ -291,7 +291,7 @@ void SoulArmoryManagerBody::SaveAllCardLoadouts() {
             const ItemRef& card = loadouts_.Saved()[l][s];
             std::string id;
             if (card && !card->IsArtifact()) {
-                EnsureItemIdAssigned(*card);
+                CardRecords::EnsureItemIdAssigned(*card);
                 id = card->itemId;
             }
             if (const engine::json::Json* kept = loadouts_.KeptForSave(l, s, !id.empty()); kept && kept->is_string())
@@ -313,7 +313,7 @@ void SoulArmoryManagerBody::RegisterOwnedItem(ItemRef card, std::map<std::string
         flags.moved = true;
         return;
     }
-    if (EnsureItemIdAssigned(*card)) flags.idsGenerated = true;
+    if (CardRecords::EnsureItemIdAssigned(*card)) flags.idsGenerated = true;
     if (IsBlank(card->itemId)) return;
     auto it = byId.find(card->itemId);
     if (it == byId.end()) {
@@ -426,7 +426,7 @@ void SoulArmoryManagerBody::LoadAllCardLoadouts() {
                 flags.needsSave = true;
                 for (size_t s = 0; s < slots && s < entry.equippedCardsInLoadout.size(); ++s) {
                     const ItemData& d = entry.equippedCardsInLoadout[s];
-                    if (IsArtifactItemData(d)) {
+                    if (CardRecords::IsArtifactItemData(d)) {
                         AddOrMergeArtifactItem(&pool, std::make_shared<Item>(CreateItemFromData(d)));
                         flags.moved = true;
                         continue;
@@ -463,7 +463,7 @@ void SoulArmoryManagerBody::LoadAllCardLoadouts() {
         for (size_t s = 0; s < loadouts_.At(l).size(); ++s) {
             const ItemRef slot = loadouts_.At(l)[s];
             if (!slot) continue;
-            if (EnsureItemIdAssigned(*slot)) flags.idsGenerated = true;
+            if (CardRecords::EnsureItemIdAssigned(*slot)) flags.idsGenerated = true;
             if (IsBlank(slot->itemId)) {
                 loadouts_.SetSlot(l, s, nullptr);
                 flags.needsSave = true;
@@ -511,8 +511,8 @@ void SoulArmoryManagerBody::EnsureEternalStarterLoadout() {
     loadouts_.WearCurrent();
     for (const ItemRef& card : loadouts_.Worn())
         if (card) {
-            EnsureItemEffectListsInitialized(*card);
-            SanitizeLegacyEternalMythicData(*card);
+            CardRecords::EnsureItemEffectListsInitialized(*card);
+            CardRecords::SanitizeLegacyEternalMythicData(*card);
         }
     if (created.empty()) return;
     if (statPush_.Applied())

@@ -39,10 +39,12 @@
 #include "app/save/StoredList.h"
 #include "cards/ArmoryButtons.h"
 #include "cards/ArmoryHooks.h"
+#include "cards/CardAffixes.h"
 #include "cards/ArmorySaveRecords.h"
 #include "cards/BossLoadoutReturn.h"
 #include "cards/CardInventory.h"
 #include "cards/CardLoadouts.h"
+#include "cards/CardRecords.h"
 #include "cards/CardLedgerSource.h"
 #include "cards/CardStatPush.h"
 #include "cards/CardViewTemplates.h"
@@ -199,7 +201,7 @@ public:
     void HandleSaveSlotChanged(SaveSlot slot);
     void UpdateSoulPowerText(const engine::BigDouble& total);
     void AddSoulPower(const engine::BigDouble& amount) override;
-    static int GetSlotIndexFromItem(const Item* card);
+    static int GetSlotIndexFromItem(const Item* card) { return CardRecords::GetSlotIndexFromItem(card); }
 
     // ---- loadouts and the save ----
     int NumberOfCardLoadouts() const { return IsEternalWaveActive() ? 1 : StoredCardLoadoutCount; }
@@ -265,9 +267,7 @@ public:
     void LoadInventory();
     void ResetForPrestige() override;
     void AddAllLegendariesToCodex() override;
-    static int CountActiveStatLines(const Item* card);
-    // The colour an equipped eternal card shows: it grows with what was poured into it.
-    static Rarity GetEquippedViewRarity(const Item* card);
+    static Rarity GetEquippedViewRarity(const Item* card) { return CardRecords::GetEquippedViewRarity(card); }
 
     // ---- the equipped-card push ----
     // archerRows false: the card is a growth delta; its target states the archer's rows.
@@ -496,33 +496,12 @@ public:
     float GetFutureEternalSoulsMultiplier() const override;
 
     // ---- card records ----
-    static void EnsureBaseSoulPowerInitialized(Item& item);
-    // True when the card had a blank id and got a fresh one.
-    static bool EnsureItemIdAssigned(Item& item);
-    static void EnsureItemEffectListsInitialized(Item& item);
-    static engine::BigDouble EstimateBaseSoulPowerFromCurrent(const engine::BigDouble& current, int upgradeCount);
-    static engine::BigDouble ResolveStoredBaseSoulPower(const ItemData& data, const engine::BigDouble& current,
-                                                        int startLevel);
-    static bool LooksLikeLegacyPremiumArtifactData(const ItemData& data);
-    static bool IsArtifactItemData(const ItemData& data);
-    static engine::BigDouble ParseBigDoubleOrZero(const std::string& text);
-    static void SanitizeLegacyEternalMythicData(Item& item);
-    // The soul power the card's next level costs.
-    static engine::BigDouble CalculateUpgradeCost(const Item* item);
+    static engine::BigDouble CalculateUpgradeCost(const Item* item) { return CardRecords::CalculateUpgradeCost(item); }
 
-    // Legendary prefixes of a card: each prefix once, with its highest value.
-    static void EnsureLegendaryAffixListFromLegacy(Item& item);
-    static std::vector<AppliedLegendaryAffix> GetAppliedLegendaryAffixes(Item* item);
     // A card's instance among the stat sources (cards/CardLedgerSource.h).
     static constexpr uint64_t CardFamily = ::CardFamily;
     static uint64_t CardSource(const Item* card) { return CardLedgerSource(card); }
 
-    // Extra charges per spell, merged by exact name in order of first appearance.
-    using ExtraChargeMap = std::vector<SingleSpellExtraChargeEntry>;
-    static void AddSingleSpellExtraChargeEntry(ExtraChargeMap* map, const std::string& spellName, int count);
-    static std::vector<SingleSpellExtraChargeEntry> CreateSingleSpellExtraChargeEntryList(const Item* item);
-    static std::vector<SingleSpellExtraChargeEntry> CreateSingleSpellExtraChargeEntryList(const ItemData* data);
-    static void SyncLegacySingleSpellExtraChargeFields(Item& item);
 
 private:
     struct LoadFlags;

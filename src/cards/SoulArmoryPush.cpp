@@ -20,15 +20,10 @@ void SoulArmoryManagerBody::RefreshEternalMythicDerivedBonuses() {
     // Older saves' mythic amounts are cleaned before they count.
     if (eternal)
         for (const ItemRef& card : loadouts_.Worn())
-            if (card) SanitizeLegacyEternalMythicData(*card);
+            if (card) CardRecords::SanitizeLegacyEternalMythicData(*card);
     mythicBonuses_.Sum(loadouts_.Worn(), eternal);
     ArcherStats::SetExternalMythicDamagePercent(mythicBonuses_.DamagePercent());
     CastleStats::SetExternalMythicMaxHealthPercent(mythicBonuses_.HealthPercent());
-}
-
-Rarity SoulArmoryManagerBody::GetEquippedViewRarity(const Item* card) {
-    if (card && (card->isMythicEffectCard || card->HasAnyMythicBonuses())) return Rarity::Legendary;
-    return CountActiveStatLines(card) > 1 ? Rarity::Epic : Rarity::Rare;
 }
 
 engine::GameObject* SoulArmoryManagerBody::ResolveCardStatsPrefab() const {

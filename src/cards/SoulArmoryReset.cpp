@@ -35,7 +35,7 @@ void SoulArmoryManagerBody::LoadInventory() {
         else
             engine::Log::Warning("SoulArmory: 'SoulArmoryInventory' is unreadable, read as empty: " + read.error);
     }
-    UpdateSoulPowerText(ParseBigDoubleOrZero(record.totalSoulPower.empty() ? "0" : record.totalSoulPower));
+    UpdateSoulPowerText(CardRecords::ParseBigDoubleOrZero(record.totalSoulPower.empty() ? "0" : record.totalSoulPower));
     for (const ItemData& d : record.inventoryItems) inventory_.Add(std::make_shared<Item>(CreateItemFromData(d)));
     for (const ItemData& d : record.equippedItems) {
         auto card = std::make_shared<Item>(CreateItemFromData(d));
@@ -81,27 +81,4 @@ void SoulArmoryManagerBody::AddAllLegendariesToCodex() {
         codex->DiscoverPrefix(card->legendaryPrefix);
         codex->AddXp(card->legendaryPrefix, 1);
     }
-}
-
-int SoulArmoryManagerBody::CountActiveStatLines(const Item* card) {
-    if (!card) return 0;
-    const Item& c = *card;
-    if (c.IsArtifact()) return c.artifactEffectType != ArtifactEffectType::None ? 1 : 0;
-    const BigDouble zero(0.0);
-    int lines = 0;
-    for (bool present : {c.attack > 0, c.attackSpeed > 0, c.attackDamagePercent > 0, c.critChance > 0,
-                         c.critDamage > 0, c.finalDamage > 0, c.accuracy > 0, c.flatHP > zero, c.maxHPPercent > 0,
-                         c.lifeRegenFlat > zero, c.lifeRegenPercent > 0, c.lifeOnHit > zero,
-                         c.thornsDamagePercent > 0, c.soulPowerChance > 0, c.spellDamageGlobalPrimary > 0,
-                         c.abilityHaste > 0, c.spellPenetration > 0})
-        lines += present ? 1 : 0;
-    if (c.spellDamageGlobalSecondary > 0 || (c.spellDamageGlobalPrimary <= 0 && c.spellDamageGlobal > 0)) ++lines;
-    if (c.singleSpellDamageValue > 0 && !c.singleSpellName.empty()) ++lines;
-    if (!CreateSingleSpellExtraChargeEntryList(card).empty()) ++lines;
-    if (!c.legendaryAffixes.empty())
-        lines += static_cast<int>(std::count_if(c.legendaryAffixes.begin(), c.legendaryAffixes.end(),
-                                                [](const AppliedLegendaryAffix& a) { return a.prefix != LegendaryPrefix::None; }));
-    else if (c.legendaryPrefix != LegendaryPrefix::None)
-        ++lines;
-    return lines;
 }

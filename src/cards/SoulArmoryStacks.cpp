@@ -32,10 +32,10 @@ bool Approximately(float a, float b) {
 
 void SoulArmoryManagerBody::AddItemToInventory(const ItemRef& card, bool allowAutoActivate) {
     if (!card) return;
-    EnsureBaseSoulPowerInitialized(*card);
+    CardRecords::EnsureBaseSoulPowerInitialized(*card);
     NormalizeItemStackCount(card.get());
-    EnsureItemEffectListsInitialized(*card);
-    EnsureItemIdAssigned(*card);
+    CardRecords::EnsureItemEffectListsInitialized(*card);
+    CardRecords::EnsureItemIdAssigned(*card);
     if (card->IsArtifact()) {
         card->cardType = CardType::Artifact;
         card->isArtifactCard = true;
@@ -240,7 +240,7 @@ StoredPool ReadStoredPool(bool warn) {
 std::vector<ItemRef> SoulArmoryManagerBody::LoadSharedArtifactInventory() {
     std::vector<ItemRef> pool;
     for (const ItemData& d : ReadStoredPool(true).cards)
-        if (IsArtifactItemData(d)) AddOrMergeArtifactItem(&pool, std::make_shared<Item>(CreateItemFromData(d)));
+        if (CardRecords::IsArtifactItemData(d)) AddOrMergeArtifactItem(&pool, std::make_shared<Item>(CreateItemFromData(d)));
     return pool;
 }
 
@@ -328,7 +328,7 @@ void SoulArmoryManagerBody::MigrateArtifactsFromRawSlotSave(const std::string& s
     bool removed = false;
     for (std::vector<ItemData>* list : {&record.inventoryItems, &record.equippedItems})
         for (size_t i = list->size(); i-- > 0;)
-            if (IsArtifactItemData((*list)[i])) {
+            if (CardRecords::IsArtifactItemData((*list)[i])) {
                 AddOrMergeArtifactItem(&pool, std::make_shared<Item>(CreateItemFromData((*list)[i])));
                 list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
                 removed = true;

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "cards/ItemData.h"
+#include "cards/CardAffixes.h"
+#include "cards/CardRecords.h"
 #include "cards/SoulArmoryManagerBody.h"
 #include "engine/data/JsonRecord.h"
 #include "support/EngineFixture.h"
@@ -79,7 +81,7 @@ TEST_F(ItemDataTest, LevelUpPriceAndItsInverse) {
     card.Upgrade(SoulArmoryManagerBody::CalculateUpgradeCost(&card));
     EXPECT_NEAR(SoulArmoryManagerBody::CalculateUpgradeCost(&card).ToDouble(), 23.76, 1e-5);  // the factor is single precision
     card.Upgrade(SoulArmoryManagerBody::CalculateUpgradeCost(&card));
-    EXPECT_NEAR(SoulArmoryManagerBody::EstimateBaseSoulPowerFromCurrent(card.soulPower, 2).ToDouble(), 100.0, 1e-4);
+    EXPECT_NEAR(CardRecords::EstimateBaseSoulPowerFromCurrent(card.soulPower, 2).ToDouble(), 100.0, 1e-4);
     EXPECT_EQ(SoulArmoryManagerBody::CalculateUpgradeCost(nullptr), BigDouble(5.0));
     Item cheap(0, 0, 0, 0, 0, Rarity::Common, BigDouble(3.0), CardType::Bow, 1);
     EXPECT_EQ(SoulArmoryManagerBody::CalculateUpgradeCost(&cheap), BigDouble(5.0));

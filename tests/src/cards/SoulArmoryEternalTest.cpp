@@ -13,6 +13,8 @@
 #include "app/save/SaveSlotManager.h"
 #include "cards/ArmorySaveRecords.h"
 #include "cards/CardHooks.h"
+#include "cards/CardAffixes.h"
+#include "cards/CardRecords.h"
 #include "cards/SoulArmoryManagerBody.h"
 #include "cards/StatRollConfig.h"
 #include "combat/archer/Archer.h"
@@ -464,9 +466,9 @@ TEST_F(EternalCards, StatLinesCountEveryCarriedValue) {
     auto lines = [](auto setup) {
         Item card;
         setup(card);
-        return SoulArmoryManagerBody::CountActiveStatLines(&card);
+        return CardRecords::CountActiveStatLines(&card);
     };
-    EXPECT_EQ(SoulArmoryManagerBody::CountActiveStatLines(nullptr), 0);
+    EXPECT_EQ(CardRecords::CountActiveStatLines(nullptr), 0);
     EXPECT_EQ(lines([](Item& c) { c.cardType = CardType::Spell; c.spellDamageGlobal = 12; }), 1);
     EXPECT_EQ(lines([](Item& c) { c.spellDamageGlobalPrimary = 3; c.spellDamageGlobalSecondary = 2; }), 2);
     EXPECT_EQ(lines([](Item& c) { c.attack = 1; c.flatHP = BigDouble(5.0); c.singleSpellName = "X"; }), 2);

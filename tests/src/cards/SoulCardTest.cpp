@@ -7,6 +7,8 @@
 #include "app/save/SaveSlotManager.h"
 #include "cards/Item.h"
 #include "cards/ItemData.h"
+#include "cards/CardAffixes.h"
+#include "cards/CardRecords.h"
 #include "cards/SoulArmoryManagerBody.h"
 #include "cards/StatRollConfig.h"
 #include "engine/core/GameObject.h"
@@ -176,7 +178,7 @@ TEST_F(SoulCardTest, AStatWithoutARangeLogsAndGradesE) {
 TEST_F(SoulCardTest, ExtraChargesMergeBySpellName) {
     Item card = Card(Rarity::Epic, CardType::Spell);
     card.singleSpellExtraCharges = {{"A", 2}, {"a", 1}, {"A", 1}, {"", 5}, {"B", 0}};
-    const auto merged = SoulArmoryManagerBody::CreateSingleSpellExtraChargeEntryList(&card);
+    const auto merged = CardRecords::CreateSingleSpellExtraChargeEntryList(&card);
     ASSERT_EQ(merged.size(), 2u);
     EXPECT_EQ(merged[0].spellName, "A");
     EXPECT_EQ(merged[0].count, 3);
@@ -187,12 +189,12 @@ TEST_F(SoulCardTest, ExtraChargesMergeBySpellName) {
     older.singleSpellExtraCharge = true;
     older.singleSpellExtraChargeName = "A";
     older.singleSpellExtraChargeCount = 0;
-    SoulArmoryManagerBody::SyncLegacySingleSpellExtraChargeFields(older);
+    CardRecords::SyncLegacySingleSpellExtraChargeFields(older);
     ASSERT_EQ(older.singleSpellExtraCharges.size(), 1u);
     EXPECT_EQ(older.singleSpellExtraCharges[0].count, 1);
     EXPECT_EQ(older.singleSpellExtraChargeCount, 1);
 
-    EXPECT_TRUE(SoulArmoryManagerBody::CreateSingleSpellExtraChargeEntryList(static_cast<const Item*>(nullptr)).empty());
+    EXPECT_TRUE(CardRecords::CreateSingleSpellExtraChargeEntryList(static_cast<const Item*>(nullptr)).empty());
 }
 
 // ---- equipped totals ----
@@ -233,10 +235,10 @@ TEST_F(SoulArmoryTotalsTest, PrefixValuesSumAcrossCardsButOncePerCard) {
     armory->Loadouts().SetWorn(0, Equip(CardType::Bow));
     armory->GetEquippedItems()[0]->legendaryPrefix = LegendaryPrefix::GlacialAura;
     armory->GetEquippedItems()[0]->legendaryPrefixValue = 4;
-    const auto applied = SoulArmoryManagerBody::GetAppliedLegendaryAffixes(armory->GetEquippedItems()[0].get());
+    const auto applied = CardAffixes::Applied(armory->GetEquippedItems()[0].get());
     ASSERT_EQ(applied.size(), 1u);
     EXPECT_EQ(applied[0].rating, "SS");
-    EXPECT_EQ(SoulArmoryManagerBody::GetAppliedLegendaryAffixes(armory->GetEquippedItems()[0].get()).size(), 1u);
+    EXPECT_EQ(CardAffixes::Applied(armory->GetEquippedItems()[0].get()).size(), 1u);
 }
 
 TEST_F(SoulArmoryTotalsTest, SoulPowerChanceSums) {
