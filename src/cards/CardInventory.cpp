@@ -1,5 +1,6 @@
 #include "cards/CardInventory.h"
 
+#include "cards/ArtifactStacks.h"
 #include "cards/CardIdentity.h"
 
 bool CardInventory::Contains(const Item* card) const {
@@ -19,4 +20,32 @@ bool CardInventory::RemoveSameCard(const ItemRef& card) {
             removed = true;
         }
     return removed;
+}
+
+CardInventory::ItemRef CardInventory::MergeIntoStack(const ItemRef& incoming) {
+    if (!incoming || !incoming->IsArtifact()) return nullptr;
+    for (const ItemRef& entry : items_)
+        if (entry != incoming && ArtifactStacks::CanStackTogether(entry.get(), incoming.get())) {
+            ArtifactStacks::MergeStack(*entry, *incoming);
+            return entry;
+        }
+    return nullptr;
+}
+
+void CardInventory::ConsolidateStacks() {
+    for (size_t i = items_.size(); i-- > 0;) {
+        const ItemRef& entry = items_[i];
+        if (!entry) {
+            RemoveAt(i);
+            continue;
+        }
+        ArtifactStacks::NormalizeItemStackCount(entry.get());
+        if (!entry->IsArtifact() || i == 0) continue;
+        for (size_t j = 0; j < i; ++j)
+            if (ArtifactStacks::CanStackTogether(items_[j].get(), entry.get())) {
+                ArtifactStacks::MergeStack(*items_[j], *entry);
+                RemoveAt(i);
+                break;
+            }
+    }
 }

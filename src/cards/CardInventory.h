@@ -41,6 +41,12 @@ public:
     bool Contains(const Item* card) const;
     // Every entry that is the same card; true when any was.
     bool RemoveSameCard(const ItemRef& card);
+    // An artifact card joins the first stack it fits (cards/ArtifactStacks.h); the stack that
+    // took it, or none when it is not an artifact or fits none.
+    ItemRef MergeIntoStack(const ItemRef& incoming);
+    // Empty entries go, every count is at least one, and each artifact card joins the
+    // earliest stack before it that it fits.
+    void ConsolidateStacks();
     // Keeps the order of cards that compare equal.
     template <class Less>
     void StableSort(Less less);

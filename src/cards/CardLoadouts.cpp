@@ -1,6 +1,11 @@
 #include "cards/CardLoadouts.h"
 
+#include "app/save/SaveSlotManager.h"
 #include "cards/CardIdentity.h"
+
+bool CardLoadouts::MutationBlockedBySlotTransition() {
+    return SaveSlotManager::IsSlotTransitioning() || SaveSlotManager::AreWritesSuppressed();
+}
 
 int CardLoadouts::WornSlotOf(const ItemRef& card) const {
     if (!card) return -1;

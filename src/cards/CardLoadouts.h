@@ -25,6 +25,9 @@ public:
     // Bow 0, armour 1, spell 2; empty slots allowed.
     using Loadout = std::array<ItemRef, 3>;
 
+    // No loadout changes (or saves) while the save slot is switching or writes are held.
+    static bool MutationBlockedBySlotTransition();
+
     // --- the worn cards ---
     const Loadout& Worn() const { return worn_; }
     void Wear(const Loadout& cards) { worn_ = cards; }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "cards/CardHooks.h"
+#include "cards/ArtifactStacks.h"
 #include "cards/SoulArmoryManagerBody.h"
 #include "cards/StatRollConfig.h"
 #include "economy/GoldManager.h"
@@ -210,7 +211,7 @@ bool SoulArmoryManagerBody::TryApplyArtifactCard(const ItemRef& card) {
 int SoulArmoryManagerBody::GetArtifactCardCountInInventory() const {
     int count = 0;
     for (const ItemRef& card : inventory_.Items())
-        if (IsArtifactItem(card.get())) count += GetItemStackCount(card.get());
+        if (card && card->IsArtifact()) count += ArtifactStacks::GetItemStackCount(card.get());
     return count;
 }
 
@@ -218,7 +219,7 @@ float SoulArmoryManagerBody::GetArtifactDropSaturationWeight(float premiumArtifa
     const double m = std::clamp(premiumArtifactWeightMultiplier, 0.0f, 1.0f);
     double weight = 0;
     for (const ItemRef& card : inventory_.Items()) {
-        if (!IsArtifactItem(card.get())) continue;
+        if (!(card && card->IsArtifact())) continue;
         double w = 1;
         switch (card->rarity) {
             case Rarity::Uncommon: w = 1.5; break;
@@ -227,7 +228,7 @@ float SoulArmoryManagerBody::GetArtifactDropSaturationWeight(float premiumArtifa
             case Rarity::Legendary: w = 8; break;
             default: break;
         }
-        w *= GetItemStackCount(card.get());
+        w *= ArtifactStacks::GetItemStackCount(card.get());
         if (card->isPremiumArtifact) w *= m;
         weight += w;
     }
@@ -237,7 +238,7 @@ float SoulArmoryManagerBody::GetArtifactDropSaturationWeight(float premiumArtifa
 bool SoulArmoryManagerBody::CanUseAnyArtifactCardFromInventory() const {
     if (!IsEternalWaveActive()) return false;
     return std::ranges::any_of(inventory_.Items(), [](const ItemRef& card) {
-        return IsArtifactItem(card.get()) && CanApplyArtifactCard(card.get());
+        return (card && card->IsArtifact()) && CanApplyArtifactCard(card.get());
     });
 }
 
@@ -245,7 +246,7 @@ bool SoulArmoryManagerBody::TryUseAnyArtifactCardFromInventory() {
     if (!IsEternalWaveActive()) return false;
     const std::vector<ItemRef> snapshot = inventory_.Items();
     for (const ItemRef& card : snapshot) {
-        if (!IsArtifactItem(card.get()) || !InventoryContainsItemByIdentity(card) || !CanApplyArtifactCard(card.get()))
+        if (!(card && card->IsArtifact()) || !InventoryContainsItemByIdentity(card) || !CanApplyArtifactCard(card.get()))
             continue;
         if (TryApplyEternalInventoryItem(card, true)) return true;
     }

@@ -10,6 +10,7 @@
 #include "app/save/SaveSlotManager.h"
 #include "app/save/StoredList.h"
 #include "cards/ArmorySaveRecords.h"
+#include "cards/ArtifactStacks.h"
 #include "cards/CardSaveKeys.h"
 #include "cards/SoulArmoryManagerBody.h"
 #include "cards/StatRollConfig.h"
@@ -262,8 +263,8 @@ void SoulArmoryManagerBody::SaveAllCardLoadouts() {
     auto reg = [&](const ItemRef& card) {
         if (!card) return;
         if (card->IsArtifact()) {
-            TryNormalizeArtifactForSharedStorage(card.get());
-            AddOrMergeArtifactItem(&artifacts, std::make_shared<Item>(*card));
+            ArtifactStacks::TryNormalizeArtifactForSharedStorage(card.get());
+            ArtifactStacks::AddOrMergeArtifactItem(&artifacts, std::make_shared<Item>(*card));
             return;
         }
         CardRecords::EnsureItemIdAssigned(*card);
@@ -300,7 +301,7 @@ void SoulArmoryManagerBody::SaveAllCardLoadouts() {
         }
         wrapper.allLoadouts.push_back(std::move(data));
     }
-    SaveSharedArtifactInventory(artifacts);
+    ArtifactStacks::SaveSharedArtifactInventory(artifacts);
     CardSaveKeys::AllCardLoadouts.Set(engine::json::ToText(wrapper));
     MyGame::PPAdapter::Save();
 }
@@ -308,8 +309,8 @@ void SoulArmoryManagerBody::SaveAllCardLoadouts() {
 void SoulArmoryManagerBody::RegisterOwnedItem(ItemRef card, std::map<std::string, ItemRef>& byId,
                                           std::vector<ItemRef>& pool, LoadFlags& flags) {
     if (!card) return;
-    if (TryNormalizeArtifactForSharedStorage(card.get())) {
-        AddOrMergeArtifactItem(&pool, card);
+    if (ArtifactStacks::TryNormalizeArtifactForSharedStorage(card.get())) {
+        ArtifactStacks::AddOrMergeArtifactItem(&pool, card);
         flags.moved = true;
         return;
     }
@@ -341,8 +342,8 @@ void SoulArmoryManagerBody::LoadAllCardLoadouts() {
     const int loadoutCount = eternal ? 1 : StoredCardLoadoutCount;
     LoadFlags flags;
 
-    std::vector<ItemRef> pool = LoadSharedArtifactInventory();
-    MigrateArtifactsFromKnownSlotKeys(pool, flags.moved);
+    std::vector<ItemRef> pool = ArtifactStacks::LoadSharedArtifactInventory();
+    ArtifactStacks::MigrateArtifactsFromKnownSlotKeys(pool, flags.moved);
 
     std::optional<ArmorySaveData> inventoryRecord;
     std::vector<ItemRef> savedCards;
@@ -427,7 +428,7 @@ void SoulArmoryManagerBody::LoadAllCardLoadouts() {
                 for (size_t s = 0; s < slots && s < entry.equippedCardsInLoadout.size(); ++s) {
                     const ItemData& d = entry.equippedCardsInLoadout[s];
                     if (CardRecords::IsArtifactItemData(d)) {
-                        AddOrMergeArtifactItem(&pool, std::make_shared<Item>(CreateItemFromData(d)));
+                        ArtifactStacks::AddOrMergeArtifactItem(&pool, std::make_shared<Item>(CreateItemFromData(d)));
                         flags.moved = true;
                         continue;
                     }
@@ -472,9 +473,9 @@ void SoulArmoryManagerBody::LoadAllCardLoadouts() {
             loadouts_.SetSlot(l, s, slotTake(slot));
         }
 
-    if (ApplyOneTimeFreeArtifactClamp(pool)) flags.capped = true;
+    if (ArtifactStacks::ApplyOneTimeFreeArtifactClamp(pool)) flags.capped = true;
     inventory_.AddAll(pool);
-    ConsolidateStackableInventory();
+    inventory_.ConsolidateStacks();
     RebuildNewlyAcquiredOrderCounter();
 
     if (loadouts_.Current() < 0 || loadouts_.Current() >= loadoutCount) {

@@ -175,10 +175,6 @@ int SoulArmoryManagerBody::GetLatestNewlyAcquiredOrder() const {
     return latest;
 }
 
-bool SoulArmoryManagerBody::IsLoadoutMutationBlockedBySlotTransition() {
-    return SaveSlotManager::IsSlotTransitioning() || SaveSlotManager::AreWritesSuppressed();
-}
-
 bool SoulArmoryManagerBody::EnsureActiveSaveSlotLoadedForWrite(const std::string&) {
     if (IsLoadoutMutationBlockedBySlotTransition()) return false;
     if (inventory_.LoadedSlot() == SaveSlotManager::CurrentSlot()) return true;
@@ -276,6 +272,18 @@ void SoulArmoryManagerBody::UpdateSoulPowerText(const BigDouble& total) {
     }
     soulPower_.RaiseChanged();
 }
+
+// ---- adding and stacking ----
+
+void SoulArmoryManagerBody::AddItemToInventory(const ItemRef& card, bool allowAutoActivate) {
+    CardIntake::Add(*this, card, allowAutoActivate);
+}
+
+bool SoulArmoryManagerBody::ConsumeSingleStackUnit(const ItemRef& card) { return CardIntake::ConsumeSingleStackUnit(*this, card); }
+
+void SoulArmoryManagerBody::ClearNewCardState(const ItemRef& card) { CardIntake::ClearNewCardState(*this, card); }
+
+void SoulArmoryManagerBody::DismissAllNewCardIndicators() { CardIntake::DismissAllNewCardIndicators(*this); }
 
 // ---- the equipped-card push ----
 

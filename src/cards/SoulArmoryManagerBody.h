@@ -6,8 +6,8 @@
 // bosses, the soul power total and the armory save; it pushes the equipped cards into the
 // field, and stacks and shares artifact cards.
 // SoulArmoryManager.cpp: state, identity, records; SoulArmoryLoadouts.cpp: loadouts and
-// the save; SoulArmoryStacks.cpp: adding, stacks and the shared artifact pool;
-// SoulArmoryPush.cpp: the equipped-card push and the slot views; SoulArmoryEternal.cpp:
+// the save;
+// SoulArmoryPush.cpp: the mythic sums and the slot views; SoulArmoryEternal.cpp:
 // taking eternal cards; SoulArmoryReset.cpp: the inventory-only load and the eternal reset.
 //
 // Parts own their state; the body hands each what it needs per call:
@@ -42,6 +42,7 @@
 #include "cards/CardAffixes.h"
 #include "cards/ArmorySaveRecords.h"
 #include "cards/BossLoadoutReturn.h"
+#include "cards/CardIntake.h"
 #include "cards/CardInventory.h"
 #include "cards/CardLoadouts.h"
 #include "cards/CardRecords.h"
@@ -84,7 +85,8 @@ class InventoryCardUI;
 
 
 class SoulArmoryManagerBody final : public engine::Cloneable<SoulArmoryManagerBody, SoulArmoryManager>,
-                                    private CardStatPush::Host {
+                                    private CardStatPush::Host,
+                                    private CardIntake::Host {
 public:
     // Every armory is a SoulArmoryManagerBody: the face has no other implementation.
     static SoulArmoryManagerBody* Of(SoulArmoryManager* armory) { return static_cast<SoulArmoryManagerBody*>(armory); }
@@ -92,7 +94,6 @@ public:
 
     static constexpr int StoredCardLoadoutCount = 3;
     static constexpr int CardLoadoutSchemaVersion = 2;
-    static constexpr int FreeArtifactClampMaxCards = 30;
     static constexpr const char* LegacyPremiumArtifactDefaultName = "Artifact Card";
     static constexpr const char* SOUL_POWER_SPRITE = "<sprite name=\"SoulPowerIcon\">";
     static constexpr const char* GOLD_SPRITE = "<sprite name=\"goldcoin_0\">";
@@ -107,7 +108,7 @@ public:
     // ---- cards ----
     // Every owned card once, loadout cards included (the same objects).
     const std::vector<ItemRef>& InventoryItems() const override { return inventory_.Items(); }
-    CardInventory& Inventory() { return inventory_; }
+    CardInventory& Inventory() override { return inventory_; }
     const CardInventory& Inventory() const { return inventory_; }
     // Bow 0, armour 1, spell 2: the active loadout's cards; empty slots allowed.
     const Loadout& GetEquippedItems() const override { return loadouts_.Worn(); }
@@ -189,13 +190,13 @@ public:
     bool InventoryContainsItemByIdentity(const ItemRef& card) const;
     bool RemoveItemFromInventoryByIdentity(const ItemRef& card);
     // Inventory order, then loadout by loadout; each object once.
-    std::vector<ItemRef> EnumerateOwnedItemsUnique() const;
-    void RebuildNewlyAcquiredOrderCounter();
+    std::vector<ItemRef> EnumerateOwnedItemsUnique() const override;
+    void RebuildNewlyAcquiredOrderCounter() override;
     int AllocateNewlyAcquiredOrder();
-    void MarkItemAsNewlyAcquired(const ItemRef& card);
+    void MarkItemAsNewlyAcquired(const ItemRef& card) override;
     int GetLatestNewlyAcquiredOrder() const;
     const NewCardOrder& NewCards() const { return newCards_; }
-    static bool IsLoadoutMutationBlockedBySlotTransition();
+    static bool IsLoadoutMutationBlockedBySlotTransition() { return CardLoadouts::MutationBlockedBySlotTransition(); }
     bool EnsureActiveSaveSlotLoadedForWrite(const std::string& reason) override;
     void ReloadFromActiveSaveSlot() override;
     void HandleSaveSlotChanged(SaveSlot slot);
@@ -226,12 +227,12 @@ public:
     static std::string FormatLoadoutTabBadgeList(const std::vector<int>& indices);
     std::string BuildLoadoutImpactMessageForItem(const ItemRef& card) const;
     std::string BuildLoadoutImpactMessageForItems(const std::vector<ItemRef>& cards) const;
-    void RemoveItemFromAllLoadouts(const ItemRef& card, bool removeActiveStats);
+    void RemoveItemFromAllLoadouts(const ItemRef& card, bool removeActiveStats) override;
     void SaveAllCardLoadouts() override;
     void LoadAllCardLoadouts() override;
     void EnsureEternalStarterLoadout();
     void LoadEternalAutoActivatePreference();
-    bool IsEternalAutoActivateEnabled() const { return autoActivate_.Enabled(); }
+    bool IsEternalAutoActivateEnabled() const override { return autoActivate_.Enabled(); }
     void OnEternalAutoActivateChanged(bool enabled);
     void TryAutoActivateAllEligibleInventoryItems();
     ItemRef CreateEternalStarterItem(CardType type) const;
@@ -240,8 +241,8 @@ public:
     // ---- taking eternal cards: each one acts once and is used up ----
     static bool IsLegendaryAffixCard(const Item* card);
     static bool IsLegacyMythicEffect(EternalMythicEffect effect);
-    bool CanApplyEternalInventoryItem(const ItemRef& card, bool includeArtifacts) const;
-    bool TryApplyEternalInventoryItem(const ItemRef& card, bool updateUi);
+    bool CanApplyEternalInventoryItem(const ItemRef& card, bool includeArtifacts) const override;
+    bool TryApplyEternalInventoryItem(const ItemRef& card, bool updateUi) override;
     bool TryApplySpellUnlockCard(const ItemRef& card);
     bool TryApplySpellUpgradeStoneCard(const ItemRef& card);
     bool TryApplyArtifactCard(const ItemRef& card);
@@ -284,38 +285,11 @@ public:
     engine::Routine EnsureEternalStarterStatsAppliedNextFrame();
     engine::GameObject* ResolveCardStatsPrefab() const;
 
-    // ---- adding and stacking ----
+    // ---- adding and stacking (cards/CardIntake.h, cards/ArtifactStacks.h) ----
     void AddItemToInventory(const ItemRef& card, bool allowAutoActivate) override;
-    bool TryMergeIntoExistingStack(const ItemRef& incoming, ItemRef* absorbedBy);
-    static bool CanStackTogether(const Item* a, const Item* b);
-    static bool AreStackableItemNamesCompatible(const Item& a, const Item& b);
-    static void PreferSpecificStackableItemName(Item& target, const Item& source);
-    static bool IsLegacyGeneratedItemName(const Item* card);
-    static std::string GetDefaultGeneratedItemName(Rarity rarity) { return Item::GenerateName(rarity); }
-    // Target absorbs source: counts add, locks and new marks join.
-    static void MergeStack(Item& target, const Item& source);
-    void ConsolidateStackableInventory();
     bool ConsumeSingleStackUnit(const ItemRef& card);
-    static int GetItemStackCount(const Item* card) { return card ? std::max(1, card->stackCount) : 0; }
-    static void NormalizeItemStackCount(Item* card) {
-        if (card && card->stackCount < 1) card->stackCount = 1;
-    }
-    static bool IsArtifactItem(const Item* card) { return card && card->IsArtifact(); }
-    static bool IsStackableInventoryItem(const Item* card) { return IsArtifactItem(card); }
-    bool TryAutoActivateEternalInventoryItem(const ItemRef& card);
     void ClearNewCardState(const ItemRef& card);
     void DismissAllNewCardIndicators();
-
-    // ---- the shared artifact pool ----
-    static bool TryNormalizeArtifactForSharedStorage(Item* card);
-    static void AddOrMergeArtifactItem(std::vector<ItemRef>* list, const ItemRef& card);
-    static std::vector<ItemRef> LoadSharedArtifactInventory();
-    static void SaveSharedArtifactInventory(const std::vector<ItemRef>& cards);
-    static bool ApplyOneTimeFreeArtifactClamp(std::vector<ItemRef>& pool);
-    static bool ClampFreeArtifactCards(std::vector<ItemRef>& list, int maximum, int* countBefore, int* countAfter);
-    static void MigrateArtifactsFromKnownSlotKeys(std::vector<ItemRef>& pool, bool& moved);
-    static void MigrateArtifactsFromRawSlotSave(const std::string& storedName, std::vector<ItemRef>& pool,
-                                                bool& moved);
 
     // ---- the grid ----
     bool ShouldDeferInventoryCardRefresh() const;
@@ -331,7 +305,7 @@ public:
     float GetInventoryHeaderWidth(const engine::GridLayoutGroup* grid, int columns) const;
     void RestoreSelectionAfterInventoryRefresh(const ItemRef& card);
     bool ShouldPlayNewCardGlow(const ItemRef& card) const;
-    void RefreshVisibleNewCardIndicators();
+    void RefreshVisibleNewCardIndicators() override;
     bool IsShowingDeletedCards() const { return isShowingDeletedCards; }
 
     // ---- selection, preview, equip ----
@@ -382,7 +356,7 @@ public:
     void ToggleEquippedCardLockState(int slot);
     void EndLockSelectMode(bool apply);
     void AbortLockModeIfActive();
-    void SaveAllCardLoadoutsPreservingPendingLocks();
+    void SaveAllCardLoadoutsPreservingPendingLocks() override;
     bool IsLockSelectMode() const { return lockMode_.Active(); }
     void ShowLockIconOf(const ItemRef& card);
 
@@ -512,6 +486,8 @@ private:
 
     // CardStatPush::Host
     const CardLoadouts::Loadout& WornCards() const override { return loadouts_.Worn(); }
+    // CardIntake::Host
+    NewCardOrder& NewCardMarks() override { return newCards_; }
 
     // ---- parts ----
     CardInventory inventory_;

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "cards/ArmorySaveRecords.h"
+#include "cards/ArtifactStacks.h"
 #include "app/data/TextTrim.h"
 #include "cards/CardSaveKeys.h"
 #include "cards/SoulArmoryManagerBody.h"
@@ -45,17 +46,17 @@ void SoulArmoryManagerBody::LoadInventory() {
         else
             loadouts_.SetWorn(static_cast<size_t>(slot), card);  // a later record for the slot wins
     }
-    ConsolidateStackableInventory();
+    inventory_.ConsolidateStacks();
     RebuildNewlyAcquiredOrderCounter();
 }
 
 void SoulArmoryManagerBody::ResetForPrestige() {
     // Artifact cards are shared by both slots: they stay, merged into stacks.
     std::vector<ItemRef> artifacts;
-    for (const ItemRef& card : inventory_.Items()) AddOrMergeArtifactItem(&artifacts, card);
+    for (const ItemRef& card : inventory_.Items()) ArtifactStacks::AddOrMergeArtifactItem(&artifacts, card);
     for (const Loadout& loadout : loadouts_.Saved())
-        for (const ItemRef& card : loadout) AddOrMergeArtifactItem(&artifacts, card);
-    for (const ItemRef& card : loadouts_.Worn()) AddOrMergeArtifactItem(&artifacts, card);
+        for (const ItemRef& card : loadout) ArtifactStacks::AddOrMergeArtifactItem(&artifacts, card);
+    for (const ItemRef& card : loadouts_.Worn()) ArtifactStacks::AddOrMergeArtifactItem(&artifacts, card);
 
     RemoveCurrentLoadoutStatsIfApplied();
     inventory_.Clear();

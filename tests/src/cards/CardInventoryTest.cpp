@@ -1,6 +1,7 @@
 // The owned cards: the same card is found and removed by id, or by object while it has no
 // id; a removal survives being handed one of its own entries; the sort keeps ties in place;
-// stored entries that did not read stay as they were.
+// artifact cards gather on their earliest stack; stored entries that did not read stay as
+// they were.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -60,6 +61,38 @@ TEST(CardInventoryTest, SortingKeepsCardsThatCompareEqualInTheirOrder) {
     inventory.Assign({a, b, c, d});
     inventory.StableSort([](const ItemRef& l, const ItemRef& r) { return l->attack > r->attack; });
     EXPECT_EQ(inventory.Items(), (std::vector<ItemRef>{a, c, b, d}));
+}
+
+ItemRef Artifact(int stack) {
+    auto a = std::make_shared<Item>(0, 0, 0, 0, 0, Rarity::Epic, engine::BigDouble(0.0), CardType::Artifact, 1);
+    a->artifactEffectType = ArtifactEffectType::SoulRefillCurrentSlider;
+    a->artifactEffectValue = 100;
+    a->stackCount = stack;
+    return a;
+}
+
+TEST(CardInventoryTest, ConsolidationCollapsesEachStackIntoItsEarliestEntry) {
+    CardInventory inventory;
+    const ItemRef a2 = Artifact(2), bow = Card("bow"), zero = Artifact(0);
+    zero->rarity = Rarity::Rare;  // a stack of its own
+    inventory.Assign({a2, nullptr, bow, Artifact(1), zero, Artifact(3)});
+    inventory.ConsolidateStacks();
+    EXPECT_EQ(inventory.Items(), (std::vector<ItemRef>{a2, bow, zero})) << "empty entries go, order stays";
+    EXPECT_EQ(a2->stackCount, 6);
+    EXPECT_EQ(zero->stackCount, 1) << "every count is at least one";
+}
+
+TEST(CardInventoryTest, AnArrivingArtifactJoinsTheFirstStackItFits) {
+    CardInventory inventory;
+    const ItemRef stack = Artifact(2), bow = Card("bow");
+    inventory.Assign({bow, stack});
+    const ItemRef incoming = Artifact(3);
+    EXPECT_EQ(inventory.MergeIntoStack(incoming), stack);
+    EXPECT_EQ(stack->stackCount, 5);
+    EXPECT_EQ(inventory.MergeIntoStack(stack), nullptr) << "a stack never joins itself";
+    EXPECT_EQ(inventory.MergeIntoStack(Card("other")), nullptr) << "only artifacts stack";
+    EXPECT_EQ(inventory.MergeIntoStack(nullptr), nullptr);
+    EXPECT_EQ(inventory.Count(), 2u) << "the caller adds what joined no stack";
 }
 
 TEST(CardInventoryTest, EntriesThatDidNotReadAreKeptAsStoredUntilCleared) {

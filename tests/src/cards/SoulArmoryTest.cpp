@@ -11,6 +11,7 @@
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "cards/ArmorySaveRecords.h"
+#include "cards/ArtifactStacks.h"
 #include "cards/SoulArmoryManagerBody.h"
 #include "combat/archer/Archer.h"
 #include "engine/core/Application.h"
@@ -86,89 +87,13 @@ protected:
     }
 };
 
-// ---- adding and stacks ----
-
-TEST_F(SoulArmory, AddingAppendsMarksNewAndLeavesTheSaveToTheCaller) {
-    SoulArmoryManagerBody* m = MakeManager();
-    const ItemRef bow = Bow();
-    bow->itemId = "   ";
-    m->AddItemToInventory(bow, true);
-    ASSERT_EQ(m->InventoryItems().size(), 1u);
-    EXPECT_EQ(bow->itemId.size(), 32u) << "a blank id is replaced";
-    EXPECT_TRUE(bow->isNewlyAcquired);
-    EXPECT_EQ(bow->newlyAcquiredOrder, 1);
-    EXPECT_EQ(m->NewCards().Glow(), 1);
-    EXPECT_FALSE(PPAdapter::HasKey("SoulArmoryInventory"));
-
-    // Artifacts arrive locked and pile up on one entry.
-    const ItemRef first = Artifact(1);
-    first->isLocked = false;
-    m->AddItemToInventory(first, true);
-    m->AddItemToInventory(Artifact(1), true);
-    EXPECT_TRUE(first->isLocked);
-    EXPECT_EQ(Stacks(*m), std::vector<int>{2});
-    EXPECT_EQ(first->newlyAcquiredOrder, 3) << "the stack takes the newer mark";
-}
-
-TEST_F(SoulArmory, StackingRules) {
-    struct Case {
-        const char* what;
-        std::function<void(Item&, Item&)> make;
-        bool stacks;
-    };
-    const Case cases[] = {
-        {"alike", [](Item&, Item&) {}, true},
-        {"values 50 and 50.5", [](Item& a, Item& b) { a.artifactEffectValue = 50, b.artifactEffectValue = 50.5f; },
-         false},
-        {"premium and ordinary", [](Item& a, Item&) { a.isPremiumArtifact = true; }, false},
-        {"rarities differ", [](Item& a, Item&) { a.rarity = Rarity::Rare; }, false},
-        {"custom and generated name", [](Item& a, Item&) { a.name = "Artifact Card"; }, true},
-        {"two custom names", [](Item& a, Item& b) { a.name = "Artifact Card", b.name = "Relic"; }, false},
-        {"lock and level do not matter", [](Item& a, Item&) { a.isLocked = true, a.cLvl = 7; }, true},
-    };
-    for (const Case& c : cases) {
-        ItemRef a = Artifact(1), b = Artifact(1);
-        c.make(*a, *b);
-        EXPECT_EQ(SoulArmoryManagerBody::CanStackTogether(a.get(), b.get()), c.stacks) << c.what;
-    }
-    EXPECT_FALSE(SoulArmoryManagerBody::CanStackTogether(Bow().get(), Bow().get())) << "only artifacts stack";
-
-    // The merged stack keeps the specific name and joins the locks.
-    ItemRef named = Artifact(1), generated = Artifact(2);
-    named->name = "Artifact Card";
-    named->isLocked = true;
-    SoulArmoryManagerBody::MergeStack(*generated, *named);
-    EXPECT_EQ(generated->stackCount, 3);
-    EXPECT_EQ(generated->name, "Artifact Card");
-    EXPECT_TRUE(generated->isLocked);
-}
-
-TEST_F(SoulArmory, ConsolidationCollapsesEachStackIntoItsEarliestEntry) {
-    SoulArmoryManagerBody* m = MakeManager();
-    const ItemRef a2 = Artifact(2), bow = Bow();
-    m->Inventory().Assign({a2, bow, Artifact(1), Artifact(3)});
-    m->ConsolidateStackableInventory();
-    ASSERT_EQ(m->InventoryItems().size(), 2u);
-    EXPECT_EQ(m->InventoryItems()[0], a2);
-    EXPECT_EQ(a2->stackCount, 6);
-    EXPECT_EQ(m->InventoryItems()[1], bow);
-
-    // Using units: the stack shrinks, the last unit leaves the inventory and every loadout.
-    EXPECT_FALSE(m->ConsumeSingleStackUnit(a2));
-    EXPECT_EQ(a2->stackCount, 5);
-    m->Loadouts().SetSlot(1, 0, bow);
-    EXPECT_TRUE(m->ConsumeSingleStackUnit(bow));
-    EXPECT_FALSE(m->InventoryContainsItemByIdentity(bow));
-    EXPECT_EQ(m->Loadouts().Saved()[1][0], nullptr);
-}
-
 // ---- the shared artifact pool ----
 
 TEST_F(SoulArmory, TheOneTimeCapKeepsThirtyFreeArtifactsAndWritesItsMarker) {
     {
         std::vector<ItemRef> pool = {Artifact(20), Artifact(15, 50), Artifact(10, 25), Artifact(4, 75)};
         pool[3]->isPremiumArtifact = true;
-        SoulArmoryManagerBody::SaveSharedArtifactInventory(pool);
+        ArtifactStacks::SaveSharedArtifactInventory(pool);
     }
     SoulArmoryManagerBody* m = MakeManager();
     EXPECT_EQ(Stacks(*m), (std::vector<int>{20, 10}));
@@ -181,7 +106,7 @@ TEST_F(SoulArmory, TheOneTimeCapKeepsThirtyFreeArtifactsAndWritesItsMarker) {
     EXPECT_EQ(pool.value->inventoryItems[2].slotIndex, 2);
 
     // Once is once: a later pool of 50 stays whole.
-    SoulArmoryManagerBody::SaveSharedArtifactInventory({Artifact(50)});
+    ArtifactStacks::SaveSharedArtifactInventory({Artifact(50)});
     m = Restart();
     EXPECT_EQ(Stacks(*m), std::vector<int>{50});
 }
@@ -189,7 +114,7 @@ TEST_F(SoulArmory, TheOneTimeCapKeepsThirtyFreeArtifactsAndWritesItsMarker) {
 TEST_F(SoulArmory, OnlyPremiumArtifactsLeaveTheCapForLater) {
     ItemRef premium = Artifact(40);
     premium->isPremiumArtifact = true;
-    SoulArmoryManagerBody::SaveSharedArtifactInventory({premium});
+    ArtifactStacks::SaveSharedArtifactInventory({premium});
     MakeManager();
     EXPECT_FALSE(PPAdapter::HasKey("SoulArmoryFreeArtifactClamp_v1"));
 }

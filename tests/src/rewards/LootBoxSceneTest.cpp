@@ -7,6 +7,7 @@
 
 #include "app/save/PPAdapter.h"
 #include "cards/CardSaveKeys.h"
+#include "cards/ArtifactStacks.h"
 #include "cards/SoulArmoryManagerBody.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "engine/data/PrefStore.h"
@@ -81,7 +82,7 @@ TEST_F(LootBoxScene, AYellowElitesGoldChestGrantsArtifactCardsThatStackInTheShar
         EXPECT_EQ(held[0]->stackCount, round);
     }
     EXPECT_NE(CardSaveKeys::SoulArmorySharedArtifacts.Get(), "") << "the stack lives in the shared pool";
-    std::vector<SoulArmoryManagerBody::ItemRef> pool = SoulArmoryManagerBody::LoadSharedArtifactInventory();
+    std::vector<SoulArmoryManagerBody::ItemRef> pool = ArtifactStacks::LoadSharedArtifactInventory();
     ASSERT_EQ(pool.size(), 1u);
     EXPECT_EQ(pool[0]->stackCount, 2);
 }

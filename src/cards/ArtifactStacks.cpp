@@ -1,21 +1,19 @@
-// Adding cards, artifact stacks, new-card marks and the artifact pool both save slots
-// share. Only artifact cards stack; every other card is one inventory entry.
+#include "cards/ArtifactStacks.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <limits>
 
-#include "app/save/PPAdapter.h"
 #include "app/data/TextTrim.h"
+#include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "cards/ArmorySaveRecords.h"
+#include "cards/CardLoadouts.h"
+#include "cards/CardRecords.h"
 #include "cards/CardSaveKeys.h"
-#include "cards/SoulArmoryManagerBody.h"
+#include "cards/SoulArmoryManager.h"
 #include "engine/core/Log.h"
 #include "engine/data/JsonRecord.h"
-#include "cards/LegendaryCodexManager.h"
-
-using ItemRef = SoulArmoryManagerBody::ItemRef;
 
 namespace {
 
@@ -28,53 +26,12 @@ bool Approximately(float a, float b) {
 
 }  // namespace
 
-// ---- adding ----
+namespace ArtifactStacks {
 
-void SoulArmoryManagerBody::AddItemToInventory(const ItemRef& card, bool allowAutoActivate) {
-    if (!card) return;
-    CardRecords::EnsureBaseSoulPowerInitialized(*card);
-    NormalizeItemStackCount(card.get());
-    CardRecords::EnsureItemEffectListsInitialized(*card);
-    CardRecords::EnsureItemIdAssigned(*card);
-    if (card->IsArtifact()) {
-        card->cardType = CardType::Artifact;
-        card->isArtifactCard = true;
-        card->isLocked = true;
-    }
-    if (!IsEternalWaveActive() && card->rarity == Rarity::Legendary) {
-        LegendaryPrefix prefix = card->legendaryPrefix;
-        if (prefix == LegendaryPrefix::None)
-            for (const AppliedLegendaryAffix& a : card->legendaryAffixes)
-                if (a.prefix != LegendaryPrefix::None) {
-                    prefix = a.prefix;
-                    break;
-                }
-        if (prefix != LegendaryPrefix::None) {
-            if (LegendaryCodexManager* codex = LegendaryCodexManager::Instance) codex->DiscoverPrefix(prefix);
-        }
-    }
-    ItemRef entry;
-    if (!TryMergeIntoExistingStack(card, &entry)) {
-        inventory_.Add(card);
-        entry = card;
-    }
-    if (allowAutoActivate && TryAutoActivateEternalInventoryItem(entry)) return;
-    MarkItemAsNewlyAcquired(entry);
-    UpdateInventoryDisplay(false);
-}
+using ItemRef = std::shared_ptr<Item>;
 
-bool SoulArmoryManagerBody::TryMergeIntoExistingStack(const ItemRef& incoming, ItemRef* absorbedBy) {
-    if (!incoming || !incoming->IsArtifact()) return false;
-    for (const ItemRef& entry : inventory_.Items())
-        if (entry != incoming && CanStackTogether(entry.get(), incoming.get())) {
-            MergeStack(*entry, *incoming);
-            if (absorbedBy) *absorbedBy = entry;
-            return true;
-        }
-    return false;
-}
 
-void SoulArmoryManagerBody::MergeStack(Item& target, const Item& source) {
+void MergeStack(Item& target, const Item& source) {
     target.stackCount = std::max(1, target.stackCount) + std::max(1, source.stackCount);
     target.isLocked = target.isLocked || source.isLocked;
     if (target.isNewlyAcquired) {
@@ -87,98 +44,30 @@ void SoulArmoryManagerBody::MergeStack(Item& target, const Item& source) {
     PreferSpecificStackableItemName(target, source);
 }
 
-bool SoulArmoryManagerBody::IsLegacyGeneratedItemName(const Item* card) {
+bool IsLegacyGeneratedItemName(const Item* card) {
     if (!card) return true;
-    return IsBlank(card->name) || card->name == GetDefaultGeneratedItemName(card->rarity);
+    return IsBlank(card->name) || card->name == Item::GenerateName(card->rarity);
 }
 
-void SoulArmoryManagerBody::PreferSpecificStackableItemName(Item& target, const Item& source) {
+void PreferSpecificStackableItemName(Item& target, const Item& source) {
     if (IsLegacyGeneratedItemName(&target) && !IsLegacyGeneratedItemName(&source) && !IsBlank(source.name))
         target.name = source.name;
 }
 
-bool SoulArmoryManagerBody::AreStackableItemNamesCompatible(const Item& a, const Item& b) {
+bool AreStackableItemNamesCompatible(const Item& a, const Item& b) {
     return IsLegacyGeneratedItemName(&a) || IsLegacyGeneratedItemName(&b) || a.name == b.name;
 }
 
-bool SoulArmoryManagerBody::CanStackTogether(const Item* a, const Item* b) {
+bool CanStackTogether(const Item* a, const Item* b) {
     if (!a || !b || !a->IsArtifact() || !b->IsArtifact()) return false;
     return a->cardType == b->cardType && a->rarity == b->rarity && a->isPremiumArtifact == b->isPremiumArtifact &&
            a->artifactEffectType == b->artifactEffectType && AreStackableItemNamesCompatible(*a, *b) &&
            Approximately(a->artifactEffectValue, b->artifactEffectValue);
 }
 
-void SoulArmoryManagerBody::ConsolidateStackableInventory() {
-    for (size_t i = inventory_.Count(); i-- > 0;) {
-        const ItemRef& entry = inventory_.At(i);
-        if (!entry) {
-            inventory_.RemoveAt(i);
-            continue;
-        }
-        NormalizeItemStackCount(entry.get());
-        if (!entry->IsArtifact() || i == 0) continue;
-        for (size_t j = 0; j < i; ++j)
-            if (CanStackTogether(inventory_.At(j).get(), entry.get())) {
-                MergeStack(*inventory_.At(j), *entry);
-                inventory_.RemoveAt(i);
-                break;
-            }
-    }
-}
-
-bool SoulArmoryManagerBody::ConsumeSingleStackUnit(const ItemRef& card) {
-    if (!card) return false;
-    if (card->stackCount > 1) {
-        --card->stackCount;
-        return false;
-    }
-    const ItemRef keep = card;
-    RemoveItemFromAllLoadouts(keep, true);
-    RemoveItemFromInventoryByIdentity(keep);
-    return !InventoryContainsItemByIdentity(keep);
-}
-
-bool SoulArmoryManagerBody::TryAutoActivateEternalInventoryItem(const ItemRef& card) {
-    if (!IsEternalWaveActive() || !card || !autoActivate_.Enabled() || !InventoryContainsItemByIdentity(card))
-        return false;
-    if (!CanApplyEternalInventoryItem(card, false)) return false;
-    int uses = 0;
-    while (InventoryContainsItemByIdentity(card) && CanApplyEternalInventoryItem(card, false)) {
-        if (!TryApplyEternalInventoryItem(card, false)) break;
-        ++uses;
-    }
-    if (uses == 0) return false;
-    UpdateInventoryDisplay(false);
-    return true;
-}
-
-void SoulArmoryManagerBody::ClearNewCardState(const ItemRef& card) {
-    if (!card || !card->isNewlyAcquired) return;
-    if (card->newlyAcquiredOrder == newCards_.Glow()) newCards_.ClearGlow();
-    card->isNewlyAcquired = false;
-    card->newlyAcquiredOrder = 0;
-    RefreshVisibleNewCardIndicators();
-    SaveAllCardLoadouts();
-}
-
-void SoulArmoryManagerBody::DismissAllNewCardIndicators() {
-    bool changed = false;
-    for (const ItemRef& card : EnumerateOwnedItemsUnique())
-        if (card->isNewlyAcquired || card->newlyAcquiredOrder != 0) {
-            card->isNewlyAcquired = false;
-            card->newlyAcquiredOrder = 0;
-            changed = true;
-        }
-    newCards_.ClearGlow();
-    if (!changed) return;
-    RebuildNewlyAcquiredOrderCounter();
-    RefreshVisibleNewCardIndicators();
-    SaveAllCardLoadoutsPreservingPendingLocks();
-}
-
 // ---- the shared artifact pool ----
 
-bool SoulArmoryManagerBody::TryNormalizeArtifactForSharedStorage(Item* card) {
+bool TryNormalizeArtifactForSharedStorage(Item* card) {
     if (!card || !card->IsArtifact()) return false;
     card->cardType = CardType::Artifact;
     card->isArtifactCard = true;
@@ -192,7 +81,7 @@ bool SoulArmoryManagerBody::TryNormalizeArtifactForSharedStorage(Item* card) {
     return true;
 }
 
-void SoulArmoryManagerBody::AddOrMergeArtifactItem(std::vector<ItemRef>* list, const ItemRef& card) {
+void AddOrMergeArtifactItem(std::vector<ItemRef>* list, const ItemRef& card) {
     if (!list || !TryNormalizeArtifactForSharedStorage(card.get())) return;
     for (const ItemRef& entry : *list)
         if (entry != card && CanStackTogether(entry.get(), card.get())) {
@@ -237,24 +126,24 @@ StoredPool ReadStoredPool(bool warn) {
 
 }  // namespace
 
-std::vector<ItemRef> SoulArmoryManagerBody::LoadSharedArtifactInventory() {
+std::vector<ItemRef> LoadSharedArtifactInventory() {
     std::vector<ItemRef> pool;
     for (const ItemData& d : ReadStoredPool(true).cards)
-        if (CardRecords::IsArtifactItemData(d)) AddOrMergeArtifactItem(&pool, std::make_shared<Item>(CreateItemFromData(d)));
+        if (CardRecords::IsArtifactItemData(d)) AddOrMergeArtifactItem(&pool, std::make_shared<Item>(SoulArmoryManager::CreateItemFromData(d)));
     return pool;
 }
 
-void SoulArmoryManagerBody::SaveSharedArtifactInventory(const std::vector<ItemRef>& cards) {
+void SaveSharedArtifactInventory(const std::vector<ItemRef>& cards) {
     std::vector<ItemRef> merged;
     for (const ItemRef& card : cards) AddOrMergeArtifactItem(&merged, card);
     SharedArtifactInventoryData data;
-    for (size_t i = 0; i < merged.size(); ++i) data.inventoryItems.push_back(CreateItemData(*merged[i], static_cast<int>(i)));
+    for (size_t i = 0; i < merged.size(); ++i) data.inventoryItems.push_back(SoulArmoryManager::CreateItemData(*merged[i], static_cast<int>(i)));
     engine::json::Json root = engine::json::ToJson(data);
     for (engine::json::Json& entry : ReadStoredPool(false).unreadable) root["inventoryItems"].push_back(std::move(entry));
     CardSaveKeys::SoulArmorySharedArtifacts.Set(root.dump(-1, ' ', false, engine::json::Json::error_handler_t::replace));
 }
 
-bool SoulArmoryManagerBody::ClampFreeArtifactCards(std::vector<ItemRef>& list, int maximum, int* countBefore,
+bool ClampFreeArtifactCards(std::vector<ItemRef>& list, int maximum, int* countBefore,
                                                int* countAfter) {
     int before = 0, after = 0;
     bool changed = false;
@@ -287,10 +176,10 @@ bool SoulArmoryManagerBody::ClampFreeArtifactCards(std::vector<ItemRef>& list, i
     return changed;
 }
 
-bool SoulArmoryManagerBody::ApplyOneTimeFreeArtifactClamp(std::vector<ItemRef>& pool) {
+bool ApplyOneTimeFreeArtifactClamp(std::vector<ItemRef>& pool) {
     if (CardSaveKeys::SoulArmoryFreeArtifactClamp.Get() == 1) return false;
     int before = 0, after = 0;
-    const bool changed = ClampFreeArtifactCards(pool, FreeArtifactClampMaxCards, &before, &after);
+    const bool changed = ClampFreeArtifactCards(pool, kFreeArtifactClampMaxCards, &before, &after);
     if (before == 0) return false;
     if (changed) SaveSharedArtifactInventory(pool);
     CardSaveKeys::SoulArmoryFreeArtifactClamp.Set(1);
@@ -298,10 +187,10 @@ bool SoulArmoryManagerBody::ApplyOneTimeFreeArtifactClamp(std::vector<ItemRef>& 
     return changed;
 }
 
-void SoulArmoryManagerBody::MigrateArtifactsFromKnownSlotKeys(std::vector<ItemRef>& pool, bool& moved) {
+void MigrateArtifactsFromKnownSlotKeys(std::vector<ItemRef>& pool, bool& moved) {
     // The move rewrites the other save at once but the pool only with the next armory
     // save, which a slot switch refuses: moving then would lose the artifacts.
-    if (IsLoadoutMutationBlockedBySlotTransition()) return;
+    if (CardLoadouts::MutationBlockedBySlotTransition()) return;
     bool any = false;
     if (SaveSlotManager::CurrentSlot() == SaveSlot::Eternal) {
         if (!CardSaveKeys::NormalSlotStoredInventory.Has())
@@ -316,7 +205,7 @@ void SoulArmoryManagerBody::MigrateArtifactsFromKnownSlotKeys(std::vector<ItemRe
     }
 }
 
-void SoulArmoryManagerBody::MigrateArtifactsFromRawSlotSave(const std::string& storedName, std::vector<ItemRef>& pool,
+void MigrateArtifactsFromRawSlotSave(const std::string& storedName, std::vector<ItemRef>& pool,
                                                         bool& moved) {
     const MyGame::SaveKey<std::string_view> stored{storedName, "", MyGame::SaveScope::Store};
     if (IsBlank(storedName) || !stored.Has()) return;
@@ -329,7 +218,7 @@ void SoulArmoryManagerBody::MigrateArtifactsFromRawSlotSave(const std::string& s
     for (std::vector<ItemData>* list : {&record.inventoryItems, &record.equippedItems})
         for (size_t i = list->size(); i-- > 0;)
             if (CardRecords::IsArtifactItemData((*list)[i])) {
-                AddOrMergeArtifactItem(&pool, std::make_shared<Item>(CreateItemFromData((*list)[i])));
+                AddOrMergeArtifactItem(&pool, std::make_shared<Item>(SoulArmoryManager::CreateItemFromData((*list)[i])));
                 list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
                 removed = true;
             }
@@ -337,3 +226,5 @@ void SoulArmoryManagerBody::MigrateArtifactsFromRawSlotSave(const std::string& s
     stored.Set(engine::json::ToText(record));
     moved = true;
 }
+
+}  // namespace ArtifactStacks
