@@ -8,7 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
-#include "spells/SpellManagerBody.h"
+#include "spells/SpellManager.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ void DrawSpellButton::OnCloned(const engine::CloneMap& map) {
 }
 
 void DrawSpellButton::Awake() {
-    if (!spellManager) spellManager = SpellManagerBody::Running();
+    if (!spellManager) spellManager = SpellManager::Instance;
     if (!button) button = gameObject()->GetComponent<engine::Button>();
     RefreshCostText();
 }
@@ -105,8 +105,8 @@ void DrawSpellButton::HandleShardsChanged(int balance) {
 }
 
 void DrawSpellButton::OnButtonClicked() {
-    SpellManagerBody* m = spellManager.get();
-    if (!m) m = SpellManagerBody::Running();
+    SpellManager* m = spellManager.get();
+    if (!m) m = SpellManager::Instance;
     if (!m) return;
     m->TryDrawSpells(numberOfSpells, GetEffectiveCost());
 }

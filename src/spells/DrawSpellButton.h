@@ -11,7 +11,7 @@ namespace engine {
 class Button;
 class Label;
 }  // namespace engine
-class SpellManagerBody;
+class SpellManager;
 
 class DrawSpellButton : public engine::Behaviour<DrawSpellButton> {
 public:
@@ -20,7 +20,7 @@ public:
     int numberOfSpells = 1;
     int cost = 0;
     engine::Ref<engine::Label> costText;
-    engine::Ref<SpellManagerBody> spellManager;
+    engine::Ref<SpellManager> spellManager;
     engine::Ref<engine::Button> button;
     bool lastIntroFreeState = false;
 

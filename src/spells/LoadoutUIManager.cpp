@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "engine/ui/Toggle.h"
-#include "spells/SpellManagerBody.h"
+#include "spells/SpellManager.h"
 
 int LoadoutUIManager::GetAvailableLoadoutCount() const {
     if (loadoutToggles.empty() || !spellManager) return 1;
-    return std::clamp(SpellManagerBody::AvailableLoadoutCount, 1, std::max(1, static_cast<int>(loadoutToggles.size())));
+    return std::clamp(SpellManager::AvailableLoadoutCount, 1, std::max(1, static_cast<int>(loadoutToggles.size())));
 }
 
 void LoadoutUIManager::Start() {
@@ -19,8 +19,8 @@ void LoadoutUIManager::Start() {
 
 void LoadoutUIManager::OnEnable() {
     CacheDefaultToggleLabels();
-    loadoutSub_ = SpellManagerBody::OnLoadoutChanged().Subscribe([this] { UpdateToggleStateFromManager(); });
-    bossSub_ = SpellManagerBody::OnBossLoadoutChanged().Subscribe([this] { UpdateToggleStateFromManager(); });
+    loadoutSub_ = SpellManager::OnLoadoutChanged().Subscribe([this] { UpdateToggleStateFromManager(); });
+    bossSub_ = SpellManager::OnBossLoadoutChanged().Subscribe([this] { UpdateToggleStateFromManager(); });
     UpdateToggleStateFromManager();
 }
 
@@ -30,7 +30,7 @@ void LoadoutUIManager::OnDisable() {
 }
 
 void LoadoutUIManager::UpdateToggleStateFromManager() {
-    SpellManagerBody* m = spellManager.get();
+    SpellManager* m = spellManager.get();
     if (!m) return;
     const int n = GetAvailableLoadoutCount();
     if (m->CurrentLoadoutIndex() < 0 || m->CurrentLoadoutIndex() >= n) m->SwitchLoadout(0);
@@ -39,7 +39,7 @@ void LoadoutUIManager::UpdateToggleStateFromManager() {
 }
 
 void LoadoutUIManager::SyncToggleSelection() {
-    SpellManagerBody* m = spellManager.get();
+    SpellManager* m = spellManager.get();
     if (!m) return;
     const int n = GetAvailableLoadoutCount();
     for (size_t i = 0; i < loadoutToggles.size(); ++i)
@@ -48,13 +48,13 @@ void LoadoutUIManager::SyncToggleSelection() {
 }
 
 void LoadoutUIManager::UpdateToggleVisuals() {
-    SpellManagerBody* m = spellManager.get();
+    SpellManager* m = spellManager.get();
     const int active = m ? m->CurrentLoadoutIndex() : 0;
     PaintTabs(GetAvailableLoadoutCount(), m ? m->BossLoadoutIndex() : -1,
               [active](int index, const engine::Toggle&) { return index == active; });
 }
 
 void LoadoutUIManager::OnToggleSelected(int index) {
-    SpellManagerBody* m = spellManager.get();
+    SpellManager* m = spellManager.get();
     if (m && index < GetAvailableLoadoutCount()) m->SwitchLoadout(index);
 }

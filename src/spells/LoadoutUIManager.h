@@ -5,7 +5,7 @@
 #include "engine/core/Event.h"
 #include "spells/LoadoutTabs.h"
 
-class SpellManagerBody;
+class SpellManager;
 
 class LoadoutUIManager : public engine::Behaviour<LoadoutUIManager>, public LoadoutTabs {
 public:
@@ -17,7 +17,7 @@ public:
         inactiveTextColor = {0.7f, 0.7f, 0.7f, 1};
     }
 
-    engine::Ref<SpellManagerBody> spellManager;
+    engine::Ref<SpellManager> spellManager;
 
     void UpdateToggleStateFromManager();
     void UpdateToggleVisuals();

@@ -8,12 +8,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
-#include "spells/SpellManagerBody.h"
+#include "spells/SpellManager.h"
 #include "armory/SpellRarity.h"
 
 namespace {
 
-SpawnInfoDisplay::Table SpellTable(const SpellManagerBody* spells) {
+SpawnInfoDisplay::Table SpellTable(const SpellManager* spells) {
     SpawnInfoDisplay::Table table;
     if (!spells) return table;
     for (const SpellSpawnConfiguration& row : spells->Tuning().spawnConfigurations) {
@@ -26,8 +26,8 @@ SpawnInfoDisplay::Table SpellTable(const SpellManagerBody* spells) {
 
 MyGame::ScenePart spellChances("TD", 73, "SpellChances", [](engine::Scene&) {
     auto* chances = engine::FindObjectOfType<SpawnInfoDisplay>(true);
-    if (!chances || !SpellManagerBody::Running()) return;
-    chances->spellChances.table = [] { return SpellTable(SpellManagerBody::Running()); };
+    if (!chances || !SpellManager::Instance) return;
+    chances->spellChances.table = [] { return SpellTable(SpellManager::Instance); };
     auto* bar = engine::FindObjectOfType<ButtonHighlightManager>(true);
     engine::RectTransform* frame = bar ? bar->MainPanelContent(bar->spellArmoryPanelIndex) : nullptr;
     engine::Transform* level = frame ? frame->transform().FindDeep("SpellLevelText") : nullptr;
