@@ -108,7 +108,7 @@ void EnemySpawnerBody::Awake() {
         PlayPrestigeBoostEffect();
     }
 
-    RememberEventColours();
+    events.RememberColours();
     ApplyFirstBossGuideOnWake();
     RestoreBossButtonState();
     TrackBossButtonVisibility(true);
@@ -336,4 +336,20 @@ int EnemySpawnerBody::CountTrackedNonBossEnemies() const {
 void EnemySpawnerBody::CollectTrackedNonBossEnemies(std::vector<engine::Ref<EnemyMovement>>& out) const {
     for (const auto& ref : currentEnemies)
         if (EnemyMovement* e = TrackedNonBoss(ref.get())) out.emplace_back(e);
+}
+
+// --- the manual events' calls into the run ------------------------------------------------
+
+void EnemySpawnerBody::LeaveBossFightForEvent() {
+    StopCurrentBossFight();
+    HideEternalBossRewardText();
+}
+
+void EnemySpawnerBody::StopWaveLoop() {
+    StopRoutine(spawnWavesCoroutine);
+    spawnWavesCoroutine = {};
+}
+
+void EnemySpawnerBody::ProtectCastle(float seconds) {
+    if (lifeManager) lifeManager->ActivateInvulnerability(seconds);
 }

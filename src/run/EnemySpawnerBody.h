@@ -25,9 +25,8 @@
 #include "run/EliteRoster.h"
 #include "run/EternalBossCleanup.h"
 #include "run/EternalPracticeIntro.h"
+#include "run/ManualEvents.h"
 #include "run/EnemyList.h"
-#include "run/EventTint.h"
-#include "run/PreEventRun.h"
 #include "run/RunTexts.h"
 #include "run/StartupWarmup.h"
 #include "run/WaveSkipFeedback.h"
@@ -60,7 +59,6 @@ class SpriteRenderer;
 class Light2D;
 }
 
-class ButtonHighlightManager;
 class EnemyMovement;
 class ElitePortalBurstFx;
 class LifeManager;
@@ -80,14 +78,14 @@ class PrestigeRevivePanel;
 //   EnemySpawnerGameOver.cpp    castle death and recovery
 //   EnemySpawnerTexts.cpp       world, wave and status texts
 //   EnemySpawnerButton.cpp      the boss button, auto-continue and the first-boss guide
-//   EnemySpawnerEvents.cpp      manual events from the event portals
 //   EnemySpawnerGoblin.cpp      the bonus goblin's rolls and placing
 //   EnemySpawnerHooks.cpp       calls into features that later work fills in
 
 class EnemySpawnerBody final : public engine::Cloneable<EnemySpawnerBody, EnemySpawner>,
                                 public EternalRunRequests,
                                 private EternalBossCleanup::Host,
-                                private EternalPracticeIntro::Host {
+                                private EternalPracticeIntro::Host,
+                                private ManualEvents::Host {
 public:
     // Every spawner is an EnemySpawnerBody: the face has no other implementation.
     static EnemySpawnerBody* Of(EnemySpawner* s) { return static_cast<EnemySpawnerBody*>(s); }
@@ -116,7 +114,7 @@ public:
     // ===================== kinds and records =====================
     enum class EnemyPrefabGroup { Normal = 0, Big = 1, Elite = 2 };
     using BossSpawnPoolType = ::BossSpawnPoolType;
-    enum class ManualEventId { GoblinDungeon = 0, ChaosEvent = 1, EliteSkullbreaker = 2, Eldrynox = 3, TreasureChest = 4 };
+    using ManualEventId = ManualEvents::Id;
     // One entry of a boss pool.
     struct BossPrefabCandidate {
         BossPrefabCandidate() = default;
@@ -190,64 +188,17 @@ public:
     void ShowEternalFailFeedback(const std::string& message);
     void ShowEternalDeathFeedback() { ShowEternalFailFeedback(Tuning().eternalDeathFailText); }
 
-    // Manual events: what the run loop must respect while one runs.
-    std::optional<ManualEventId> activeManualEventId;
-    int manualEventEnemiesAlive = 0;
-    int manualEventEnemiesPendingSpawn = 0;
-    bool milestoneCreditedForActiveEvent = false;
-    engine::RoutineHandle eventCoroutine;
-
-    // ===================== manual events (EnemySpawnerEvents.cpp) =====================
-    static constexpr int SkullbreakerEliteCount = 3;
-    static constexpr int TreasureChestEventLootboxCount = 30;
-    static constexpr int TreasureChestEventSoulShardReward = 30;
-    engine::RoutineHandle ShowEventIntroTextCoroutine;
-    // Where the interrupted run stood.
-    PreEventRun preEvent;
-    // The bottom bar's toggle switched on when an event begins.
-    engine::Ref<ButtonHighlightManager> buttonHighlightManager;
-    // The scene tint of the chaos event; the originals are remembered when the run wakes.
-    EventTint tint;
-
-    void StartManualEvent(int eventId) override;
-    void StartGoblinDungeon();
-    void StartChaosEvent();
-    void StartEliteSkullbreakerEvent();
-    void StartEldrynoxEvent();
-    void StartTreasureChestEvent();
-    using EventSpawnLogic = void (EnemySpawnerBody::*)();
-    void BeginManualEvent(ManualEventId id, std::string_view screenTitle, EventSpawnLogic spawnEventLogic);
-    void RegisterManualEventEnemy(EnemyMovement* enemyMovement, bool markPassive);
-    void EndManualEvent(ManualEventId id);
-    void TryCreditActiveEventPortalMilestone(std::string_view reason);
-    static bool ShouldCountManualEventForPortalMilestone(ManualEventId) { return true; }
-    void ResetManualEventTracking() {
-        manualEventEnemiesAlive = 0;
-        manualEventEnemiesPendingSpawn = 0;
+    // The manual events from the event portals, with where the run stood and the chaos tint.
+    ManualEvents events;
+    void StartManualEvent(int eventId) override { events.Start(*this, eventId); }
+    int GetExpectedChaosEventSoulDropCount() const override {
+        return ManualEvents::ExpectedChaosSoulDropCount(Tuning(), worldNumber);
     }
-    engine::Routine SpawnSkullbreakerElitesSequential();
-    engine::Routine SpawnTreasureChestLootboxHorde();
-    engine::Routine SpawnChaosWave();
-    engine::Routine FadeToEventColor(float duration);
-    engine::Routine FadeBackToOriginal(float duration);
-    engine::Routine ShowEventIntroText();
-    EnemyMovement* SpawnChaosEventEnemy(engine::GameObject* prefab);
-    void GetChaosEventEnemyCounts(int& normalEnemies, int& bigEnemies) const;
-    int GetExpectedChaosEventSoulDropCount() const override;
-    bool HasChaosEventFlaskChargeReward() const { return static_cast<bool>(eventChaosTrollPrefab); }
-    int GetEliteSkullbreakerChestRewardCount() const override { return SkullbreakerEliteCount; }
-    int GetEldrynoxDragonEssenceReward() const override;
-    bool IsSoulEventSoulScalingActive() const;
-    int GetExpectedSoulEventParticleDropCount() const;
+    int GetEliteSkullbreakerChestRewardCount() const override { return ManualEvents::SkullbreakerEliteCount; }
+    int GetEldrynoxDragonEssenceReward() const override { return ManualEvents::EldrynoxDragonEssenceReward(Tuning()); }
+    bool IsSoulEventSoulScalingActive() const { return events.SoulScalingActive(*this); }
+    int GetExpectedSoulEventParticleDropCount() const { return events.ExpectedSoulParticleDropCount(*this); }
     engine::Event<int>& WorldCompleted() override { return OnWorldCompleted; }
-    // An event whose enemy could not be placed ends at once and gives its entry back.
-    void AbandonManualEvent(ManualEventId id);
-    void StartEventColorFade(bool toEvent, float duration);
-    void SpawnGoblinDungeonEnemy();
-    void SpawnEldrynoxEnemy();
-    void BeginSkullbreakerSequence();
-    void BeginTreasureChestHorde();
-    void BeginChaosWave();
 
     // Wave-skip feedback waiting for the next world's first wave.
     WaveSkipQueue skipQueue;
@@ -401,7 +352,7 @@ public:
     float GetWaveStartDelay() const;
     bool GetAutoContinueAfterBoss() const { return autoContinueAfterBoss; }
     void SetAutoContinueAfterBoss(bool value);
-    bool IsManualEventRunning() const { return activeManualEventId.has_value(); }
+    bool IsManualEventRunning() const { return events.Running(); }
 
     // ===================== start-up =====================
     void BeginStartupWarmup();
@@ -668,11 +619,7 @@ public:
     int GetEternalUnlockWorldNumber() const;
     void PlayPrestigeBoostEffect();
     void StopPrestigeBoostEffect();
-    // events and the goblin
-    void RememberEventColours() { tint.Remember(); }
-    void EndManualEventsAtGameOver();
-    void StopManualEventForBossFight();
-    void FinalizeActiveManualEvent();
+    // the goblin
     void StartBonusGoblinRoutine();
     void SpawnBonusGoblin();
     // wave-skip presentation
@@ -776,6 +723,44 @@ private:
         return GetElitePortalSpawnPosition(area, prefab, fallback);
     }
     engine::GameObject* WorldRoot() const override { return world.get(); }
+    const SpawnerTuning& EventTuning() const override { return Tuning(); }
+    const SpawnerSceneRefs& EventSceneRefs() const override { return SceneRefs(); }
+    int EventWorldNumber() const override { return worldNumber; }
+    int EventWaveInWorld() const override { return waveInWorld; }
+    bool EventBattleBoss() const override { return battleBoss; }
+    bool EventGameOver() const override { return gameOver; }
+    bool EventActive() const override { return isEventActive; }
+    void SetEventActive(bool active) override { isEventActive = active; }
+    void SetEventWave(int wave, bool boss) override {
+        waveInWorld = wave;
+        battleBoss = boss;
+    }
+    bool EventBossButtonVisible() const override { return IsBossButtonVisible(); }
+    void ShowEventBossButton(bool visible) override { SetBossButtonVisible(visible); }
+    void SetBossTimerActive(bool active) override { bossTimerActive = active; }
+    void LeaveBossFightForEvent() override;
+    void StopWaveLoop() override;
+    void StartWaveLoop() override { StartSpawnWavesSafe(); }
+    void ClearField() override { ClearAllEnemies(); }
+    void ClearCombat(bool resetCooldowns) override { ClearCombatProjectilesAndEffects(resetCooldowns); }
+    void ProtectCastle(float seconds) override;
+    void CreditEventPortalMilestone() override { NotifyMilestoneEventPortalCompleted(); }
+    bool HasBlockingEnemies() override { return HasProgressBlockingEnemies(); }
+    engine::GameObject* SpawnThroughPortal(engine::GameObject* prefab, engine::Vector2 position,
+                                           engine::GameObject* parent) override {
+        return SpawnWithPortal(prefab, position, parent);
+    }
+    engine::GameObject* SpawnFromPool(engine::GameObject* prefab, engine::Vector3 position,
+                                      engine::GameObject* parent) override {
+        return SpawnViaPool(prefab, position, parent);
+    }
+    engine::GameObject* SpawnInSpawnArea(engine::GameObject* prefab, float moveSpeedMultiplier, bool blocksWaveProgress,
+                                         bool ignoreNonBossCap) override {
+        return SpawnEnemyFromSpawnPanelInternal(prefab, moveSpeedMultiplier, blocksWaveProgress, ignoreNonBossCap);
+    }
+    void EnsureRuntimePool(engine::GameObject* prefab, int defaultSize) override { EnsurePoolForRuntimeSpawn(prefab, defaultSize); }
+    void RegisterEnemy(engine::GameObject* enemy, bool blocksWaveProgress) override { AddEnemy(enemy, blocksWaveProgress); }
+    bool CanRunRoutines() const override { return isActiveAndEnabled(); }
     engine::RoutineHandle StartHostRoutine(engine::Routine routine) override { return StartRoutine(std::move(routine)); }
     void StopHostRoutine(engine::RoutineHandle& handle) override { StopRoutine(handle); }
 };

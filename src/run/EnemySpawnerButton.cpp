@@ -80,7 +80,7 @@ void EnemySpawnerBody::StartBossFightFromCurrentState() {
     }
     StopRoutine(spawnWavesCoroutine);
     spawnWavesCoroutine = {};
-    if (IsManualEventRunning()) StopManualEventForBossFight();
+    if (IsManualEventRunning()) events.StopForBossFight(*this);
     if (lifeManager) lifeManager->ActivateInvulnerability();
     battleBoss = true;
     bossTimerActive = true;

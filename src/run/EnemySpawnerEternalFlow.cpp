@@ -87,7 +87,7 @@ void EnemySpawnerBody::PrepareForPrestigeReset() {
     suppressSaveData = true;
     StopEternalDummyIntro(false);
     for (engine::RoutineHandle* r : {&spawnWavesCoroutine, &spawnBossWaveCoroutine, &goblin.Routine(),
-                                     &eventCoroutine, &ShowEventIntroTextCoroutine, &texts.WaveRoutine(), &texts.WorldStageRoutine()}) {
+                                     &events.Routine(), &events.IntroTextRoutine(), &texts.WaveRoutine(), &texts.WorldStageRoutine()}) {
         StopRoutine(*r);
         *r = {};
     }
@@ -99,9 +99,7 @@ void EnemySpawnerBody::PrepareForPrestigeReset() {
     isEventActive = false;
     waitingForPlayerAfterBoss = false;
     flowPausedByRevivePanel = false;
-    activeManualEventId.reset();
-    manualEventEnemiesAlive = 0;
-    manualEventEnemiesPendingSpawn = 0;
+    events.Drop();
     battleBoss = true;
     ClearAllEnemies();
     ClearCombatProjectilesAndEffects(false);
@@ -229,13 +227,10 @@ void EnemySpawnerBody::PauseFlowForRevivePanel() {
     ResetBossTimerFillVisuals(true);
     if (DualVolumeControl::Instance) DualVolumeControl::Instance->StopBossMusic();
     if (bossFightWasActive) NotifyBossFightEnded("game_over");
-    if (isEventActive && eventCoroutine.Running()) {
-        StopRoutine(eventCoroutine);
-        eventCoroutine = {};
-        StartEventColorFade(false, 0.25f);
-        isEventActive = false;
-        activeManualEventId.reset();
-        if (EventManager* events = EventManager::Instance) events->SetEventButtonsInteractable(true);
+    if (isEventActive && events.RoutineRunning()) {
+        events.StopRoutineAndFadeBack(*this, 0.25f);
+        events.ForgetActive();
+        if (EventManager* portals = EventManager::Instance) portals->SetEventButtonsInteractable(true);
     }
     ClearAllEnemies();
     SetBossButtonVisible(false);

@@ -28,12 +28,7 @@ void EnemySpawnerBody::GameOver() {
         // outlive it into farming.
         if (DualVolumeControl::Instance) DualVolumeControl::Instance->StopBossMusic();
     }
-    if (IsManualEventRunning() && eventCoroutine.Running()) {
-        StopRoutine(eventCoroutine);
-        eventCoroutine = {};
-        StartEventColorFade(false, 1.0f);
-        isEventActive = false;
-    }
+    if (IsManualEventRunning() && events.RoutineRunning()) events.StopRoutineAndFadeBack(*this, 1.0f);
 
     ClearAllEnemies();
     ClearCombatProjectilesAndEffects(false);
@@ -56,7 +51,7 @@ void EnemySpawnerBody::GameOver() {
     StopPrestigeBoostEffect();
 
     SaveData();
-    EndManualEventsAtGameOver();
+    events.EndAllAtGameOver(*this);
     RestoreBossButtonState();
 }
 

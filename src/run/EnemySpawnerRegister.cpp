@@ -178,15 +178,7 @@ void EnemySpawnerBody::RemoveEnemyInternal(GameObject* enemy, bool countKill) {
     }
     if (wasBlocking && progressBlockingEnemies.empty()) HandleProgressBlockingEnemiesCleared();
 
-    if (movement && movement->isEventEnemy && IsManualEventRunning()) {
-        manualEventEnemiesAlive = std::max(0, manualEventEnemiesAlive - 1);
-        if (manualEventEnemiesAlive == 0 && manualEventEnemiesPendingSpawn == 0) {
-            if (BossFightScreen) BossFightScreen->SetActive(false);
-            bossTimerActive = false;
-            if (spawnBossButton) spawnBossButton->interactable = true;
-            FinalizeActiveManualEvent();
-        }
-    }
+    if (movement && movement->isEventEnemy) events.NoteEventEnemyGone(*this);
 }
 
 bool EnemySpawnerBody::HasProgressBlockingEnemies() {
@@ -317,8 +309,7 @@ void EnemySpawnerBody::ClearAllEnemies() {
     }
     pendingProgressBlockingStaggeredSpawnSequences = 0;
     elites.Clear();
-    manualEventEnemiesAlive = 0;
-    manualEventEnemiesPendingSpawn = 0;
+    events.ForgetEnemies();
     badLuck.ClearWave();
     ResetOverflowScalingState();
 }

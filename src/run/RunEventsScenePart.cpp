@@ -98,12 +98,12 @@ MyGame::ScenePart runEvents("TD", 202, "RunEvents", [](engine::Scene&) {
     MyGame::ApplyTuning(data, GoblinChanceTable(), goblin);
     spawner->goblin.SetChance(goblin.goblinSpawnChance);
     spawner->goblin.BeginFromBase();
-    spawner->buttonHighlightManager = engine::FindObjectOfType<ButtonHighlightManager>(true);
+    spawner->events.SetBottomBar(engine::FindObjectOfType<ButtonHighlightManager>(true));
     // The chaos event tints the sky and the light under the archer.
     if (GameObject* sky = GameObject::Find("BackgroundImageSKY"))
-        spawner->tint.SetSprite(0, sky->GetComponent<engine::SpriteRenderer>());
-    if (GameObject* spot = GameObject::Find("ArcherSpotlight")) spawner->tint.SetLight(0, spot->GetComponent<engine::Light2D>());
-    spawner->RememberEventColours();
+        spawner->events.Tint().SetSprite(0, sky->GetComponent<engine::SpriteRenderer>());
+    if (GameObject* spot = GameObject::Find("ArcherSpotlight")) spawner->events.Tint().SetLight(0, spot->GetComponent<engine::Light2D>());
+    spawner->events.RememberColours();
     // The milestone guide points at FIGHT BOSS where the run would put its own hand.
     MilestoneManager::hooks.firstBossPointerPlacement = [](engine::RectTransform*& anchor, engine::Vector2& offset,
                                                            GuidePointer::PointDirection& direction) {

@@ -100,7 +100,7 @@ TEST_F(BossButton, PressDuringAManualEventStartsNothing) {
     Activate();
     Farming();
     Run(0.3f);
-    spawner->activeManualEventId = EnemySpawnerBody::ManualEventId::GoblinDungeon;
+    spawner->events.Enter(ManualEvents::Id::GoblinDungeon);
     spawner->OnButtonClick();
     EXPECT_FALSE(spawner->spawnBossWaveCoroutine.Running());
     EXPECT_EQ(spawner->waveInWorld, 4);

@@ -71,11 +71,11 @@ TEST_F(GameOverAndRecovery, CastleDeathInABossFightEndsItOnceAndFarmsWithTheButt
 }
 
 TEST_F(GameOverAndRecovery, CastleDeathEndsARunningManualEvent) {
-    spawner->activeManualEventId = EnemySpawnerBody::ManualEventId::ChaosEvent;
-    spawner->manualEventEnemiesAlive = 4;
+    spawner->events.Enter(ManualEvents::Id::ChaosEvent);
+    for (int i = 0; i < 4; ++i) spawner->events.NoteEnemyPlaced();
     CastleFalls();
     EXPECT_FALSE(spawner->IsManualEventRunning());
-    EXPECT_EQ(spawner->manualEventEnemiesAlive, 0);
+    EXPECT_EQ(spawner->events.EnemiesAlive(), 0);
 }
 
 }  // namespace

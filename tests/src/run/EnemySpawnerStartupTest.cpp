@@ -70,10 +70,10 @@ TEST_F(StartUp, SafeStartRefusesWhileSomethingHoldsTheField) {
     spawner->StartSpawnWavesSafe();
     EXPECT_FALSE(spawner->IsRunLoopRunning());
     spawner->bossTimerActive = false;
-    spawner->activeManualEventId = EnemySpawnerBody::ManualEventId::Eldrynox;
+    spawner->events.Enter(ManualEvents::Id::Eldrynox);
     spawner->StartSpawnWavesSafe();
     EXPECT_FALSE(spawner->IsRunLoopRunning());
-    spawner->activeManualEventId.reset();
+    spawner->events.Drop();
     spawner->gameOver = true;
     spawner->StartSpawnWavesSafe();
     EXPECT_FALSE(spawner->IsRunLoopRunning());

@@ -13,7 +13,7 @@ int YellowEliteRewardDropsToday(EnemySpawner* run) { return EnemySpawnerBody::Of
 int AttackUpgradeLevel(EnemySpawner* run) { return EnemySpawnerBody::Of(run)->GetAttackUpgradeLevel(); }
 void ClearAllEnemies(EnemySpawner* run) { EnemySpawnerBody::Of(run)->ClearAllEnemies(); }
 void ResetCastleThorns(EnemySpawner* run) { EnemySpawnerBody::Of(run)->ResetCastleThorns(); }
-void ClearManualEvent(EnemySpawner* run) { EnemySpawnerBody::Of(run)->activeManualEventId.reset(); }
+void ClearManualEvent(EnemySpawner* run) { EnemySpawnerBody::Of(run)->events.ForgetActive(); }
 int ExpectedSoulEventParticleDropCount(EnemySpawner* run) {
     return EnemySpawnerBody::Of(run)->GetExpectedSoulEventParticleDropCount();
 }

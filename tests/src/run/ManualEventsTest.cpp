@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "combat/enemy/EnemyMovement.h"
+#include "run/ManualEvents.h"
 #include "src/run/RunTestField.h"
 #include "src/combat/enemy/EnemyProbe.h"
 #include "src/run/SpawnerProbe.h"
@@ -85,7 +86,7 @@ TEST_F(RunEvents, ChaosCountsFollowTheWorld) {
     for (const auto& c : cases) {
         spawner->worldNumber = c.world;
         int normal = -1, big = -1;
-        spawner->GetChaosEventEnemyCounts(normal, big);
+        ManualEvents::ChaosEnemyCounts(spawner->Tuning(), spawner->worldNumber, normal, big);
         EXPECT_EQ(normal, c.normal) << "world " << c.world;
         EXPECT_EQ(big, c.big) << "world " << c.world;
     }
@@ -93,7 +94,7 @@ TEST_F(RunEvents, ChaosCountsFollowTheWorld) {
     EXPECT_EQ(spawner->GetExpectedChaosEventSoulDropCount(), 3);  // two walkers and the troll
     spawnerprobe::TuningOf(spawner).eventMultiplier = 0;
     int normal = -1, big = -1;
-    spawner->GetChaosEventEnemyCounts(normal, big);
+    ManualEvents::ChaosEnemyCounts(spawner->Tuning(), spawner->worldNumber, normal, big);
     EXPECT_EQ(normal + big, 0);
     EXPECT_EQ(spawner->GetExpectedChaosEventSoulDropCount(), 1);
 }
@@ -148,6 +149,15 @@ TEST_F(RunEvents, AnEventReturnsToTheWaveItInterrupted) {
     EXPECT_EQ(spawner->waveInWorld, 2);
     EXPECT_TRUE(spawner->battleBoss);
     EXPECT_FALSE(spawner->IsBossButtonVisible());
+
+    // From the boss wave: back to farming wave 4 with the button, the fight not resumed.
+    FarmAtWave(5, true, false);
+    spawner->StartManualEvent(static_cast<int>(Id::Eldrynox));
+    ASSERT_EQ(Live().size(), 1u);
+    KillAll();
+    EXPECT_EQ(spawner->waveInWorld, 4);
+    EXPECT_FALSE(spawner->battleBoss);
+    EXPECT_TRUE(spawner->IsBossButtonVisible());
 }
 
 TEST_F(RunEvents, AnEarlySkullbreakerKillDoesNotEndTheEvent) {
@@ -168,7 +178,7 @@ TEST_F(RunEvents, TheLootboxHordeStopsAtTheFieldsCap) {
     spawner->StartManualEvent(static_cast<int>(Id::TreasureChest));
     Run(8.0f, false);
     EXPECT_EQ(static_cast<int>(Live().size()), spawner->Tuning().maxConcurrentNonBossEnemies);
-    EXPECT_EQ(spawner->manualEventEnemiesPendingSpawn, 0);
+    EXPECT_EQ(spawner->events.EnemiesPendingSpawn(), 0);
     for (EnemyBody* box : Live()) EXPECT_EQ(enemyprobe::Face(box)->currentHealth, engine::BigDouble(1));
     EXPECT_TRUE(spawner->IsManualEventRunning());
     KillAll();
@@ -224,7 +234,7 @@ TEST_F(RunEvents, CastleDeathEndsTheEventAndMarksItCompleted) {
     EXPECT_FALSE(spawner->IsManualEventRunning());
     EXPECT_FALSE(spawner->isEventActive);
     EXPECT_FALSE(portals->IsEventActive(Id::GoblinDungeon));
-    EXPECT_EQ(spawner->manualEventEnemiesAlive, 0);
+    EXPECT_EQ(spawner->events.EnemiesAlive(), 0);
 }
 
 }  // namespace
