@@ -3,6 +3,7 @@
 #include "cards/CardAffixes.h"
 #include "cards/CardHooks.h"
 #include "cards/CardLedgerSource.h"
+#include "cards/SoulArmoryManager.h"
 #include "state/ArcherStats.h"
 #include "state/CastleStats.h"
 #include "state/StatLedger.h"
@@ -92,3 +93,20 @@ void CardStatPush::ReapplySpellRows(Host& host) {
     applied_ = true;
 }
 
+engine::Routine CardStatPush::CheckEternalStarterNextFrame(Host& host) {
+    co_await engine::NextFrame{};
+    if (!SoulArmoryManager::IsEternalWaveActive()) co_return;
+    ItemRef bow;
+    for (const ItemRef& card : host.WornCards())
+        if (card && card->cardType == CardType::Bow) {
+            bow = card;
+            break;
+        }
+    if (!bow || bow->attack <= 0) co_return;
+    // The starter bow's rows are in: nothing was missed.
+    if (StatLedger::Game().Value(Stat::AttackFlat, {SourceKind::SoulCards, CardLedgerSource(bow.get())}) > 0.0f) co_return;
+    RemoveIfApplied(host);
+    if (CardHooks::resetCardDerivedSpellStats) CardHooks::resetCardDerivedSpellStats();
+    ApplyOnce(host);
+    host.RefreshEternalMythicDerivedBonuses();
+}

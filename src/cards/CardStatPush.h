@@ -11,6 +11,7 @@
 
 #include "cards/CardLoadouts.h"
 #include "cards/Item.h"
+#include "engine/core/Routine.h"
 
 class CardStatPush {
 public:
@@ -41,6 +42,9 @@ public:
     void RemoveIfApplied(Host& host);
     // The worn spell cards' spell rows again, after the spells' card-made rows were reset.
     void ReapplySpellRows(Host& host);
+    // A frame after the load, in the eternal slot: a starter bow whose rows are missing puts
+    // the whole loadout in again. Runs as the armory's routine.
+    engine::Routine CheckEternalStarterNextFrame(Host& host);
 
 private:
     static void PushWorn(Host& host, bool apply);

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "cards/CardRecords.h"
 #include "cards/Item.h"
+#include "state/ArcherStats.h"
+#include "state/CastleStats.h"
 
 void EternalMythicBonuses::Sum(const Loadout& equipped, bool eternal) {
     float souls = 0, damage = 0, health = 0;
@@ -28,3 +31,13 @@ void EternalMythicBonuses::Sum(const Loadout& equipped, bool eternal) {
 }
 
 float EternalMythicBonuses::FutureSoulsMultiplier() const { return 1.0f + std::max(0.0f, futureSouls_) / 100.0f; }
+
+void EternalMythicBonuses::Restate(const Loadout& equipped, bool eternal) {
+    // Older saves' mythic amounts are cleaned before they count.
+    if (eternal)
+        for (const std::shared_ptr<Item>& card : equipped)
+            if (card) CardRecords::SanitizeLegacyEternalMythicData(*card);
+    Sum(equipped, eternal);
+    ArcherStats::SetExternalMythicDamagePercent(DamagePercent());
+    CastleStats::SetExternalMythicMaxHealthPercent(HealthPercent());
+}

@@ -106,7 +106,7 @@ void SoulArmoryManagerBody::Start() {
         SaveAllCardLoadouts();
     }
     RebuildEquippedSlots(false);
-    StartRoutine(EnsureEternalStarterStatsAppliedNextFrame());
+    StartRoutine(statPush_.CheckEternalStarterNextFrame(*this));
 }
 
 void SoulArmoryManagerBody::OnEnable() {
@@ -273,6 +273,14 @@ void SoulArmoryManagerBody::UpdateSoulPowerText(const BigDouble& total) {
     soulPower_.RaiseChanged();
 }
 
+// ---- the inventory-only load, the eternal reset and the codex gift ----
+
+void SoulArmoryManagerBody::LoadInventory() { ArmoryReset::LoadInventory(*this); }
+
+void SoulArmoryManagerBody::ResetForPrestige() { ArmoryReset::ResetForPrestige(*this); }
+
+void SoulArmoryManagerBody::AddAllLegendariesToCodex() { ArmoryReset::AddAllLegendariesToCodex(*this); }
+
 // ---- adding and stacking ----
 
 void SoulArmoryManagerBody::AddItemToInventory(const ItemRef& card, bool allowAutoActivate) {
@@ -300,3 +308,7 @@ void SoulArmoryManagerBody::ApplyStatsForCurrentLoadoutOnce() { statPush_.ApplyO
 void SoulArmoryManagerBody::RemoveCurrentLoadoutStatsIfApplied() { statPush_.RemoveIfApplied(*this); }
 
 void SoulArmoryManagerBody::ReapplyCardDerivedSpellStatsForCurrentLoadout() { statPush_.ReapplySpellRows(*this); }
+
+void SoulArmoryManagerBody::RefreshEternalMythicDerivedBonuses() {
+    mythicBonuses_.Restate(loadouts_.Worn(), IsEternalWaveActive());
+}

@@ -8,7 +8,7 @@
 // SoulArmoryManager.cpp: state, identity, records; SoulArmoryLoadouts.cpp: loadouts and
 // the save;
 // SoulArmoryPush.cpp: the mythic sums and the slot views; SoulArmoryEternal.cpp:
-// taking eternal cards; SoulArmoryReset.cpp: the inventory-only load and the eternal reset.
+// taking eternal cards.
 //
 // Parts own their state; the body hands each what it needs per call:
 //   CardInventory.h         the owned cards, the stored entries that did not read, the slot read from
@@ -40,6 +40,7 @@
 #include "cards/ArmoryButtons.h"
 #include "cards/ArmoryHooks.h"
 #include "cards/CardAffixes.h"
+#include "cards/ArmoryReset.h"
 #include "cards/ArmorySaveRecords.h"
 #include "cards/BossLoadoutReturn.h"
 #include "cards/CardIntake.h"
@@ -86,7 +87,8 @@ class InventoryCardUI;
 
 class SoulArmoryManagerBody final : public engine::Cloneable<SoulArmoryManagerBody, SoulArmoryManager>,
                                     private CardStatPush::Host,
-                                    private CardIntake::Host {
+                                    private CardIntake::Host,
+                                    private ArmoryReset::Host {
 public:
     // Every armory is a SoulArmoryManagerBody: the face has no other implementation.
     static SoulArmoryManagerBody* Of(SoulArmoryManager* armory) { return static_cast<SoulArmoryManagerBody*>(armory); }
@@ -114,7 +116,7 @@ public:
     const Loadout& GetEquippedItems() const override { return loadouts_.Worn(); }
     int CurrentCardLoadoutIndex() const override { return loadouts_.Current(); }
     int BossCardLoadoutIndex() const override { return loadouts_.Boss(); }
-    CardLoadouts& Loadouts() { return loadouts_; }
+    CardLoadouts& Loadouts() override { return loadouts_; }
     const CardLoadouts& Loadouts() const { return loadouts_; }
     // The equipped cards' stats are in the field.
     bool StatsApplied() const { return statPush_.Applied(); }
@@ -200,12 +202,12 @@ public:
     bool EnsureActiveSaveSlotLoadedForWrite(const std::string& reason) override;
     void ReloadFromActiveSaveSlot() override;
     void HandleSaveSlotChanged(SaveSlot slot);
-    void UpdateSoulPowerText(const engine::BigDouble& total);
+    void UpdateSoulPowerText(const engine::BigDouble& total) override;
     void AddSoulPower(const engine::BigDouble& amount) override;
     static int GetSlotIndexFromItem(const Item* card) { return CardRecords::GetSlotIndexFromItem(card); }
 
     // ---- loadouts and the save ----
-    int NumberOfCardLoadouts() const { return IsEternalWaveActive() ? 1 : StoredCardLoadoutCount; }
+    int NumberOfCardLoadouts() const override { return IsEternalWaveActive() ? 1 : StoredCardLoadoutCount; }
     int AvailableCardLoadoutCount() const { return NumberOfCardLoadouts(); }
     bool ShouldShowCardLoadoutTabs() const { return !IsEternalWaveActive(); }
     bool ShouldShowInventoryLoadoutUsage() const { return !IsEternalWaveActive(); }
@@ -277,12 +279,11 @@ public:
     static void StateArcherRows(const Item& card);
     void RemoveStatsFromSystems(const ItemRef& card);
     void ApplyStatsForCurrentLoadoutOnce();
-    void RemoveCurrentLoadoutStatsIfApplied();
+    void RemoveCurrentLoadoutStatsIfApplied() override;
     void ReapplyCardDerivedSpellStatsForCurrentLoadout();
     void RefreshEternalMythicDerivedBonuses() override;
     const EternalMythicBonuses& MythicBonuses() const { return mythicBonuses_; }
-    void RebuildEquippedSlots(bool applyStats);
-    engine::Routine EnsureEternalStarterStatsAppliedNextFrame();
+    void RebuildEquippedSlots(bool applyStats) override;
     engine::GameObject* ResolveCardStatsPrefab() const;
 
     // ---- adding and stacking (cards/CardIntake.h, cards/ArtifactStacks.h) ----
@@ -488,6 +489,8 @@ private:
     const CardLoadouts::Loadout& WornCards() const override { return loadouts_.Worn(); }
     // CardIntake::Host
     NewCardOrder& NewCardMarks() override { return newCards_; }
+    // ArmoryReset::Host
+    SoulPowerBalance& SoulPower() override { return soulPower_; }
 
     // ---- parts ----
     CardInventory inventory_;

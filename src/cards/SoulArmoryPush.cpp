@@ -1,30 +1,14 @@
-// The eternal mythic sums the worn cards add, the three equipped slot views, and the
-// eternal starter's stats checked a frame after the load (the push is CardStatPush).
+// The three equipped slot views: the worn cards' views in their holders.
 #include <algorithm>
 #include <functional>
 #include <string>
 
 #include "cards/Card.h"
-#include "cards/CardHooks.h"
 #include "cards/SoulArmoryManagerBody.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
-#include "state/ArcherStats.h"
-#include "state/CastleStats.h"
-#include "state/StatLedger.h"
 
 using ItemRef = SoulArmoryManagerBody::ItemRef;
-
-void SoulArmoryManagerBody::RefreshEternalMythicDerivedBonuses() {
-    const bool eternal = IsEternalWaveActive();
-    // Older saves' mythic amounts are cleaned before they count.
-    if (eternal)
-        for (const ItemRef& card : loadouts_.Worn())
-            if (card) CardRecords::SanitizeLegacyEternalMythicData(*card);
-    mythicBonuses_.Sum(loadouts_.Worn(), eternal);
-    ArcherStats::SetExternalMythicDamagePercent(mythicBonuses_.DamagePercent());
-    CastleStats::SetExternalMythicMaxHealthPercent(mythicBonuses_.HealthPercent());
-}
 
 engine::GameObject* SoulArmoryManagerBody::ResolveCardStatsPrefab() const {
     return templates_.ForSlots(IsEternalWaveActive());
@@ -55,22 +39,4 @@ void SoulArmoryManagerBody::RebuildEquippedSlots(bool applyStats) {
         if (applyStats) ApplyStatsToSystems(card);
     }
     if (IsCardViewVisible()) RefreshCompareButtonState(currentlySelectedItemInInventory);
-}
-
-engine::Routine SoulArmoryManagerBody::EnsureEternalStarterStatsAppliedNextFrame() {
-    co_await engine::NextFrame{};
-    if (!IsEternalWaveActive()) co_return;
-    ItemRef bow;
-    for (const ItemRef& card : loadouts_.Worn())
-        if (card && card->cardType == CardType::Bow) {
-            bow = card;
-            break;
-        }
-    if (!bow || bow->attack <= 0) co_return;
-    // The starter bow's rows are in: nothing was missed.
-    if (StatLedger::Game().Value(Stat::AttackFlat, {SourceKind::SoulCards, CardSource(bow.get())}) > 0.0f) co_return;
-    RemoveCurrentLoadoutStatsIfApplied();
-    if (CardHooks::resetCardDerivedSpellStats) CardHooks::resetCardDerivedSpellStats();
-    ApplyStatsForCurrentLoadoutOnce();
-    RefreshEternalMythicDerivedBonuses();
 }
