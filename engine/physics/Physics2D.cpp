@@ -36,6 +36,8 @@ struct PhysicsWorld {
         bool large = false;
         // Its box changed since its cells were worked out.
         bool cellsStale = true;
+        // The step whose sync (or a query's before it) last found it changed.
+        uint64_t changedFor = 0;
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         int span = 0;     // cells covered (as of cellsStale going false)
         int fillKey = 0;  // (layer, trigger first): the order buckets are filled in
@@ -166,7 +168,7 @@ struct PhysicsWorld {
     // Step scratch, kept between steps so a step allocates nothing once warm.
     std::vector<Contact> nowBuf, oldBuf, exitBuf;
     std::vector<Pair> pairs, pairScratch;
-    std::vector<Run> runs;
+    std::vector<Run> runs, otherRuns;
     // GameObject::TriggerRoutesVersion when the last step paired: the contacts'
     // hears flags hold while it has not moved.
     uint64_t routesAtPairs = ~0ull;
@@ -211,13 +213,29 @@ struct PhysicsWorld {
     static constexpr uint32_t kBuckets = 4096;
     // A bucket's entries are grouped by layer, triggers first in each group, so
     // the pair search skips whole groups the layer matrix keeps apart.
-    std::vector<int> bucketStart = std::vector<int>(kBuckets, 0);
-    std::vector<int> bucketCount = std::vector<int>(kBuckets, 0);
-    std::vector<int> cursor = std::vector<int>(kBuckets, 0);
-    std::vector<uint32_t> usedBuckets;
-    std::vector<Entry> entries;
+    struct Grid {
+        std::vector<int> bucketStart = std::vector<int>(kBuckets, 0);
+        std::vector<int> bucketCount = std::vector<int>(kBuckets, 0);
+        std::vector<int> cursor = std::vector<int>(kBuckets, 0);
+        std::vector<uint32_t> usedBuckets;
+        std::vector<Entry> entries;
+    };
+    // Two grids: `steady` holds the proxies that stood still when it was built and is
+    // built again only once enough of them have moved, left or settled beside it;
+    // `moving` holds the rest and is built at every sync that finds a change. A piled
+    // crowd stands while the arrows fly, so a step bins the arrows, not the crowd.
+    // Each proxy is in one of them: inSteady[slot] says whether its steady entries
+    // still hold (a proxy that changes or leaves drops out, its entries passed by).
+    Grid steady, moving;
+    std::vector<uint8_t> inSteady;  // by slot
+    bool steadyBuilt = false;
+    bool inStepSync = false;
+    size_t steadyCount = 0, steadyDropped = 0;
     std::vector<int> large;
     std::vector<int> fillOrder;  // proxies by (layer, trigger first)
+    std::vector<uint32_t> movingSlots, steadySlots;
+    // The touching pairs within the steady grid as it was laid out (slots).
+    std::vector<std::pair<int, int>> steadyPairs;
     static constexpr int kFillKeys = (kNoLayer + 1) * 2;
 
     // Query scratch.
@@ -253,11 +271,18 @@ struct PhysicsWorld {
         byHigh.reserve(kContacts);
         enterIndices.reserve(kContacts);
         stayIndices.reserve(kContacts);
-        entries.reserve(kColliders * 2);
+        for (Grid* g : {&steady, &moving}) {
+            g->entries.reserve(kColliders * 2);
+            g->usedBuckets.reserve(kColliders);
+        }
+        inSteady.reserve(kColliders);
+        movingSlots.reserve(kColliders);
+        steadyPairs.reserve(kContacts);
+        steadySlots.reserve(kColliders);
         fillOrder.reserve(kColliders);
         stamps.reserve(kColliders);
-        usedBuckets.reserve(kColliders);
         runs.reserve(64);
+        otherRuns.reserve(64);
         large.reserve(64);
     }
 
@@ -357,6 +382,7 @@ struct PhysicsWorld {
     void MergeMembership() {
         for (uint32_t slot : leftSlots) {
             proxies[slot].c = nullptr;
+            LeaveSteady(slot);
             freeSlots.push_back(slot);
         }
         leftSlots.clear();
@@ -373,6 +399,8 @@ struct PhysicsWorld {
                 proxies.emplace_back();
                 Room(rankOf, proxies.size());
                 rankOf.push_back(kHole);
+                Room(inSteady, proxies.size());
+                inSteady.push_back(0);
             }
             Proxy& p = proxies[slot];
             p = Proxy{};
@@ -421,6 +449,8 @@ struct PhysicsWorld {
         freeSlots.clear();
         proxies.clear();
         rankOf.clear();
+        inSteady.clear();
+        steadyBuilt = false;
         leftHoles = 0;
         MergeMembership();
     }
@@ -461,6 +491,7 @@ struct PhysicsWorld {
             const int layer = g ? g->layer() : 0;
             if (moved || p.fresh || p.body != c->cachedBody_ || p.layer != layer || p.trigger != c->isTrigger) {
                 gridHolds = false;
+                Changed(i);
                 p.fresh = false;
                 p.id = c->GetInstanceID();
                 p.shape = c->shape_;
@@ -480,6 +511,7 @@ struct PhysicsWorld {
             const int heardAny = p.heard[0] | p.heard[1] | p.heard[2];
             if (only != p.only || c->onlyLayers_ != p.onlyLayers || heardAny != p.heardAny) {
                 gridHolds = false;
+                Changed(i);
                 p.only = only;
                 p.onlyLayers = only ? c->onlyLayers_ : 0;
                 p.heardAny = heardAny;
@@ -493,18 +525,17 @@ struct PhysicsWorld {
         gridless = order.size() < kGridFrom;
         if (gridless) {
             large.clear();
+            steadyBuilt = false;
             stamps.resize(proxies.size());
             synced = true;
             return;
         }
-        size_t cellEntries = 0;
         large.clear();
+        movingSlots.clear();
         const bool allStale = std::exchange(cellSizeChanged, false);
-        for (uint32_t b : usedBuckets) bucketCount[b] = 0;
-        usedBuckets.clear();
-        // Proxies in (layer, trigger first) order: filling the buckets in that
-        // order leaves each bucket grouped the same way.
-        int keyCount[kFillKeys + 1] = {};
+        const uint64_t now = Epoch();
+        // Proxies that stood still at this sync but are not in the steady grid yet.
+        size_t settled = 0;
         for (const uint32_t i : order) {
             Proxy& p = proxies[i];
             if (p.cellsStale || allStale) {
@@ -518,51 +549,102 @@ struct PhysicsWorld {
                 p.span = p.large ? 0 : static_cast<int>(span);
             }
             if (p.large) {
+                LeaveSteady(i);
                 large.push_back(static_cast<int>(i));
                 continue;
             }
+            if (inSteady[i]) continue;
+            movingSlots.push_back(i);
+            settled += p.changedFor != now;
+        }
+        const size_t binned = order.size() - large.size();
+        if (!steadyBuilt || allStale || readAllEachSync || steadyDropped * 4 > steadyCount || settled > 8 + binned / 16) {
+            // Everything that stood still at this sync goes in; the rest is moving.
+            steadySlots.clear();
+            movingSlots.clear();
+            for (const uint32_t i : order) {
+                const Proxy& p = proxies[i];
+                if (p.large) continue;
+                const bool still = p.changedFor != now && !readAllEachSync;
+                inSteady[i] = still;
+                (still ? steadySlots : movingSlots).push_back(i);
+            }
+            Bin(steady, steadySlots);
+            steadyPairs.clear();
+            for (uint32_t b : steady.usedBuckets) {
+                MakeRuns(steady, b, runs);
+                PairWithin<true>(steady, runs, [](const Entry&) { return true; }, pairScratch);
+            }
+            steadyCount = steadySlots.size();
+            steadyDropped = 0;
+            steadyBuilt = true;
+        }
+        Bin(moving, movingSlots);
+        stamps.resize(proxies.size());
+        synced = true;
+    }
+
+    // The step a change found now belongs to: this one in its own sync, else the next.
+    uint64_t Epoch() const { return inStepSync ? stepCount : stepCount + 1; }
+    void Changed(uint32_t slot) {
+        proxies[slot].changedFor = Epoch();
+        LeaveSteady(slot);
+    }
+    void LeaveSteady(uint32_t slot) {
+        if (!inSteady[slot]) return;
+        inSteady[slot] = 0;
+        ++steadyDropped;
+    }
+
+    // Lays the given proxies (in id order, none large) out in the grid's buckets.
+    void Bin(Grid& g, const std::vector<uint32_t>& slots) {
+        for (uint32_t b : g.usedBuckets) g.bucketCount[b] = 0;
+        g.usedBuckets.clear();
+        size_t cellEntries = 0;
+        // Proxies in (layer, trigger first) order: filling the buckets in that
+        // order leaves each bucket grouped the same way.
+        int keyCount[kFillKeys + 1] = {};
+        for (const uint32_t i : slots) {
+            Proxy& p = proxies[i];
             cellEntries += static_cast<size_t>(p.span);
             ++keyCount[p.fillKey + 1];
             if (p.span == 1) {
                 const uint32_t b = p.bucket = Bucket(p.x0, p.y0);
-                if (bucketCount[b]++ == 0) usedBuckets.push_back(b);
+                if (g.bucketCount[b]++ == 0) g.usedBuckets.push_back(b);
                 continue;
             }
             for (int y = p.y0; y <= p.y1; ++y)
                 for (int x = p.x0; x <= p.x1; ++x) {
                     uint32_t b = Bucket(x, y);
-                    if (bucketCount[b]++ == 0) usedBuckets.push_back(b);
+                    if (g.bucketCount[b]++ == 0) g.usedBuckets.push_back(b);
                 }
         }
         for (int k = 0; k < kFillKeys; ++k) keyCount[k + 1] += keyCount[k];
         fillOrder.resize(static_cast<size_t>(keyCount[kFillKeys]));
-        for (const uint32_t i : order)
-            if (!proxies[i].large) fillOrder[static_cast<size_t>(keyCount[proxies[i].fillKey]++)] = static_cast<int>(i);
+        for (const uint32_t i : slots) fillOrder[static_cast<size_t>(keyCount[proxies[i].fillKey]++)] = static_cast<int>(i);
         int running = 0;
-        for (uint32_t b : usedBuckets) {
-            bucketStart[b] = running;
-            cursor[b] = running;
-            running += bucketCount[b];
+        for (uint32_t b : g.usedBuckets) {
+            g.bucketStart[b] = running;
+            g.cursor[b] = running;
+            running += g.bucketCount[b];
         }
-        entries.resize(cellEntries);
+        g.entries.resize(cellEntries);
         for (int i : fillOrder) {
             auto& p = proxies[static_cast<size_t>(i)];
             unsigned flags = (p.trigger ? kTrigger : 0u) | (p.body ? kBody : 0u) | (p.only ? kFiltered : 0u);
             const int layer = MatrixLayer(p.layer), only = p.only ? p.onlyLayers : 0;
             if (p.span == 1) {
-                entries[static_cast<size_t>(cursor[p.bucket]++)] = {i,     p.x0,      p.y0, flags | kFirstColumn | kFirstRow,
-                                                                    layer, p.heardAny, p.box, only};
+                g.entries[static_cast<size_t>(g.cursor[p.bucket]++)] = {i,     p.x0,      p.y0, flags | kFirstColumn | kFirstRow,
+                                                                        layer, p.heardAny, p.box, only};
                 continue;
             }
             for (int y = p.y0; y <= p.y1; ++y)
                 for (int x = p.x0; x <= p.x1; ++x) {
                     uint32_t b = Bucket(x, y);
                     const unsigned edge = (x == p.x0 ? kFirstColumn : 0u) | (y == p.y0 ? kFirstRow : 0u);
-                    entries[static_cast<size_t>(cursor[b]++)] = {i, x, y, flags | edge, layer, p.heardAny, p.box, only};
+                    g.entries[static_cast<size_t>(g.cursor[b]++)] = {i, x, y, flags | edge, layer, p.heardAny, p.box, only};
                 }
         }
-        stamps.resize(proxies.size());
-        synced = true;
     }
 
     // Bitwise, as Collider2D::KeptShapeHolds compares (a NaN setting still counts as
@@ -646,6 +728,10 @@ struct PhysicsWorld {
         const Proxy& a = proxies[static_cast<size_t>(ia)];
         const Proxy& b = proxies[static_cast<size_t>(ib)];
         if (!shape2d::Overlaps(a.shape, b.shape)) return;
+        Record(ia, ib, out);
+    }
+    // A pair known to touch.
+    void Record(int ia, int ib, std::vector<Pair>& out) {
         const size_t ra = rankOf[static_cast<size_t>(ia)], rb = rankOf[static_cast<size_t>(ib)];
         const size_t lo = std::min(ra, rb), hi = std::max(ra, rb);
         if (pairsAsBits) {
@@ -701,10 +787,11 @@ struct PhysicsWorld {
         }
     }
 
-    // Entries i and j of one bucket, at least one a trigger.
-    void TestEntries(int i, int j, std::vector<Pair>& out) {
-        const Entry& ei = entries[static_cast<size_t>(i)];
-        const Entry& ej = entries[static_cast<size_t>(j)];
+    // Two entries of one bucket, at least one a trigger. Inlined into the search loops:
+    // most candidates fail on the first test.
+    // kKeep: the pair goes to steadyPairs instead (the steady grid's own pairs).
+    template <bool kKeep>
+    [[gnu::always_inline]] inline void TestEntries(const Entry& ei, const Entry& ej, std::vector<Pair>& out) {
         if (!((ei.flags | ej.flags) & kBody)) return;
         if (ej.cx != ei.cx || ej.cy != ei.cy || !ei.box.Overlaps(ej.box)) return;
         // The intersection's low corner lies in the later of the two first columns
@@ -721,7 +808,92 @@ struct PhysicsWorld {
         if ((ei.flags & ej.flags & kBody) &&
             proxies[static_cast<size_t>(ei.proxy)].body == proxies[static_cast<size_t>(ej.proxy)].body)
             return;
-        AddPair(ei.proxy, ej.proxy, out);
+        if constexpr (kKeep) {
+            if (shape2d::Overlaps(proxies[static_cast<size_t>(ei.proxy)].shape, proxies[static_cast<size_t>(ej.proxy)].shape))
+                steadyPairs.push_back({ei.proxy, ej.proxy});
+        } else {
+            AddPair(ei.proxy, ej.proxy, out);
+        }
+    }
+
+    // The layer groups of one bucket of a grid.
+    void MakeRuns(const Grid& g, uint32_t b, std::vector<Run>& out) const {
+        out.clear();
+        for (int i = g.bucketStart[b], end = i + g.bucketCount[b]; i < end;) {
+            Run r{i, i, i, g.entries[static_cast<size_t>(i)].layer, 0, -1, true};
+            const auto take = [&r](const Entry& e) {
+                r.heard |= e.heard;
+                r.allFiltered = r.allFiltered && (e.flags & kFiltered);
+                r.onlyAll &= e.only;
+            };
+            while (i < end && g.entries[static_cast<size_t>(i)].layer == r.layer &&
+                   (g.entries[static_cast<size_t>(i)].flags & kTrigger))
+                take(g.entries[static_cast<size_t>(i++)]);
+            r.triggersEnd = i;
+            while (i < end && g.entries[static_cast<size_t>(i)].layer == r.layer) take(g.entries[static_cast<size_t>(i++)]);
+            r.end = i;
+            if (!r.allFiltered) r.onlyAll = 0;
+            out.push_back(r);
+        }
+    }
+    // Every entry of F is filtered on O's layer and nothing in O hears F: no pair
+    // between them survives FilteredOut (targets come from PairTargets). Entries
+    // passed by (out of the steady grid) only ever make a group skip less.
+    static bool RunSkips(const Run& F, const Run& O) {
+        return F.allFiltered && Admits(F.onlyAll, O.layer) && !(O.heard != 0 && Admits(O.heard, F.layer));
+    }
+    // A filtered entry passes by a whole group that hears nothing from it.
+    bool SkipsRun(const Entry& e, const Run& R) const {
+        if (!(e.flags & kFiltered)) return false;
+        const Proxy& f = proxies[static_cast<size_t>(e.proxy)];
+        return Admits(f.onlyLayers, R.layer) && !(R.heard != 0 && Admits(R.heard, f.layer));
+    }
+    // The pairs inside one bucket whose groups are `rs`; holds(entry) passes over
+    // entries that no longer stand.
+    template <bool kKeep, class Holds>
+    void PairWithin(const Grid& g, const std::vector<Run>& rs, Holds&& holds, std::vector<Pair>& out) {
+        const auto at = [&g](int i) -> const Entry& { return g.entries[static_cast<size_t>(i)]; };
+        for (size_t ra = 0; ra < rs.size(); ++ra) {
+            const Run& A = rs[ra];
+            if (!((ignored[A.layer] >> A.layer) & 1u))
+                for (int i = A.start; i < A.triggersEnd; ++i)
+                    if (holds(at(i)) && !SkipsRun(at(i), A))
+                        for (int j = i + 1; j < A.end; ++j)
+                            if (holds(at(j))) TestEntries<kKeep>(at(i), at(j), out);
+            for (size_t rb = ra + 1; rb < rs.size(); ++rb) {
+                const Run& B = rs[rb];
+                if ((ignored[A.layer] >> B.layer) & 1u) continue;
+                if (RunSkips(A, B) || RunSkips(B, A)) continue;
+                for (int i = A.start; i < A.triggersEnd; ++i)
+                    if (holds(at(i)) && !SkipsRun(at(i), B))
+                        for (int j = B.start; j < B.end; ++j)
+                            if (holds(at(j))) TestEntries<kKeep>(at(i), at(j), out);
+                for (int i = A.triggersEnd; i < A.end; ++i)
+                    if (holds(at(i)) && !SkipsRun(at(i), B))
+                        for (int j = B.start; j < B.triggersEnd; ++j)
+                            if (holds(at(j))) TestEntries<kKeep>(at(i), at(j), out);
+            }
+        }
+    }
+    // The pairs between one bucket of the moving grid (groups `ms`) and the same
+    // bucket of the steady grid (groups `ss`, its entries checked by holds).
+    template <class Holds>
+    void PairAcross(const std::vector<Run>& ms, const std::vector<Run>& ss, Holds&& holds, std::vector<Pair>& out) {
+        const auto mat = [this](int i) -> const Entry& { return moving.entries[static_cast<size_t>(i)]; };
+        const auto sat = [this](int i) -> const Entry& { return steady.entries[static_cast<size_t>(i)]; };
+        for (const Run& A : ms)
+            for (const Run& B : ss) {
+                if ((ignored[A.layer] >> B.layer) & 1u) continue;
+                if (RunSkips(A, B) || RunSkips(B, A)) continue;
+                for (int i = A.start; i < A.triggersEnd; ++i)
+                    if (!SkipsRun(mat(i), B))
+                        for (int j = B.start; j < B.end; ++j)
+                            if (holds(sat(j))) TestEntries<false>(mat(i), sat(j), out);
+                for (int i = A.triggersEnd; i < A.end; ++i)
+                    if (!SkipsRun(mat(i), B))
+                        for (int j = B.start; j < B.triggersEnd; ++j)
+                            if (holds(sat(j))) TestEntries<false>(mat(i), sat(j), out);
+            }
     }
 
     void FindPairs(std::vector<Pair>& out) {
@@ -740,55 +912,20 @@ struct PhysicsWorld {
         }
         // Pairs in a shared cell count once: in the cell holding the low
         // corner of the two boxes' intersection. A pair needs a trigger on one
-        // side, and groups of layers that never pair are passed by whole.
-        for (uint32_t b : usedBuckets) {
-            runs.clear();
-            for (int i = bucketStart[b], end = i + bucketCount[b]; i < end;) {
-                Run r{i, i, i, entries[static_cast<size_t>(i)].layer, 0, -1, true};
-                const auto take = [&r](const Entry& e) {
-                    r.heard |= e.heard;
-                    r.allFiltered = r.allFiltered && (e.flags & kFiltered);
-                    r.onlyAll &= e.only;
-                };
-                while (i < end && entries[static_cast<size_t>(i)].layer == r.layer &&
-                       (entries[static_cast<size_t>(i)].flags & kTrigger))
-                    take(entries[static_cast<size_t>(i++)]);
-                r.triggersEnd = i;
-                while (i < end && entries[static_cast<size_t>(i)].layer == r.layer) take(entries[static_cast<size_t>(i++)]);
-                r.end = i;
-                if (!r.allFiltered) r.onlyAll = 0;
-                runs.push_back(r);
-            }
-            // Every entry of F is filtered on O's layer and nothing in O hears F: no
-            // pair between them survives FilteredOut (targets come from PairTargets).
-            const auto runSkips = [](const Run& F, const Run& O) {
-                return F.allFiltered && Admits(F.onlyAll, O.layer) && !(O.heard != 0 && Admits(O.heard, F.layer));
-            };
-            // A filtered entry passes by a whole group that hears nothing from it.
-            const auto skipsRun = [this](int i, const Run& R) {
-                const Entry& e = entries[static_cast<size_t>(i)];
-                if (!(e.flags & kFiltered)) return false;
-                const Proxy& f = proxies[static_cast<size_t>(e.proxy)];
-                return Admits(f.onlyLayers, R.layer) && !(R.heard != 0 && Admits(R.heard, f.layer));
-            };
-            for (size_t ra = 0; ra < runs.size(); ++ra) {
-                const Run& A = runs[ra];
-                if (!((ignored[A.layer] >> A.layer) & 1u))
-                    for (int i = A.start; i < A.triggersEnd; ++i)
-                        if (!skipsRun(i, A))
-                            for (int j = i + 1; j < A.end; ++j) TestEntries(i, j, out);
-                for (size_t rb = ra + 1; rb < runs.size(); ++rb) {
-                    const Run& B = runs[rb];
-                    if ((ignored[A.layer] >> B.layer) & 1u) continue;
-                    if (runSkips(A, B) || runSkips(B, A)) continue;
-                    for (int i = A.start; i < A.triggersEnd; ++i)
-                        if (!skipsRun(i, B))
-                            for (int j = B.start; j < B.end; ++j) TestEntries(i, j, out);
-                    for (int i = A.triggersEnd; i < A.end; ++i)
-                        if (!skipsRun(i, B))
-                            for (int j = B.start; j < B.triggersEnd; ++j) TestEntries(i, j, out);
-                }
-            }
+        // side, and groups of layers that never pair are passed by whole. Pairs
+        // within the steady grid, within the moving one, and between the two.
+        // The steady grid's own pairs were found as it was laid out and hold while
+        // both sides stay in it.
+        const auto steadyHolds = [this](const Entry& e) { return inSteady[static_cast<size_t>(e.proxy)] != 0; };
+        const auto always = [](const Entry&) { return true; };
+        for (const auto& [a, b] : steadyPairs)
+            if (inSteady[static_cast<size_t>(a)] && inSteady[static_cast<size_t>(b)]) Record(a, b, out);
+        for (uint32_t b : moving.usedBuckets) {
+            MakeRuns(moving, b, runs);
+            PairWithin<false>(moving, runs, always, out);
+            if (steady.bucketCount[b] == 0) continue;
+            MakeRuns(steady, b, otherRuns);
+            PairAcross(runs, otherRuns, steadyHolds, out);
         }
         for (size_t li = 0; li < large.size(); ++li) {
             const Proxy& pl = proxies[large[li]];
@@ -1048,7 +1185,9 @@ struct PhysicsWorld {
     void Step(float dt) {
         ++stepCount;
         Integrate(dt);
+        inStepSync = true;
         Sync();
+        inStepSync = false;
         pairs.clear();
         // Contacts ending now were heard as of the last pairing: if anything moved
         // since, their exits go the careful way.
@@ -1140,12 +1279,14 @@ struct PhysicsWorld {
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) {
                 uint32_t b = Bucket(x, y);
-                for (int e = bucketStart[b], end = e + bucketCount[b]; e < end; ++e) {
-                    const Entry& en = entries[e];
-                    if (en.cx != x || en.cy != y || stamps[en.proxy] == stamp) continue;
-                    stamps[en.proxy] = stamp;
-                    fn(en.proxy);
-                }
+                for (const Grid* g : {&steady, &moving})
+                    for (int e = g->bucketStart[b], end = e + g->bucketCount[b]; e < end; ++e) {
+                        const Entry& en = g->entries[static_cast<size_t>(e)];
+                        if (en.cx != x || en.cy != y || stamps[en.proxy] == stamp) continue;
+                        if (g == &steady && !inSteady[static_cast<size_t>(en.proxy)]) continue;
+                        stamps[en.proxy] = stamp;
+                        fn(en.proxy);
+                    }
             }
         for (int k : large) fn(k);
     }
@@ -1334,6 +1475,9 @@ void Physics2D::SetGravity(Vector2 g) { W().gravity = g; }
 void Physics2D::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     if (layerA < 0 || layerA >= 32 || layerB < 0 || layerB >= 32) return;
     auto& w = W();
+    // The steady grid's pairs were found under the old matrix.
+    w.steadyBuilt = false;
+    w.synced = false;
     const uint64_t a = uint64_t{1} << layerA, b = uint64_t{1} << layerB;
     if (ignore) {
         w.ignored[layerA] |= b;

@@ -189,6 +189,71 @@ protected:
         }
         return log;
     }
+    // A crowd standing at a wall, most of it still for many steps while arrows fly
+    // through it (some aimed at one of the crowd), with the changes a standing crowd
+    // sees one or two at a time: one walks off and stops again, one leaves and comes
+    // back, one's handlers, layer, trigger flag or size change, one is aimed at; the
+    // layer matrix and the cell size changing while it stands, and queries over it.
+    Lines Standing(uint32_t seed, bool readAll) {
+        Application::ResetForTests();
+        Log().clear();
+        Physics2D::SetReadAllEachSync(readAll);
+        Random::InitState(seed);
+        const auto at = [](Vector2 c, float half) { return c + Vector2{Random::Range(-half, half), Random::Range(-half, half)}; };
+        std::vector<Ref<Collider2D>> crowd, arrows;
+        for (int i = 0; i < 120; ++i)
+            crowd.push_back(Circle("e" + std::to_string(i), at({1.5f, 0}, 1.5f), 0.25f, i % 8 == 0, true, 8));
+        Box("wall", {0, 0}, {1, 6}, true, false, 9);
+        for (int i = 0; i < 24; ++i) arrows.push_back(Circle("a" + std::to_string(i), at({0, 0}, 8), 0.1f, true, true, 10));
+        Lines log;
+        const auto query = [&](Vector2 where, float radius) {
+            std::array<Collider2D*, 160> found{};
+            const int n = Physics2D::OverlapCircle(where, radius, found);
+            std::string line = "query:";
+            for (int k = 0; k < n; ++k) line += found[static_cast<size_t>(k)]->gameObject()->name() + ",";
+            log.push_back(line);
+        };
+        const auto one = [&]() -> Collider2D* { return crowd[static_cast<size_t>(Random::Range(0, 120))].get(); };
+        Collider2D* walker = nullptr;
+        for (int s = 0; s < 220; ++s) {
+            if (walker && Random::Range(0, 6) == 0) walker = nullptr;  // it stops
+            if (!walker && Random::Range(0, 4) == 0) walker = one();
+            if (walker) walker->transform().SetPosition(walker->transform().position() + Vector3(Random::Range(-0.3f, 0.3f), Random::Range(-0.3f, 0.3f), 0));
+            if (Random::Range(0, 3) == 0) one()->gameObject()->SetActive(!one()->gameObject()->activeSelf());
+            switch (Random::Range(0, 8)) {
+                case 0:
+                    if (auto* heard = one()->GetComponent<TriggerLog>()) DestroyImmediate(heard);
+                    else one()->gameObject()->AddComponent<TriggerLog>();
+                    break;
+                case 1: {
+                    GameObject* g = one()->gameObject();
+                    g->SetLayer(g->layer() == 8 ? 11 : 8);
+                    break;
+                }
+                case 2: one()->isTrigger = !one()->isTrigger; break;
+                case 3: static_cast<CircleCollider2D*>(one())->radius = Random::Range(0.1f, 0.6f); break;
+                case 4: one()->SetPairsOnlyWith(Random::Range(0, 2) ? one()->gameObject() : nullptr, 1 << 8); break;
+                default: break;
+            }
+            for (auto& a : arrows) {
+                Transform& t = a->transform();
+                if (Random::Range(0, 10) == 0) {
+                    Collider2D* aim = one();
+                    a->SetPairsOnlyWith(aim->gameObject()->activeSelf() ? aim->gameObject() : nullptr, 1 << 8);
+                }
+                const Vector2 here{t.position().x, t.position().y};
+                t.SetPosition(here.x < -8 ? at({8, 0}, 1) : here + Vector2{-0.45f, Random::Range(-0.05f, 0.05f)});
+            }
+            if (s == 120) Physics2D::SetCellSize(0.75f);
+            if (s == 60 || s == 90) Physics2D::IgnoreLayerCollision(8, 9, s == 60);  // the wall, with nothing moved
+            if (s % 5 == 0) query(at({1.5f, 0}, 1.5f), Random::Range(0.2f, 1.5f));
+            Step();
+            log.insert(log.end(), Log().begin(), Log().end());
+            Log().clear();
+            log.push_back("contacts:" + std::to_string(Physics2D::ContactCount()));
+        }
+        return log;
+    }
 };
 
 TEST_F(SyncTest, ReadingOnlyWhatChangedGivesTheCallsContactsAndQueriesOfReadingEverything) {
@@ -216,6 +281,23 @@ TEST_F(SyncTest, APileThatGrowsThinsAndSpreadsGivesTheCallsContactsAndQueriesOfR
         }
         EXPECT_GT(calls, 2000u) << "the pile made too few calls to show anything";
         EXPECT_GT(most, 100u) << "the crowd never piled up";
+        EXPECT_EQ(changed, everything) << "seed " << seed;
+    }
+}
+
+// The crowd that stands is binned apart from what moves; what changes among it leaves
+// that bin and the bin is laid out again as the crowd settles.
+TEST_F(SyncTest, AStandingCrowdWithArrowsFlyingThroughGivesTheCallsContactsAndQueriesOfReadingEverything) {
+    for (uint32_t seed : {2u, 41u}) {
+        const Lines everything = Standing(seed, true);
+        const Lines changed = Standing(seed, false);
+        size_t calls = 0, most = 0;
+        for (const auto& line : everything) {
+            calls += line.find('>') != std::string::npos && line.find(">stay:") == std::string::npos;
+            if (line.rfind("contacts:", 0) == 0) most = std::max<size_t>(most, std::stoul(line.substr(9)));
+        }
+        EXPECT_GT(calls, 500u) << "the crowd saw too few enters and exits to show anything";
+        EXPECT_GT(most, 150u) << "the crowd never stood packed";
         EXPECT_EQ(changed, everything) << "seed " << seed;
     }
 }
