@@ -87,28 +87,6 @@ const RaritySpawnChances& FlaskManagerBody::DefaultChances() {
     return none;
 }
 
-engine::Color FlaskManagerBody::RarityColor(Rarity rarity) {
-    switch (rarity) {
-        case Rarity::Common: return {0.5f, 0.5f, 0.5f, 1};
-        case Rarity::Uncommon: return {0, 1, 0, 1};
-        case Rarity::Rare: return {0.6f, 0.8f, 1, 1};
-        case Rarity::Epic: return {0.64f, 0.21f, 0.93f, 1};
-        case Rarity::Legendary: return {1, 0.64f, 0, 1};
-    }
-    return {1, 1, 1, 1};
-}
-
-std::string FlaskManagerBody::ColorToHex(engine::Color c) {
-    auto channel = [](float x) {
-        return static_cast<int>(engine::Mathf::RoundHalfToEven(static_cast<double>(std::clamp(x, 0.0f, 1.0f)) * 255.0));
-    };
-    return fmt::format("{:02X}{:02X}{:02X}", channel(c.r), channel(c.g), channel(c.b));
-}
-
-std::string FlaskManagerBody::FormatDrawRateChance(float chance) {
-    return NumberFormatter::FormatPercentValue(std::max(chance, 0.0f), 2);
-}
-
 std::string FlaskManagerBody::FormatGoldDuration(int totalMinutes) {
     if (totalMinutes < 1) return "0min";
     if (totalMinutes < 60) return fmt::format("{}min", totalMinutes);
@@ -163,8 +141,8 @@ void FlaskManagerBody::ApplyLegendaryPityBonusIfNeeded(bool legendaryDrawn, floa
 // --- the draw -------------------------------------------------------------------------
 
 GameObject* FlaskManagerBody::ResolveSpawnCardTemplate(bool isEternal) const {
-    if (isEternal && eternalCardStatsTemplate) return eternalCardStatsTemplate.get();
-    return cardTemplate.get();
+    if (isEternal && DrawViews().eternalCardStatsTemplate) return DrawViews().eternalCardStatsTemplate.get();
+    return DrawViews().cardTemplate.get();
 }
 
 namespace {
@@ -190,9 +168,6 @@ Card* TakeCardView(GameObject* prefab, engine::RectTransform* parent) {
 
 CardType RandomCardType() { return static_cast<CardType>(engine::Random::Range(0, 3)); }
 }  // namespace
-
-bool FlaskManagerBody::IsSpawnPanelOpen() const { return spawnPanel && spawnPanel->activeSelf(); }
-bool FlaskManagerBody::IsDrawScreenShown() const { return spawnPanel && spawnPanel->activeInHierarchy(); }
 
 void FlaskManagerBody::SpawnCards() {
     if (!IsEternalWaveActive() && GetHooks().introSpawnThreeCardsDialogue && GetHooks().introSpawnThreeCardsDialogue()) return;
@@ -232,11 +207,11 @@ bool FlaskManagerBody::TryBeginCardDraw(bool playSpawnEffect, int& previousTotal
     UpdateAllSliders(bank_->Total);
     UpdateForceFieldState();
     StartRoutine(DelayedUpdateSliders(0.65f));
-    if (hideFlaskDuringDraw && flaskObject)
+    if (hideFlaskDuringDraw && DrawViews().flaskObject)
         Invoke("HideFlaskDuringDraw", 0.65f, [this, generation] {
             // Only while this draw is still open: a kept card shows the flask again.
-            if (flaskObject && openDraw.Dealing() && generation == openDraw.Generation() && IsSpawnPanelOpen())
-                flaskObject->SetActive(false);
+            if (DrawViews().flaskObject && openDraw.Dealing() && generation == openDraw.Generation() && IsSpawnPanelOpen())
+                DrawViews().flaskObject->SetActive(false);
         });
     return true;
 }
@@ -254,38 +229,16 @@ void FlaskManagerBody::RestartParticleSystem(GameObject* effect) {
     effect->SetActive(true);
 }
 
-void FlaskManagerBody::PlaySpawnEffect() { RestartParticleSystem(spawnEffect.get()); }
-void FlaskManagerBody::PlayMothSpawnEffect() { RestartParticleSystem(mothSpawnEffect.get()); }
+void FlaskManagerBody::PlaySpawnEffect() { RestartParticleSystem(DrawViews().spawnEffect.get()); }
+void FlaskManagerBody::PlayMothSpawnEffect() { RestartParticleSystem(DrawViews().mothSpawnEffect.get()); }
 
 void FlaskManagerBody::ShowSpawnPanel() {
-    StopFadeInUI();
-    PrepareFadeTargets();
-    ResetViewToggles(true);
-    if (spawnPanel) spawnPanel->SetActive(true);
-    if (legendPanel) {
-        displayedLevel = level.Current();
-        UpdateLegendUI(level.Current());
-        if (xpProgressSlider && !levelConfigs.empty()) {
-            const auto& config = levelConfigs[CurrentLevelIndex()];
-            xpProgressSlider->wholeNumbers = true;
-            xpProgressSlider->minValue = 0;
-            xpProgressSlider->maxValue = static_cast<float>(std::max(0, config.spawnsToNextLevel));
-            xpProgressSlider->SetValueWithoutNotify(static_cast<float>(level.DrawsThisLevel()));
-        }
-        UpdateXPProgressText();
-        if (engine::PanelGroup* group = GroupOf(legendPanel.get())) {
-            engine::Tween::Kill(group);
-            group->alpha = 0;
-        }
-        legendPanel->SetActive(true);
-    }
-    if (gambleCardContainer)
-        for (int i = 0; i < gambleCardContainer->transform().childCount(); ++i)
-            gambleCardContainer->transform().GetChild(i)->gameObject()->SetActive(false);
+    drawPanel.Open(*this, level.Current(), level.DrawsThisLevel(),
+                   levelConfigs.empty() ? nullptr : &levelConfigs[CurrentLevelIndex()]);
 }
 
 void FlaskManagerBody::ClearCardContainers() {
-    for (engine::RectTransform* container : {normalcardContainer.get(), gambleCardContainer.get()}) {
+    for (engine::RectTransform* container : {DrawViews().normalcardContainer.get(), DrawViews().gambleCardContainer.get()}) {
         if (!container) continue;
         for (int i = container->transform().childCount() - 1; i >= 0; --i) {
             GameObject* child = container->transform().GetChild(i)->gameObject();
@@ -294,29 +247,6 @@ void FlaskManagerBody::ClearCardContainers() {
         }
     }
     openDraw.ClearCards();
-}
-
-void FlaskManagerBody::HideSpawnPanel() {
-    StopFadeInUI();
-    ClearCardContainers();
-    for (auto& target : uiFadeTargets) {
-        if (!target) continue;
-        if (auto* group = target->GetComponent<engine::PanelGroup>()) {
-            engine::Tween::Kill(group);
-            engine::Ref<engine::PanelGroup> held = group;
-            engine::Tweens::Fade(*group, 0.0f, 0.2f)
-                .SetEase(engine::Ease::InQuad)
-                .OnComplete([held] {
-                    if (!held) return;
-                    held->alpha = 0;
-                    held->interactable = held->blocksRaycasts = false;
-                });
-            group->interactable = group->blocksRaycasts = false;
-        }
-    }
-    ResetViewToggles(true);
-    if (spawnPanel) spawnPanel->SetActive(false);
-    if (legendPanel) legendPanel->SetActive(false);
 }
 
 engine::Routine FlaskManagerBody::SpawnCardsRoutine(int generation) {
@@ -334,9 +264,9 @@ engine::Routine FlaskManagerBody::SpawnCardsRoutine(int generation) {
         openDraw.SetBatchRarity(plan.BatchRarity);
         count = std::max(1, plan.CardCount);
     }
-    const bool portrait = ShouldUsePortraitLayoutForTotalCount(count);
+    const bool portrait = drawPanel.ShouldUsePortraitLayoutForTotalCount(Tuning(), count);
     for (int i = 0; i < count; ++i) {
-        Card* card = TakeCardView(prefab, normalcardContainer.get());
+        Card* card = TakeCardView(prefab, DrawViews().normalcardContainer.get());
         if (!card) continue;
         card->flaskManagerInstance = this;
         if (eternal) {
@@ -347,8 +277,8 @@ engine::Routine FlaskManagerBody::SpawnCardsRoutine(int generation) {
         }
         if (card->cardRarity == Rarity::Legendary) legendaryDealt = true;
         openDraw.AddCard(card);
-        ApplyLayoutToCard(card, i, portrait);
-        if (portrait) ApplyCardScale(card, true, true);
+        drawPanel.ApplyLayoutToCard(Tuning(), card, i, portrait);
+        if (portrait) FlaskDrawPanel::ApplyCardScale(Tuning(), card, true, true);
         else card->PlaySpawnAnimation();
         card->FlipCard(true);
         // The roll happens as the turn starts: later cards of the batch avoid this stat.
@@ -360,10 +290,10 @@ engine::Routine FlaskManagerBody::SpawnCardsRoutine(int generation) {
             if (generation != openDraw.Generation()) co_return;
         }
     }
-    RefreshSpawnedCardLayout();
+    drawPanel.RefreshSpawnedCardLayout(*this);
     if (!eternal) ApplyLegendaryPityBonusIfNeeded(legendaryDealt, GetRarityChancesForLevel(CurrentLevelIndex()).legendaryChance);
     else eternalPlan.CountSpellOffer(plan);
-    StartFadeInUI();
+    drawPanel.StartFadeInUI(*this);
     co_await engine::WaitForSeconds(postCardBatchDelay);
     // A card kept already, or a later draw: this draw's tail is not its to run.
     if (generation != openDraw.Generation() || !IsSpawnPanelOpen()) co_return;
@@ -376,58 +306,10 @@ engine::Routine FlaskManagerBody::SpawnCardsRoutine(int generation) {
     if (GetHooks().notifySoulsReleased) GetHooks().notifySoulsReleased(1);
     if (!eternal) level.CountDraw();
     co_await engine::WaitForSeconds(1.0f);
-    if (!eternal) co_await ProgressBarRoutine(level.DrawsThisLevel());
+    if (!eternal) co_await drawPanel.ProgressBarRoutine(*this, level.DrawsThisLevel());
     if (generation != openDraw.Generation()) co_return;
     openDraw.SetDealing(false);
-    UpdateRerollButtonState(CurrentDragonEssences());
-}
-
-engine::Routine FlaskManagerBody::ProgressBarRoutine(int target) {
-    if (xpProgressSlider) {
-        const float from = xpProgressSlider->value();
-        const float to = static_cast<float>(target);
-        float elapsed = 0;
-        const float duration = 0.35f;
-        while (elapsed < duration && xpProgressSlider) {
-            co_await engine::NextFrame{};
-            elapsed += engine::Time::deltaTime();
-            const float t = engine::Evaluate(engine::Ease::OutQuad, std::clamp(elapsed / duration, 0.0f, 1.0f));
-            if (xpProgressSlider) xpProgressSlider->SetValueWithoutNotify(from + (to - from) * t);
-            UpdateXPProgressText();
-        }
-    }
-    CheckForLevelUp();
-}
-
-void FlaskManagerBody::UpdateXPProgressText() {
-    if (!xpPercentageText) return;
-    int percent = 0;
-    if (xpProgressSlider && xpProgressSlider->maxValue > 0)
-        percent = static_cast<int>(std::floor(xpProgressSlider->value() / xpProgressSlider->maxValue * 100.0f));
-    xpPercentageText->SetText(fmt::format("{}%", percent));
-}
-
-void FlaskManagerBody::UpdateLegendUI(int levelToShow) {
-    if (!legendText) return;
-    const int levels = std::max(1, static_cast<int>(levelConfigs.size()));
-    const int level = std::clamp(levelToShow, 1, levels);
-    const bool eternal = IsEternalWaveActive();
-    const RaritySpawnChances chances = GetRarityChancesForLevel(level - 1);
-    std::string text = fmt::format("<size=200%>Level {}</size>\n", level);
-    if (!levelConfigs.empty() && levelConfigs[level - 1].extraCharges > 0)
-        text += "<size=80%><b>+1 Extra Soulcatcher Charge</b></size>\n";
-    text += "\n<size=90%>Card Draw Rates</size>\n";
-    const std::pair<Rarity, float> rows[] = {{Rarity::Common, chances.commonChance},
-                                             {Rarity::Uncommon, chances.uncommonChance},
-                                             {Rarity::Rare, chances.rareChance},
-                                             {Rarity::Epic, chances.epicChance},
-                                             {Rarity::Legendary, chances.legendaryChance}};
-    for (const auto& [rarity, chance] : rows) {
-        text += "<color=#" + ColorToHex(RarityColor(rarity)) + ">" + FormatDrawRateChance(chance);
-        text += rarity == Rarity::Legendary && !eternal ? "</color>" : "</color>   ";
-    }
-    if (eternal) text += "<color=#D93333>" + FormatDrawRateChance(GetEternalMythicChanceForLevel(level - 1)) + "</color>";
-    legendText->SetText(text);
+    drawPanel.UpdateRerollButtonState(*this, CurrentDragonEssences());
 }
 
 void FlaskManagerBody::CheckForLevelUp() {
@@ -435,14 +317,10 @@ void FlaskManagerBody::CheckForLevelUp() {
         const auto& config = levelConfigs[CurrentLevelIndex()];
         if (level.DrawsThisLevel() >= config.spawnsToNextLevel) {
             level.LevelUp(static_cast<int>(levelConfigs.size()));
-            ResetViewToggles(true);
-            OpenXPPanel();
-            displayedLevel = level.Current();
-            if (xpProgressSlider) {
-                xpProgressSlider->maxValue = static_cast<float>(std::max(0, levelConfigs[CurrentLevelIndex()].spawnsToNextLevel));
-                xpProgressSlider->SetValueWithoutNotify(0);
-            }
-            UpdateXPProgressText();
+            drawPanel.ResetViewToggles(*this, true);
+            drawPanel.OpenXPPanel();
+            drawPanel.ShowLevel(level.Current());
+            drawPanel.ShowLevelReached(levelConfigs[CurrentLevelIndex()].spawnsToNextLevel);
             MyGame::PPAdapter::Save();
             RemovePointer();
             ApplyChargesForCurrentLevel(true, false);
@@ -450,40 +328,10 @@ void FlaskManagerBody::CheckForLevelUp() {
             RefreshDynamicSoulCapacityIfNeeded(true);
             if (bank_) UpdateAllSliders(bank_->Total);
             UpdateForceFieldState();
-            ShowLevelUpText();
+            drawPanel.ShowLevelUpText(*this);
         }
     }
-    UpdateToggleVisibility();
-}
-
-void FlaskManagerBody::ShowLevelUpText() {
-    if (!legendText) return;
-    for (engine::Button* arrow : {levelLeftButton.get(), levelRightButton.get()})
-        if (engine::PanelGroup* group = arrow ? GroupOf(arrow->gameObject()) : nullptr) {
-            engine::Tween::Kill(group);
-            group->alpha = 0;
-        }
-    engine::Label* label = legendText.get();
-    engine::Tween::Kill(label);
-    label->SetText("<size=342%>LVL UP!</size>");
-    label->color.a = 0;
-    engine::Ref<engine::Label> held = label;
-    engine::Ref<FlaskManagerBody> self = this;
-    auto seq = engine::Sequence::Create();
-    seq.Append(engine::Tweens::Fade(*label, 1.0f, 0.5f).SetEase(engine::Ease::InOutSine))
-        .Insert(0.42f, engine::Tweens::Fade(*label, 0.0f, 1.0f).SetEase(engine::Ease::InOutSine))
-        .SetTarget(label)
-        .OnComplete([held, self] {
-            if (!held || !self) return;
-            self->UpdateLegendUI(self->level.Current());
-            engine::Tweens::Fade(*held, 1.0f, 0.5f).SetEase(engine::Ease::InOutSine);
-            if (self->legendPanel)
-                if (engine::PanelGroup* g = GroupOf(self->legendPanel.get()))
-                    engine::Tweens::Fade(*g, 1.0f, 0.5f).SetEase(engine::Ease::InOutSine);
-            for (engine::Button* arrow : {self->levelLeftButton.get(), self->levelRightButton.get()})
-                if (engine::PanelGroup* g = arrow ? GroupOf(arrow->gameObject()) : nullptr)
-                    engine::Tweens::Fade(*g, 1.0f, 0.5f).SetEase(engine::Ease::InOutSine);
-        });
+    drawPanel.UpdateToggleVisibility(*this, HasAscendedOnce());
 }
 
 void FlaskManagerBody::ResolveManualSpawnIfNeeded() {
@@ -518,7 +366,7 @@ void FlaskManagerBody::SaveSelectedCard() {
         if (other && other.get() != card) ReturnCardView(other->gameObject());
     openDraw.ClearCards();
     HideSpawnPanel();
-    if (flaskObject) flaskObject->SetActive(true);
+    if (DrawViews().flaskObject) DrawViews().flaskObject->SetActive(true);
     Card::currentlySelectedCard = nullptr;
     openDraw.SetDealing(false);
     ResolveManualSpawnIfNeeded();
@@ -588,7 +436,7 @@ void FlaskManagerBody::RedeemGoldCard(Card* goldCard) {
 }
 
 engine::RectTransform* FlaskManagerBody::ResolveGambleAnimationTarget() const {
-    return CanUseThreeCardPortraitLayout() ? portraitTopSlot.get() : nullptr;
+    return drawPanel.CanUseThreeCardPortraitLayout(Tuning()) ? DrawViews().portraitTopSlot.get() : nullptr;
 }
 
 engine::Routine FlaskManagerBody::AnimateAndResolveGambleCard(engine::Ref<Card> gambleCard, bool) {
@@ -599,7 +447,7 @@ engine::Routine FlaskManagerBody::AnimateAndResolveGambleCard(engine::Ref<Card> 
         Reparent(gambleCard.get(), canvas);
     }
     HideSpawnPanel();
-    if (flaskObject) flaskObject->SetActive(true);
+    if (DrawViews().flaskObject) DrawViews().flaskObject->SetActive(true);
     if (gambleCard) {
         auto* rect = engine::RectTransform::Of(gambleCard->gameObject());
         engine::RectTransform* target = ResolveGambleAnimationTarget();
@@ -627,7 +475,7 @@ engine::Routine FlaskManagerBody::AnimateAndResolveGambleCard(engine::Ref<Card> 
     for (auto& card : openDraw.Cards())
         if (card) ReturnCardView(card->gameObject());
     openDraw.ClearCards();
-    if (flaskObject) flaskObject->SetActive(true);
+    if (DrawViews().flaskObject) DrawViews().flaskObject->SetActive(true);
     Card::currentlySelectedCard = nullptr;
     if (generation == openDraw.Generation()) openDraw.SetDealing(false);
     SetSliderButtonInteractable(true);
@@ -648,9 +496,9 @@ void FlaskManagerBody::SpawnSoulPowerGainText(const BigDouble& amount) {
 }
 
 Card* FlaskManagerBody::CurrentGambleCard() const {
-    if (!gambleCardContainer) return nullptr;
-    for (int i = 0; i < gambleCardContainer->transform().childCount(); ++i) {
-        GameObject* child = gambleCardContainer->transform().GetChild(i)->gameObject();
+    if (!DrawViews().gambleCardContainer) return nullptr;
+    for (int i = 0; i < DrawViews().gambleCardContainer->transform().childCount(); ++i) {
+        GameObject* child = DrawViews().gambleCardContainer->transform().GetChild(i)->gameObject();
         if (!child->activeSelf()) continue;
         if (Card* card = child->GetComponent<Card>(); card && card->isGambleCard) return card;
     }
@@ -668,7 +516,7 @@ void FlaskManagerBody::DealGambleCard(const BigDouble& totalSoulPower) {
     } else if (!IsGambleCardUnlocked()) {
         return;
     }
-    Card* card = TakeCardView(gambleCardTemplate.get(), gambleCardContainer.get());
+    Card* card = TakeCardView(DrawViews().gambleCardTemplate.get(), DrawViews().gambleCardContainer.get());
     if (!card) return;
     card->isGambleCard = true;
     card->PlaySpawnAnimation();
@@ -702,33 +550,33 @@ void FlaskManagerBody::OnRerollButtonClicked() {
 
 engine::Routine FlaskManagerBody::RerollUnlockedCards(int generation) {
     openDraw.SetDealing(true);
-    if (rerollButton) rerollButton->interactable = false;
+    if (DrawViews().rerollButton) DrawViews().rerollButton->interactable = false;
     for (int i = static_cast<int>(openDraw.Cards().size()) - 1; i >= 0; --i) {
         Card* card = openDraw.Cards()[static_cast<size_t>(i)].get();
         if (card && card->boundItem && card->boundItem->isLocked) continue;
         if (card) ReturnCardView(card->gameObject());
         openDraw.EraseCard(static_cast<size_t>(i));
     }
-    RefreshSpawnedCardLayout();
+    drawPanel.RefreshSpawnedCardLayout(*this);
     co_await engine::NextFrame{};
     if (generation != openDraw.Generation()) co_return;
     co_await SpawnCardsIntoSlots(generation);
     if (generation != openDraw.Generation()) co_return;
-    RefreshSpawnedCardLayout();
-    if (rerollButton) rerollButton->interactable = true;
+    drawPanel.RefreshSpawnedCardLayout(*this);
+    if (DrawViews().rerollButton) DrawViews().rerollButton->interactable = true;
     openDraw.SetDealing(false);
-    UpdateRerollButtonState(CurrentDragonEssences());
+    drawPanel.UpdateRerollButtonState(*this, CurrentDragonEssences());
 }
 
 engine::Routine FlaskManagerBody::SpawnCardsIntoSlots(int generation) {
     const bool eternal = IsEternalWaveActive();
     GameObject* prefab = ResolveSpawnCardTemplate(eternal);
     const int needed = 3 - static_cast<int>(openDraw.Cards().size());
-    const bool portrait = ShouldUsePortraitLayoutForTotalCount(3);
+    const bool portrait = drawPanel.ShouldUsePortraitLayoutForTotalCount(Tuning(), 3);
     for (size_t i = 0; i < openDraw.Cards().size(); ++i)
-        if (openDraw.Cards()[i]) ApplyLayoutToCard(openDraw.Cards()[i].get(), static_cast<int>(i), portrait);
+        if (openDraw.Cards()[i]) drawPanel.ApplyLayoutToCard(Tuning(), openDraw.Cards()[i].get(), static_cast<int>(i), portrait);
     for (int n = 0; n < needed; ++n) {
-        Card* card = TakeCardView(prefab, normalcardContainer.get());
+        Card* card = TakeCardView(prefab, DrawViews().normalcardContainer.get());
         if (!card) continue;
         card->flaskManagerInstance = this;
         card->cardRarity = GetRandomRarityWithPityAndLevel();
@@ -738,8 +586,8 @@ engine::Routine FlaskManagerBody::SpawnCardsIntoSlots(int generation) {
         if (eternal) card->eternalRollMultiplier = FlaskEternalPlan::RollMultiplier(Tuning(), card->cardRarity);
         card->cardType = RandomCardType();
         openDraw.AddCard(card);
-        ApplyLayoutToCard(card, static_cast<int>(openDraw.Cards().size()) - 1, portrait);
-        if (portrait) ApplyCardScale(card, true, true);
+        drawPanel.ApplyLayoutToCard(Tuning(), card, static_cast<int>(openDraw.Cards().size()) - 1, portrait);
+        if (portrait) FlaskDrawPanel::ApplyCardScale(Tuning(), card, true, true);
         else card->PlaySpawnAnimation();
         card->FlipCard(true);
         if (DualVolumeControl* s = Sound()) s->PlayFlipCardSound();
@@ -748,7 +596,7 @@ engine::Routine FlaskManagerBody::SpawnCardsIntoSlots(int generation) {
             if (generation != openDraw.Generation()) co_return;
         }
     }
-    RefreshSpawnedCardLayout();
+    drawPanel.RefreshSpawnedCardLayout(*this);
 }
 
 // --- the Spirit Moth's draw -------------------------------------------------------------
@@ -765,7 +613,7 @@ Card* FlaskManagerBody::GetRandomSpawnedCard(const std::vector<engine::Ref<Card>
 }
 
 engine::RectTransform* FlaskManagerBody::ResolveSpiritMothAnchor() {
-    if (spiritMothCardAnchor) return spiritMothCardAnchor.get();
+    if (DrawViews().spiritMothCardAnchor) return DrawViews().spiritMothCardAnchor.get();
     if (!mainCanvasRect_)
         if (GameObject* main = GameObject::FindWithTag("MainCanvas")) mainCanvasRect_ = engine::RectTransform::Of(main);
     return mainCanvasRect_.get();
@@ -780,7 +628,7 @@ engine::RectTransform* FlaskManagerBody::PrepareSpiritMothAutoCard(Card* card) {
     else card->gameObject()->AddComponent<engine::LayoutElement>()->ignoreLayout = true;
     // On the start point's own anchors: the card keeps the draw row's, which put the point's
     // offset from the flask's corner at the row's corner, half off the screen.
-    const engine::RectTransform* start = spiritMothCardStartPoint.get();
+    const engine::RectTransform* start = DrawViews().spiritMothCardStartPoint.get();
     rect->anchorMin = start ? start->anchorMin : engine::Vector2{0.5f, 0.5f};
     rect->anchorMax = start ? start->anchorMax : engine::Vector2{0.5f, 0.5f};
     rect->pivot = {0.5f, 0.5f};
@@ -824,10 +672,10 @@ engine::Routine FlaskManagerBody::RunSpiritMothAutoDrawSequence(float previewDur
         plan = BuildEternalDrawPlan();
         count = std::max(1, plan.CardCount);
     }
-    const bool portrait = ShouldUsePortraitLayoutForTotalCount(count);
+    const bool portrait = drawPanel.ShouldUsePortraitLayoutForTotalCount(Tuning(), count);
     bool legendaryDealt = false;
     for (int i = 0; i < count; ++i) {
-        Card* card = TakeCardView(prefab, normalcardContainer.get());
+        Card* card = TakeCardView(prefab, DrawViews().normalcardContainer.get());
         if (!card) continue;
         card->flaskManagerInstance = this;
         if (eternal) {
@@ -841,9 +689,9 @@ engine::Routine FlaskManagerBody::RunSpiritMothAutoDrawSequence(float previewDur
         }
         if (card->cardRarity == Rarity::Legendary) legendaryDealt = true;
         openDraw.AddCard(card);
-        ApplyLayoutToCard(card, i, portrait);
+        drawPanel.ApplyLayoutToCard(Tuning(), card, i, portrait);
     }
-    RefreshSpawnedCardLayout();
+    drawPanel.RefreshSpawnedCardLayout(*this);
     if (!eternal) ApplyLegendaryPityBonusIfNeeded(legendaryDealt, GetRarityChancesForLevel(CurrentLevelIndex()).legendaryChance);
     else eternalPlan.CountSpellOffer(plan);
     Card* pick = GetRandomSpawnedCard(openDraw.Cards());
@@ -861,15 +709,15 @@ engine::Routine FlaskManagerBody::RunSpiritMothAutoDrawSequence(float previewDur
     if (preview > 0) co_await engine::WaitForSeconds(preview);
     if (generation != openDraw.Generation() || !pick->IsAlive() || !pick->gameObject()->activeInHierarchy()) co_return;
     Card::currentlySelectedCard = pick;
-    openDraw.SetKeepTarget(spiritMothCardDropTarget.get());
+    openDraw.SetKeepTarget(DrawViews().spiritMothCardDropTarget.get());
     SaveSelectedCard();
     openDraw.ClearKeepTarget();
     if (CurrencyManager* currencies = CurrencyManager::Instance) currencies->SigilSpawned();
     if (GetHooks().notifySoulsReleased) GetHooks().notifySoulsReleased(1);
     if (!eternal) level.CountDraw();
     co_await engine::WaitForSeconds(1.0f);
-    if (!eternal) co_await ProgressBarRoutine(level.DrawsThisLevel());
+    if (!eternal) co_await drawPanel.ProgressBarRoutine(*this, level.DrawsThisLevel());
     if (generation != openDraw.Generation()) co_return;
     openDraw.SetDealing(false);
-    UpdateRerollButtonState(CurrentDragonEssences());
+    drawPanel.UpdateRerollButtonState(*this, CurrentDragonEssences());
 }

@@ -1,28 +1,36 @@
 // The draw screen around the dealt cards: card-loadout tabs, the equipped preview and the
 // flask-level panel toggles, the card panel's lift, tablet and three-card layouts, the
 // controls' fade-in, the reroll button and the level browser.
+#include "flask/FlaskDrawPanel.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
 
+#include "app/format/NumberFormatter.h"
 #include "app/pools/PoolManager.h"
 #include "cards/Card.h"
 #include "cards/SoulArmoryManager.h"
 #include "economy/DragonEssenceManager.h"
+#include "engine/anim/Ease.h"
 #include "engine/anim/UiTweens.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "engine/ui/UiLayout.h"
-#include "flask/FlaskManagerBody.h"
+#include "flask/FlaskManager.h"
+#include "flask/FlaskTuning.h"
 
 namespace {
 
@@ -45,38 +53,39 @@ void Show(GameObject* go, bool on) {
 
 // --- loadout tabs -----------------------------------------------------------------------
 
-void FlaskManagerBody::InitLoadoutTabToggles() {
-    if (IsEternalWaveActive()) {
+void FlaskDrawPanel::InitLoadoutTabToggles(Host& host) {
+    if (FlaskManager::IsEternalWaveActive()) {
         HideLoadoutTabsForEternal();
         return;
     }
-    if (loadoutTabToggles.empty()) return;
-    for (size_t i = 0; i < loadoutTabToggles.size(); ++i) {
-        engine::Toggle* tab = loadoutTabToggles[i].get();
-        if (!tab || loadoutTabDefaultLabels.contains(tab)) continue;
+    if (views_.loadoutTabToggles.empty()) return;
+    for (size_t i = 0; i < views_.loadoutTabToggles.size(); ++i) {
+        engine::Toggle* tab = views_.loadoutTabToggles[i].get();
+        if (!tab || loadoutTabDefaultLabels_.contains(tab)) continue;
         engine::Label* label = FirstLabel(tab);
         std::string text = label ? label->text() : std::string();
-        loadoutTabDefaultLabels[tab] = text.empty() ? std::to_string(i + 1) : text;
+        loadoutTabDefaultLabels_[tab] = text.empty() ? std::to_string(i + 1) : text;
     }
-    Show(loadoutTabBar.get(), true);
-    for (size_t i = 0; i < loadoutTabToggles.size(); ++i) {
-        engine::Toggle* tab = loadoutTabToggles[i].get();
+    Show(views_.loadoutTabBar.get(), true);
+    for (size_t i = 0; i < views_.loadoutTabToggles.size(); ++i) {
+        engine::Toggle* tab = views_.loadoutTabToggles[i].get();
         if (!tab) continue;
         const bool offered = i < 3;
         Show(tab->gameObject(), offered);
         if (!offered) continue;
         const int index = static_cast<int>(i);
-        tabBindings_ += tab->onValueChanged.Subscribe([this, index](bool on) {
-            if (on) SelectLoadout(index);
+        Host* h = &host;
+        tabBindings_ += tab->onValueChanged.Subscribe([this, h, index](bool on) {
+            if (on) SelectLoadout(*h, index);
         });
     }
-    RefreshLoadoutTabUI();
+    RefreshLoadoutTabUI(host);
 }
 
-void FlaskManagerBody::HideLoadoutTabsForEternal() {
-    Show(loadoutTabBar.get(), false);
+void FlaskDrawPanel::HideLoadoutTabsForEternal() {
+    Show(views_.loadoutTabBar.get(), false);
     tabBindings_.Clear();
-    for (auto& ref : loadoutTabToggles) {
+    for (auto& ref : views_.loadoutTabToggles) {
         engine::Toggle* tab = ref.get();
         if (!tab) continue;
         tab->interactable = false;
@@ -85,122 +94,124 @@ void FlaskManagerBody::HideLoadoutTabsForEternal() {
     }
 }
 
-void FlaskManagerBody::RefreshLoadoutTabUI() {
-    if (IsEternalWaveActive()) {
+void FlaskDrawPanel::RefreshLoadoutTabUI(Host& host) {
+    if (FlaskManager::IsEternalWaveActive()) {
         HideLoadoutTabsForEternal();
         return;
     }
+    const FlaskTuning& tuning = host.DrawTuning();
     SoulArmoryManager* armory = SoulArmoryManager::Instance;
     const int current = armory ? armory->CurrentCardLoadoutIndex() : 0;
     const int boss = armory ? armory->BossCardLoadoutIndex() : -1;
-    for (size_t i = 0; i < loadoutTabToggles.size(); ++i) {
-        engine::Toggle* tab = loadoutTabToggles[i].get();
+    for (size_t i = 0; i < views_.loadoutTabToggles.size(); ++i) {
+        engine::Toggle* tab = views_.loadoutTabToggles[i].get();
         if (!tab || !tab->gameObject()->activeSelf()) continue;
         const int index = static_cast<int>(i);
         const bool selected = index == current;
         tab->SetIsOnWithoutNotify(selected);
         if (auto* image = dynamic_cast<engine::Image*>(tab->targetGraphic()))
-            image->color = selected ? toggleOnColor : toggleOffColor;
+            image->color = selected ? tuning.toggleOnColor : tuning.toggleOffColor;
         engine::Label* label = FirstLabel(tab);
         if (!label) continue;
         if (boss >= 0 && boss == index) {
             label->SetText("Boss Tab");
-            label->color = bossTabTextColor;
+            label->color = tuning.bossTabTextColor;
         } else {
-            auto it = loadoutTabDefaultLabels.find(tab);
-            label->SetText(it != loadoutTabDefaultLabels.end() && !it->second.empty() ? it->second
+            auto it = loadoutTabDefaultLabels_.find(tab);
+            label->SetText(it != loadoutTabDefaultLabels_.end() && !it->second.empty() ? it->second
                                                                                      : std::to_string(i + 1));
-            label->color = selected ? toggleOnTextColor : toggleOffTextColor;
+            label->color = selected ? tuning.toggleOnTextColor : tuning.toggleOffTextColor;
         }
     }
-    if (equippedPreviewVisible) PopulateEquippedPreview();
+    if (equippedPreviewVisible_) PopulateEquippedPreview();
 }
 
-void FlaskManagerBody::SelectLoadout(int loadout) {
+void FlaskDrawPanel::SelectLoadout(Host& host, int loadout) {
     if (SoulArmoryManager* armory = SoulArmoryManager::Instance) armory->SwitchCardLoadout(loadout);
-    RefreshLoadoutTabUI();
-    if (equippedPreviewVisible) PopulateEquippedPreview();
+    RefreshLoadoutTabUI(host);
+    if (equippedPreviewVisible_) PopulateEquippedPreview();
 }
 
 // --- the two view toggles ---------------------------------------------------------------
 
-void FlaskManagerBody::InitViewToggles() {
-    engine::Toggle* anyToggle = xpPanelToggle ? xpPanelToggle.get() : equippedPreviewToggle.get();
+void FlaskDrawPanel::InitViewToggles(Host& host) {
+    Host* h = &host;
+    engine::Toggle* anyToggle = views_.xpPanelToggle ? views_.xpPanelToggle.get() : views_.equippedPreviewToggle.get();
     if (anyToggle && anyToggle->group()) anyToggle->group()->allowSwitchOff = true;
-    Show(xpPanelContainer.get(), false);
-    if (xpPanelToggle && xpPanelContainer) {
-        xpPanelToggle->SetIsOnWithoutNotify(false);
-        drawBindings_ += xpPanelToggle->onValueChanged.Subscribe([this](bool on) { HandleXPPanelToggle(on); });
+    Show(views_.xpPanelContainer.get(), false);
+    if (views_.xpPanelToggle && views_.xpPanelContainer) {
+        views_.xpPanelToggle->SetIsOnWithoutNotify(false);
+        drawBindings_ += views_.xpPanelToggle->onValueChanged.Subscribe([this, h](bool on) { HandleXPPanelToggle(*h, on); });
     }
-    if (equippedPreviewToggle && equippedPreviewPanel) {
-        equippedPreviewToggle->SetIsOnWithoutNotify(false);
+    if (views_.equippedPreviewToggle && views_.equippedPreviewPanel) {
+        views_.equippedPreviewToggle->SetIsOnWithoutNotify(false);
         drawBindings_ +=
-            equippedPreviewToggle->onValueChanged.Subscribe([this](bool on) { HandleEquipPreviewToggle(on); });
+            views_.equippedPreviewToggle->onValueChanged.Subscribe([this, h](bool on) { HandleEquipPreviewToggle(*h, on); });
     }
 }
 
-void FlaskManagerBody::HandleXPPanelToggle(bool on) {
-    Show(xpPanelContainer.get(), on);
+void FlaskDrawPanel::HandleXPPanelToggle(Host& host, bool on) {
+    Show(views_.xpPanelContainer.get(), on);
     if (on) {
-        if (equippedPreviewToggle) equippedPreviewToggle->SetIsOnWithoutNotify(false);
-        Show(equippedPreviewPanel.get(), false);
-        equippedPreviewVisible = false;
+        if (views_.equippedPreviewToggle) views_.equippedPreviewToggle->SetIsOnWithoutNotify(false);
+        Show(views_.equippedPreviewPanel.get(), false);
+        equippedPreviewVisible_ = false;
     }
-    RefreshCardPanelLiftPosition();
+    RefreshCardPanelLiftPosition(host);
 }
 
-void FlaskManagerBody::HandleEquipPreviewToggle(bool on) {
-    equippedPreviewVisible = on;
-    Show(equippedPreviewPanel.get(), on);
+void FlaskDrawPanel::HandleEquipPreviewToggle(Host& host, bool on) {
+    equippedPreviewVisible_ = on;
+    Show(views_.equippedPreviewPanel.get(), on);
     if (on) {
         PopulateEquippedPreview();
-        if (xpPanelToggle) xpPanelToggle->SetIsOnWithoutNotify(false);
-        Show(xpPanelContainer.get(), false);
-    } else if (equippedPreviewContainer) {
-        if (PoolManager* pool = PoolManager::Instance) pool->DespawnChildren(&equippedPreviewContainer->transform());
+        if (views_.xpPanelToggle) views_.xpPanelToggle->SetIsOnWithoutNotify(false);
+        Show(views_.xpPanelContainer.get(), false);
+    } else if (views_.equippedPreviewContainer) {
+        if (PoolManager* pool = PoolManager::Instance) pool->DespawnChildren(&views_.equippedPreviewContainer->transform());
     }
-    RefreshCardPanelLiftPosition();
+    RefreshCardPanelLiftPosition(host);
 }
 
-void FlaskManagerBody::ToggleEquippedPreview() {
-    if (equippedPreviewToggle) equippedPreviewToggle->SetIsOn(!equippedPreviewVisible);
-    else HandleEquipPreviewToggle(!equippedPreviewVisible);
+void FlaskDrawPanel::ToggleEquippedPreview(Host& host) {
+    if (views_.equippedPreviewToggle) views_.equippedPreviewToggle->SetIsOn(!equippedPreviewVisible_);
+    else HandleEquipPreviewToggle(host, !equippedPreviewVisible_);
 }
 
-void FlaskManagerBody::OpenXPPanel() {
-    if (!xpPanelToggle) return;
-    Show(xpPanelToggle->gameObject(), true);
-    xpPanelToggle->SetIsOn(true);
+void FlaskDrawPanel::OpenXPPanel() {
+    if (!views_.xpPanelToggle) return;
+    Show(views_.xpPanelToggle->gameObject(), true);
+    views_.xpPanelToggle->SetIsOn(true);
 }
 
-void FlaskManagerBody::ResetViewToggles(bool includeLevelPanel) {
-    if (equippedPreviewToggle) equippedPreviewToggle->SetIsOnWithoutNotify(false);
-    Show(equippedPreviewPanel.get(), false);
-    equippedPreviewVisible = false;
+void FlaskDrawPanel::ResetViewToggles(Host& host, bool includeLevelPanel) {
+    if (views_.equippedPreviewToggle) views_.equippedPreviewToggle->SetIsOnWithoutNotify(false);
+    Show(views_.equippedPreviewPanel.get(), false);
+    equippedPreviewVisible_ = false;
     if (includeLevelPanel) {
-        if (xpPanelToggle) xpPanelToggle->SetIsOnWithoutNotify(false);
-        Show(xpPanelContainer.get(), false);
+        if (views_.xpPanelToggle) views_.xpPanelToggle->SetIsOnWithoutNotify(false);
+        Show(views_.xpPanelContainer.get(), false);
     }
-    RefreshCardPanelLiftPosition();
+    RefreshCardPanelLiftPosition(host);
 }
 
-void FlaskManagerBody::UpdateToggleVisibility() {
-    const bool shown = HasAscendedOnce() || level.Current() > 1;
-    if (equippedPreviewToggle) Show(equippedPreviewToggle->gameObject(), shown);
-    if (xpPanelToggle) Show(xpPanelToggle->gameObject(), shown);
+void FlaskDrawPanel::UpdateToggleVisibility(Host& host, bool ascendedOnce) {
+    const bool shown = ascendedOnce || host.DrawLevel() > 1;
+    if (views_.equippedPreviewToggle) Show(views_.equippedPreviewToggle->gameObject(), shown);
+    if (views_.xpPanelToggle) Show(views_.xpPanelToggle->gameObject(), shown);
     if (!shown) {
-        Show(equippedPreviewPanel.get(), false);
-        Show(xpPanelContainer.get(), false);
-        equippedPreviewVisible = false;
-        if (equippedPreviewToggle) equippedPreviewToggle->SetIsOnWithoutNotify(false);
-        if (xpPanelToggle) xpPanelToggle->SetIsOnWithoutNotify(false);
+        Show(views_.equippedPreviewPanel.get(), false);
+        Show(views_.xpPanelContainer.get(), false);
+        equippedPreviewVisible_ = false;
+        if (views_.equippedPreviewToggle) views_.equippedPreviewToggle->SetIsOnWithoutNotify(false);
+        if (views_.xpPanelToggle) views_.xpPanelToggle->SetIsOnWithoutNotify(false);
     }
-    RefreshCardPanelLiftPosition();
+    RefreshCardPanelLiftPosition(host);
 }
 
-void FlaskManagerBody::PopulateEquippedPreview() {
-    if (!equippedPreviewVisible || !equippedPreviewContainer) return;
-    engine::Transform* container = &equippedPreviewContainer->transform();
+void FlaskDrawPanel::PopulateEquippedPreview() {
+    if (!equippedPreviewVisible_ || !views_.equippedPreviewContainer) return;
+    engine::Transform* container = &views_.equippedPreviewContainer->transform();
     PoolManager* pool = PoolManager::Instance;
     if (pool) {
         pool->DespawnChildren(container);
@@ -209,8 +220,8 @@ void FlaskManagerBody::PopulateEquippedPreview() {
     }
     SoulArmoryManager* armory = SoulArmoryManager::Instance;
     if (!armory) return;
-    const bool eternal = IsEternalWaveActive();
-    GameObject* prefab = eternal && eternalCardStatsTemplate ? eternalCardStatsTemplate.get() : cardStatsTemplate.get();
+    const bool eternal = FlaskManager::IsEternalWaveActive();
+    GameObject* prefab = eternal && views_.eternalCardStatsTemplate ? views_.eternalCardStatsTemplate.get() : views_.cardStatsTemplate.get();
     if (!prefab) return;
     for (const auto& item : armory->GetEquippedItems()) {
         if (!item) continue;
@@ -234,18 +245,19 @@ void FlaskManagerBody::PopulateEquippedPreview() {
     }
 }
 
-void FlaskManagerBody::RefreshCardPanelLiftPosition() {
-    if (!normalcardContainer) return;
-    const engine::Vector2 base = layoutBases_.CardRow(normalcardContainer->anchoredPosition);
+void FlaskDrawPanel::RefreshCardPanelLiftPosition(Host& host) {
+    if (!views_.normalcardContainer) return;
+    const FlaskTuning& tuning = host.DrawTuning();
+    const engine::Vector2 base = layoutBases_.CardRow(views_.normalcardContainer->anchoredPosition);
     float lift = 0;
-    if (equippedPreviewToggle && equippedPreviewToggle->isOn()) lift = cardPanelLiftYWhenEquippedToggleOpen;
-    else if (xpPanelToggle && xpPanelToggle->isOn()) lift = cardPanelLiftYWhenSpawnChancesToggleOpen;
-    normalcardContainer->anchoredPosition = base + engine::Vector2{0, lift};
+    if (views_.equippedPreviewToggle && views_.equippedPreviewToggle->isOn()) lift = tuning.cardPanelLiftYWhenEquippedToggleOpen;
+    else if (views_.xpPanelToggle && views_.xpPanelToggle->isOn()) lift = tuning.cardPanelLiftYWhenSpawnChancesToggleOpen;
+    views_.normalcardContainer->anchoredPosition = base + engine::Vector2{0, lift};
 }
 
 // --- layouts ----------------------------------------------------------------------------
 
-bool FlaskManagerBody::ShouldUseTabletCardSelectionLayout(bool adapt, int width, int height, float minShortSide,
+bool FlaskDrawPanel::ShouldUseTabletCardSelectionLayout(bool adapt, int width, int height, float minShortSide,
                                                       float aspectThreshold) {
     if (!adapt || width <= 0 || height <= 0) return false;
     const float shortSide = static_cast<float>(std::min(width, height));
@@ -253,52 +265,53 @@ bool FlaskManagerBody::ShouldUseTabletCardSelectionLayout(bool adapt, int width,
     return shortSide >= minShortSide && shortSide / longSide >= aspectThreshold;
 }
 
-bool FlaskManagerBody::ShouldUseTabletCardSelectionLayout() const {
-    return ShouldUseTabletCardSelectionLayout(adaptCardSelectionLayoutForTablet, engine::Screen::width(),
-                                              engine::Screen::height(), std::max(0.0f, tabletMinShortSidePixels),
-                                              std::clamp(tabletPortraitAspectThreshold, 0.1f, 1.0f));
+bool FlaskDrawPanel::ShouldUseTabletCardSelectionLayout(const FlaskTuning& tuning) {
+    return ShouldUseTabletCardSelectionLayout(tuning.adaptCardSelectionLayoutForTablet, engine::Screen::width(),
+                                              engine::Screen::height(), std::max(0.0f, tuning.tabletMinShortSidePixels),
+                                              std::clamp(tuning.tabletPortraitAspectThreshold, 0.1f, 1.0f));
 }
 
-void FlaskManagerBody::ApplyCardSelectionResponsiveLayout() {
-    const bool tablet = ShouldUseTabletCardSelectionLayout();
-    if (cardLevelPanelRect) {
+void FlaskDrawPanel::ApplyCardSelectionResponsiveLayout(Host& host) {
+    const FlaskTuning& tuning = host.DrawTuning();
+    const bool tablet = ShouldUseTabletCardSelectionLayout(tuning);
+    if (views_.cardLevelPanelRect) {
         const FlaskDrawLayoutBases::LevelPanel rest =
-            layoutBases_.LevelPanelRest({cardLevelPanelRect->transform().localScale(), cardLevelPanelRect->offsetMin()});
-        const float scale = std::max(0.1f, tabletCardLevelPanelScale);
-        cardLevelPanelRect->transform().SetLocalScale(tablet ? engine::Vector3{scale, scale, scale} : rest.scale);
+            layoutBases_.LevelPanelRest({views_.cardLevelPanelRect->transform().localScale(), views_.cardLevelPanelRect->offsetMin()});
+        const float scale = std::max(0.1f, tuning.tabletCardLevelPanelScale);
+        views_.cardLevelPanelRect->transform().SetLocalScale(tablet ? engine::Vector3{scale, scale, scale} : rest.scale);
         engine::Vector2 offsetMin = rest.offsetMin;
-        if (tablet) offsetMin.x = std::max(0.0f, tabletCardLevelPanelLeftOffset);
-        cardLevelPanelRect->SetOffsetMin(offsetMin);
+        if (tablet) offsetMin.x = std::max(0.0f, tuning.tabletCardLevelPanelLeftOffset);
+        views_.cardLevelPanelRect->SetOffsetMin(offsetMin);
     }
-    if (rerollContainerRect) {
-        engine::Vector2 offsetMax = layoutBases_.RerollRowTop(rerollContainerRect->offsetMax());
-        if (tablet) offsetMax.y = -std::max(0.0f, tabletRerollContainerTopOffset);
-        rerollContainerRect->SetOffsetMax(offsetMax);
+    if (views_.rerollContainerRect) {
+        engine::Vector2 offsetMax = layoutBases_.RerollRowTop(views_.rerollContainerRect->offsetMax());
+        if (tablet) offsetMax.y = -std::max(0.0f, tuning.tabletRerollContainerTopOffset);
+        views_.rerollContainerRect->SetOffsetMax(offsetMax);
     }
     layoutBases_.RememberScreen(engine::Screen::width(), engine::Screen::height());
 }
 
-void FlaskManagerBody::RefreshCardSelectionResponsiveLayoutIfNeeded() {
+void FlaskDrawPanel::RefreshCardSelectionResponsiveLayoutIfNeeded(Host& host) {
     if (layoutBases_.ScreenChanged(engine::Screen::width(), engine::Screen::height()))
-        ApplyCardSelectionResponsiveLayout();
+        ApplyCardSelectionResponsiveLayout(host);
 }
 
-bool FlaskManagerBody::CanUseThreeCardPortraitLayout() const {
-    return useThreeCardPortraitLayout && portraitTopSlot && portraitBottomLeftSlot && portraitBottomRightSlot;
+bool FlaskDrawPanel::CanUseThreeCardPortraitLayout(const FlaskTuning& tuning) const {
+    return tuning.useThreeCardPortraitLayout && views_.portraitTopSlot && views_.portraitBottomLeftSlot && views_.portraitBottomRightSlot;
 }
 
-bool FlaskManagerBody::ShouldUsePortraitLayoutForTotalCount(int cards) const {
-    return CanUseThreeCardPortraitLayout() && cards == 3;
+bool FlaskDrawPanel::ShouldUsePortraitLayoutForTotalCount(const FlaskTuning& tuning, int cards) const {
+    return CanUseThreeCardPortraitLayout(tuning) && cards == 3;
 }
 
-void FlaskManagerBody::ApplyLayoutToCard(Card* card, int slot, bool portrait) {
+void FlaskDrawPanel::ApplyLayoutToCard(const FlaskTuning& tuning, Card* card, int slot, bool portrait) const {
     if (!card) return;
     auto* element = card->gameObject()->GetComponent<engine::LayoutElement>();
     if (portrait) {
         if (!element) element = card->gameObject()->AddComponent<engine::LayoutElement>();
         element->ignoreLayout = true;
-        engine::RectTransform* slots[3] = {portraitTopSlot.get(), portraitBottomLeftSlot.get(),
-                                           portraitBottomRightSlot.get()};
+        engine::RectTransform* slots[3] = {views_.portraitTopSlot.get(), views_.portraitBottomLeftSlot.get(),
+                                           views_.portraitBottomRightSlot.get()};
         auto* rect = engine::RectTransform::Of(card->gameObject());
         engine::RectTransform* at = slots[std::clamp(slot, 0, 2)];
         // The slots sit in the card container, so their places are the card's.
@@ -311,12 +324,12 @@ void FlaskManagerBody::ApplyLayoutToCard(Card* card, int slot, bool portrait) {
     } else if (element) {
         element->ignoreLayout = false;
     }
-    ApplyCardScale(card, portrait, false);
+    ApplyCardScale(tuning, card, portrait, false);
 }
 
-void FlaskManagerBody::ApplyCardScale(Card* card, bool portrait, bool animate) {
+void FlaskDrawPanel::ApplyCardScale(const FlaskTuning& tuning, Card* card, bool portrait, bool animate) {
     if (!card) return;
-    const float target = portrait ? portraitCardScale : 1.0f;
+    const float target = portrait ? tuning.portraitCardScale : 1.0f;
     if (!animate) {
         card->transform().SetLocalScale({target, target, target});
         return;
@@ -327,27 +340,29 @@ void FlaskManagerBody::ApplyCardScale(Card* card, bool portrait, bool animate) {
     engine::Tweens::Scale(card->transform(), target, 0.1f).SetEase(engine::Ease::OutBack).SetTarget(card->gameObject());
 }
 
-void FlaskManagerBody::RefreshSpawnedCardLayout() {
-    if (!normalcardContainer) return;
-    const bool portrait = ShouldUsePortraitLayoutForTotalCount(static_cast<int>(openDraw.Cards().size()));
-    for (size_t i = 0; i < openDraw.Cards().size(); ++i)
-        if (openDraw.Cards()[i] && !openDraw.Cards()[i]->isFlipping)
-            ApplyLayoutToCard(openDraw.Cards()[i].get(), static_cast<int>(i), portrait);
-        else if (openDraw.Cards()[i])
+void FlaskDrawPanel::RefreshSpawnedCardLayout(Host& host) const {
+    if (!views_.normalcardContainer) return;
+    const FlaskTuning& tuning = host.DrawTuning();
+    const std::vector<engine::Ref<Card>>& cards = host.DealtCards();
+    const bool portrait = ShouldUsePortraitLayoutForTotalCount(tuning, static_cast<int>(cards.size()));
+    for (size_t i = 0; i < cards.size(); ++i)
+        if (cards[i] && !cards[i]->isFlipping)
+            ApplyLayoutToCard(tuning, cards[i].get(), static_cast<int>(i), portrait);
+        else if (cards[i])
             // A card mid-turn keeps its scale; only its place follows.
             if (portrait) {
-                auto* element = openDraw.Cards()[i]->gameObject()->GetComponent<engine::LayoutElement>();
-                if (!element) element = openDraw.Cards()[i]->gameObject()->AddComponent<engine::LayoutElement>();
+                auto* element = cards[i]->gameObject()->GetComponent<engine::LayoutElement>();
+                if (!element) element = cards[i]->gameObject()->AddComponent<engine::LayoutElement>();
                 element->ignoreLayout = true;
             }
 }
 
 // --- fade-in of the controls ------------------------------------------------------------
 
-void FlaskManagerBody::PrepareFadeTargets() {
-    ApplyCardSelectionResponsiveLayout();
-    const bool eternal = IsEternalWaveActive();
-    for (auto& target : uiFadeTargets) {
+void FlaskDrawPanel::PrepareFadeTargets(Host& host) {
+    ApplyCardSelectionResponsiveLayout(host);
+    const bool eternal = FlaskManager::IsEternalWaveActive();
+    for (auto& target : views_.uiFadeTargets) {
         if (!target) continue;
         if (eternal) {
             Show(target.get(), false);
@@ -361,21 +376,21 @@ void FlaskManagerBody::PrepareFadeTargets() {
     }
 }
 
-void FlaskManagerBody::StartFadeInUI() {
-    if (IsEternalWaveActive()) {
-        for (auto& target : uiFadeTargets) Show(target.get(), false);
+void FlaskDrawPanel::StartFadeInUI(Host& host) {
+    if (FlaskManager::IsEternalWaveActive()) {
+        for (auto& target : views_.uiFadeTargets) Show(target.get(), false);
         return;
     }
-    StopFadeInUI();
-    uiFadeInRoutine_ = StartRoutine(FadeInUIRoutine());
+    StopFadeInUI(host);
+    uiFadeInRoutine_ = host.Owner().StartRoutine(FadeInUIRoutine(host));
 }
 
-void FlaskManagerBody::StopFadeInUI() { StopRoutine(uiFadeInRoutine_); }
+void FlaskDrawPanel::StopFadeInUI(Host& host) { host.Owner().StopRoutine(uiFadeInRoutine_); }
 
-engine::Routine FlaskManagerBody::FadeInUIRoutine() {
-    co_await engine::WaitForSeconds(uiFadeDelay);
-    ApplyCardSelectionResponsiveLayout();
-    for (auto& target : uiFadeTargets) {
+engine::Routine FlaskDrawPanel::FadeInUIRoutine(Host& host) {
+    co_await engine::WaitForSeconds(host.DrawTuning().uiFadeDelay);
+    ApplyCardSelectionResponsiveLayout(host);
+    for (auto& target : views_.uiFadeTargets) {
         if (!target) continue;
         Show(target.get(), true);
         auto* group = target->GetComponent<engine::PanelGroup>();
@@ -384,51 +399,220 @@ engine::Routine FlaskManagerBody::FadeInUIRoutine() {
         group->alpha = 0;
         group->interactable = group->blocksRaycasts = false;
         engine::Ref<engine::PanelGroup> held = group;
-        engine::Ref<FlaskManagerBody> self = this;
-        engine::Tweens::Fade(*group, 1.0f, uiFadeDuration)
+        engine::Ref<engine::Component> owner = &host.Owner();
+        Host* h = &host;
+        engine::Tweens::Fade(*group, 1.0f, host.DrawTuning().uiFadeDuration)
             .SetEase(engine::Ease::OutQuad)
-            .OnComplete([held, self] {
+            .OnComplete([this, held, owner, h] {
                 if (!held) return;
                 held->interactable = held->blocksRaycasts = true;
-                if (self) self->UpdateRerollButtonState(self->CurrentDragonEssences());
+                if (owner) UpdateRerollButtonState(*h, h->DragonEssences());
             });
     }
     uiFadeInRoutine_ = {};
 }
 
+// --- the screen opened and closed -------------------------------------------------------
+
+bool FlaskDrawPanel::IsOpen() const { return views_.spawnPanel && views_.spawnPanel->activeSelf(); }
+bool FlaskDrawPanel::IsShown() const { return views_.spawnPanel && views_.spawnPanel->activeInHierarchy(); }
+
+void FlaskDrawPanel::Open(Host& host, int level, int drawsThisLevel, const FlaskLevelConfig* config) {
+    StopFadeInUI(host);
+    PrepareFadeTargets(host);
+    ResetViewToggles(host, true);
+    if (views_.spawnPanel) views_.spawnPanel->SetActive(true);
+    if (views_.legendPanel) {
+        displayedLevel_ = level;
+        UpdateLegendUI(host, level);
+        if (views_.xpProgressSlider && config) {
+            engine::Slider* bar = views_.xpProgressSlider.get();
+            bar->wholeNumbers = true;
+            bar->minValue = 0;
+            bar->maxValue = static_cast<float>(std::max(0, config->spawnsToNextLevel));
+            bar->SetValueWithoutNotify(static_cast<float>(drawsThisLevel));
+        }
+        UpdateXPProgressText();
+        if (engine::PanelGroup* group = EnsureGroup(views_.legendPanel.get())) {
+            engine::Tween::Kill(group);
+            group->alpha = 0;
+        }
+        views_.legendPanel->SetActive(true);
+    }
+    if (views_.gambleCardContainer)
+        for (int i = 0; i < views_.gambleCardContainer->transform().childCount(); ++i)
+            views_.gambleCardContainer->transform().GetChild(i)->gameObject()->SetActive(false);
+}
+
+void FlaskDrawPanel::Close(Host& host) {
+    StopFadeInUI(host);
+    host.ClearDealtCards();
+    for (auto& target : views_.uiFadeTargets) {
+        if (!target) continue;
+        if (auto* group = target->GetComponent<engine::PanelGroup>()) {
+            engine::Tween::Kill(group);
+            engine::Ref<engine::PanelGroup> held = group;
+            engine::Tweens::Fade(*group, 0.0f, 0.2f)
+                .SetEase(engine::Ease::InQuad)
+                .OnComplete([held] {
+                    if (!held) return;
+                    held->alpha = 0;
+                    held->interactable = held->blocksRaycasts = false;
+                });
+            group->interactable = group->blocksRaycasts = false;
+        }
+    }
+    ResetViewToggles(host, true);
+    if (views_.spawnPanel) views_.spawnPanel->SetActive(false);
+    if (views_.legendPanel) views_.legendPanel->SetActive(false);
+}
+
+// --- the level panel ----------------------------------------------------------------------
+
+engine::Color FlaskDrawPanel::RarityColor(Rarity rarity) {
+    switch (rarity) {
+        case Rarity::Common: return {0.5f, 0.5f, 0.5f, 1};
+        case Rarity::Uncommon: return {0, 1, 0, 1};
+        case Rarity::Rare: return {0.6f, 0.8f, 1, 1};
+        case Rarity::Epic: return {0.64f, 0.21f, 0.93f, 1};
+        case Rarity::Legendary: return {1, 0.64f, 0, 1};
+    }
+    return {1, 1, 1, 1};
+}
+
+std::string FlaskDrawPanel::ColorToHex(engine::Color c) {
+    auto channel = [](float x) {
+        return static_cast<int>(engine::Mathf::RoundHalfToEven(static_cast<double>(std::clamp(x, 0.0f, 1.0f)) * 255.0));
+    };
+    return fmt::format("{:02X}{:02X}{:02X}", channel(c.r), channel(c.g), channel(c.b));
+}
+
+std::string FlaskDrawPanel::FormatDrawRateChance(float chance) {
+    return NumberFormatter::FormatPercentValue(std::max(chance, 0.0f), 2);
+}
+
+engine::Routine FlaskDrawPanel::ProgressBarRoutine(Host& host, int target) {
+    if (views_.xpProgressSlider) {
+        const float from = views_.xpProgressSlider->value();
+        const float to = static_cast<float>(target);
+        float elapsed = 0;
+        const float duration = 0.35f;
+        while (elapsed < duration && views_.xpProgressSlider) {
+            co_await engine::NextFrame{};
+            elapsed += engine::Time::deltaTime();
+            const float t = engine::Evaluate(engine::Ease::OutQuad, std::clamp(elapsed / duration, 0.0f, 1.0f));
+            if (views_.xpProgressSlider) views_.xpProgressSlider->SetValueWithoutNotify(from + (to - from) * t);
+            UpdateXPProgressText();
+        }
+    }
+    host.CheckForLevelUp();
+}
+
+void FlaskDrawPanel::UpdateXPProgressText() {
+    if (!views_.xpPercentageText) return;
+    int percent = 0;
+    engine::Slider* bar = views_.xpProgressSlider.get();
+    if (bar && bar->maxValue > 0) percent = static_cast<int>(std::floor(bar->value() / bar->maxValue * 100.0f));
+    views_.xpPercentageText->SetText(fmt::format("{}%", percent));
+}
+
+void FlaskDrawPanel::ShowLevelReached(int spawnsToNextLevel) {
+    if (views_.xpProgressSlider) {
+        views_.xpProgressSlider->maxValue = static_cast<float>(std::max(0, spawnsToNextLevel));
+        views_.xpProgressSlider->SetValueWithoutNotify(0);
+    }
+    UpdateXPProgressText();
+}
+
+void FlaskDrawPanel::UpdateLegendUI(Host& host, int levelToShow) {
+    if (!views_.legendText) return;
+    const std::vector<FlaskLevelConfig>& levelConfigs = host.DrawTuning().levelConfigs;
+    const int levels = std::max(1, static_cast<int>(levelConfigs.size()));
+    const int level = std::clamp(levelToShow, 1, levels);
+    const bool eternal = FlaskManager::IsEternalWaveActive();
+    const RaritySpawnChances chances = host.ChancesForLevel(level - 1);
+    std::string text = fmt::format("<size=200%>Level {}</size>\n", level);
+    if (!levelConfigs.empty() && levelConfigs[level - 1].extraCharges > 0)
+        text += "<size=80%><b>+1 Extra Soulcatcher Charge</b></size>\n";
+    text += "\n<size=90%>Card Draw Rates</size>\n";
+    const std::pair<Rarity, float> rows[] = {{Rarity::Common, chances.commonChance},
+                                             {Rarity::Uncommon, chances.uncommonChance},
+                                             {Rarity::Rare, chances.rareChance},
+                                             {Rarity::Epic, chances.epicChance},
+                                             {Rarity::Legendary, chances.legendaryChance}};
+    for (const auto& [rarity, chance] : rows) {
+        text += "<color=#" + ColorToHex(RarityColor(rarity)) + ">" + FormatDrawRateChance(chance);
+        text += rarity == Rarity::Legendary && !eternal ? "</color>" : "</color>   ";
+    }
+    if (eternal) text += "<color=#D93333>" + FormatDrawRateChance(host.MythicChanceForLevel(level - 1)) + "</color>";
+    views_.legendText->SetText(text);
+}
+
+void FlaskDrawPanel::ShowLevelUpText(Host& host) {
+    if (!views_.legendText) return;
+    for (engine::Button* arrow : {views_.levelLeftButton.get(), views_.levelRightButton.get()})
+        if (engine::PanelGroup* group = arrow ? EnsureGroup(arrow->gameObject()) : nullptr) {
+            engine::Tween::Kill(group);
+            group->alpha = 0;
+        }
+    engine::Label* label = views_.legendText.get();
+    engine::Tween::Kill(label);
+    label->SetText("<size=342%>LVL UP!</size>");
+    label->color.a = 0;
+    engine::Ref<engine::Label> held = label;
+    engine::Ref<engine::Component> owner = &host.Owner();
+    Host* h = &host;
+    auto seq = engine::Sequence::Create();
+    seq.Append(engine::Tweens::Fade(*label, 1.0f, 0.5f).SetEase(engine::Ease::InOutSine))
+        .Insert(0.42f, engine::Tweens::Fade(*label, 0.0f, 1.0f).SetEase(engine::Ease::InOutSine))
+        .SetTarget(label)
+        .OnComplete([this, held, owner, h] {
+            if (!held || !owner) return;
+            UpdateLegendUI(*h, h->DrawLevel());
+            engine::Tweens::Fade(*held, 1.0f, 0.5f).SetEase(engine::Ease::InOutSine);
+            if (views_.legendPanel)
+                if (engine::PanelGroup* g = EnsureGroup(views_.legendPanel.get()))
+                    engine::Tweens::Fade(*g, 1.0f, 0.5f).SetEase(engine::Ease::InOutSine);
+            for (engine::Button* arrow : {views_.levelLeftButton.get(), views_.levelRightButton.get()})
+                if (engine::PanelGroup* g = arrow ? EnsureGroup(arrow->gameObject()) : nullptr)
+                    engine::Tweens::Fade(*g, 1.0f, 0.5f).SetEase(engine::Ease::InOutSine);
+        });
+}
+
 // --- reroll button and level browser ----------------------------------------------------
 
-void FlaskManagerBody::UpdateRerollButtonState(int dragonEssences) {
-    Show(rerollContainer.get(), static_cast<bool>(rerollButton));
-    if (!rerollButton) return;
-    rerollButton->interactable = dragonEssences >= dragonRerollCost && !openDraw.Dealing() && !openDraw.HeldByMoth();
+void FlaskDrawPanel::UpdateRerollButtonState(Host& host, int dragonEssences) {
+    Show(views_.rerollContainer.get(), static_cast<bool>(views_.rerollButton));
+    if (!views_.rerollButton) return;
+    views_.rerollButton->interactable = dragonEssences >= host.DrawTuning().dragonRerollCost && !host.DrawBusy();
 }
 
-void FlaskManagerBody::DecreaseLevel() {
-    if (displayedLevel <= 1) return;
-    --displayedLevel;
-    UpdateLegendUI(displayedLevel);
+void FlaskDrawPanel::DecreaseLevel(Host& host) {
+    if (displayedLevel_ <= 1) return;
+    --displayedLevel_;
+    UpdateLegendUI(host, displayedLevel_);
 }
 
-void FlaskManagerBody::IncreaseLevel() {
-    if (displayedLevel >= static_cast<int>(levelConfigs.size())) return;
-    ++displayedLevel;
-    UpdateLegendUI(displayedLevel);
+void FlaskDrawPanel::IncreaseLevel(Host& host) {
+    if (displayedLevel_ >= static_cast<int>(host.DrawTuning().levelConfigs.size())) return;
+    ++displayedLevel_;
+    UpdateLegendUI(host, displayedLevel_);
 }
 
 // --- wiring -----------------------------------------------------------------------------
 
-void FlaskManagerBody::SubscribeDrawScreen() {
-    loadoutSub_ = SoulArmoryManager::OnCardLoadoutChanged().Subscribe([this] { RefreshLoadoutTabUI(); });
-    bossLoadoutSub_ = SoulArmoryManager::OnBossCardLoadoutChanged().Subscribe([this] { RefreshLoadoutTabUI(); });
+void FlaskDrawPanel::SubscribeDrawScreen(Host& host) {
+    Host* h = &host;
+    loadoutSub_ = SoulArmoryManager::OnCardLoadoutChanged().Subscribe([this, h] { RefreshLoadoutTabUI(*h); });
+    bossLoadoutSub_ = SoulArmoryManager::OnBossCardLoadoutChanged().Subscribe([this, h] { RefreshLoadoutTabUI(*h); });
     if (DragonEssenceManager* essences = DragonEssenceManager::Instance)
-        essenceSub_ = essences->OnEssenceChanged.Subscribe([this](int n) { UpdateRerollButtonState(n); });
-    if (levelLeftButton) drawBindings_ += levelLeftButton->onClick.Subscribe([this] { DecreaseLevel(); });
-    if (levelRightButton) drawBindings_ += levelRightButton->onClick.Subscribe([this] { IncreaseLevel(); });
-    if (rerollButton) drawBindings_ += rerollButton->onClick.Subscribe([this] { OnRerollButtonClicked(); });
+        essenceSub_ = essences->OnEssenceChanged.Subscribe([this, h](int n) { UpdateRerollButtonState(*h, n); });
+    if (views_.levelLeftButton) drawBindings_ += views_.levelLeftButton->onClick.Subscribe([this, h] { DecreaseLevel(*h); });
+    if (views_.levelRightButton) drawBindings_ += views_.levelRightButton->onClick.Subscribe([this, h] { IncreaseLevel(*h); });
+    if (views_.rerollButton) drawBindings_ += views_.rerollButton->onClick.Subscribe([h] { h->RerollClicked(); });
 }
 
-void FlaskManagerBody::UnsubscribeDrawScreen() {
+void FlaskDrawPanel::UnsubscribeDrawScreen() {
     loadoutSub_.Reset();
     bossLoadoutSub_.Reset();
     essenceSub_.Reset();

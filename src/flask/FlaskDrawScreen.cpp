@@ -135,46 +135,47 @@ void BuildFlaskDrawScreen(FlaskManagerBody* flask, engine::Transform* canvas) {
     layer->overrideSorting = true;
     layer->sortingOrder = 110;
     engine::Transform* root = &panel->transform();
-    flask->spawnPanel = panel->gameObject();
+    FlaskDrawPanel::Views v;
+    v.spawnPanel = panel->gameObject();
 
     // The legend of draw rates, with its level browser.
     auto* legend = UiFactory::CreateImage("LegendPanel", root, kPanel);
     legend->spriteName = "rounded_box";
     Place(legend->gameObject(), {0, 720}, {980, 300});
-    flask->legendPanel = legend->gameObject();
+    v.legendPanel = legend->gameObject();
     auto* legendText = MakeLabel(&legend->transform(), "LegendText", "", 34, {0, 0}, {820, 280});
     legendText->wordWrap = false;
-    flask->legendText = legendText;
-    flask->levelLeftButton = MakeButton(&legend->transform(), "LevelLeft", "<", {-440, 0}, {80, 120},
+    v.legendText = legendText;
+    v.levelLeftButton = MakeButton(&legend->transform(), "LevelLeft", "<", {-440, 0}, {80, 120},
                                         Color{0.55f, 0.6f, 0.75f, 1}, 44);
-    flask->levelRightButton = MakeButton(&legend->transform(), "LevelRight", ">", {440, 0}, {80, 120},
+    v.levelRightButton = MakeButton(&legend->transform(), "LevelRight", ">", {440, 0}, {80, 120},
                                          Color{0.55f, 0.6f, 0.75f, 1}, 44);
 
     // The flask-level panel: draws made toward the next level.
     auto* levelPanel = UiFactory::CreateNode("CardLevelPanel", root);
     Place(levelPanel->gameObject(), {0, 540}, {700, 60});
-    flask->cardLevelPanelRect = levelPanel;
-    flask->xpPanelContainer = levelPanel->gameObject();
+    v.cardLevelPanelRect = levelPanel;
+    v.xpPanelContainer = levelPanel->gameObject();
     engine::Slider* progress = UiFactory::CreateSlider("LevelProgress", &levelPanel->transform());
     Place(progress->gameObject(), {-60, 0}, {540, 30});
     progress->interactable = false;
     progress->transition = engine::SelectableTransition::None;
     if (progress->fillRect())
         if (auto* fill = progress->fillRect()->gameObject()->GetComponent<engine::Image>()) fill->color = kGold;
-    flask->xpProgressSlider = progress;
-    flask->xpPercentageText = MakeLabel(&levelPanel->transform(), "LevelPercent", "0%", 32, {290, 0}, {120, 50});
+    v.xpProgressSlider = progress;
+    v.xpPercentageText = MakeLabel(&levelPanel->transform(), "LevelPercent", "0%", 32, {290, 0}, {120, 50});
 
     // The dealt cards: one on top, two below.
     auto* cards = UiFactory::CreateNode("CardContainer", root);
     Place(cards->gameObject(), {0, 110}, {1000, 820});
-    flask->normalcardContainer = cards;
-    flask->portraitTopSlot = Slot(&cards->transform(), "SlotTop", {0, 200});
-    flask->portraitBottomLeftSlot = Slot(&cards->transform(), "SlotBottomLeft", {-165, -205});
-    flask->portraitBottomRightSlot = Slot(&cards->transform(), "SlotBottomRight", {165, -205});
+    v.normalcardContainer = cards;
+    v.portraitTopSlot = Slot(&cards->transform(), "SlotTop", {0, 200});
+    v.portraitBottomLeftSlot = Slot(&cards->transform(), "SlotBottomLeft", {-165, -205});
+    v.portraitBottomRightSlot = Slot(&cards->transform(), "SlotBottomRight", {165, -205});
     auto* gamble = UiFactory::CreateNode("GambleContainer", root);
     Place(gamble->gameObject(), {0, -500}, {320, 420});
     gamble->transform().SetLocalScale({0.8f, 0.8f, 1});
-    flask->gambleCardContainer = gamble;
+    v.gambleCardContainer = gamble;
 
     // The equipped cards, over the gamble card's place while it is open.
     auto* preview = UiFactory::CreateImage("EquippedPreview", root, kPanel);
@@ -187,8 +188,8 @@ void BuildFlaskDrawScreen(FlaskManagerBody* flask, engine::Transform* canvas) {
     row->childAlignment = engine::TextAnchor::MiddleCenter;
     row->childForceExpandWidth = false;
     previewCards->transform().SetLocalScale({0.7f, 0.7f, 1});
-    flask->equippedPreviewPanel = preview->gameObject();
-    flask->equippedPreviewContainer = previewCards;
+    v.equippedPreviewPanel = preview->gameObject();
+    v.equippedPreviewContainer = previewCards;
     preview->gameObject()->SetActive(false);
 
     // Controls along the bottom: loadout tabs, the two views, the reroll.
@@ -197,34 +198,34 @@ void BuildFlaskDrawScreen(FlaskManagerBody* flask, engine::Transform* canvas) {
     auto* tabs = UiFactory::CreateNode("LoadoutTabs", &controls->transform());
     Place(tabs->gameObject(), {-330, 0}, {380, 90});
     auto* tabGroup = tabs->gameObject()->AddComponent<engine::ToggleGroup>();
-    flask->loadoutTabBar = tabs->gameObject();
+    v.loadoutTabBar = tabs->gameObject();
     for (int i = 0; i < 3; ++i) {
         engine::Toggle* tab = MakeTab(&tabs->transform(), "LoadoutTab" + std::to_string(i + 1), std::to_string(i + 1),
                                       {-125.0f + 125.0f * static_cast<float>(i), 0}, {115, 80});
         tab->SetGroup(tabGroup);
-        flask->loadoutTabToggles.emplace_back(tab);
+        v.loadoutTabToggles.emplace_back(tab);
     }
     auto* viewGroup = controls->gameObject()->AddComponent<engine::ToggleGroup>();
     viewGroup->allowSwitchOff = true;
-    flask->equippedPreviewToggle = MakeTab(&controls->transform(), "EquippedToggle", "Equipped", {40, 0}, {190, 80});
-    flask->xpPanelToggle = MakeTab(&controls->transform(), "LevelToggle", "Level", {245, 0}, {170, 80});
-    flask->equippedPreviewToggle->SetGroup(viewGroup);
-    flask->xpPanelToggle->SetGroup(viewGroup);
+    v.equippedPreviewToggle = MakeTab(&controls->transform(), "EquippedToggle", "Equipped", {40, 0}, {190, 80});
+    v.xpPanelToggle = MakeTab(&controls->transform(), "LevelToggle", "Level", {245, 0}, {170, 80});
+    v.equippedPreviewToggle->SetGroup(viewGroup);
+    v.xpPanelToggle->SetGroup(viewGroup);
     auto* reroll = UiFactory::CreateNode("RerollContainer", &controls->transform());
     Place(reroll->gameObject(), {435, 0}, {200, 90});
-    flask->rerollContainer = reroll->gameObject();
-    flask->rerollContainerRect = reroll;
-    flask->rerollButton = MakeButton(&reroll->transform(), "RerollButton",
+    v.rerollContainer = reroll->gameObject();
+    v.rerollContainerRect = reroll;
+    v.rerollButton = MakeButton(&reroll->transform(), "RerollButton",
                                      "Reroll <sprite name=\"DragonEssence\"> " + std::to_string(flask->dragonRerollCost),
                                      {0, 0}, {200, 80}, kGold, 28);
-    flask->uiFadeTargets = {legend->gameObject(), controls->gameObject()};
+    v.uiFadeTargets = {legend->gameObject(), controls->gameObject()};
 
     // Card templates (pooled by their tags).
-    flask->cardTemplate = MakeDrawCardTemplate("FlaskDrawCard", "FlaskDrawCard", false);
-    flask->gambleCardTemplate = MakeDrawCardTemplate("FlaskGambleCard", "FlaskGambleCard", true);
+    v.cardTemplate = MakeDrawCardTemplate("FlaskDrawCard", "FlaskDrawCard", false);
+    v.gambleCardTemplate = MakeDrawCardTemplate("FlaskGambleCard", "FlaskGambleCard", true);
     GameObject* statsTemplate = Card::CreateTemplate("FlaskPreviewCard", nullptr);
     statsTemplate->AddComponent<PooledId>()->tag = "FlaskPreviewCard";
-    flask->cardStatsTemplate = statsTemplate;
+    v.cardStatsTemplate = statsTemplate;
 
     // The Spirit Moth shows its card beside the flask before it flies home, low enough to
     // clear the top strip.
@@ -233,12 +234,13 @@ void BuildFlaskDrawScreen(FlaskManagerBody* flask, engine::Transform* canvas) {
         const auto* flaskRect = engine::RectTransform::Of(bottle->gameObject());
         Place(start->gameObject(), flaskRect ? flaskRect->anchoredPosition + Vector2{260, -70} : Vector2{0, 0}, {10, 10});
         if (flaskRect) start->anchorMin = start->anchorMax = flaskRect->anchorMin;  // beside it on any screen
-        flask->spiritMothCardStartPoint = start;
-        flask->flaskObject = bottle->gameObject();
+        v.spiritMothCardStartPoint = start;
+        v.flaskObject = bottle->gameObject();
     }
     if (auto* bar = ButtonHighlightManager::Instance)
         if (bar->mainToggles.size() > 3 && bar->mainToggles[3])
             flask->inventoryButton = engine::RectTransform::Of(bar->mainToggles[3]->gameObject());
-    flask->spiritMothCardDropTarget = flask->inventoryButton;
+    v.spiritMothCardDropTarget = flask->inventoryButton;
+    flask->drawPanel.Bind(std::move(v));
     panel->gameObject()->SetActive(false);
 }

@@ -697,20 +697,20 @@ void FlaskManagerBody::Awake() {
     rarityRoll.Load();
     presentationSub_ = bank_->OnChanged.Subscribe([this](int total) { HandleSliderChanged(total); });
     // The draw screen starts closed, its toggles wired and its controls transparent.
-    if (spawnPanel) spawnPanel->SetActive(false);
-    InitViewToggles();
-    PrepareFadeTargets();
-    UpdateToggleVisibility();
+    if (DrawViews().spawnPanel) DrawViews().spawnPanel->SetActive(false);
+    drawPanel.InitViewToggles(*this);
+    drawPanel.PrepareFadeTargets(*this);
+    drawPanel.UpdateToggleVisibility(*this, HasAscendedOnce());
 }
 
 void FlaskManagerBody::Start() {
     if (duplicate_) return;
-    displayedLevel = level.Current();
-    if (legendPanel) legendPanel->SetActive(false);
+    drawPanel.ShowLevel(level.Current());
+    if (DrawViews().legendPanel) DrawViews().legendPanel->SetActive(false);
     refill.HideOverlay();
-    InitLoadoutTabToggles();
-    SubscribeDrawScreen();
-    UpdateRerollButtonState(CurrentDragonEssences());
+    drawPanel.InitLoadoutTabToggles(*this);
+    drawPanel.SubscribeDrawScreen(*this);
+    drawPanel.UpdateRerollButtonState(*this, CurrentDragonEssences());
 }
 
 void FlaskManagerBody::OnEnable() {
@@ -747,13 +747,13 @@ void FlaskManagerBody::Update() {
     } else {
         refill.HideOverlayIfShown();
     }
-    if (IsSpawnPanelOpen()) RefreshCardSelectionResponsiveLayoutIfNeeded();
+    if (IsSpawnPanelOpen()) drawPanel.RefreshCardSelectionResponsiveLayoutIfNeeded(*this);
 }
 
 void FlaskManagerBody::OnDestroy() {
     if (duplicate_) return;
     UnsubscribeFromBank();
-    UnsubscribeDrawScreen();
+    drawPanel.UnsubscribeDrawScreen();
     modifierSub_.Reset();
     clickSub_.Reset();
     RemovePointer();

@@ -15,14 +15,13 @@
 //   FlaskOnboardingPointer.h  the older onboarding hand on the flask
 //   FlaskCapacityRefresh.h    when the charge size is worked out again
 //   FlaskSoulEventCarry.h     a soul event's fractions of a soul
-//   FlaskDrawLayoutBases.h    where the draw screen's pieces rest between layouts
+//   FlaskDrawPanel.h      the draw screen around the cards: its objects, tabs, views, layouts, fades
 //   FlaskLevel.h          the level, the draws towards the next and the charges it opened
 //   FlaskOpenDraw.h       the open draw: dealing, the moth's hold, its cards, what it owes
 //
 // The rest of the class is split by concern over several sources:
 //   FlaskManager.cpp     queries, pacing, souls in, the gauge, the eternal slot, the frame
 //   FlaskCardDraw.cpp    the draw, keeping, the gamble card, the reroll, the moth's draw
-//   FlaskDrawPanel.cpp   the draw screen around the cards (tabs, views, layout, fades)
 //   FlaskScenePart.cpp, FlaskDrawScreen.cpp  the scene objects, wired and tuned
 #include <map>
 #include <optional>
@@ -35,7 +34,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 #include "flask/FlaskCapacityRefresh.h"
-#include "flask/FlaskDrawLayoutBases.h"
+#include "flask/FlaskDrawPanel.h"
 #include "flask/FlaskEternalPlan.h"
 #include "flask/FlaskEternalRefill.h"
 #include "flask/FlaskGauge.h"
@@ -63,7 +62,8 @@ class SpellManager;
 
 class FlaskManagerBody final : public engine::Cloneable<FlaskManagerBody, FlaskManager>,
                                public FlaskTuning,
-                               private FlaskEternalRefill::Host {
+                               private FlaskEternalRefill::Host,
+                               public FlaskDrawPanel::Host {
 public:
     // Every flask is a FlaskManagerBody: the face has no other implementation.
     static FlaskManagerBody* Of(FlaskManager* flask) { return static_cast<FlaskManagerBody*>(flask); }
@@ -96,23 +96,9 @@ public:
     // The scene's buttons around the flask (its buff panel's opener).
     engine::SubscriptionSet sceneBindings;
 
-    // --- the card draw (FlaskCardDraw.cpp) ---
+    // --- the card draw (FlaskCardDraw.cpp) and the screen around it (a part) ---
     FlaskOpenDraw openDraw;
-    int displayedLevel = 1;
-    engine::Ref<engine::GameObject> spawnPanel;
-    engine::Ref<engine::GameObject> legendPanel;
-    engine::Ref<engine::Label> legendText;
-    engine::Ref<engine::Button> levelLeftButton, levelRightButton;
-    engine::Ref<engine::Slider> xpProgressSlider;
-    engine::Ref<engine::Label> xpPercentageText;
-    engine::Ref<engine::RectTransform> normalcardContainer;
-    engine::Ref<engine::RectTransform> gambleCardContainer;
-    engine::Ref<engine::GameObject> cardTemplate, eternalCardStatsTemplate, gambleCardTemplate, cardStatsTemplate;
-    engine::Ref<engine::GameObject> spawnEffect, mothSpawnEffect;
-    engine::Ref<engine::GameObject> flaskObject;
-    engine::Ref<engine::RectTransform> spiritMothCardAnchor, spiritMothCardStartPoint, spiritMothCardDropTarget;
-    engine::Ref<engine::Button> rerollButton;
-    engine::Ref<engine::GameObject> rerollContainer;
+    FlaskDrawPanel drawPanel;
 
     // --- the eternal slot's flask: its refill and its draw plan are parts ---
     using EternalDrawPlan = FlaskEternalPlan::DrawPlan;
@@ -137,24 +123,7 @@ public:
     EternalDrawPlan BuildEternalDrawPlan();
     float GetEternalMythicChanceForLevel(int levelIndex) const;
 
-    // --- the draw screen around the cards (FlaskDrawPanel.cpp) ---
-    engine::Ref<engine::GameObject> loadoutTabBar;
-    std::vector<engine::Ref<engine::Toggle>> loadoutTabToggles;
-    std::map<const engine::Toggle*, std::string> loadoutTabDefaultLabels;
-    engine::Ref<engine::Toggle> equippedPreviewToggle, xpPanelToggle;
-    engine::Ref<engine::GameObject> equippedPreviewPanel, xpPanelContainer;
-    engine::Ref<engine::RectTransform> equippedPreviewContainer;
-    bool equippedPreviewVisible = false;
-    std::vector<engine::Ref<engine::GameObject>> uiFadeTargets;
-    engine::Ref<engine::RectTransform> cardLevelPanelRect, rerollContainerRect;
-    engine::Ref<engine::RectTransform> portraitTopSlot, portraitBottomLeftSlot, portraitBottomRightSlot;
-
     static const RaritySpawnChances& DefaultChances();
-    static engine::Color RarityColor(Rarity rarity);
-    // "808080": each channel rounded to 0..255, two upper-case digits.
-    static std::string ColorToHex(engine::Color color);
-    // "12.50%"; below 0 reads 0.00%.
-    static std::string FormatDrawRateChance(float chance);
     // "0min", "30min", "1h", "1h 30min".
     static std::string FormatGoldDuration(int totalMinutes);
     int GetGoldMinutesForRarity(Rarity rarity) const;
@@ -173,20 +142,17 @@ public:
                           bool allowDuringSpiritMothAnimation, bool hideFlaskDuringDraw);
     engine::Routine SpawnCardsRoutine(int generation);
     void ShowSpawnPanel();
-    void HideSpawnPanel();
+    void HideSpawnPanel() { drawPanel.Close(*this); }
     void ClearCardContainers();
     void ShowNotEnoughSoulsTooltip();
     void PlaySpawnEffect();
-    void UpdateLegendUI(int levelToShow);
-    void UpdateXPProgressText();
-    void CheckForLevelUp();
-    void ShowLevelUpText();
+    void CheckForLevelUp() override;
     void ResolveManualSpawnIfNeeded();
     static void RestartParticleSystem(engine::GameObject* effect);
-    bool IsSpawnPanelOpen() const;
-    bool IsDrawScreenShown() const override;
+    bool IsSpawnPanelOpen() const { return drawPanel.IsOpen(); }
+    bool IsDrawScreenShown() const override { return drawPanel.IsShown(); }
     engine::GameObject* CardStatsTemplate(bool eternal) const override {
-        return eternal ? eternalCardStatsTemplate.get() : cardStatsTemplate.get();
+        return eternal ? drawPanel.Bound().eternalCardStatsTemplate.get() : drawPanel.Bound().cardStatsTemplate.get();
     }
     // Each draw's number: steps of an earlier draw leave a later one's flags and cards alone.
     int DrawGeneration() const { return openDraw.Generation(); }
@@ -216,36 +182,6 @@ public:
     void AbortSpiritMothAutoDraw();
     void PlayMothSpawnEffect();
 
-    // The draw screen's pieces.
-    void InitLoadoutTabToggles();
-    void RefreshLoadoutTabUI();
-    void HideLoadoutTabsForEternal();
-    void SelectLoadout(int loadout);
-    void InitViewToggles();
-    void HandleXPPanelToggle(bool on);
-    void HandleEquipPreviewToggle(bool on);
-    void ToggleEquippedPreview();
-    void PopulateEquippedPreview();
-    void OpenXPPanel();
-    void ResetViewToggles(bool includeLevelPanel);
-    void UpdateToggleVisibility();
-    void RefreshCardPanelLiftPosition();
-    static bool ShouldUseTabletCardSelectionLayout(bool adapt, int width, int height, float minShortSide,
-                                                   float aspectThreshold);
-    bool ShouldUseTabletCardSelectionLayout() const;
-    void ApplyCardSelectionResponsiveLayout();
-    void RefreshCardSelectionResponsiveLayoutIfNeeded();
-    bool CanUseThreeCardPortraitLayout() const;
-    bool ShouldUsePortraitLayoutForTotalCount(int cards) const;
-    void ApplyLayoutToCard(Card* card, int slot, bool portrait);
-    void ApplyCardScale(Card* card, bool portrait, bool animate);
-    void RefreshSpawnedCardLayout();
-    void PrepareFadeTargets();
-    void StartFadeInUI();
-    void StopFadeInUI();
-    void UpdateRerollButtonState(int dragonEssences);
-    void DecreaseLevel();
-    void IncreaseLevel();
 
     // --- souls in ---
     void AddSoul() override;
@@ -329,17 +265,22 @@ private:
     void InitEternalFlaskOnCreate();
     bool RefillBankFull() const override { return IsEternalSoulBankFull(); }
     void GrantRefillCharges(int charges) override { GrantEternalCharges(charges); }
-    engine::Routine FadeInUIRoutine();
-    engine::Routine ProgressBarRoutine(int target);
-    void SubscribeDrawScreen();
-    void UnsubscribeDrawScreen();
     int CurrentDragonEssences() const;
     void FlyKeptCard(Card* card);
 
-    engine::Subscription loadoutSub_, bossLoadoutSub_, essenceSub_;
-    engine::SubscriptionSet drawBindings_, tabBindings_;
-    engine::RoutineHandle uiFadeInRoutine_;
-    FlaskDrawLayoutBases layoutBases_;
+    const FlaskDrawPanel::Views& DrawViews() const { return drawPanel.Bound(); }
+    // The draw screen's questions.
+    const FlaskTuning& DrawTuning() const override { return *this; }
+    engine::Component& Owner() override { return *this; }
+    int DrawLevel() const override { return level.Current(); }
+    bool DrawBusy() const override { return IsBusy(); }
+    const std::vector<engine::Ref<Card>>& DealtCards() const override { return openDraw.Cards(); }
+    RaritySpawnChances ChancesForLevel(int levelIndex) const override { return GetRarityChancesForLevel(levelIndex); }
+    float MythicChanceForLevel(int levelIndex) const override { return GetEternalMythicChanceForLevel(levelIndex); }
+    int DragonEssences() const override { return CurrentDragonEssences(); }
+    void RerollClicked() override { OnRerollButtonClicked(); }
+    void ClearDealtCards() override { ClearCardContainers(); }
+
     engine::Ref<engine::RectTransform> mainCanvasRect_;
     SoulBank* bank_ = nullptr;
     engine::Subscription sliderSub_, presentationSub_, modifierSub_, clickSub_;

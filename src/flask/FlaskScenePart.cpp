@@ -339,7 +339,7 @@ MyGame::ScenePart flask("TD", 21, "Flask", [](engine::Scene&) {
     };
     CardHooks::formatGoldDuration = [](int minutes) { return FlaskManagerBody::FormatGoldDuration(minutes); };
     CardHooks::flaskEternalCardTemplate = []() -> engine::GameObject* {
-        return FlaskManagerBody::Running() ? FlaskManagerBody::Running()->eternalCardStatsTemplate.get() : nullptr;
+        return FlaskManagerBody::Running() ? FlaskManagerBody::Running()->CardStatsTemplate(true) : nullptr;
     };
     // The milestones' intro: its three-card dialogue may take the tap; every kept draw counts.
     FlaskManager::SetHook(&FlaskManager::Hooks::introSpawnThreeCardsDialogue, [] {

@@ -40,7 +40,9 @@ protected:
         levels[0].unlockedRarities = std::move(unlocked);
         return MakeFlask(levels, 0, [boost](FlaskManagerBody& f) {
             f.increaseLegendaryChanceForLongChargeDurations = boost;
-            f.legendText = engine::UiFactory::CreateLabel("Legend", nullptr, "");
+            FlaskDrawPanel::Views v;
+            v.legendText = engine::UiFactory::CreateLabel("Legend", nullptr, "");
+            f.drawPanel.Bind(std::move(v));
         });
     }
     Rarity RollAt(FlaskManagerBody* flask, float value01) {
@@ -63,22 +65,22 @@ const std::vector<Rarity> kAll{Rarity::Common, Rarity::Uncommon, Rarity::Rare, R
 
 TEST_F(FlaskDrawRules, TheLegendShowsTheLevelsRatesInRarityColours) {
     FlaskManagerBody* plain = OneLevel(Chances(50, 25, 15, 8, 2), kAll, false);
-    plain->UpdateLegendUI(1);
-    EXPECT_EQ(plain->legendText->text(),
+    plain->drawPanel.UpdateLegendUI(*plain, 1);
+    EXPECT_EQ(plain->drawPanel.Bound().legendText->text(),
               "<size=200%>Level 1</size>\n\n<size=90%>Card Draw Rates</size>\n"
               "<color=#808080>50.00%</color>   <color=#00FF00>25.00%</color>   <color=#99CCFF>15.00%</color>   "
               "<color=#A336ED>8.00%</color>   <color=#FFA300>2.00%</color>");
-    plain->UpdateLegendUI(0);
-    EXPECT_NE(plain->legendText->text().find("Level 1<"), std::string::npos) << "level 0 shows level 1";
-    plain->UpdateLegendUI(7);
-    EXPECT_NE(plain->legendText->text().find("Level 1<"), std::string::npos) << "past the list shows the last";
+    plain->drawPanel.UpdateLegendUI(*plain, 0);
+    EXPECT_NE(plain->drawPanel.Bound().legendText->text().find("Level 1<"), std::string::npos) << "level 0 shows level 1";
+    plain->drawPanel.UpdateLegendUI(*plain, 7);
+    EXPECT_NE(plain->drawPanel.Bound().legendText->text().find("Level 1<"), std::string::npos) << "past the list shows the last";
 }
 
 TEST_F(FlaskDrawRules, ALongChargeRaisesTheLegendaryRateAtTheLowerRatesCost) {
     // Level 1's charge takes half a minute by default: t = 0.5 / 60 of the way to 8 %.
     FlaskManagerBody* boosted = OneLevel(Chances(50, 25, 15, 8, 2), kAll, true);
-    boosted->UpdateLegendUI(1);
-    const std::string& text = boosted->legendText->text();
+    boosted->drawPanel.UpdateLegendUI(*boosted, 1);
+    const std::string& text = boosted->drawPanel.Bound().legendText->text();
     EXPECT_NE(text.find("<color=#A336ED>7.95%</color>"), std::string::npos) << text;
     EXPECT_NE(text.find("<color=#FFA300>2.05%</color>"), std::string::npos) << text;
     EXPECT_FLOAT_EQ(boosted->levelConfigs[0].chances.legendaryChance, 2) << "the configured rates stay as they are";
@@ -98,8 +100,8 @@ TEST_F(FlaskDrawRules, ALongChargeRaisesTheLegendaryRateAtTheLowerRatesCost) {
 }
 
 TEST_F(FlaskDrawRules, RateTextsAndGoldDurations) {
-    EXPECT_EQ(FlaskManagerBody::FormatDrawRateChance(-3), "0.00%");
-    EXPECT_EQ(FlaskManagerBody::FormatDrawRateChance(12.5f), "12.50%");
+    EXPECT_EQ(FlaskDrawPanel::FormatDrawRateChance(-3), "0.00%");
+    EXPECT_EQ(FlaskDrawPanel::FormatDrawRateChance(12.5f), "12.50%");
     const std::pair<int, const char*> durations[] = {{0, "0min"}, {30, "30min"}, {60, "1h"},   {90, "1h 30min"},
                                                      {240, "4h"}, {480, "8h"},   {-5, "0min"}, {59, "59min"}};
     for (auto [minutes, text] : durations) EXPECT_EQ(FlaskManagerBody::FormatGoldDuration(minutes), text) << minutes;
@@ -157,18 +159,20 @@ TEST_F(FlaskDrawRules, TabsMarkTheSelectedAndTheBossLoadout) {
     std::vector<engine::Toggle*> tabs;
     FlaskManagerBody* flask = MakeFlask(DefaultLevels(), 0, [&tabs](FlaskManagerBody& f) {
         auto* bar = engine::UiFactory::CreateNode("Tabs", nullptr);
-        f.loadoutTabBar = bar->gameObject();
+        FlaskDrawPanel::Views v;
+        v.loadoutTabBar = bar->gameObject();
         for (const char* label : {"A", "B", ""}) {
             engine::Toggle* t = engine::UiFactory::CreateToggle(std::string("Tab") + label, &bar->transform());
             engine::UiFactory::CreateLabel("Label", &t->transform(), label);
-            f.loadoutTabToggles.emplace_back(t);
+            v.loadoutTabToggles.emplace_back(t);
             tabs.push_back(t);
         }
+        f.drawPanel.Bind(std::move(v));
     });
     auto* armory = engine::GameObject::Create("Armory")->AddComponent<SoulArmoryManagerBody>();
     armory->Loadouts().SetCurrent(0);
     armory->Loadouts().SetBoss(1);
-    flask->InitLoadoutTabToggles();
+    flask->drawPanel.InitLoadoutTabToggles(*flask);
     auto label = [&](int i) { return tabs[i]->GetComponentInChildren<engine::Label>(true); };
     auto background = [&](int i) { return dynamic_cast<engine::Image*>(tabs[i]->targetGraphic()); };
     EXPECT_TRUE(tabs[0]->isOn());
@@ -183,8 +187,8 @@ TEST_F(FlaskDrawRules, TabsMarkTheSelectedAndTheBossLoadout) {
     EXPECT_EQ(background(2)->color, flask->toggleOffColor);
 
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
-    flask->RefreshLoadoutTabUI();
-    EXPECT_FALSE(flask->loadoutTabBar->activeSelf());
+    flask->drawPanel.RefreshLoadoutTabUI(*flask);
+    EXPECT_FALSE(flask->drawPanel.Bound().loadoutTabBar->activeSelf());
     for (auto* t : tabs) {
         EXPECT_FALSE(t->gameObject()->activeSelf());
         EXPECT_FALSE(t->interactable);
@@ -199,9 +203,9 @@ TEST_F(FlaskDrawRules, TabletLayoutNeedsALargeShortSideAndASquarishScreen) {
     } cases[] = {{2048, 1536, true}, {1536, 2048, true}, {2400, 1080, false}, {1080, 1920, false},
                  {800, 640, false},  {0, 0, false}};
     for (auto c : cases)
-        EXPECT_EQ(FlaskManagerBody::ShouldUseTabletCardSelectionLayout(true, c.w, c.h, 700, 0.6f), c.tablet)
+        EXPECT_EQ(FlaskDrawPanel::ShouldUseTabletCardSelectionLayout(true, c.w, c.h, 700, 0.6f), c.tablet)
             << c.w << "x" << c.h;
-    EXPECT_FALSE(FlaskManagerBody::ShouldUseTabletCardSelectionLayout(false, 2048, 1536, 700, 0.6f));
+    EXPECT_FALSE(FlaskDrawPanel::ShouldUseTabletCardSelectionLayout(false, 2048, 1536, 700, 0.6f));
 }
 
 }  // namespace
@@ -221,76 +225,78 @@ protected:
         levels.resize(3);
         return MakeFlask(levels, 0, [](FlaskManagerBody& f) {
             auto* canvas = engine::UiFactory::CreateCanvas("Draw", 0);
+            FlaskDrawPanel::Views v;
             auto* cards = engine::UiFactory::CreateNode("Cards", &canvas->transform());
             cards->anchoredPosition = {0, 100};
-            f.normalcardContainer = cards;
-            f.equippedPreviewToggle = engine::UiFactory::CreateToggle("Equipped", &canvas->transform());
-            f.xpPanelToggle = engine::UiFactory::CreateToggle("Level", &canvas->transform());
-            f.equippedPreviewPanel = engine::UiFactory::CreateNode("Preview", &canvas->transform())->gameObject();
-            f.equippedPreviewContainer = engine::UiFactory::CreateNode("PreviewCards", &canvas->transform());
-            f.xpPanelContainer = engine::UiFactory::CreateNode("LevelPanel", &canvas->transform())->gameObject();
+            v.normalcardContainer = cards;
+            v.equippedPreviewToggle = engine::UiFactory::CreateToggle("Equipped", &canvas->transform());
+            v.xpPanelToggle = engine::UiFactory::CreateToggle("Level", &canvas->transform());
+            v.equippedPreviewPanel = engine::UiFactory::CreateNode("Preview", &canvas->transform())->gameObject();
+            v.equippedPreviewContainer = engine::UiFactory::CreateNode("PreviewCards", &canvas->transform());
+            v.xpPanelContainer = engine::UiFactory::CreateNode("LevelPanel", &canvas->transform())->gameObject();
             f.cardPanelLiftYWhenEquippedToggleOpen = 120;
             f.cardPanelLiftYWhenSpawnChancesToggleOpen = 40;
-            f.legendText = engine::UiFactory::CreateLabel("Legend", &canvas->transform(), "");
-            f.rerollButton = engine::UiFactory::CreateButton("Reroll", &canvas->transform(), "Reroll");
-            f.rerollContainer = f.rerollButton->gameObject();
+            v.legendText = engine::UiFactory::CreateLabel("Legend", &canvas->transform(), "");
+            v.rerollButton = engine::UiFactory::CreateButton("Reroll", &canvas->transform(), "Reroll");
+            v.rerollContainer = v.rerollButton->gameObject();
+            f.drawPanel.Bind(std::move(v));
         });
     }
 };
 
 TEST_F(FlaskDrawControls, AtMostOneViewIsOpenAndTheCardsLiftForIt) {
     FlaskManagerBody* flask = Make(2);
-    ASSERT_TRUE(flask->xpPanelToggle->gameObject()->activeSelf()) << "shown from level 2";
-    flask->xpPanelToggle->SetIsOn(true);
-    EXPECT_TRUE(flask->xpPanelContainer->activeSelf());
-    EXPECT_FLOAT_EQ(flask->normalcardContainer->anchoredPosition.y, 140);
-    flask->equippedPreviewToggle->SetIsOn(true);
-    EXPECT_TRUE(flask->equippedPreviewVisible);
-    EXPECT_TRUE(flask->equippedPreviewPanel->activeSelf());
-    EXPECT_FALSE(flask->xpPanelToggle->isOn()) << "opening the preview closes the level panel";
-    EXPECT_FALSE(flask->xpPanelContainer->activeSelf());
-    EXPECT_FLOAT_EQ(flask->normalcardContainer->anchoredPosition.y, 220);
-    flask->ResetViewToggles(true);
-    EXPECT_FLOAT_EQ(flask->normalcardContainer->anchoredPosition.y, 100);
-    EXPECT_FALSE(flask->equippedPreviewPanel->activeSelf());
+    ASSERT_TRUE(flask->drawPanel.Bound().xpPanelToggle->gameObject()->activeSelf()) << "shown from level 2";
+    flask->drawPanel.Bound().xpPanelToggle->SetIsOn(true);
+    EXPECT_TRUE(flask->drawPanel.Bound().xpPanelContainer->activeSelf());
+    EXPECT_FLOAT_EQ(flask->drawPanel.Bound().normalcardContainer->anchoredPosition.y, 140);
+    flask->drawPanel.Bound().equippedPreviewToggle->SetIsOn(true);
+    EXPECT_TRUE(flask->drawPanel.EquippedPreviewVisible());
+    EXPECT_TRUE(flask->drawPanel.Bound().equippedPreviewPanel->activeSelf());
+    EXPECT_FALSE(flask->drawPanel.Bound().xpPanelToggle->isOn()) << "opening the preview closes the level panel";
+    EXPECT_FALSE(flask->drawPanel.Bound().xpPanelContainer->activeSelf());
+    EXPECT_FLOAT_EQ(flask->drawPanel.Bound().normalcardContainer->anchoredPosition.y, 220);
+    flask->drawPanel.ResetViewToggles(*flask, true);
+    EXPECT_FLOAT_EQ(flask->drawPanel.Bound().normalcardContainer->anchoredPosition.y, 100);
+    EXPECT_FALSE(flask->drawPanel.Bound().equippedPreviewPanel->activeSelf());
 }
 
 TEST_F(FlaskDrawControls, ANewPlayersLevelOneFlaskShowsNeitherToggle) {
     FlaskManagerBody* flask = Make(1);
-    EXPECT_FALSE(flask->xpPanelToggle->gameObject()->activeSelf());
-    EXPECT_FALSE(flask->equippedPreviewToggle->gameObject()->activeSelf());
+    EXPECT_FALSE(flask->drawPanel.Bound().xpPanelToggle->gameObject()->activeSelf());
+    EXPECT_FALSE(flask->drawPanel.Bound().equippedPreviewToggle->gameObject()->activeSelf());
     FlaskSaveKeys::HasAscendedOnce.Set(true);
-    flask->UpdateToggleVisibility();
-    EXPECT_TRUE(flask->xpPanelToggle->gameObject()->activeSelf()) << "an ascended player sees them at level 1";
+    flask->drawPanel.UpdateToggleVisibility(*flask, FlaskManagerBody::HasAscendedOnce());
+    EXPECT_TRUE(flask->drawPanel.Bound().xpPanelToggle->gameObject()->activeSelf()) << "an ascended player sees them at level 1";
 }
 
 TEST_F(FlaskDrawControls, TheLevelBrowserStopsAtBothEnds) {
     FlaskManagerBody* flask = Make(1);
-    flask->displayedLevel = 1;
-    flask->DecreaseLevel();
-    EXPECT_EQ(flask->displayedLevel, 1);
-    flask->IncreaseLevel();
-    flask->IncreaseLevel();
-    EXPECT_EQ(flask->displayedLevel, 3);
-    EXPECT_NE(flask->legendText->text().find("Level 3"), std::string::npos);
-    flask->IncreaseLevel();
-    EXPECT_EQ(flask->displayedLevel, 3);
+    flask->drawPanel.ShowLevel(1);
+    flask->drawPanel.DecreaseLevel(*flask);
+    EXPECT_EQ(flask->drawPanel.DisplayedLevel(), 1);
+    flask->drawPanel.IncreaseLevel(*flask);
+    flask->drawPanel.IncreaseLevel(*flask);
+    EXPECT_EQ(flask->drawPanel.DisplayedLevel(), 3);
+    EXPECT_NE(flask->drawPanel.Bound().legendText->text().find("Level 3"), std::string::npos);
+    flask->drawPanel.IncreaseLevel(*flask);
+    EXPECT_EQ(flask->drawPanel.DisplayedLevel(), 3);
 }
 
 TEST_F(FlaskDrawControls, RerollTakesInputWithEssenceAndNoDrawRunning) {
     FlaskManagerBody* flask = Make(1);
-    flask->UpdateRerollButtonState(0);
-    EXPECT_FALSE(flask->rerollButton->interactable);
-    EXPECT_TRUE(flask->rerollContainer->activeSelf());
-    flask->UpdateRerollButtonState(1);
-    EXPECT_TRUE(flask->rerollButton->interactable);
+    flask->drawPanel.UpdateRerollButtonState(*flask, 0);
+    EXPECT_FALSE(flask->drawPanel.Bound().rerollButton->interactable);
+    EXPECT_TRUE(flask->drawPanel.Bound().rerollContainer->activeSelf());
+    flask->drawPanel.UpdateRerollButtonState(*flask, 1);
+    EXPECT_TRUE(flask->drawPanel.Bound().rerollButton->interactable);
     flask->openDraw.SetDealing(true);
-    flask->UpdateRerollButtonState(1);
-    EXPECT_FALSE(flask->rerollButton->interactable) << "not while a draw runs";
+    flask->drawPanel.UpdateRerollButtonState(*flask, 1);
+    EXPECT_FALSE(flask->drawPanel.Bound().rerollButton->interactable) << "not while a draw runs";
     flask->openDraw.SetDealing(false);
     flask->BeginSpiritMothAnimationLock();
-    flask->UpdateRerollButtonState(5);
-    EXPECT_FALSE(flask->rerollButton->interactable) << "not under the moth's lock";
+    flask->drawPanel.UpdateRerollButtonState(*flask, 5);
+    EXPECT_FALSE(flask->drawPanel.Bound().rerollButton->interactable) << "not under the moth's lock";
 }
 
 }  // namespace

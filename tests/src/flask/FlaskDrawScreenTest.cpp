@@ -44,7 +44,7 @@ protected:
         flask = FlaskManagerBody::Running();
         bank = SoulBank::Instance;
         armory = SoulArmoryManagerBody::Running();
-        ASSERT_TRUE(flask && bank && armory && flask->spawnPanel);
+        ASSERT_TRUE(flask && bank && armory && flask->drawPanel.Bound().spawnPanel);
         started = FlaskManagerBody::ManualCardSpawnStarted().Subscribe([this] { ++startedCount; });
         resolved = FlaskManagerBody::ManualCardSpawnResolved().Subscribe([this] { ++resolvedCount; });
     }
@@ -83,7 +83,7 @@ TEST_F(FlaskDraw, ATapDealsThreeCardsAndTheKeptOneGoesToTheArmory) {
     Frame();
     EXPECT_EQ(bank->Total, 0) << "the charge is spent";
     EXPECT_TRUE(flask->openDraw.Dealing());
-    EXPECT_TRUE(flask->spawnPanel->activeSelf());
+    EXPECT_TRUE(flask->drawPanel.Bound().spawnPanel->activeSelf());
     EXPECT_EQ(startedCount, 1);
 
     FillOneCharge();
@@ -94,7 +94,7 @@ TEST_F(FlaskDraw, ATapDealsThreeCardsAndTheKeptOneGoesToTheArmory) {
     Seconds(1.0f);
     ASSERT_EQ(flask->openDraw.Cards().size(), 3u);
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(Dealt(i)->hasFlipped) << i;
-    EXPECT_NE(flask->legendText->text().find("Level 1"), std::string::npos);
+    EXPECT_NE(flask->drawPanel.Bound().legendText->text().find("Level 1"), std::string::npos);
     Card* pick = Dealt(1);
     ASSERT_TRUE(UiTestDriver::Click(pick->gameObject()));
     Seconds(0.5f);
@@ -112,7 +112,7 @@ TEST_F(FlaskDraw, ATapDealsThreeCardsAndTheKeptOneGoesToTheArmory) {
     EXPECT_EQ(kept->accuracy, accuracy);
     EXPECT_EQ(kept->cLvl, 1);
     EXPECT_TRUE(MyGame::PPAdapter::HasKey("SoulArmoryInventory")) << "the armory is saved";
-    EXPECT_FALSE(flask->spawnPanel->activeSelf());
+    EXPECT_FALSE(flask->drawPanel.Bound().spawnPanel->activeSelf());
     EXPECT_FALSE(flask->openDraw.Dealing());
     EXPECT_EQ(resolvedCount, 1);
     EXPECT_EQ(flask->level.DrawsThisLevel(), 1);
@@ -225,12 +225,12 @@ TEST_F(FlaskDraw, TheGambleCardPaysTheDealtSoulPowerAndARerollLeavesItsLabel) {
     auto* essences = DragonEssenceManager::Instance;
     ASSERT_NE(essences, nullptr);
     essences->Add(2 - essences->Essences);
-    ASSERT_TRUE(flask->rerollButton->interactable);
+    ASSERT_TRUE(flask->drawPanel.Bound().rerollButton->interactable);
     const Card* before = Dealt(0);
     // Held, so a fresh item can never take its address.
     const std::shared_ptr<Item> beforeItem = before->boundItem;
     ASSERT_NE(beforeItem, nullptr);
-    ASSERT_TRUE(UiTestDriver::Click(flask->rerollButton->gameObject()));
+    ASSERT_TRUE(UiTestDriver::Click(flask->drawPanel.Bound().rerollButton->gameObject()));
     Seconds(0.6f);
     EXPECT_EQ(essences->Essences, 1);
     ASSERT_EQ(flask->openDraw.Cards().size(), 3u);
@@ -248,7 +248,7 @@ TEST_F(FlaskDraw, TheGambleCardPaysTheDealtSoulPowerAndARerollLeavesItsLabel) {
     EXPECT_EQ(armory->TotalSoulPower(), power + engine::BigDouble(90.0));
     EXPECT_EQ(armory->InventoryItems().size(), owned) << "the gamble card is no card";
     EXPECT_FALSE(MyGame::PPAdapter::HasKey("FlaskOpenDrawSouls")) << "its payout settles the draw";
-    EXPECT_FALSE(flask->spawnPanel->activeSelf());
+    EXPECT_FALSE(flask->drawPanel.Bound().spawnPanel->activeSelf());
     EXPECT_FALSE(flask->openDraw.Dealing());
     EXPECT_EQ(resolvedCount, 1);
 }
@@ -257,9 +257,9 @@ TEST_F(FlaskDraw, TheGambleCardPaysTheDealtSoulPowerAndARerollLeavesItsLabel) {
 // portrait scale (a reused view must not fall back to the container's centre, and the
 // turn must not cut the scale-in short on one axis).
 TEST_F(FlaskDraw, EveryRerollLeavesThreeUprightCardsInTheirThreeSlots) {
-    ASSERT_TRUE(flask->ShouldUsePortraitLayoutForTotalCount(3));
-    const engine::RectTransform* slots[3] = {flask->portraitTopSlot.get(), flask->portraitBottomLeftSlot.get(),
-                                             flask->portraitBottomRightSlot.get()};
+    ASSERT_TRUE(flask->drawPanel.ShouldUsePortraitLayoutForTotalCount(flask->Tuning(), 3));
+    const engine::RectTransform* slots[3] = {flask->drawPanel.Bound().portraitTopSlot.get(), flask->drawPanel.Bound().portraitBottomLeftSlot.get(),
+                                             flask->drawPanel.Bound().portraitBottomRightSlot.get()};
     const float scale = flask->portraitCardScale;
     auto expectInSlots = [&](const std::string& when) {
         ASSERT_EQ(flask->openDraw.Cards().size(), 3u) << when;
@@ -282,7 +282,7 @@ TEST_F(FlaskDraw, EveryRerollLeavesThreeUprightCardsInTheirThreeSlots) {
     ASSERT_NE(essences, nullptr);
     essences->Add(4 - essences->Essences);
     for (int reroll = 1; reroll <= 4; ++reroll) {
-        ASSERT_TRUE(UiTestDriver::Click(flask->rerollButton->gameObject())) << reroll;
+        ASSERT_TRUE(UiTestDriver::Click(flask->drawPanel.Bound().rerollButton->gameObject())) << reroll;
         Frames(2);
         for (int i = 0; i < 3 && i < static_cast<int>(flask->openDraw.Cards().size()); ++i) {
             auto* rect = engine::RectTransform::Of(Dealt(i)->gameObject());
@@ -323,7 +323,7 @@ TEST_F(FlaskDraw, TheSpiritMothKeepsOneFreeCardWhileItHoldsTheLock) {
     EXPECT_EQ(flask->level.DrawsThisLevel(), 1);
     EXPECT_EQ(startedCount + resolvedCount, 0) << "no manual-draw events";
     EXPECT_FALSE(flask->openDraw.Dealing());
-    EXPECT_FALSE(flask->spawnPanel->activeSelf());
+    EXPECT_FALSE(flask->drawPanel.Bound().spawnPanel->activeSelf());
     flask->EndSpiritMothAnimationLock();
     flask->SpawnCards();
     EXPECT_TRUE(flask->openDraw.Dealing()) << "free again after the lock";
@@ -381,7 +381,7 @@ TEST_F(FlaskDraw, TheEternalFlaskCountsDownAndItsFirstDrawOffersSpells) {
     EXPECT_EQ(flask->CurrentGambleCard(), nullptr) << "a batch of spells has no gold card";
     EXPECT_EQ(flask->eternalPlan.SpellRollIndex(), 1);
     EXPECT_EQ(flask->EternalLegendaryCount(), 1);
-    EXPECT_FALSE(flask->loadoutTabBar->activeSelf()) << "the eternal slot shows no loadout tabs";
+    EXPECT_FALSE(flask->drawPanel.Bound().loadoutTabBar->activeSelf()) << "the eternal slot shows no loadout tabs";
     Shot("i48-eternal-offer-720", 720, 1280);
     SaveSlotManager::UseSlot(SaveSlot::Normal, false);
 }
