@@ -131,8 +131,8 @@ void BM_RebuildGridFor500Cards(benchmark::State& state) {
     auto* go = engine::GameObject::Create("SoulArmoryManager");
     go->SetActive(false);
     auto* armory = go->AddComponent<SoulArmoryManagerBody>();
-    armory->inventoryContentParent = content;
-    armory->inventoryCardUIPrefab = InventoryCardUI::CreateTemplate("Cell");
+    armory->Grid().SetContent(content);
+    armory->Grid().SetCellTemplate(InventoryCardUI::CreateTemplate("Cell"));
     SoulArmoryTuning tuning = armory->Tuning();
     tuning.disableInventoryCardsWhenPanelInactive = false;
     armory->SetTuning(tuning);
@@ -144,9 +144,9 @@ void BM_RebuildGridFor500Cards(benchmark::State& state) {
     for (auto _ : state) {
         armory->UpdateInventoryDisplay(false);
         engine::Engine::Step(1.0f / 60.0f);  // the old cells go at the frame's end
-        benchmark::DoNotOptimize(armory->allInventoryCards.data());
+        benchmark::DoNotOptimize(armory->Grid().Cells().data());
     }
-    if (armory->allInventoryCards.size() != kCards) state.SkipWithError("the grid lost cells");
+    if (armory->Grid().Cells().size() != kCards) state.SkipWithError("the grid lost cells");
     state.SetItemsProcessed(state.iterations() * kCards);
     engine::Application::ResetForTests();
 }

@@ -441,8 +441,8 @@ void BuildScreen(SoulArmoryManagerBody& armory, const MyGame::DataFile& data) {
     grid->padding = {10, 10, 40, 16};
     auto* fitter = content->gameObject()->AddComponent<engine::ContentSizeFitter>();
     fitter->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
-    armory.inventoryContentParent = content;
-    armory.inventoryCardUIPrefab = InventoryCardUI::CreateTemplate("InventoryCard");
+    armory.Grid().SetContent(content);
+    armory.Grid().SetCellTemplate(InventoryCardUI::CreateTemplate("InventoryCard"));
 
     if (auto* panel = engine::FindObjectOfType<ConfirmationPanel>(true)) armory.confirmationPanel = panel;
     armory.cachedButtonHighlightManager = bar;

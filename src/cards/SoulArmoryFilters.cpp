@@ -19,20 +19,20 @@ using ItemRef = SoulArmoryManagerBody::ItemRef;
 
 void SoulArmoryManagerBody::ApplyFilter(CardType type) {
     EndLockSelectMode(false);
-    currentFilter = currentFilter == type ? CardType::None : type;
+    grid_.ToggleFilter(type);
     UpdateInventoryDisplay(true);
     UpdateFilterButtonVisuals();
 }
 
 void SoulArmoryManagerBody::SetFilter(CardType type) {
-    currentFilter = currentFilter == type ? CardType::None : type;
+    grid_.ToggleFilter(type);
     UpdateInventoryDisplay(false);
     UpdateFilterButtonVisuals();
 }
 
 void SoulArmoryManagerBody::ResetFilter() {
-    currentFilter = CardType::None;
-    isShowingDeletedCards = false;
+    grid_.SetFilter(CardType::None);
+    grid_.SetShowingDeleted(false);
     UpdateInventoryDisplay(true);
     UpdateFilterButtonVisuals();
 }
@@ -43,10 +43,10 @@ void SoulArmoryManagerBody::UpdateFilterButtonVisuals() {
         if (auto* img = b->gameObject()->GetComponent<engine::Image>())
             img->color = active ? Tuning().activeFilterColor : Tuning().inactiveFilterColor;
     };
-    paint(filterBowButton, currentFilter == CardType::Bow);
-    paint(filterArmorButton, currentFilter == CardType::Armor);
-    paint(filterSpellButton, currentFilter == CardType::Spell);
-    paint(deletedCardsButton, isShowingDeletedCards);
+    paint(filterBowButton, grid_.Filter() == CardType::Bow);
+    paint(filterArmorButton, grid_.Filter() == CardType::Armor);
+    paint(filterSpellButton, grid_.Filter() == CardType::Spell);
+    paint(deletedCardsButton, grid_.ShowingDeleted());
 }
 
 void SoulArmoryManagerBody::EnsureDeletedCardsFilterButton() {
@@ -104,7 +104,7 @@ void SoulArmoryManagerBody::ExpandFilterContainerForDeletedButton() {
 }
 
 void SoulArmoryManagerBody::UpdateDeletedCardsButtonState() {
-    if (deletedCardsButton) deletedCardsButton->interactable = !history_.Empty() || isShowingDeletedCards;
+    if (deletedCardsButton) deletedCardsButton->interactable = !history_.Empty() || grid_.ShowingDeleted();
 }
 
 // ---- lock-select mode ----
@@ -115,7 +115,7 @@ void SoulArmoryManagerBody::StartLockSelectMode() {
     ArmoryButtons::Show(buttons_.StartLockMode(), false);
     ArmoryButtons::Show(buttons_.EndLockMode(), true);
     if (buttons_.ExtractAll()) buttons_.ExtractAll()->interactable = false;
-    for (InventoryCardUI* c : allInventoryCards)
+    for (InventoryCardUI* c : grid_.Cells())
         if (c && c->itemData) {
             c->ShowLockSelectCircle(true);
             c->SetLockSelectIndicator(c->itemData->isLocked);
@@ -151,7 +151,7 @@ void SoulArmoryManagerBody::ToggleEquippedCardLockState(int slot) {
 }
 
 void SoulArmoryManagerBody::ShowLockIconOf(const ItemRef& card) {
-    for (InventoryCardUI* c : allInventoryCards)
+    for (InventoryCardUI* c : grid_.Cells())
         if (c && AreSameCard(c->itemData, card)) {
             c->SetPermanentLockIconVisible(card->isLocked);
             return;
@@ -165,7 +165,7 @@ void SoulArmoryManagerBody::ShowLockIconOf(const ItemRef& card) {
 void SoulArmoryManagerBody::EndLockSelectMode(bool apply) {
     if (!lockMode_.Active()) return;
     if (apply) {
-        for (InventoryCardUI* c : allInventoryCards)
+        for (InventoryCardUI* c : grid_.Cells())
             if (c && c->itemData) c->SetPermanentLockIconVisible(c->itemData->isLocked);
         for (size_t i = 0; i < loadouts_.Worn().size(); ++i)
             if (loadouts_.Worn()[i] && equippedCardInstances[i])
@@ -180,7 +180,7 @@ void SoulArmoryManagerBody::EndLockSelectMode(bool apply) {
     ArmoryButtons::Show(buttons_.StartLockMode(), true);
     ArmoryButtons::Show(buttons_.EndLockMode(), false);
     UpdateExtractAllButtonState();
-    for (InventoryCardUI* c : allInventoryCards)
+    for (InventoryCardUI* c : grid_.Cells())
         if (c) c->HideLockSelectOverlays();
     for (const auto& view : equippedCardInstances)
         if (view)

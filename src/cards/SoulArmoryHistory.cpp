@@ -48,7 +48,7 @@ engine::TimeSpan SoulArmoryManagerBody::GetDeletedCardRestoreWindow() const {
 }
 
 std::string SoulArmoryManagerBody::GetDeletedCardRemainingTimeLabel(const ItemRef& card) const {
-    if (!isShowingDeletedCards) return "";
+    if (!grid_.ShowingDeleted()) return "";
     const DeletedCardEntry* entry = history_.Find(card);
     engine::TimeSpan left;
     if (!entry || !DeletedCardHistory::TryGetRemainingTime(*entry, GetDeletedCardRestoreWindow(), left)) return "";
@@ -130,7 +130,7 @@ bool SoulArmoryManagerBody::RestoreDeletedCard(const ItemRef& card) {
 
 void SoulArmoryManagerBody::OnDeletedCardsButtonClicked() {
     EndLockSelectMode(false);
-    isShowingDeletedCards = !isShowingDeletedCards;
+    grid_.SetShowingDeleted(!grid_.ShowingDeleted());
     if (DualVolumeControl::Instance) DualVolumeControl::Instance->PlayInventorySelectionSound();
     UpdateInventoryDisplay(false);
     UpdateFilterButtonVisuals();

@@ -226,7 +226,7 @@ void SoulArmoryManagerBody::PerformLvlUp() {
     if (DualVolumeControl::Instance)
         DualVolumeControl::Instance->PlayUpgradeCardSound(upgradeFx_.SoundScale());
     SaveAllCardLoadouts();
-    for (InventoryCardUI* cell : allInventoryCards)
+    for (InventoryCardUI* cell : grid_.Cells())
         if (cell && AreSameCard(cell->itemData, card)) {
             cell->Setup(card, this);
             break;

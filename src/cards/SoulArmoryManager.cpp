@@ -37,6 +37,12 @@ engine::Button* SoulArmoryManagerBody::EquipButton() const { return buttons_.Equ
 engine::Button* SoulArmoryManagerBody::UpgradeButton() const { return buttons_.Upgrade().get(); }
 engine::Button* SoulArmoryManagerBody::LvlUpButton() const { return buttons_.LvlUp().get(); }
 
+void SoulArmoryManagerBody::UpdateInventoryDisplay(bool keepSelection) { grid_.Refresh(*this, keepSelection); }
+
+void SoulArmoryManagerBody::SetInventoryCardsRuntimeActive(bool isActive, bool flushPendingRefresh) {
+    if (grid_.SetRuntimeActive(isActive, flushPendingRefresh, Tuning())) UpdateInventoryDisplay(true);
+}
+
 void SoulArmoryManagerBody::Awake() {
     if (!ClaimInstance()) return;
     LoadAllCardLoadouts();

@@ -27,6 +27,7 @@
 //   RememberedVisibility.h  what the preview and the compare view hid, given back once
 //   CardViewTemplates.h     the card view templates and which one a view takes
 //   ArmoryButtons.h         the screen's buttons and the labels they go back to
+//   ArmoryGrid.h            the card grid: cells, filter, held-back refreshes (the body is its Host)
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -38,6 +39,7 @@
 #include "app/save/SaveSlot.h"
 #include "app/save/StoredList.h"
 #include "cards/ArmoryButtons.h"
+#include "cards/ArmoryGrid.h"
 #include "cards/ArmoryHooks.h"
 #include "cards/CardAffixes.h"
 #include "cards/ArmoryReset.h"
@@ -86,6 +88,7 @@ class InventoryCardUI;
 
 
 class SoulArmoryManagerBody final : public engine::Cloneable<SoulArmoryManagerBody, SoulArmoryManager>,
+                                    private ArmoryGrid::Host,
                                     private CardStatPush::Host,
                                     private CardIntake::Host,
                                     private ArmoryReset::Host {
@@ -134,27 +137,19 @@ public:
     // ---- the screen: grid, detail view, buttons (all optional) ----
     bool isInUpgradeMode = false;
     ItemRef currentlySelectedItemInInventory;
-    std::vector<InventoryCardUI*> allInventoryCards;
-    engine::Ref<engine::RectTransform> inventoryContentParent;
-    engine::Ref<engine::GameObject> inventoryCardUIPrefab;
     std::vector<engine::Ref<engine::RectTransform>> equippedCardSlots;
     std::array<engine::Ref<engine::GameObject>, 3> equippedCardInstances;
     engine::Ref<ConfirmationPanel> confirmationPanel;
     bool IsInUpgradeMode() const override { return isInUpgradeMode; }
     ItemRef SelectedCard() const override { return currentlySelectedItemInInventory; }
-    const std::vector<InventoryCardUI*>& InventoryCells() const override { return allInventoryCards; }
-    engine::RectTransform* InventoryContent() const override { return inventoryContentParent.get(); }
+    const std::vector<InventoryCardUI*>& InventoryCells() const override { return grid_.Cells(); }
+    engine::RectTransform* InventoryContent() const override { return grid_.Content(); }
     bool HasEquippedSlotView(int slot) const override {
         return slot >= 0 && slot < 3 && equippedCardInstances[static_cast<size_t>(slot)];
     }
     engine::Button* EquipButton() const override;
     engine::Button* UpgradeButton() const override;
     engine::Button* LvlUpButton() const override;
-    bool inventoryCardsRuntimeActive = true;
-    bool inventoryRefreshPending = false;
-    InventoryCardUI* singleSelectedCard = nullptr;
-    CardType currentFilter = CardType::None;
-    bool isShowingDeletedCards = false;
     engine::Ref<engine::GameObject> cardView;
     engine::Ref<engine::RectTransform> previewContainer;
     engine::Ref<engine::GameObject> previewCardInstance;
@@ -293,21 +288,15 @@ public:
     void DismissAllNewCardIndicators();
 
     // ---- the grid ----
-    bool ShouldDeferInventoryCardRefresh() const;
+    ArmoryGrid& Grid() { return grid_; }
+    const ArmoryGrid& Grid() const { return grid_; }
     void SetInventoryCardsRuntimeActive(bool isActive, bool flushPendingRefresh);
-    bool ShouldHideItemFromInventoryDisplay(const ItemRef& card) const;
-    void SortInventoryItems();
-    void ClearInventoryContent();
-    int GetInventoryGridColumnCount() const;
-    void SpawnInventoryCard(const ItemRef& card);
-    void AddInventoryGridSpacersToNextRow(int occupied, int columns);
-    void CreateInventorySectionHeaders(int loadoutCount, int otherCount, int startRow, int columns);
-    void CreateInventorySectionHeader(const std::string& label, int row, bool primary, int columns);
-    float GetInventoryHeaderWidth(const engine::GridLayoutGroup* grid, int columns) const;
-    void RestoreSelectionAfterInventoryRefresh(const ItemRef& card);
-    bool ShouldPlayNewCardGlow(const ItemRef& card) const;
-    void RefreshVisibleNewCardIndicators() override;
-    bool IsShowingDeletedCards() const { return isShowingDeletedCards; }
+    void SortInventoryItems() { ArmoryGrid::SortInventory(*this); }
+    bool ShouldPlayNewCardGlow(const ItemRef& card) const {
+        return card && card->isNewlyAcquired && newCards_.Glow() > 0 && card->newlyAcquiredOrder == newCards_.Glow();
+    }
+    void RefreshVisibleNewCardIndicators() override { grid_.RefreshNewCardMarks(); }
+    bool IsShowingDeletedCards() const { return grid_.ShowingDeleted(); }
 
     // ---- selection, preview, equip ----
     void HandleCardClick(InventoryCardUI* cell);
@@ -391,7 +380,7 @@ public:
     int SelectedEquippedSlotIndex() const { return GetCurrentEquippedSlotIndex(currentlySelectedItemInInventory); }
     int GetFirstEquippedSlotIndex() const;
     engine::RectTransform* GetEquippedSlotRectTransform(int slot) const override;
-    InventoryCardUI* GetFirstVisibleInventoryCard() const;
+    InventoryCardUI* GetFirstVisibleInventoryCard() const { return grid_.FirstVisibleCell(); }
     void EquipCard(const ItemRef& card, int slot);
     static constexpr int ArtifactInventoryUseMainPanelIndex = 0;
     engine::Ref<ButtonHighlightManager> cachedButtonHighlightManager;  // the scene part sets it
@@ -446,7 +435,7 @@ public:
     // Completes in the frame it is called in; the view finishes its flight on the canvas.
     void ExtractWithFX(const ItemRef& card);
     engine::Routine PlayLegendaryExtractFX();
-    void UpdateExtractAllButtonState();
+    void UpdateExtractAllButtonState() { grid_.RefreshExtractAllButton(*this); }
     std::vector<ItemRef> ExtractableCards() const;
     void OnExtractButtonClicked();
     void OnExtractAllButtonClicked();
@@ -485,6 +474,12 @@ private:
     ItemRef TakeFromMap(const ItemRef& card, const std::map<std::string, ItemRef>& byId) const;
     engine::SubscriptionSet buttonSubs_;
 
+    // ArmoryGrid::Host (the rest are the body's own calls)
+    const SoulArmoryTuning& GridTuning() const override { return Tuning(); }
+    void SelectCard(const ItemRef& card) override { currentlySelectedItemInInventory = card; }
+    MultiSelection& Multi() override { return multiSelection_; }
+    SoulArmoryManagerBody* CellOwner() override { return this; }
+
     // CardStatPush::Host
     const CardLoadouts::Loadout& WornCards() const override { return loadouts_.Worn(); }
     // CardIntake::Host
@@ -500,6 +495,7 @@ private:
     ArmoryHooks hooks_;
     CardViewTemplates templates_;
     ArmoryButtons buttons_;
+    ArmoryGrid grid_;
     DeletedCardHistory history_;
     NewCardOrder newCards_;
     UpgradeFxPacing upgradeFx_;

@@ -35,14 +35,14 @@ void SoulArmoryManagerBody::HandleCardClick(InventoryCardUI* cell) {
 }
 
 void SoulArmoryManagerBody::HandleSingleSelect(InventoryCardUI* cell) {
-    if (cell == singleSelectedCard) {
+    if (cell == grid_.SingleSelected()) {
         ClearSingleSelectionAndPreview();
         return;
     }
-    if (singleSelectedCard) singleSelectedCard->SetSingleSelected(false);
-    singleSelectedCard = cell;
+    if (grid_.SingleSelected()) grid_.SingleSelected()->SetSingleSelected(false);
+    grid_.SetSingleSelected(cell);
     cell->SetSingleSelected(true);
-    PreviewItem(cell->itemData, !isShowingDeletedCards);
+    PreviewItem(cell->itemData, !grid_.ShowingDeleted());
 }
 
 ItemRef SoulArmoryManagerBody::GetDisplayedEquippedItem(int slot) const {
@@ -134,7 +134,7 @@ void SoulArmoryManagerBody::PreviewItem(const ItemRef& item, bool useEternalInve
     currentlySelectedItemInInventory = item;
 
     const bool eternal = IsEternalWaveActive();
-    if (isShowingDeletedCards && history_.Find(item)) {
+    if (grid_.ShowingDeleted() && history_.Find(item)) {
         ArmoryButtons::Show(buttons_.Equip(), true);
         if (buttons_.Equip()) buttons_.Equip()->interactable = true;
         ArmoryButtons::SetLabel(buttons_.Equip().get(), "Restore");
@@ -227,15 +227,13 @@ void SoulArmoryManagerBody::CloseCardPreview() {
     ArmoryButtons::Show(buttons_.ClosePreview(), false);
     ArmoryButtons::Show(buttons_.Compare(), false);
     currentPreviewUsesEternalInventoryCardPrefab = false;
-    if (singleSelectedCard) singleSelectedCard->SetSingleSelected(false);
-    singleSelectedCard = nullptr;
+    grid_.ClearSingleSelected();
     currentlySelectedItemInInventory = nullptr;
     ClearPreview();
 }
 
 void SoulArmoryManagerBody::ClearSingleSelectionAndPreview() {
-    if (singleSelectedCard) singleSelectedCard->SetSingleSelected(false);
-    singleSelectedCard = nullptr;
+    grid_.ClearSingleSelected();
     CloseCardPreview();
 }
 
@@ -256,7 +254,7 @@ void SoulArmoryManagerBody::OnEquipButtonClicked() {
     EndLockSelectMode(false);
     const ItemRef card = currentlySelectedItemInInventory;
     if (!card) return;
-    if (isShowingDeletedCards) {
+    if (grid_.ShowingDeleted()) {
         RestoreDeletedCard(card);
         return;
     }

@@ -21,13 +21,12 @@ using ItemRef = SoulArmoryManagerBody::ItemRef;
 // ---- multi-select ----
 
 void SoulArmoryManagerBody::StartMultiSelect(InventoryCardUI* cell) {
-    if (!cell || lockMode_.Active() || isShowingDeletedCards || multiSelection_.Active()) return;
+    if (!cell || lockMode_.Active() || grid_.ShowingDeleted() || multiSelection_.Active()) return;
     const std::vector<InventoryCardUI*> before = multiSelection_.Start(cell);
-    if (singleSelectedCard) singleSelectedCard->SetSingleSelected(false);
-    singleSelectedCard = nullptr;
+    grid_.ClearSingleSelected();
     ArmoryButtons::Show(buttons_.EndMultiSelect(), true);
     if (buttons_.ExtractAll()) ArmoryButtons::SetLabel(buttons_.ExtractAll().get(), "Extract Selected");
-    for (InventoryCardUI* c : allInventoryCards)
+    for (InventoryCardUI* c : grid_.Cells())
         if (c && c->itemData) c->ShowMultiSelectCircle(!c->itemData->isLocked);
     for (InventoryCardUI* c : before)
         if (c) c->SetMultiSelected(false);
@@ -50,12 +49,12 @@ void SoulArmoryManagerBody::EndMultiSelectMode() {
     multiSelection_.End();
     ArmoryButtons::Show(buttons_.EndMultiSelect(), false);
     buttons_.RestoreExtractAllLabel();
-    for (InventoryCardUI* c : allInventoryCards)
+    for (InventoryCardUI* c : grid_.Cells())
         if (c) c->ShowMultiSelectCircle(false);
     if (currentlySelectedItemInInventory)
-        for (InventoryCardUI* c : allInventoryCards)
+        for (InventoryCardUI* c : grid_.Cells())
             if (c && AreSameCard(c->itemData, currentlySelectedItemInInventory)) {
-                singleSelectedCard = c;
+                grid_.SetSingleSelected(c);
                 c->SetSingleSelected(true);
                 break;
             }
@@ -305,45 +304,4 @@ int SoulArmoryManagerBody::GetFirstEquippedSlotIndex() const {
 engine::RectTransform* SoulArmoryManagerBody::GetEquippedSlotRectTransform(int slot) const {
     if (slot < 0 || slot >= static_cast<int>(equippedCardSlots.size())) return nullptr;
     return equippedCardSlots[static_cast<size_t>(slot)].get();
-}
-
-namespace {
-
-struct Box {
-    float x0, y0, x1, y1;
-    bool Overlaps(const Box& o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
-};
-
-Box WorldBox(const engine::RectTransform& r) {
-    engine::Vector3 c[4];
-    r.GetWorldCorners(c);
-    Box b{c[0].x, c[0].y, c[0].x, c[0].y};
-    for (const auto& p : c) {
-        b.x0 = std::min(b.x0, p.x);
-        b.y0 = std::min(b.y0, p.y);
-        b.x1 = std::max(b.x1, p.x);
-        b.y1 = std::max(b.y1, p.y);
-    }
-    return b;
-}
-
-}  // namespace
-
-InventoryCardUI* SoulArmoryManagerBody::GetFirstVisibleInventoryCard() const {
-    if (allInventoryCards.empty()) return nullptr;
-    engine::RectTransform* viewport = nullptr;
-    if (inventoryContentParent)
-        for (engine::Transform* t = inventoryContentParent->transform().parent(); t && !viewport; t = t->parent())
-            if (auto* scroll = t->gameObject()->GetComponent<engine::ScrollView>()) viewport = scroll->viewport();
-    if (!viewport) {
-        for (InventoryCardUI* c : allInventoryCards)
-            if (c && c->gameObject()->activeInHierarchy()) return c;
-        return nullptr;
-    }
-    const Box view = WorldBox(*viewport);
-    for (InventoryCardUI* c : allInventoryCards) {
-        if (!c || !c->gameObject()->activeInHierarchy()) continue;
-        if (auto* r = engine::RectTransform::Of(c->gameObject()); r && WorldBox(*r).Overlaps(view)) return c;
-    }
-    return nullptr;
 }

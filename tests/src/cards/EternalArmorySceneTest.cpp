@@ -87,7 +87,7 @@ protected:
         Frames(3);
     }
     InventoryCardUI* CellOf(const SoulArmoryManagerBody::ItemRef& card) {
-        for (InventoryCardUI* cell : armory->allInventoryCards)
+        for (InventoryCardUI* cell : armory->Grid().Cells())
             if (cell && SoulArmoryManagerBody::AreSameCard(cell->GetItemData(), card)) return cell;
         return nullptr;
     }

@@ -103,7 +103,7 @@ void Shot(const char* keep, const std::string& name, int w, int h) {
 }
 
 InventoryCardUI* CellOf(SoulArmoryManagerBody* m, const std::shared_ptr<Item>& card) {
-    for (InventoryCardUI* cell : m->allInventoryCards)
+    for (InventoryCardUI* cell : m->Grid().Cells())
         if (cell && cell->itemData == card) return cell;
     return nullptr;
 }
@@ -154,21 +154,21 @@ TEST_F(SoulArmoryScene, GridCellsComeFromTheirPoolAndGoBackWithoutTheirMarks) {
     }
     ASSERT_TRUE(engine::UiTestDriver::Click("MainToggle3"));
     Frames(30);
-    ASSERT_EQ(m->allInventoryCards.size(), 6u);
+    ASSERT_EQ(m->Grid().Cells().size(), 6u);
     const int made = pools->CountOf(InventoryCardUI::PoolTag);
     ASSERT_GE(made, 6) << "the cells are the pool's";
-    const std::vector<InventoryCardUI*> first = m->allInventoryCards;
+    const std::vector<InventoryCardUI*> first = m->Grid().Cells();
     ASSERT_TRUE(CellOf(m, cards[3])->lockedIcon->activeSelf());
     ASSERT_TRUE(CellOf(m, cards[4])->isNewText->gameObject()->activeSelf());
 
-    m->currentFilter = CardType::Bow;  // two cells remain
+    m->Grid().SetFilter(CardType::Bow);  // two cells remain
     m->UpdateInventoryDisplay(false);
     Frame();
-    ASSERT_EQ(m->allInventoryCards.size(), 2u);
+    ASSERT_EQ(m->Grid().Cells().size(), 2u);
     EXPECT_EQ(pools->FreeCountOf(InventoryCardUI::PoolTag), made - 2);
     int returned = 0;
     for (InventoryCardUI* cell : first) {
-        if (std::find(m->allInventoryCards.begin(), m->allInventoryCards.end(), cell) != m->allInventoryCards.end()) {
+        if (std::find(m->Grid().Cells().begin(), m->Grid().Cells().end(), cell) != m->Grid().Cells().end()) {
             EXPECT_FALSE(cell->lockedIcon->activeSelf()) << "a bow is not locked";
             EXPECT_FALSE(cell->isNewText->gameObject()->activeSelf()) << "nor new";
             continue;
@@ -182,10 +182,10 @@ TEST_F(SoulArmoryScene, GridCellsComeFromTheirPoolAndGoBackWithoutTheirMarks) {
     }
     EXPECT_EQ(returned, 4);
 
-    m->currentFilter = CardType::None;
+    m->Grid().SetFilter(CardType::None);
     m->UpdateInventoryDisplay(false);
     Frame();
-    ASSERT_EQ(m->allInventoryCards.size(), 6u);
+    ASSERT_EQ(m->Grid().Cells().size(), 6u);
     EXPECT_EQ(pools->CountOf(InventoryCardUI::PoolTag), made) << "none made anew";
     for (size_t i = 0; i < cards.size(); ++i) {
         InventoryCardUI* cell = CellOf(m, cards[i]);
@@ -217,11 +217,11 @@ TEST_F(SoulArmoryScene, TheScreenListsEquipsLevelsExtractsAndRestores) {
         const std::string tag = std::to_string(w) + "x" + std::to_string(h);
         engine::Screen::SetSize(w, h);
         Frame();
-        if (!m->inventoryCardsRuntimeActive) {
+        if (!m->Grid().RuntimeActive()) {
             ASSERT_TRUE(engine::UiTestDriver::Click("MainToggle3"));
             Frames(30);
         }
-        ASSERT_EQ(m->allInventoryCards.size(), 7u) << tag;
+        ASSERT_EQ(m->Grid().Cells().size(), 7u) << tag;
         Shot(keep, tag + "-grid", w, h);
 
         InventoryCardUI* cell = CellOf(m, cards[1]);
@@ -278,11 +278,11 @@ TEST_F(SoulArmoryScene, TheScreenListsEquipsLevelsExtractsAndRestores) {
     Frames(40);  // the slide-in
     ASSERT_TRUE(engine::UiTestDriver::Click("FilterBowButton"));
     Frame();
-    for (InventoryCardUI* c : m->allInventoryCards) EXPECT_EQ(c->itemData->cardType, CardType::Bow);
+    for (InventoryCardUI* c : m->Grid().Cells()) EXPECT_EQ(c->itemData->cardType, CardType::Bow);
     Shot(keep, "1080x1920-filtered", 1080, 1920);
     ASSERT_TRUE(engine::UiTestDriver::Click("FilterBowButton"));
     Frame();
-    EXPECT_EQ(m->allInventoryCards.size(), 7u);
+    EXPECT_EQ(m->Grid().Cells().size(), 7u);
     ASSERT_TRUE(engine::UiTestDriver::Click("StartLockModeButton"));
     Frame();
     ASSERT_TRUE(m->IsLockSelectMode());
@@ -340,9 +340,9 @@ TEST_F(SoulArmoryScene, TheScreenListsEquipsLevelsExtractsAndRestores) {
     EXPECT_EQ(m->TotalSoulPower(), before + BigDouble(44.0));
     ASSERT_TRUE(engine::UiTestDriver::Click("DeletedCardsFilterButton"));
     Frames(5);
-    ASSERT_EQ(m->allInventoryCards.size(), 1u);
+    ASSERT_EQ(m->Grid().Cells().size(), 1u);
     Shot(keep, "1080x1920-deleted", 1080, 1920);
-    ASSERT_TRUE(engine::UiTestDriver::Click(m->allInventoryCards[0]->gameObject()));
+    ASSERT_TRUE(engine::UiTestDriver::Click(m->Grid().Cells()[0]->gameObject()));
     Frames(15);
     ASSERT_TRUE(engine::UiTestDriver::Click("EquipButton"));  // reads "Restore" here
     Frames(5);
@@ -417,24 +417,24 @@ TEST_F(SoulArmoryScene, TheFilterRowSlidesInWithRisingClicksAndFoldsAwayOnAPanel
     // Folding it by its toggle resets the filter once the fade is done.
     ASSERT_TRUE(engine::UiTestDriver::Click("FilterArmorButton"));
     Frame();
-    ASSERT_EQ(m->currentFilter, CardType::Armor);
-    ASSERT_EQ(m->allInventoryCards.size(), 2u);
+    ASSERT_EQ(m->Grid().Filter(), CardType::Armor);
+    ASSERT_EQ(m->Grid().Cells().size(), 2u);
     ASSERT_TRUE(engine::UiTestDriver::Click("FilterToggle"));
-    EXPECT_EQ(m->currentFilter, CardType::None);
+    EXPECT_EQ(m->Grid().Filter(), CardType::None);
     Frames(30);
     EXPECT_FALSE(rowObject->activeSelf());
-    EXPECT_EQ(m->allInventoryCards.size(), 6u);
+    EXPECT_EQ(m->Grid().Cells().size(), 6u);
 
     // Open again, filter, then another main panel: hidden at once, toggle off, filter reset.
     ASSERT_TRUE(engine::UiTestDriver::Click("FilterToggle"));
     Frames(40);
     ASSERT_TRUE(engine::UiTestDriver::Click("FilterSpellButton"));
     Frame();
-    ASSERT_EQ(m->currentFilter, CardType::Spell);
+    ASSERT_EQ(m->Grid().Filter(), CardType::Spell);
     ASSERT_TRUE(engine::UiTestDriver::Click("MainToggle1"));
     EXPECT_FALSE(rowObject->activeSelf());
     EXPECT_FALSE(row->filterVisibilityToggle->isOn());
-    EXPECT_EQ(m->currentFilter, CardType::None);
+    EXPECT_EQ(m->Grid().Filter(), CardType::None);
     ASSERT_TRUE(engine::UiTestDriver::Click("MainToggle3"));
     Frames(30);
     EXPECT_FALSE(rowObject->activeSelf()) << "back on the armory the row is still folded";
@@ -547,7 +547,7 @@ TEST_F(SoulArmoryScene, TheShownCardFlashesOnALvlUpAndFliesOutWhenExtracted) {
     m->AddItemToInventory(other, true);
     m->UpdateSoulPowerText(BigDouble(1e6));
     engine::Screen::SetSize(1080, 1920);
-    if (!m->inventoryCardsRuntimeActive) {
+    if (!m->Grid().RuntimeActive()) {
         ASSERT_TRUE(engine::UiTestDriver::Click("MainToggle3"));
         Frames(30);
     }

@@ -73,8 +73,8 @@ protected:
         auto* go = engine::GameObject::Create("SoulArmoryManager");
         go->SetActive(false);
         auto* armory = go->AddComponent<SoulArmoryManagerBody>();
-        armory->inventoryContentParent = content;
-        armory->inventoryCardUIPrefab = InventoryCardUI::CreateTemplate("Cell");
+        armory->Grid().SetContent(content);
+        armory->Grid().SetCellTemplate(InventoryCardUI::CreateTemplate("Cell"));
         armory->Templates().SetCard(Card::CreateTemplate("SoulCard", nullptr));
         SoulArmoryTuning tuning = armory->Tuning();
         tuning.disableInventoryCardsWhenPanelInactive = false;
@@ -95,7 +95,7 @@ protected:
     }
     std::vector<std::string> ContentNames() const {
         std::vector<std::string> out;
-        engine::Transform& t = m->inventoryContentParent->transform();
+        engine::Transform& t = m->Grid().Content()->transform();
         for (int i = 0; i < t.childCount(); ++i) {
             engine::GameObject* g = t.GetChild(i)->gameObject();
             out.push_back(g->GetComponent<InventoryCardUI>() ? "cell" : g->name());
@@ -115,7 +115,7 @@ TEST_F(SoulArmoryScreen, TheGridListsLoadoutCardsFirstUnderHeaders) {
     expected.push_back("InventoryRuntimeHeader");
     expected.push_back("InventoryRuntimeHeader");
     EXPECT_EQ(ContentNames(), expected);
-    engine::Transform& t = m->inventoryContentParent->transform();
+    engine::Transform& t = m->Grid().Content()->transform();
     auto header = [&](int i) { return t.GetChild(i)->gameObject()->GetComponent<engine::Label>(); };
     EXPECT_EQ(header(15)->text(), "Loadout Cards (5)");
     EXPECT_EQ(header(16)->text(), "Inventory");
@@ -149,7 +149,7 @@ TEST_F(SoulArmoryScreen, ARebuildWaitsWhileTheScreenIsClosed) {
     m->Inventory().Add(Card(Rarity::Rare));
     m->UpdateInventoryDisplay(false);
     EXPECT_TRUE(ContentNames().empty());
-    EXPECT_TRUE(m->inventoryRefreshPending);
+    EXPECT_TRUE(m->Grid().RefreshPending());
     m->SetInventoryCardsRuntimeActive(true, true);
     EXPECT_EQ(ContentNames().size(), 1u);
 }
@@ -165,7 +165,7 @@ TEST_F(SoulArmoryScreen, EquippingIntoAFullSlotSwapsTheStatsAndSaves) {
 
     m->UpdateInventoryDisplay(false);
     InventoryCardUI* cell = nullptr;
-    for (InventoryCardUI* c : m->allInventoryCards)
+    for (InventoryCardUI* c : m->Grid().Cells())
         if (c->itemData == fresh) cell = c;
     ASSERT_NE(cell, nullptr);
     m->HandleCardClick(cell);
@@ -224,7 +224,7 @@ TEST_F(SoulArmoryScreen, TheHistoryCountsDownItsWindowAndARestorePaysBack) {
                           {10, "1d 23h left"},
                           {48 * 60 - 60 - 1.0 / 60, "2h left"},
                           {48 * 60 - 59.0 / 60, "<1m left"}};
-    m->isShowingDeletedCards = true;
+    m->Grid().SetShowingDeleted(true);
     for (const Case& c : cases) {
         const ItemRef card = Card(Rarity::Rare);
         const auto then = engine::DateTime(now.Ticks() - static_cast<int64_t>(c.minutesAgo * 60 * 1e7),
@@ -236,7 +236,7 @@ TEST_F(SoulArmoryScreen, TheHistoryCountsDownItsWindowAndARestorePaysBack) {
     }
 
     // A restore pays back exactly what the extraction paid, and the history survives a restart.
-    m->isShowingDeletedCards = false;
+    m->Grid().SetShowingDeleted(false);
     const ItemRef card = Card(Rarity::Epic);
     m->Inventory().Assign({card});
     m->UpdateSoulPowerText(BigDouble(5.0));
@@ -285,12 +285,12 @@ TEST_F(SoulArmoryScreen, ThePreviewsButtonsFollowTheCard) {
 
     // The deleted-card view restores instead.
     m->ExtractInventoryCard(bow, false);
-    m->isShowingDeletedCards = true;
+    m->Grid().SetShowingDeleted(true);
     m->PreviewItem(bow, true);
     EXPECT_TRUE(shown(m->Buttons().Equip()));
     EXPECT_EQ(label(m->Buttons().Equip()), "Restore");
     EXPECT_FALSE(shown(m->Buttons().Extract()));
-    m->isShowingDeletedCards = false;
+    m->Grid().SetShowingDeleted(false);
 
     // The eternal slot applies cards (an attack card is a takeable stat card).
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
@@ -377,7 +377,7 @@ ConfirmationPanel* MakeDialog() {
 }
 
 InventoryCardUI* CellOf(SoulArmoryManagerBody* m, const ItemRef& card) {
-    for (InventoryCardUI* c : m->allInventoryCards)
+    for (InventoryCardUI* c : m->Grid().Cells())
         if (c->itemData == card) return c;
     return nullptr;
 }
@@ -547,7 +547,7 @@ TEST_F(SoulArmoryScreen, DeselectingTheLastCardEndsMultiSelectAndARebuildKeepsTh
     EXPECT_FALSE(m->IsMultiSelectMode());
     EXPECT_EQ(ArmoryButtons::Label(m->Buttons().ExtractAll().get()), "ExtractAll");
     // The deleted-card view has no multi-select.
-    m->isShowingDeletedCards = true;
+    m->Grid().SetShowingDeleted(true);
     m->StartMultiSelect(CellOf(m, a));
     EXPECT_FALSE(m->IsMultiSelectMode());
 }
@@ -856,26 +856,26 @@ TEST_F(ArmoryFilters, AFilterTapsOnAndOffAndTheDeletedViewFiltersToo) {
     EXPECT_TRUE(m->deletedCardsButton->interactable);
 
     m->ApplyFilter(CardType::Bow);
-    EXPECT_EQ(m->allInventoryCards.size(), 1u);
+    EXPECT_EQ(m->Grid().Cells().size(), 1u);
     EXPECT_TRUE(Yellow(m->filterBowButton));
     m->ApplyFilter(CardType::Bow);
-    EXPECT_EQ(m->allInventoryCards.size(), 2u) << "a second tap shows every card";
+    EXPECT_EQ(m->Grid().Cells().size(), 2u) << "a second tap shows every card";
     EXPECT_FALSE(Yellow(m->filterBowButton) || Yellow(m->filterArmorButton) || Yellow(m->filterSpellButton));
 
     m->deletedCardsButton->onClick.Raise();
     m->ApplyFilter(CardType::Armor);
-    ASSERT_EQ(m->allInventoryCards.size(), 1u);
-    EXPECT_EQ(m->allInventoryCards[0]->itemData->cardType, CardType::Armor);
+    ASSERT_EQ(m->Grid().Cells().size(), 1u);
+    EXPECT_EQ(m->Grid().Cells()[0]->itemData->cardType, CardType::Armor);
     EXPECT_TRUE(Yellow(m->deletedCardsButton));
     // Restoring the last entries keeps the button on while its view shows.
     m->UpdateSoulPowerText(BigDouble(1e6));
-    m->RestoreDeletedCard(m->allInventoryCards[0]->itemData);
+    m->RestoreDeletedCard(m->Grid().Cells()[0]->itemData);
     m->ApplyFilter(CardType::Armor);
-    m->RestoreDeletedCard(m->allInventoryCards[0]->itemData);
+    m->RestoreDeletedCard(m->Grid().Cells()[0]->itemData);
     ASSERT_TRUE(m->DeletedCards().Empty());
     EXPECT_TRUE(m->deletedCardsButton->interactable);
     m->ResetFilter();
-    EXPECT_FALSE(m->isShowingDeletedCards);
+    EXPECT_FALSE(m->Grid().ShowingDeleted());
     EXPECT_FALSE(m->deletedCardsButton->interactable);
 }
 
