@@ -353,3 +353,19 @@ void EnemySpawnerBody::StopWaveLoop() {
 void EnemySpawnerBody::ProtectCastle(float seconds) {
     if (lifeManager) lifeManager->ActivateInvulnerability(seconds);
 }
+
+// --- the eternal plans' calls into the boss choice ------------------------------------------
+
+bool EnemySpawnerBody::PickBossExcluding(const engine::GameObject* excluded, engine::SubtractiveRandom* generator,
+                                         BossSpawnPoolType& pool, int& index, engine::GameObject*& prefab) {
+    BossPrefabCandidate candidate;
+    const bool picked = TryPickBossExcluding(excluded, generator, candidate);
+    pool = candidate.PoolType;
+    index = candidate.Index;
+    prefab = candidate.Prefab.get();
+    return picked;
+}
+
+void EnemySpawnerBody::LinkTwinThreatPair(engine::GameObject* left, engine::GameObject* right) {
+    ConfigureTwinThreatLinkedBossPair(left->GetComponent<EnemyMovement>(), right->GetComponent<EnemyMovement>());
+}

@@ -24,6 +24,7 @@
 #include "run/ElitePortalChains.h"
 #include "run/EliteRoster.h"
 #include "run/EternalBossCleanup.h"
+#include "run/EternalPlans.h"
 #include "run/EternalPracticeIntro.h"
 #include "run/ManualEvents.h"
 #include "run/EnemyList.h"
@@ -83,6 +84,7 @@ class PrestigeRevivePanel;
 
 class EnemySpawnerBody final : public engine::Cloneable<EnemySpawnerBody, EnemySpawner>,
                                 public EternalRunRequests,
+                                public EternalPlans::Host,
                                 private EternalBossCleanup::Host,
                                 private EternalPracticeIntro::Host,
                                 private ManualEvents::Host {
@@ -586,31 +588,15 @@ public:
     void StopEternalPracticeIntro(bool finish);
     engine::Routine RunEternalBossWaveAdds();
     void ReturnToNormalRunAfterEternalTimeout();
-    bool TrySpawnBossFromEternalPlan(bool isSpecial, bool spawnPair);
-    // The entries of the current world and wave's eternal plan (made on first use); empty
-    // without a plan or outside the eternal slot.
-    std::vector<WaveSpawnEntry> TakeEternalWavePlanEntries();
-    engine::Routine SpawnEternalWavePlanEntries(std::vector<WaveSpawnEntry> entries);
+    // The eternal run's seeded plans (EternalPlans.h), the spawner as their host.
+    bool TrySpawnBossFromEternalPlan(bool isSpecial, bool spawnPair) {
+        return EternalPlans::SpawnBossFromStoredPlan(*this, isSpecial, spawnPair);
+    }
+    std::vector<WaveSpawnEntry> TakeEternalWavePlanEntries() { return EternalPlans::TakeWaveEntries(*this); }
+    engine::Routine SpawnEternalWavePlanEntries(std::vector<WaveSpawnEntry> entries) {
+        return EternalPlans::SpawnWaveEntries(*this, std::move(entries));
+    }
 
-    // ===================== eternal plans (EnemySpawnerEternalPlans.cpp) =====================
-    // The factories the spawn memory calls: every random choice from the generator only.
-    WaveSpawnPlan CreateDeterministicEternalWavePlan(engine::SubtractiveRandom* generator) const;
-    void BuildAllowedEnemyIndexPool(const TemplateList* templates, int requestedVariety,
-                                    engine::SubtractiveRandom* generator, std::vector<int32_t>& output,
-                                    EnemyPrefabGroup group) const;
-    void BuildEligibleEliteIndexPool(std::vector<int32_t>& output) const;
-    static bool IsEligibleElitePrefab(const engine::GameObject* prefab) { return prefab != nullptr; }
-    static int PickRandomIndex(const std::vector<int32_t>* list, engine::SubtractiveRandom* generator);
-    static void ShuffleIntListDeterministic(std::vector<int32_t>& list, engine::SubtractiveRandom* generator);
-    void AddDeterministicEliteEntries(WaveSpawnPlan& plan, engine::SubtractiveRandom* generator) const;
-    int GetEliteSpawnCap() const { return std::min(CountConfiguredEliteTypes(), 3); }
-    bool SpawnFromWavePlanEntry(const WaveSpawnEntry* entry);
-    BossSpawnPlan CreateDeterministicBossPlan(engine::SubtractiveRandom* generator, bool isSpecial, bool isMidBoss,
-                                              bool spawnPair);
-    // Places the plan's boss or pair; a pair naming one template twice has its right-hand
-    // boss redrawn with the repair generator, and the plan takes the new pool and index.
-    bool TrySpawnBossFromPlan(BossSpawnPlan& plan, bool isSpecialWorld, float specialX, float normalX);
-    static engine::SubtractiveRandom CreateBossPlanRepairRandom(int world);
     void RecordEternalWorldBeaten(int world);
     void EndEternalBoostAtGameOver();
     void StartEternalSpeedrunClockIfNeeded();
@@ -761,6 +747,50 @@ private:
     void EnsureRuntimePool(engine::GameObject* prefab, int defaultSize) override { EnsurePoolForRuntimeSpawn(prefab, defaultSize); }
     void RegisterEnemy(engine::GameObject* enemy, bool blocksWaveProgress) override { AddEnemy(enemy, blocksWaveProgress); }
     bool CanRunRoutines() const override { return isActiveAndEnabled(); }
+    const SpawnerTuning& PlanTuning() const override { return Tuning(); }
+    int PlanWorldNumber() const override { return worldNumber; }
+    int PlanWaveInWorld() const override { return waveInWorld; }
+    bool PlanGameOver() const override { return gameOver; }
+    bool IsEnemyTemplateUnlocked(bool big, int index, int forWorldNumber) const override {
+        return IsEnemyPrefabUnlocked(big ? EnemyPrefabGroup::Big : EnemyPrefabGroup::Normal, index, forWorldNumber);
+    }
+    bool IsEliteTemplateUnlockedForSpawn(int index) const override { return IsElitePrefabUnlockedForSpawn(index); }
+    int ConfiguredEliteTypes() const override { return CountConfiguredEliteTypes(); }
+    bool SpawnNormalFromIndex(int index) override { return SpawnNormalEnemyFromIndex(index); }
+    bool SpawnBigFromIndex(int index) override { return SpawnBigEnemyFromIndex(index); }
+    bool SpawnEliteFromIndex(int index) override { return SpawnEliteEnemyFromIndex(index); }
+    engine::Routine WaitForSpawnSlot() override { return WaitForNonBossSpawnSlotIfNeeded(); }
+    void NoteSuccessfulSpawn() override { RecoverOverflowStacksOnSuccessfulSpawn(); }
+    float BetweenEnemiesDelay() const override { return GetScaledBetweenEnemiesDelay(); }
+    BossSpawnPoolType StageBossPool(bool isSpecial, bool isMidBoss) const override {
+        return ResolveStageBossPoolType(isSpecial, isMidBoss);
+    }
+    const TemplateList& BossPool(BossSpawnPoolType type) override { return GetBossPoolByType(type); }
+    int FirstValidBossIndex(const TemplateList* pool) const override { return PickFirstValidIndex(pool); }
+    std::vector<int> ValidBossIndices(const TemplateList* pool) const override { return GetValidPrefabIndices(pool); }
+    int StandardBossIndexForWorld(int world, const TemplateList* pool) const override {
+        return GetStandardBossIndexForWorld(world, pool);
+    }
+    bool PickBossPairFromPool(const TemplateList* pool, engine::SubtractiveRandom* generator, int& first,
+                              int& second) override {
+        return TryPickBossPairFromArray(pool, generator, first, second);
+    }
+    bool PickBossPairAcrossPools(BossSpawnPoolType preferred, engine::SubtractiveRandom* generator,
+                                 BossSpawnPoolType& firstPool, int& first, BossSpawnPoolType& secondPool,
+                                 int& second) override {
+        return TryPickBossPairAcrossPools(preferred, generator, firstPool, first, secondPool, second);
+    }
+    bool PickBossExcluding(const engine::GameObject* excluded, engine::SubtractiveRandom* generator,
+                           BossSpawnPoolType& pool, int& index, engine::GameObject*& prefab) override;
+    engine::GameObject* ResolveBossTemplate(BossSpawnPoolType pool, int index) override {
+        return ResolveBossPrefabFromPlan(pool, index);
+    }
+    engine::GameObject* PlaceBossAt(engine::GameObject* prefab, engine::Vector3 position) override {
+        return PlaceBoss(prefab, position);
+    }
+    void SetCurrentBoss(engine::GameObject* boss) override { currentBoss = boss; }
+    bool TwinThreatPairActive() const override { return IsTwinThreatBossPairActive(); }
+    void LinkTwinThreatPair(engine::GameObject* left, engine::GameObject* right) override;
     engine::RoutineHandle StartHostRoutine(engine::Routine routine) override { return StartRoutine(std::move(routine)); }
     void StopHostRoutine(engine::RoutineHandle& handle) override { StopRoutine(handle); }
 };

@@ -130,7 +130,7 @@ engine::Routine EnemySpawnerBody::SpawnPrestigeAddsGradual() {
         for (const WaveSpawnEntry& entry : entries) {
             co_await WaitForNonBossSpawnSlotIfNeeded();
             if (ShouldAbortPrestigeAddSpawn()) co_return;
-            if (SpawnFromWavePlanEntry(&entry)) {
+            if (EternalPlans::SpawnEntry(*this, &entry)) {
                 RecoverOverflowStacksOnSuccessfulSpawn();
                 if (entry.SpawnType == EternalSpawnEntryType::Big) co_await engine::NextFrame{};
                 else if (++nonBigSpawned % 2 == 0) co_await engine::NextFrame{};

@@ -8,6 +8,7 @@
 #include "engine/core/SubtractiveRandom.h"
 #include "eternal/EternalSpawnMemoryService.h"
 #include "eternal/PrestigeSpeedrunTracker.h"
+#include "run/EternalPlans.h"
 #include "src/eternal/EternalTestRun.h"
 #include "src/run/RunTestField.h"
 #include "src/run/SpawnerProbe.h"
@@ -16,7 +17,7 @@ namespace {
 
 using engine::SubtractiveRandom;
 
-class EternalPlans : public runtest::RunField {
+class EternalPlansTest : public runtest::RunField {
 protected:
     void SetUp() override {
         RunField::SetUp();
@@ -38,7 +39,7 @@ protected:
         spawner->worldNumber = world;
         spawner->waveInWorld = wave;
         SubtractiveRandom g(seed);
-        return spawner->CreateDeterministicEternalWavePlan(&g);
+        return EternalPlans::CreateWavePlan(*spawner, &g);
     }
     static int CountOf(const WaveSpawnPlan& p, EternalSpawnEntryType type) {
         return static_cast<int>(std::count_if(p.SpawnEntries.begin(), p.SpawnEntries.end(),
@@ -53,7 +54,7 @@ protected:
     }
 };
 
-TEST_F(EternalPlans, WaveCountsFollowTheWorldTheWaveAndTheCountMultiplier) {
+TEST_F(EternalPlansTest, WaveCountsFollowTheWorldTheWaveAndTheCountMultiplier) {
     struct Case {
         int world, wave;
         int normal, big;
@@ -78,7 +79,7 @@ TEST_F(EternalPlans, WaveCountsFollowTheWorldTheWaveAndTheCountMultiplier) {
     EXPECT_EQ(CountOf(half, EternalSpawnEntryType::Big), 2) << "1.5 rounds to even";
 }
 
-TEST_F(EternalPlans, AWavePlanIsTheSameFromTheSameSeedElitesIncluded) {
+TEST_F(EternalPlansTest, AWavePlanIsTheSameFromTheSameSeedElitesIncluded) {
     engine::GameObject* eliteA = MakeTemplate("EliteA");
     engine::GameObject* eliteB = MakeTemplate("EliteB");
     spawnerprobe::TuningOf(spawner).elitePrefabs = {eliteA, eliteB};
@@ -96,10 +97,10 @@ TEST_F(EternalPlans, AWavePlanIsTheSameFromTheSameSeedElitesIncluded) {
     for (int32_t seed = 1; seed <= 20; ++seed) EXPECT_EQ(CountOf(Plan(4, 2, seed), EternalSpawnEntryType::Elite), 0);
 }
 
-TEST_F(EternalPlans, WithoutTemplatesOrGeneratorAPlanHasNoEntries) {
+TEST_F(EternalPlansTest, WithoutTemplatesOrGeneratorAPlanHasNoEntries) {
     spawner->worldNumber = 30;
     spawner->waveInWorld = 4;
-    const WaveSpawnPlan bare = spawner->CreateDeterministicEternalWavePlan(nullptr);
+    const WaveSpawnPlan bare = EternalPlans::CreateWavePlan(*spawner, nullptr);
     EXPECT_EQ(bare.WorldNumber, 30);
     EXPECT_TRUE(bare.SpawnEntries.empty());
     spawnerprobe::TuningOf(spawner).enemyPrefabs.clear();
@@ -107,16 +108,16 @@ TEST_F(EternalPlans, WithoutTemplatesOrGeneratorAPlanHasNoEntries) {
     EXPECT_TRUE(Plan(30, 4).SpawnEntries.empty()) << "the counts are used up without entries";
 }
 
-TEST_F(EternalPlans, TheDeterministicShuffleMakesNoDrawForOneEntry) {
+TEST_F(EternalPlansTest, TheDeterministicShuffleMakesNoDrawForOneEntry) {
     std::vector<int32_t> one{5};
     SubtractiveRandom g(3), untouched(3);
-    EnemySpawnerBody::ShuffleIntListDeterministic(one, &g);
+    EternalPlans::Shuffle(one, &g);
     EXPECT_EQ(g.NextRaw(), untouched.NextRaw());
-    EXPECT_EQ(EnemySpawnerBody::PickRandomIndex(nullptr, &g), -1);
+    EXPECT_EQ(EternalPlans::PickRandomIndex(nullptr, &g), -1);
 }
 
 // The boss of an eternal world comes from the remembered plan: the same one after a restart.
-TEST_F(EternalPlans, TheBossOfAWorldIsTheSameAfterARestart) {
+TEST_F(EternalPlansTest, TheBossOfAWorldIsTheSameAfterARestart) {
     EternalRun(1234);
     spawner->worldNumber = 7;
     spawner->SpawnBoss();
@@ -140,7 +141,7 @@ TEST_F(EternalPlans, TheBossOfAWorldIsTheSameAfterARestart) {
 
 // A stored pair that names one template twice is repaired the same way every time, and the
 // plan keeps the repair.
-TEST_F(EternalPlans, ARepairedBossPairIsTheSameEveryTime) {
+TEST_F(EternalPlansTest, ARepairedBossPairIsTheSameEveryTime) {
     spawnerprobe::TuningOf(spawner).bossPrefabs = {bossA, bossA, bossB};
     BossSpawnPlan twice;
     twice.WorldNumber = 100;
@@ -164,11 +165,11 @@ TEST_F(EternalPlans, ARepairedBossPairIsTheSameEveryTime) {
         Frame();
     }
     EXPECT_EQ(repairs[0], repairs[1]);
-    SubtractiveRandom a = EnemySpawnerBody::CreateBossPlanRepairRandom(100), b = EnemySpawnerBody::CreateBossPlanRepairRandom(100);
+    SubtractiveRandom a = EternalPlans::BossRepairRandom(100), b = EternalPlans::BossRepairRandom(100);
     EXPECT_EQ(a.NextRaw(), b.NextRaw());
 }
 
-TEST_F(EternalPlans, AnEternalWaveWalksItsRememberedEntries) {
+TEST_F(EternalPlansTest, AnEternalWaveWalksItsRememberedEntries) {
     EternalRun(99);
     spawner->worldNumber = 3;
     spawner->waveInWorld = 1;
@@ -184,7 +185,7 @@ TEST_F(EternalPlans, AnEternalWaveWalksItsRememberedEntries) {
     EXPECT_TRUE(spawner->TakeEternalWavePlanEntries().empty()) << "no plans outside the eternal slot";
 }
 
-TEST_F(EternalPlans, TheFirstBossFightStartsTheSpeedrunClockAndGameOverStopsIt) {
+TEST_F(EternalPlansTest, TheFirstBossFightStartsTheSpeedrunClockAndGameOverStopsIt) {
     spawner->StartEternalSpeedrunClockIfNeeded();
     EXPECT_FALSE(PrestigeSpeedrunTracker::IsRunning()) << "not outside the eternal run";
     EternalRun(3);

@@ -1,17 +1,18 @@
 // The eternal run's seeded plans: which enemies a wave brings and which boss a world gets,
 // built from a generator that depends on the run seed and the position only, remembered
 // by the spawn memory and replayed after a reload, a resume or a restart.
+#include "run/EternalPlans.h"
+
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
-#include "combat/enemy/EnemyMovement.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SubtractiveRandom.h"
 #include "engine/math/Mathf.h"
 #include "eternal/EternalRunModifierService.h"
 #include "eternal/EternalSeeds.h"
 #include "eternal/EternalSpawnMemoryService.h"
-#include "run/EnemySpawnerBody.h"
+#include "run/SpawnerTuning.h"
 
 using engine::GameObject;
 using engine::SubtractiveRandom;
@@ -26,19 +27,21 @@ int RoundedCount(float value) {
 
 }  // namespace
 
-WaveSpawnPlan EnemySpawnerBody::CreateDeterministicEternalWavePlan(SubtractiveRandom* generator) const {
+WaveSpawnPlan EternalPlans::CreateWavePlan(const Host& host, SubtractiveRandom* generator) {
+    const SpawnerTuning& tuning = host.PlanTuning();
+    const int worldNumber = host.PlanWorldNumber();
     WaveSpawnPlan plan;
     plan.WorldNumber = worldNumber;
-    plan.WaveInWorld = waveInWorld;
+    plan.WaveInWorld = host.PlanWaveInWorld();
     if (!generator) return plan;
-    BuildAllowedEnemyIndexPool(&enemyPrefabs, normalEnemyVariety, generator, plan.AllowedNormalEnemyIndices,
-                               EnemyPrefabGroup::Normal);
-    BuildAllowedEnemyIndexPool(&bigEnemyPrefabs, bigEnemyVariety, generator, plan.AllowedBigEnemyIndices,
-                               EnemyPrefabGroup::Big);
-    BuildEligibleEliteIndexPool(plan.AllowedEliteEnemyIndices);
+    BuildAllowedEnemyIndexPool(host, &tuning.enemyPrefabs, tuning.normalEnemyVariety, generator,
+                               plan.AllowedNormalEnemyIndices, false);
+    BuildAllowedEnemyIndexPool(host, &tuning.bigEnemyPrefabs, tuning.bigEnemyVariety, generator,
+                               plan.AllowedBigEnemyIndices, true);
+    BuildEligibleEliteIndexPool(host, plan.AllowedEliteEnemyIndices);
 
-    const int a = baseEnemies + worldNumber;
-    const int w = waveInWorld;
+    const int a = tuning.baseEnemies + worldNumber;
+    const int w = plan.WaveInWorld;
     int normal = 0, big = 0;
     if (w >= 1 && w <= 3) {
         const float f = w == 1 ? 0.25f : w == 2 ? 0.5f : 0.75f;
@@ -67,18 +70,18 @@ WaveSpawnPlan EnemySpawnerBody::CreateDeterministicEternalWavePlan(SubtractiveRa
             --normal;
         }
     }
-    AddDeterministicEliteEntries(plan, generator);
+    AddEliteEntries(host, plan, generator);
     return plan;
 }
 
-void EnemySpawnerBody::BuildAllowedEnemyIndexPool(const TemplateList* templates, int requestedVariety,
-                                                  SubtractiveRandom* generator, std::vector<int32_t>& output,
-                                                  EnemyPrefabGroup group) const {
+void EternalPlans::BuildAllowedEnemyIndexPool(const Host& host, const TemplateList* templates, int requestedVariety,
+                                              SubtractiveRandom* generator, std::vector<int32_t>& output, bool big) {
     output.clear();
     if (!templates || templates->empty() || !generator) return;
+    const int worldNumber = host.PlanWorldNumber();
     std::vector<int32_t> candidates;
     for (size_t i = 0; i < templates->size(); ++i)
-        if ((*templates)[i] && IsEnemyPrefabUnlocked(group, static_cast<int>(i), worldNumber))
+        if ((*templates)[i] && host.IsEnemyTemplateUnlocked(big, static_cast<int>(i), worldNumber))
             candidates.push_back(static_cast<int32_t>(i));
     if (candidates.empty()) {
         for (size_t i = 0; i < templates->size(); ++i)
@@ -88,33 +91,33 @@ void EnemySpawnerBody::BuildAllowedEnemyIndexPool(const TemplateList* templates,
             }
         return;
     }
-    ShuffleIntListDeterministic(candidates, generator);
+    Shuffle(candidates, generator);
     const size_t k = requestedVariety < 1 ? 1 : std::min(static_cast<size_t>(requestedVariety), candidates.size());
     output.assign(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(k));
 }
 
-void EnemySpawnerBody::BuildEligibleEliteIndexPool(std::vector<int32_t>& output) const {
+void EternalPlans::BuildEligibleEliteIndexPool(const Host& host, std::vector<int32_t>& output) {
     output.clear();
-    for (size_t i = 0; i < elitePrefabs.size(); ++i) {
-        const GameObject* t = elitePrefabs[i].get();
-        if (t && IsElitePrefabUnlockedForSpawn(static_cast<int>(i)) && IsEligibleElitePrefab(t))
-            output.push_back(static_cast<int32_t>(i));
+    const TemplateList& elites = host.PlanTuning().elitePrefabs;
+    for (size_t i = 0; i < elites.size(); ++i) {
+        const GameObject* t = elites[i].get();
+        if (t && host.IsEliteTemplateUnlockedForSpawn(static_cast<int>(i))) output.push_back(static_cast<int32_t>(i));
     }
 }
 
-int EnemySpawnerBody::PickRandomIndex(const std::vector<int32_t>* list, SubtractiveRandom* generator) {
+int EternalPlans::PickRandomIndex(const std::vector<int32_t>* list, SubtractiveRandom* generator) {
     if (!list || !generator || list->empty()) return -1;
     return (*list)[static_cast<size_t>(generator->Next(0, static_cast<int>(list->size())))];
 }
 
-void EnemySpawnerBody::ShuffleIntListDeterministic(std::vector<int32_t>& list, SubtractiveRandom* generator) {
+void EternalPlans::Shuffle(std::vector<int32_t>& list, SubtractiveRandom* generator) {
     if (!generator) return;
     for (int n = static_cast<int>(list.size()); n >= 2; --n) std::swap(list[n - 1], list[generator->Next(0, n)]);
 }
 
-void EnemySpawnerBody::AddDeterministicEliteEntries(WaveSpawnPlan& plan, SubtractiveRandom* generator) const {
-    if (!generator || worldNumber < 5 || plan.AllowedEliteEnemyIndices.empty()) return;
-    const int types = CountConfiguredEliteTypes();
+void EternalPlans::AddEliteEntries(const Host& host, WaveSpawnPlan& plan, SubtractiveRandom* generator) {
+    if (!generator || host.PlanWorldNumber() < 5 || plan.AllowedEliteEnemyIndices.empty()) return;
+    const int types = host.ConfiguredEliteTypes();
     if (types < 1) return;
     const int c = std::min(types, 3);
     int hits = 0;
@@ -125,7 +128,7 @@ void EnemySpawnerBody::AddDeterministicEliteEntries(WaveSpawnPlan& plan, Subtrac
     const int count = std::clamp(RoundedCount(rate * static_cast<float>(hits)), 0, std::max(1, 4 * c));
     if (count < 1) return;
     std::vector<int32_t> order = plan.AllowedEliteEnemyIndices;
-    ShuffleIntListDeterministic(order, generator);
+    Shuffle(order, generator);
     auto& entries = plan.SpawnEntries;
     const auto firstElite = std::find_if(entries.begin(), entries.end(),
                                          [](const WaveSpawnEntry& e) { return e.SpawnType == EternalSpawnEntryType::Elite; });
@@ -140,33 +143,34 @@ void EnemySpawnerBody::AddDeterministicEliteEntries(WaveSpawnPlan& plan, Subtrac
     }
 }
 
-bool EnemySpawnerBody::SpawnFromWavePlanEntry(const WaveSpawnEntry* entry) {
-    if (!entry || gameOver) return false;
+bool EternalPlans::SpawnEntry(Host& host, const WaveSpawnEntry* entry) {
+    if (!entry || host.PlanGameOver()) return false;
     switch (entry->SpawnType) {
-        case EternalSpawnEntryType::Elite: return SpawnEliteEnemyFromIndex(entry->PrefabIndex);
-        case EternalSpawnEntryType::Big: return SpawnBigEnemyFromIndex(entry->PrefabIndex);
-        default: return SpawnNormalEnemyFromIndex(entry->PrefabIndex);
+        case EternalSpawnEntryType::Elite: return host.SpawnEliteFromIndex(entry->PrefabIndex);
+        case EternalSpawnEntryType::Big: return host.SpawnBigFromIndex(entry->PrefabIndex);
+        default: return host.SpawnNormalFromIndex(entry->PrefabIndex);
     }
 }
 
-BossSpawnPlan EnemySpawnerBody::CreateDeterministicBossPlan(SubtractiveRandom* generator, bool isSpecial, bool isMidBoss,
-                                                            bool spawnPair) {
+BossSpawnPlan EternalPlans::CreateBossPlan(Host& host, SubtractiveRandom* generator, bool isSpecial, bool isMidBoss,
+                                           bool spawnPair) {
+    const int worldNumber = host.PlanWorldNumber();
     BossSpawnPlan plan;
     plan.WorldNumber = worldNumber;
     plan.SpawnPair = spawnPair;
     if (!generator) return plan;
-    const BossSpawnPoolType preferred = ResolveStageBossPoolType(isSpecial, isMidBoss);
-    TemplateList& pool = GetBossPoolByType(preferred);
+    const BossSpawnPoolType preferred = host.StageBossPool(isSpecial, isMidBoss);
+    const TemplateList& pool = host.BossPool(preferred);
     if (spawnPair) {
         int a = -1, b = -1;
         BossSpawnPoolType ta = preferred, tb = preferred;
-        if (TryPickBossPairFromArray(&prestigeBossPrefabs, generator, a, b)) {
+        if (host.PickBossPairFromPool(&host.PlanTuning().prestigeBossPrefabs, generator, a, b)) {
             ta = tb = BossSpawnPoolType::Prestige;
-        } else if (TryPickBossPairFromArray(&pool, generator, a, b)) {
-        } else if (TryPickBossPairAcrossPools(preferred, generator, ta, a, tb, b)) {
+        } else if (host.PickBossPairFromPool(&pool, generator, a, b)) {
+        } else if (host.PickBossPairAcrossPools(preferred, generator, ta, a, tb, b)) {
         } else {
             ta = tb = preferred;
-            a = b = PickFirstValidIndex(&pool);
+            a = b = host.FirstValidBossIndex(&pool);
         }
         plan.LeftBossPool = ta;
         plan.LeftBossIndex = a;
@@ -178,65 +182,67 @@ BossSpawnPlan EnemySpawnerBody::CreateDeterministicBossPlan(SubtractiveRandom* g
     plan.SpawnSingleOnLeft = generator->NextDouble() < 0.5;
     plan.LeftBossPool = preferred;
     if (preferred == BossSpawnPoolType::Standard) {
-        plan.LeftBossIndex = GetStandardBossIndexForWorld(worldNumber, &bossPrefabs);
+        plan.LeftBossIndex = host.StandardBossIndexForWorld(worldNumber, &host.PlanTuning().bossPrefabs);
     } else {
-        const std::vector<int> valid = GetValidPrefabIndices(&pool);
+        const std::vector<int> valid = host.ValidBossIndices(&pool);
         plan.LeftBossIndex = valid.empty() ? -1 : valid[static_cast<size_t>(generator->Next(0, static_cast<int>(valid.size())))];
     }
     return plan;
 }
 
-bool EnemySpawnerBody::TrySpawnBossFromPlan(BossSpawnPlan& plan, bool isSpecialWorld, float specialX, float normalX) {
+bool EternalPlans::SpawnBossFromPlan(Host& host, BossSpawnPlan& plan, bool isSpecialWorld, float specialX, float normalX) {
     const float x = isSpecialWorld ? specialX : normalX;
     if (!plan.SpawnPair) {
-        GameObject* prefab = ResolveBossPrefabFromPlan(plan.LeftBossPool, plan.LeftBossIndex);
+        GameObject* prefab = host.ResolveBossTemplate(plan.LeftBossPool, plan.LeftBossIndex);
         if (!prefab) return false;
-        GameObject* boss = PlaceBoss(prefab, {plan.SpawnSingleOnLeft ? -x : x, 2.0f, 0.0f});
+        GameObject* boss = host.PlaceBossAt(prefab, {plan.SpawnSingleOnLeft ? -x : x, 2.0f, 0.0f});
         if (!boss) return false;
-        currentBoss = boss;
+        host.SetCurrentBoss(boss);
         return true;
     }
-    const bool twin = IsTwinThreatBossPairActive();
-    GameObject* l = ResolveBossPrefabFromPlan(plan.LeftBossPool, plan.LeftBossIndex);
-    GameObject* r = ResolveBossPrefabFromPlan(plan.RightBossPool, plan.RightBossIndex);
+    const bool twin = host.TwinThreatPairActive();
+    GameObject* l = host.ResolveBossTemplate(plan.LeftBossPool, plan.LeftBossIndex);
+    GameObject* r = host.ResolveBossTemplate(plan.RightBossPool, plan.RightBossIndex);
     if (!l || !r) return false;
     GameObject* leftSide = plan.SwapPairSides ? r : l;
     GameObject* rightSide = plan.SwapPairSides ? l : r;
     if (leftSide == rightSide) {
-        SubtractiveRandom repair = CreateBossPlanRepairRandom(worldNumber);
-        BossPrefabCandidate candidate;
-        if (!TryPickBossExcluding(leftSide, &repair, candidate)) return false;
-        rightSide = candidate.Prefab.get();
-        plan.RightBossPool = candidate.PoolType;
-        plan.RightBossIndex = candidate.Index;
+        SubtractiveRandom repair = BossRepairRandom(host.PlanWorldNumber());
+        BossSpawnPoolType pool = BossSpawnPoolType::Standard;
+        int index = -1;
+        GameObject* other = nullptr;
+        if (!host.PickBossExcluding(leftSide, &repair, pool, index, other)) return false;
+        rightSide = other;
+        plan.RightBossPool = pool;
+        plan.RightBossIndex = index;
     }
-    GameObject* left = PlaceBoss(leftSide, {-x, 2.0f, 0.0f});
-    GameObject* right = PlaceBoss(rightSide, {x, 2.0f, 0.0f});
+    GameObject* left = host.PlaceBossAt(leftSide, {-x, 2.0f, 0.0f});
+    GameObject* right = host.PlaceBossAt(rightSide, {x, 2.0f, 0.0f});
     if (!left || !right) return false;
-    if (twin) ConfigureTwinThreatLinkedBossPair(left->GetComponent<EnemyMovement>(), right->GetComponent<EnemyMovement>());
-    currentBoss = left;
+    if (twin) host.LinkTwinThreatPair(left, right);
+    host.SetCurrentBoss(left);
     return true;
 }
 
-SubtractiveRandom EnemySpawnerBody::CreateBossPlanRepairRandom(int world) {
+SubtractiveRandom EternalPlans::BossRepairRandom(int world) {
     return SubtractiveRandom(EternalSeeds::BossRepairSeed(EternalSpawnMemoryService::GetOrCreateRunSeed(), world));
 }
 
-// --- the hooks the wave loop and the boss spawn call in an eternal run ---
+// --- what the wave loop and the boss spawn call in an eternal run ---
 
-bool EnemySpawnerBody::TrySpawnBossFromEternalPlan(bool isSpecial, bool spawnPair) {
-    const int world = worldNumber;
+bool EternalPlans::SpawnBossFromStoredPlan(Host& host, bool isSpecial, bool spawnPair) {
+    const int world = host.PlanWorldNumber();
     const bool isMidBoss = world % 10 == 5;
     BossSpawnPlan* stored = EternalSpawnMemoryService::GetOrCreateBossPlan(
-        world, [this, isSpecial, isMidBoss, spawnPair](SubtractiveRandom& g) -> std::optional<BossSpawnPlan> {
-            return CreateDeterministicBossPlan(&g, isSpecial, isMidBoss, spawnPair);
+        world, [&host, isSpecial, isMidBoss, spawnPair](SubtractiveRandom& g) -> std::optional<BossSpawnPlan> {
+            return CreateBossPlan(host, &g, isSpecial, isMidBoss, spawnPair);
         });
     if (!stored) return false;
     // Placing asks the run modifiers, whose session check may end the session and drop the
     // memory: work on a copy and write a repair back through a fresh lookup.
     const BossSpawnPlan original = *stored;
     BossSpawnPlan plan = original;
-    const bool placed = TrySpawnBossFromPlan(plan, isSpecial, 4.69f, 3.7f);
+    const bool placed = SpawnBossFromPlan(host, plan, isSpecial, 4.69f, 3.7f);
     if (plan != original) {
         auto storedOnly = [](SubtractiveRandom&) -> std::optional<BossSpawnPlan> { return std::nullopt; };
         if (BossSpawnPlan* again = EternalSpawnMemoryService::GetOrCreateBossPlan(world, storedOnly)) *again = plan;
@@ -244,24 +250,23 @@ bool EnemySpawnerBody::TrySpawnBossFromEternalPlan(bool isSpecial, bool spawnPai
     return placed;
 }
 
-std::vector<WaveSpawnEntry> EnemySpawnerBody::TakeEternalWavePlanEntries() {
-    if (!IsEternalWaveActive()) return {};
+std::vector<WaveSpawnEntry> EternalPlans::TakeWaveEntries(Host& host) {
+    if (!host.EternalSlotActive()) return {};
     const WaveSpawnPlan* plan = EternalSpawnMemoryService::GetOrCreateWavePlan(
-        worldNumber, waveInWorld, [this](SubtractiveRandom& g) -> std::optional<WaveSpawnPlan> {
-            return CreateDeterministicEternalWavePlan(&g);
-        });
+        host.PlanWorldNumber(), host.PlanWaveInWorld(),
+        [&host](SubtractiveRandom& g) -> std::optional<WaveSpawnPlan> { return CreateWavePlan(host, &g); });
     return plan ? plan->SpawnEntries : std::vector<WaveSpawnEntry>{};
 }
 
-engine::Routine EnemySpawnerBody::SpawnEternalWavePlanEntries(std::vector<WaveSpawnEntry> entries) {
+engine::Routine EternalPlans::SpawnWaveEntries(Host& host, std::vector<WaveSpawnEntry> entries) {
     for (const WaveSpawnEntry& entry : entries) {
-        co_await WaitForNonBossSpawnSlotIfNeeded();
-        if (gameOver) co_return;
-        if (SpawnFromWavePlanEntry(&entry)) {
-            RecoverOverflowStacksOnSuccessfulSpawn();
-            co_await engine::WaitForSeconds(GetScaledBetweenEnemiesDelay());
-            if (gameOver) co_return;
+        co_await host.WaitForSpawnSlot();
+        if (host.PlanGameOver()) co_return;
+        if (SpawnEntry(host, &entry)) {
+            host.NoteSuccessfulSpawn();
+            co_await engine::WaitForSeconds(host.BetweenEnemiesDelay());
+            if (host.PlanGameOver()) co_return;
         }
     }
-    while (HasProgressBlockingEnemies() && !gameOver) co_await engine::NextFrame{};
+    while (host.HasBlockingEnemies() && !host.PlanGameOver()) co_await engine::NextFrame{};
 }
