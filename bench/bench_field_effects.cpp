@@ -73,6 +73,9 @@ void BM_FieldEffectsCrowdedField(benchmark::State& state) {
         state.SkipWithError("Zeus's Lightning is not in force");
         return;
     }
+    // An eternal wave with no connection goes home at the next status check (the scene
+    // reloads and every pointer above would dangle): this run stays online.
+    engine::Reachability::SetSource([] { return true; });
     for (int i = 0; i < 60 * 120 && spawner->CountAliveNonBossEnemies() < spawner->Tuning().maxConcurrentNonBossEnemies; ++i)
         engine::Engine::Step(kFrame);
 
