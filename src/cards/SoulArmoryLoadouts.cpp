@@ -526,7 +526,7 @@ SoulArmoryManagerBody::ItemRef SoulArmoryManagerBody::CreateEternalStarterItem(C
     card->name = "Eternal " + std::string(type == CardType::Bow     ? "Bow"
                                           : type == CardType::Armor ? "Armor"
                                                                     : "Spell");
-    const int world = GetEternalGradingWorld();
+    const int world = EternalCards::GetEternalGradingWorld();
     switch (type) {
         case CardType::Bow:
             card->attack = Tuning().eternalStarterBowAttack;

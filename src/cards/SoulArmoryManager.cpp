@@ -279,6 +279,36 @@ void SoulArmoryManagerBody::UpdateSoulPowerText(const BigDouble& total) {
     soulPower_.RaiseChanged();
 }
 
+// ---- taking eternal cards ----
+
+bool SoulArmoryManagerBody::CanApplyEternalInventoryItem(const ItemRef& card, bool includeArtifacts) const {
+    return EternalCards::CanApplyEternalInventoryItem(*this, card, includeArtifacts);
+}
+
+bool SoulArmoryManagerBody::TryApplyEternalInventoryItem(const ItemRef& card, bool updateUi) {
+    return EternalCards::TryApplyEternalInventoryItem(*this, card, updateUi);
+}
+
+bool SoulArmoryManagerBody::HasPendingSpellUnlockCard(const std::string& spellName) const {
+    return EternalCards::HasPendingSpellUnlockCard(*this, spellName);
+}
+
+int SoulArmoryManagerBody::GetArtifactCardCountInInventory() const { return EternalCards::GetArtifactCardCountInInventory(*this); }
+
+float SoulArmoryManagerBody::GetArtifactDropSaturationWeight(float premiumArtifactWeightMultiplier) const {
+    return EternalCards::GetArtifactDropSaturationWeight(*this, premiumArtifactWeightMultiplier);
+}
+
+bool SoulArmoryManagerBody::CanUseAnyArtifactCardFromInventory() const {
+    return EternalCards::CanUseAnyArtifactCardFromInventory(*this);
+}
+
+bool SoulArmoryManagerBody::TryUseAnyArtifactCardFromInventory() { return EternalCards::TryUseAnyArtifactCardFromInventory(*this); }
+
+std::string SoulArmoryManagerBody::GetGoldDurationLabel(Rarity rarity) {
+    return FormatGoldMinutes(GetGoldMinutesForRarity(rarity));
+}
+
 // ---- the inventory-only load, the eternal reset and the codex gift ----
 
 void SoulArmoryManagerBody::LoadInventory() { ArmoryReset::LoadInventory(*this); }

@@ -8,7 +8,7 @@
 // SoulArmoryManager.cpp: state, identity, records; SoulArmoryLoadouts.cpp: loadouts and
 // the save;
 // SoulArmoryPush.cpp: the mythic sums and the slot views; SoulArmoryEternal.cpp:
-// taking eternal cards.
+// the slot views.
 //
 // Parts own their state; the body hands each what it needs per call:
 //   CardInventory.h         the owned cards, the stored entries that did not read, the slot read from
@@ -48,6 +48,7 @@
 #include "cards/CardIntake.h"
 #include "cards/CardInventory.h"
 #include "cards/CardLoadouts.h"
+#include "cards/EternalCards.h"
 #include "cards/CardRecords.h"
 #include "cards/CardLedgerSource.h"
 #include "cards/CardStatPush.h"
@@ -89,9 +90,10 @@ class InventoryCardUI;
 
 class SoulArmoryManagerBody final : public engine::Cloneable<SoulArmoryManagerBody, SoulArmoryManager>,
                                     private ArmoryGrid::Host,
-                                    private CardStatPush::Host,
-                                    private CardIntake::Host,
-                                    private ArmoryReset::Host {
+                                    public CardStatPush::Host,
+                                    public CardIntake::Host,
+                                    public ArmoryReset::Host,
+                                    public EternalCards::Host {
 public:
     // Every armory is a SoulArmoryManagerBody: the face has no other implementation.
     static SoulArmoryManagerBody* Of(SoulArmoryManager* armory) { return static_cast<SoulArmoryManagerBody*>(armory); }
@@ -114,7 +116,7 @@ public:
     // Every owned card once, loadout cards included (the same objects).
     const std::vector<ItemRef>& InventoryItems() const override { return inventory_.Items(); }
     CardInventory& Inventory() override { return inventory_; }
-    const CardInventory& Inventory() const { return inventory_; }
+    const CardInventory& Inventory() const override { return inventory_; }
     // Bow 0, armour 1, spell 2: the active loadout's cards; empty slots allowed.
     const Loadout& GetEquippedItems() const override { return loadouts_.Worn(); }
     int CurrentCardLoadoutIndex() const override { return loadouts_.Current(); }
@@ -122,7 +124,7 @@ public:
     CardLoadouts& Loadouts() override { return loadouts_; }
     const CardLoadouts& Loadouts() const { return loadouts_; }
     // The equipped cards' stats are in the field.
-    bool StatsApplied() const { return statPush_.Applied(); }
+    bool StatsApplied() const override { return statPush_.Applied(); }
     void SetStatsApplied(bool applied) { statPush_.SetApplied(applied); }
     SaveSlot LoadedSaveSlot() const { return inventory_.LoadedSlot(); }
     const engine::BigDouble& TotalSoulPower() const { return soulPower_.Total(); }
@@ -216,7 +218,9 @@ public:
     void HandleBossFightEnded();
     void RestoreCardLoadoutAfterBoss();
     std::vector<int> GetLoadoutIndicesContainingItem(const ItemRef& card) const;
-    bool IsItemEquippedInAnyLoadout(const ItemRef& card) const { return !GetLoadoutIndicesContainingItem(card).empty(); }
+    bool IsItemEquippedInAnyLoadout(const ItemRef& card) const override {
+        return !GetLoadoutIndicesContainingItem(card).empty();
+    }
     int GetInventoryLoadoutUsageRank(const ItemRef& card) const;
     std::string GetInventoryLoadoutUsageLabel(const ItemRef& card) const;
     std::string GetInventoryLoadoutUsageBadgeLabel(const ItemRef& card) const;
@@ -227,7 +231,7 @@ public:
     void RemoveItemFromAllLoadouts(const ItemRef& card, bool removeActiveStats) override;
     void SaveAllCardLoadouts() override;
     void LoadAllCardLoadouts() override;
-    void EnsureEternalStarterLoadout();
+    void EnsureEternalStarterLoadout() override;
     void LoadEternalAutoActivatePreference();
     bool IsEternalAutoActivateEnabled() const override { return autoActivate_.Enabled(); }
     void OnEternalAutoActivateChanged(bool enabled);
@@ -235,31 +239,15 @@ public:
     ItemRef CreateEternalStarterItem(CardType type) const;
     void UpdateInventoryDisplay(bool keepSelection) override;
 
-    // ---- taking eternal cards: each one acts once and is used up ----
-    static bool IsLegendaryAffixCard(const Item* card);
-    static bool IsLegacyMythicEffect(EternalMythicEffect effect);
+    // ---- taking eternal cards: each one acts once and is used up (cards/EternalCards.h) ----
     bool CanApplyEternalInventoryItem(const ItemRef& card, bool includeArtifacts) const override;
     bool TryApplyEternalInventoryItem(const ItemRef& card, bool updateUi) override;
-    bool TryApplySpellUnlockCard(const ItemRef& card);
-    bool TryApplySpellUpgradeStoneCard(const ItemRef& card);
-    bool TryApplyArtifactCard(const ItemRef& card);
-    // slot: the equipped slot that changed, -1 when none.
-    bool TryApplyEternalMythicCard(const ItemRef& card, int& slot);
-    bool TryApplyLegendaryAffixCard(const ItemRef& card, int& slot);
     bool HasPendingSpellUnlockCard(const std::string& spellName) const override;
-    static bool CanApplyArtifactCard(const Item* card);
     int GetArtifactCardCountInInventory() const override;
     float GetArtifactDropSaturationWeight(float premiumArtifactWeightMultiplier) const override;
     bool CanUseAnyArtifactCardFromInventory() const override;
     bool TryUseAnyArtifactCardFromInventory() override;
     static std::string GetGoldDurationLabel(Rarity rarity);
-
-    // ---- eternal stat cards: poured into the equipped card of their type ----
-    static std::vector<StatType> GetEternalStatTypes(const Item* card);
-    bool TryApplyEternalStatCard(const ItemRef& card, int& slot);
-    void ApplyEternalStatToEquipped(const ItemRef& target, const Item& statItem, StatType stat, int worldNumber);
-    // The world eternal values are graded in (the fixed eternal world in the eternal slot).
-    static int GetEternalGradingWorld();
 
     // ---- the inventory-only load, the eternal reset and the codex gift ----
     void LoadInventory();
@@ -269,10 +257,10 @@ public:
 
     // ---- the equipped-card push ----
     // archerRows false: the card is a growth delta; its target states the archer's rows.
-    void ApplyStatsToSystems(const ItemRef& card, bool archerRows = true);
+    void ApplyStatsToSystems(const ItemRef& card, bool archerRows = true) override;
     // The archer's rows of one card: its whole current values (state/ArcherStats.h).
     static void StateArcherRows(const Item& card);
-    void RemoveStatsFromSystems(const ItemRef& card);
+    void RemoveStatsFromSystems(const ItemRef& card) override;
     void ApplyStatsForCurrentLoadoutOnce();
     void RemoveCurrentLoadoutStatsIfApplied() override;
     void ReapplyCardDerivedSpellStatsForCurrentLoadout();
@@ -283,7 +271,7 @@ public:
 
     // ---- adding and stacking (cards/CardIntake.h, cards/ArtifactStacks.h) ----
     void AddItemToInventory(const ItemRef& card, bool allowAutoActivate) override;
-    bool ConsumeSingleStackUnit(const ItemRef& card);
+    bool ConsumeSingleStackUnit(const ItemRef& card) override;
     void ClearNewCardState(const ItemRef& card);
     void DismissAllNewCardIndicators();
 
@@ -309,7 +297,7 @@ public:
     const CardViewTemplates& Templates() const { return templates_; }
     void ClearPreview();
     void CloseCardPreview();
-    void ClearSingleSelectionAndPreview();
+    void ClearSingleSelectionAndPreview() override;
     void OnClosePreviewButtonClicked();
     void SetCardViewVisible(bool visible);
     bool IsCardViewVisible() const override;
@@ -403,7 +391,7 @@ public:
     static Item CreateUpgradedItemCopy(const ItemRef& base);
     void ShowUpgradePreviewCard(const ItemRef& base);
     void ShowNotEnoughSoulPowerHint();
-    void UpdateEquippedSlotForItem(const ItemRef& item);
+    void UpdateEquippedSlotForItem(const ItemRef& item) override;
     bool IsSoulEquipUpgradeIntroActive() const;
     void PlayContinuousUpgradeReleaseCue();
     void SetupLvlUpDisabledOverlay();

@@ -33,7 +33,7 @@ using ItemRef = SoulArmoryManagerBody::ItemRef;
 
 namespace {
 
-class EternalCards : public vtest::EngineTest {
+class EternalCardsTest : public vtest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -115,7 +115,7 @@ protected:
 
 // ---- taking ----
 
-TEST_F(EternalCards, MythicCardsLandOnAnEquippedCardAndGoldPaysADayAtOnce) {
+TEST_F(EternalCardsTest, MythicCardsLandOnAnEquippedCardAndGoldPaysADayAtOnce) {
     auto* gold = engine::GameObject::Create("Gold")->AddComponent<GoldManager>();
     const BigDouble perMinute = gold->GetGoldPerMinute();
     ASSERT_GT(perMinute, BigDouble(0.0));
@@ -138,11 +138,11 @@ TEST_F(EternalCards, MythicCardsLandOnAnEquippedCardAndGoldPaysADayAtOnce) {
     // Nothing equipped: a mythic card has nowhere to go.
     m->Loadouts().Wear({});
     int slot = 7;
-    EXPECT_FALSE(m->TryApplyEternalMythicCard(Mythic(EternalMythicEffect::DoubleHealth, 100, 0), slot));
+    EXPECT_FALSE(EternalCards::TryApplyEternalMythicCard(*m, Mythic(EternalMythicEffect::DoubleHealth, 100, 0), slot));
     EXPECT_EQ(slot, -1);
 }
 
-TEST_F(EternalCards, ALegendaryPrefixReplacesOnlyAStrongerValueAndIsUsedUpEitherWay) {
+TEST_F(EternalCardsTest, ALegendaryPrefixReplacesOnlyAStrongerValueAndIsUsedUpEitherWay) {
     std::vector<std::pair<bool, float>> calls;  // (applied, value)
     CardHooks::applyAffix = [&](uint64_t, LegendaryPrefix, float v) { calls.emplace_back(true, v); };
     CardHooks::removeAffix = [&](uint64_t, LegendaryPrefix, float v) { calls.emplace_back(false, v); };
@@ -166,7 +166,7 @@ TEST_F(EternalCards, ALegendaryPrefixReplacesOnlyAStrongerValueAndIsUsedUpEither
     EXPECT_EQ(Starter(0).legendaryPrefix, LegendaryPrefix::None) << "the single prefix lives in the list now";
 }
 
-TEST_F(EternalCards, ArtifactsFillTheCurrentChargeAndWeighTheSandglassChance) {
+TEST_F(EternalCardsTest, ArtifactsFillTheCurrentChargeAndWeighTheSandglassChance) {
     auto* bank = engine::GameObject::Create("SoulBank")->AddComponent<SoulBank>();
     bank->CapacityPerSlider = 100;
     bank->MaxSlots = 3;
@@ -188,7 +188,7 @@ TEST_F(EternalCards, ArtifactsFillTheCurrentChargeAndWeighTheSandglassChance) {
     EXPECT_EQ(m->GetArtifactCardCountInInventory(), 5);
 }
 
-TEST_F(EternalCards, OutsideTheEternalSlotNothingIsTaken) {
+TEST_F(EternalCardsTest, OutsideTheEternalSlotNothingIsTaken) {
     auto* bank = engine::GameObject::Create("SoulBank")->AddComponent<SoulBank>();
     bank->CapacityPerSlider = 100;
     SaveSlotManager::UseSlot(SaveSlot::Normal, false);
@@ -207,9 +207,9 @@ TEST_F(EternalCards, OutsideTheEternalSlotNothingIsTaken) {
     EXPECT_EQ(SoulArmoryManagerBody::GetGoldDurationLabel(Rarity::Epic), "4h");
 }
 
-TEST_F(EternalCards, RefusedTakesKeepTheCard) {
+TEST_F(EternalCardsTest, RefusedTakesKeepTheCard) {
     ItemRef empty = Own(Stat(CardType::Bow));  // no value above 0
-    EXPECT_TRUE(SoulArmoryManagerBody::GetEternalStatTypes(empty.get()).empty());
+    EXPECT_TRUE(EternalCards::GetEternalStatTypes(empty.get()).empty());
     EXPECT_FALSE(m->CanApplyEternalInventoryItem(empty, false));
     EXPECT_FALSE(m->TryApplyEternalInventoryItem(empty, true));
     ItemRef loose = Stat(CardType::Bow);
@@ -226,7 +226,7 @@ TEST_F(EternalCards, RefusedTakesKeepTheCard) {
     EXPECT_EQ(Starter(0).attack, 100);
 }
 
-TEST_F(EternalCards, AutomaticTakingTakesStatCardsOnArrivalAndLeavesArtifacts) {
+TEST_F(EternalCardsTest, AutomaticTakingTakesStatCardsOnArrivalAndLeavesArtifacts) {
     m->OnEternalAutoActivateChanged(true);
     EXPECT_EQ(PPAdapter::GetInt("EternalAutoActivateCards"), 1);
     ItemRef bow = Stat(CardType::Bow);
@@ -260,7 +260,7 @@ TEST_F(EternalCards, AutomaticTakingTakesStatCardsOnArrivalAndLeavesArtifacts) {
 
 // ---- stat cards ----
 
-TEST_F(EternalCards, ABowCardGrowsTheStarterAndTheArchersTotalsByExactlyItsStats) {
+TEST_F(EternalCardsTest, ABowCardGrowsTheStarterAndTheArchersTotalsByExactlyItsStats) {
     auto* archer = engine::GameObject::Create("Archer")->AddComponent<Archer>();
     m->RemoveCurrentLoadoutStatsIfApplied();
     m->ApplyStatsForCurrentLoadoutOnce();
@@ -293,7 +293,7 @@ TEST_F(EternalCards, ABowCardGrowsTheStarterAndTheArchersTotalsByExactlyItsStats
     EXPECT_EQ(archer->AccuracyFromCards(), 0);
 }
 
-TEST_F(EternalCards, ATakeWhileTheLoadoutIsOutOfTheFieldIsPushedOnceWithIt) {
+TEST_F(EternalCardsTest, ATakeWhileTheLoadoutIsOutOfTheFieldIsPushedOnceWithIt) {
     auto* archer = engine::GameObject::Create("Archer")->AddComponent<Archer>();
     int affixes = 0;
     CardHooks::applyAffix = [&](uint64_t, LegendaryPrefix, float) { ++affixes; };
@@ -309,7 +309,7 @@ TEST_F(EternalCards, ATakeWhileTheLoadoutIsOutOfTheFieldIsPushedOnceWithIt) {
     EXPECT_EQ(affixes, 1);
 }
 
-TEST_F(EternalCards, SpellDamageRoundsToTwoDecimalsTiesToEven) {
+TEST_F(EternalCardsTest, SpellDamageRoundsToTwoDecimalsTiesToEven) {
     const std::vector<std::pair<float, float>> cases = {{0.125f, 0.12f}, {0.375f, 0.38f}, {1.005f, 1.0f}, {2.5f, 2.5f}};
     for (const auto& [add, primary] : cases) {
         Item target;
@@ -319,7 +319,7 @@ TEST_F(EternalCards, SpellDamageRoundsToTwoDecimalsTiesToEven) {
         card.cardType = CardType::Spell;
         card.spellDamageGlobal = add;
         auto t = std::make_shared<Item>(target);
-        m->ApplyEternalStatToEquipped(t, card, StatType::SpellDamageGlobal, 50);
+        EternalCards::ApplyEternalStatToEquipped(*m, t, card, StatType::SpellDamageGlobal, 50);
         EXPECT_FLOAT_EQ(t->spellDamageGlobalPrimary, primary) << add;
         EXPECT_FLOAT_EQ(t->spellDamageGlobal, primary) << add;
     }
@@ -330,13 +330,13 @@ TEST_F(EternalCards, SpellDamageRoundsToTwoDecimalsTiesToEven) {
     t->spellDamageGlobalSecondary = 0.5f;
     Item card;
     card.spellDamageGlobal = 0.25f;
-    m->ApplyEternalStatToEquipped(t, card, StatType::SpellDamageGlobal, 50);
+    EternalCards::ApplyEternalStatToEquipped(*m, t, card, StatType::SpellDamageGlobal, 50);
     EXPECT_FLOAT_EQ(t->spellDamageGlobalPrimary, 1.25f);
     EXPECT_FLOAT_EQ(t->spellDamageGlobalSecondary, 0.5f);
     EXPECT_FLOAT_EQ(t->spellDamageGlobal, 1.75f);
 }
 
-TEST_F(EternalCards, SpellCardsMoveOrAddTheirSpellBonusAndMergeExtraCharges) {
+TEST_F(EternalCardsTest, SpellCardsMoveOrAddTheirSpellBonusAndMergeExtraCharges) {
     std::vector<std::string> pushed;  // what reached the spells, one line per push
     CardHooks::applySpellCardStats = [&](const Item& i) {
         std::string line = i.singleSpellName + ":" + std::to_string(static_cast<int>(i.singleSpellDamageValue));
@@ -382,7 +382,7 @@ TEST_F(EternalCards, SpellCardsMoveOrAddTheirSpellBonusAndMergeExtraCharges) {
     EXPECT_EQ(spell.ratingSingleSpellDamage, StatRollConfig::Grade(4, StatType::SingleSpellDamage, 50));
 }
 
-TEST_F(EternalCards, StatLinesCountEveryCarriedValue) {
+TEST_F(EternalCardsTest, StatLinesCountEveryCarriedValue) {
     auto lines = [](auto setup) {
         Item card;
         setup(card);

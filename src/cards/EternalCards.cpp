@@ -1,11 +1,17 @@
-// Taking eternal cards. In the eternal slot a dealt card is never equipped: it acts once
-// on the starter loadout, the spells or the flask and is used up (one stack unit).
+#include "cards/EternalCards.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "cards/CardHooks.h"
 #include "cards/ArtifactStacks.h"
-#include "cards/SoulArmoryManagerBody.h"
+#include "cards/CardAffixes.h"
+#include "cards/CardHooks.h"
+#include "cards/CardIdentity.h"
+#include "cards/CardInventory.h"
+#include "cards/CardLedgerSource.h"
+#include "cards/CardRecords.h"
+#include "cards/CardStatPush.h"
+#include "cards/SoulArmoryManager.h"
 #include "cards/StatRollConfig.h"
 #include "economy/GoldManager.h"
 #include "engine/core/Random.h"
@@ -14,7 +20,7 @@
 #include "state/RunView.h"
 
 using engine::BigDouble;
-using ItemRef = SoulArmoryManagerBody::ItemRef;
+using ItemRef = EternalCards::ItemRef;
 
 namespace {
 
@@ -37,20 +43,20 @@ ItemRef DeltaCardFor(const Item& target) {
 
 // ---- kinds and eligibility ----
 
-bool SoulArmoryManagerBody::IsLegendaryAffixCard(const Item* card) {
+bool EternalCards::IsLegendaryAffixCard(const Item* card) {
     if (!card || card->rarity != Rarity::Legendary) return false;
     if (card->legendaryPrefix != LegendaryPrefix::None) return true;
     return std::any_of(card->legendaryAffixes.begin(), card->legendaryAffixes.end(),
                        [](const AppliedLegendaryAffix& a) { return a.prefix != LegendaryPrefix::None; });
 }
 
-bool SoulArmoryManagerBody::IsLegacyMythicEffect(EternalMythicEffect effect) {
+bool EternalCards::IsLegacyMythicEffect(EternalMythicEffect effect) {
     const int v = static_cast<int>(effect);
     return v >= 1 && v <= 3;
 }
 
-bool SoulArmoryManagerBody::CanApplyEternalInventoryItem(const ItemRef& card, bool includeArtifacts) const {
-    if (!IsEternalWaveActive() || !card || IsItemEquippedInAnyLoadout(card)) return false;
+bool EternalCards::CanApplyEternalInventoryItem(const Host& host, const ItemRef& card, bool includeArtifacts) {
+    if (!SoulArmoryManager::IsEternalWaveActive() || !card || host.IsItemEquippedInAnyLoadout(card)) return false;
     if (card->IsArtifact()) return includeArtifacts && CanApplyArtifactCard(card.get());
     SpellManager* spells = SpellManager::Instance;
     if (card->isSpellUnlockCard)
@@ -66,11 +72,11 @@ bool SoulArmoryManagerBody::CanApplyEternalInventoryItem(const ItemRef& card, bo
 
 // ---- the take ----
 
-bool SoulArmoryManagerBody::TryApplyEternalInventoryItem(const ItemRef& card, bool updateUi) {
-    if (!IsEternalWaveActive() || !card || !InventoryContainsItemByIdentity(card) || IsItemEquippedInAnyLoadout(card))
+bool EternalCards::TryApplyEternalInventoryItem(Host& host, const ItemRef& card, bool updateUi) {
+    if (!SoulArmoryManager::IsEternalWaveActive() || !card || !host.Inventory().Contains(card.get()) || host.IsItemEquippedInAnyLoadout(card))
         return false;
     const ItemRef keep = card;
-    EnsureEternalStarterLoadout();
+    host.EnsureEternalStarterLoadout();
     CardRecords::EnsureItemEffectListsInitialized(*keep);
     CardRecords::SanitizeLegacyEternalMythicData(*keep);
 
@@ -83,28 +89,28 @@ bool SoulArmoryManagerBody::TryApplyEternalInventoryItem(const ItemRef& card, bo
     else if (keep->IsArtifact())
         applied = TryApplyArtifactCard(keep);
     else if (keep->isMythicEffectCard)
-        applied = TryApplyEternalMythicCard(keep, slot);
+        applied = TryApplyEternalMythicCard(host, keep, slot);
     else if (IsLegendaryAffixCard(keep.get()))
-        applied = TryApplyLegendaryAffixCard(keep, slot);
+        applied = TryApplyLegendaryAffixCard(host, keep, slot);
     else
-        applied = TryApplyEternalStatCard(keep, slot);
+        applied = TryApplyEternalStatCard(host, keep, slot);
     if (!applied) return false;
 
-    const bool removed = ConsumeSingleStackUnit(keep);
-    SaveAllCardLoadouts();
-    if (slot >= 0 && slot < 3 && loadouts_.Worn()[static_cast<size_t>(slot)])
-        UpdateEquippedSlotForItem(loadouts_.Worn()[static_cast<size_t>(slot)]);
+    const bool removed = host.ConsumeSingleStackUnit(keep);
+    host.SaveAllCardLoadouts();
+    if (slot >= 0 && slot < 3 && host.WornCards()[static_cast<size_t>(slot)])
+        host.UpdateEquippedSlotForItem(host.WornCards()[static_cast<size_t>(slot)]);
     if (updateUi) {
-        if (removed && AreSameCard(keep, currentlySelectedItemInInventory)) ClearSingleSelectionAndPreview();
-        UpdateInventoryDisplay(!removed);
+        if (removed && IsSameCard(keep.get(), host.SelectedCard().get())) host.ClearSingleSelectionAndPreview();
+        host.UpdateInventoryDisplay(!removed);
     }
-    RefreshEternalMythicDerivedBonuses();
+    host.RefreshEternalMythicDerivedBonuses();
     return true;
 }
 
 // ---- spells ----
 
-bool SoulArmoryManagerBody::TryApplySpellUnlockCard(const ItemRef& card) {
+bool EternalCards::TryApplySpellUnlockCard(const ItemRef& card) {
     SpellManager* spells = SpellManager::Instance;
     if (!card || !card->isSpellUnlockCard || card->spellUnlockName.empty() || !spells) return false;
     if (!spells->UnlockSpellFromCard(card->spellUnlockName)) return false;
@@ -114,7 +120,7 @@ bool SoulArmoryManagerBody::TryApplySpellUnlockCard(const ItemRef& card) {
     return true;
 }
 
-bool SoulArmoryManagerBody::TryApplySpellUpgradeStoneCard(const ItemRef& card) {
+bool EternalCards::TryApplySpellUpgradeStoneCard(const ItemRef& card) {
     SpellManager* spells = SpellManager::Instance;
     if (!card || !card->isSpellUpgradeStone || card->spellUpgradeName.empty() || !spells) return false;
     return spells->UpgradeSpellFromStoneToNextBreakpoint(card->spellUpgradeName);
@@ -122,15 +128,15 @@ bool SoulArmoryManagerBody::TryApplySpellUpgradeStoneCard(const ItemRef& card) {
 
 // ---- mythic and legendary cards ----
 
-bool SoulArmoryManagerBody::TryApplyEternalMythicCard(const ItemRef& card, int& slot) {
+bool EternalCards::TryApplyEternalMythicCard(Host& host, const ItemRef& card, int& slot) {
     slot = -1;
     if (!card || !card->isMythicEffectCard) return false;
     std::vector<int> occupied;
     for (int i = 0; i < 3; ++i)
-        if (loadouts_.Worn()[static_cast<size_t>(i)]) occupied.push_back(i);
+        if (host.WornCards()[static_cast<size_t>(i)]) occupied.push_back(i);
     if (occupied.empty()) return false;
     const int picked = occupied[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(occupied.size())))];
-    Item& target = *loadouts_.Worn()[static_cast<size_t>(picked)];
+    Item& target = *host.WornCards()[static_cast<size_t>(picked)];
     CardRecords::EnsureItemEffectListsInitialized(target);
     CardRecords::SanitizeLegacyEternalMythicData(*card);
     if (card->mythicEffect == EternalMythicEffect::None) return false;
@@ -150,12 +156,12 @@ bool SoulArmoryManagerBody::TryApplyEternalMythicCard(const ItemRef& card, int& 
     return true;
 }
 
-bool SoulArmoryManagerBody::TryApplyLegendaryAffixCard(const ItemRef& card, int& slot) {
+bool EternalCards::TryApplyLegendaryAffixCard(Host& host, const ItemRef& card, int& slot) {
     slot = -1;
     if (!card) return false;
-    const int targetSlot = GetSlotIndexFromItem(card.get());
-    if (targetSlot < 0 || !loadouts_.Worn()[static_cast<size_t>(targetSlot)]) return false;
-    Item& target = *loadouts_.Worn()[static_cast<size_t>(targetSlot)];
+    const int targetSlot = CardRecords::GetSlotIndexFromItem(card.get());
+    if (targetSlot < 0 || !host.WornCards()[static_cast<size_t>(targetSlot)]) return false;
+    Item& target = *host.WornCards()[static_cast<size_t>(targetSlot)];
     CardRecords::EnsureItemEffectListsInitialized(target);
     CardAffixes::EnsureListFromLegacy(target);
 
@@ -173,18 +179,18 @@ bool SoulArmoryManagerBody::TryApplyLegendaryAffixCard(const ItemRef& card, int&
     auto held = std::find_if(target.legendaryAffixes.begin(), target.legendaryAffixes.end(),
                              [&](const AppliedLegendaryAffix& a) { return a.prefix == add.prefix; });
     // The prefix is in the field only while the loadout's stats are.
-    const bool live = statPush_.Applied();
+    const bool live = host.StatsApplied();
     if (held != target.legendaryAffixes.end()) {
         // Only a stronger value replaces it; a weaker or equal card is still used up.
         if (add.value > held->value) {
-            if (live && CardHooks::removeAffix) CardHooks::removeAffix(CardSource(&target), held->prefix, held->value);
+            if (live && CardHooks::removeAffix) CardHooks::removeAffix(CardLedgerSource(&target), held->prefix, held->value);
             held->rating = add.rating;
             held->value = add.value;
-            if (live && CardHooks::applyAffix) CardHooks::applyAffix(CardSource(&target), add.prefix, add.value);
+            if (live && CardHooks::applyAffix) CardHooks::applyAffix(CardLedgerSource(&target), add.prefix, add.value);
         }
     } else {
         target.legendaryAffixes.push_back(add);
-        if (live && CardHooks::applyAffix) CardHooks::applyAffix(CardSource(&target), add.prefix, add.value);
+        if (live && CardHooks::applyAffix) CardHooks::applyAffix(CardLedgerSource(&target), add.prefix, add.value);
     }
     target.legendaryPrefix = LegendaryPrefix::None;
     target.legendaryPrefixValue = 0;
@@ -195,30 +201,30 @@ bool SoulArmoryManagerBody::TryApplyLegendaryAffixCard(const ItemRef& card, int&
 
 // ---- artifacts ----
 
-bool SoulArmoryManagerBody::CanApplyArtifactCard(const Item* card) {
+bool EternalCards::CanApplyArtifactCard(const Item* card) {
     if (!card || !card->IsArtifact() || card->artifactEffectValue <= 0 ||
         card->artifactEffectType != ArtifactEffectType::SoulRefillCurrentSlider)
         return false;
     return CardHooks::soulBankFull && CardHooks::refillSoulBank && !CardHooks::soulBankFull();
 }
 
-bool SoulArmoryManagerBody::TryApplyArtifactCard(const ItemRef& card) {
+bool EternalCards::TryApplyArtifactCard(const ItemRef& card) {
     if (!CanApplyArtifactCard(card.get())) return false;
     CardHooks::refillSoulBank(std::min(card->artifactEffectValue, 100.0f) / 100.0f);
     return true;
 }
 
-int SoulArmoryManagerBody::GetArtifactCardCountInInventory() const {
+int EternalCards::GetArtifactCardCountInInventory(const Host& host) {
     int count = 0;
-    for (const ItemRef& card : inventory_.Items())
+    for (const ItemRef& card : host.Inventory().Items())
         if (card && card->IsArtifact()) count += ArtifactStacks::GetItemStackCount(card.get());
     return count;
 }
 
-float SoulArmoryManagerBody::GetArtifactDropSaturationWeight(float premiumArtifactWeightMultiplier) const {
+float EternalCards::GetArtifactDropSaturationWeight(const Host& host, float premiumArtifactWeightMultiplier) {
     const double m = std::clamp(premiumArtifactWeightMultiplier, 0.0f, 1.0f);
     double weight = 0;
-    for (const ItemRef& card : inventory_.Items()) {
+    for (const ItemRef& card : host.Inventory().Items()) {
         if (!(card && card->IsArtifact())) continue;
         double w = 1;
         switch (card->rarity) {
@@ -235,38 +241,34 @@ float SoulArmoryManagerBody::GetArtifactDropSaturationWeight(float premiumArtifa
     return static_cast<float>(std::max(0.0, weight));
 }
 
-bool SoulArmoryManagerBody::CanUseAnyArtifactCardFromInventory() const {
-    if (!IsEternalWaveActive()) return false;
-    return std::ranges::any_of(inventory_.Items(), [](const ItemRef& card) {
+bool EternalCards::CanUseAnyArtifactCardFromInventory(const Host& host) {
+    if (!SoulArmoryManager::IsEternalWaveActive()) return false;
+    return std::ranges::any_of(host.Inventory().Items(), [](const ItemRef& card) {
         return (card && card->IsArtifact()) && CanApplyArtifactCard(card.get());
     });
 }
 
-bool SoulArmoryManagerBody::TryUseAnyArtifactCardFromInventory() {
-    if (!IsEternalWaveActive()) return false;
-    const std::vector<ItemRef> snapshot = inventory_.Items();
+bool EternalCards::TryUseAnyArtifactCardFromInventory(Host& host) {
+    if (!SoulArmoryManager::IsEternalWaveActive()) return false;
+    const std::vector<ItemRef> snapshot = host.Inventory().Items();
     for (const ItemRef& card : snapshot) {
-        if (!(card && card->IsArtifact()) || !InventoryContainsItemByIdentity(card) || !CanApplyArtifactCard(card.get()))
+        if (!(card && card->IsArtifact()) || !host.Inventory().Contains(card.get()) || !CanApplyArtifactCard(card.get()))
             continue;
-        if (TryApplyEternalInventoryItem(card, true)) return true;
+        if (host.TryApplyEternalInventoryItem(card, true)) return true;
     }
     return false;
 }
 
-bool SoulArmoryManagerBody::HasPendingSpellUnlockCard(const std::string& spellName) const {
+bool EternalCards::HasPendingSpellUnlockCard(const Host& host, const std::string& spellName) {
     if (spellName.find_first_not_of(" \t\r\n") == std::string::npos) return false;
-    return std::ranges::any_of(inventory_.Items(), [&](const ItemRef& card) {
+    return std::ranges::any_of(host.Inventory().Items(), [&](const ItemRef& card) {
         return card && card->isSpellUnlockCard && card->spellUnlockName == spellName;
     });
 }
 
-std::string SoulArmoryManagerBody::GetGoldDurationLabel(Rarity rarity) {
-    return FormatGoldMinutes(GetGoldMinutesForRarity(rarity));
-}
-
 // ---- stat cards ----
 
-std::vector<StatType> SoulArmoryManagerBody::GetEternalStatTypes(const Item* card) {
+std::vector<StatType> EternalCards::GetEternalStatTypes(const Item* card) {
     std::vector<StatType> stats;
     if (!card) return stats;
     const Item& c = *card;
@@ -299,37 +301,37 @@ std::vector<StatType> SoulArmoryManagerBody::GetEternalStatTypes(const Item* car
     return stats;
 }
 
-int SoulArmoryManagerBody::GetEternalGradingWorld() {
+int EternalCards::GetEternalGradingWorld() {
     const int fallback = RunView::Current() ? RunView::Current()->WorldNumber() : 1;
     return CardHooks::eternalStatWorldNumber ? CardHooks::eternalStatWorldNumber(fallback) : std::max(1, fallback);
 }
 
-bool SoulArmoryManagerBody::TryApplyEternalStatCard(const ItemRef& card, int& slot) {
+bool EternalCards::TryApplyEternalStatCard(Host& host, const ItemRef& card, int& slot) {
     slot = -1;
     if (!card) return false;
-    const int targetSlot = GetSlotIndexFromItem(card.get());
-    if (targetSlot < 0 || !loadouts_.Worn()[static_cast<size_t>(targetSlot)]) return false;
+    const int targetSlot = CardRecords::GetSlotIndexFromItem(card.get());
+    if (targetSlot < 0 || !host.WornCards()[static_cast<size_t>(targetSlot)]) return false;
     const int world = GetEternalGradingWorld();
     const std::vector<StatType> stats = GetEternalStatTypes(card.get());
     if (stats.empty()) return false;
-    const ItemRef target = loadouts_.Worn()[static_cast<size_t>(targetSlot)];
-    for (StatType stat : stats) ApplyEternalStatToEquipped(target, *card, stat, world);
+    const ItemRef target = host.WornCards()[static_cast<size_t>(targetSlot)];
+    for (StatType stat : stats) ApplyEternalStatToEquipped(host, target, *card, stat, world);
     slot = targetSlot;
     return true;
 }
 
-void SoulArmoryManagerBody::ApplyEternalStatToEquipped(const ItemRef& target, const Item& statItem, StatType stat,
-                                                   int worldNumber) {
+void EternalCards::ApplyEternalStatToEquipped(Host& host, const ItemRef& target, const Item& statItem, StatType stat,
+                                              int worldNumber) {
     if (!target) return;
     Item& t = *target;
     const Item& c = statItem;
     const ItemRef delta = DeltaCardFor(t);
     // The target is in the field already; only the growth goes in, and only while it is.
     // The archer's rows are the grown card's whole values.
-    auto push = [this, &t](const ItemRef& card) {
-        if (!statPush_.Applied()) return;
-        ApplyStatsToSystems(card, false);
-        StateArcherRows(t);
+    auto push = [&host, &t](const ItemRef& card) {
+        if (!host.StatsApplied()) return;
+        host.ApplyStatsToSystems(card, false);
+        CardStatPush::StateArcherRows(t);
     };
     auto grade = [&](double value) { return StatRollConfig::Grade(static_cast<float>(value), stat, worldNumber); };
     auto addInt = [&](int Item::*field, std::string Item::*rating) {
@@ -378,7 +380,7 @@ void SoulArmoryManagerBody::ApplyEternalStatToEquipped(const ItemRef& target, co
                 const ItemRef old = DeltaCardFor(t);
                 old->singleSpellName = t.singleSpellName;
                 old->singleSpellDamageValue = t.singleSpellDamageValue;
-                if (statPush_.Applied()) RemoveStatsFromSystems(old);
+                if (host.StatsApplied()) host.RemoveStatsFromSystems(old);
                 t.singleSpellName = c.singleSpellName;
                 t.singleSpellDamageValue = c.singleSpellDamageValue;
             } else {
