@@ -52,4 +52,13 @@ inline bool InGameScene() {
 
 using vtest::EndHeadlessRun;
 
+// Ends the run when the benchmark returns, on every path: a scene left standing is torn
+// down at exit after the audio it still plays has gone, and crashes there.
+struct EndOfRun {
+    EndOfRun() = default;
+    EndOfRun(const EndOfRun&) = delete;
+    EndOfRun& operator=(const EndOfRun&) = delete;
+    ~EndOfRun() { engine::Application::ResetForTests(); }
+};
+
 }  // namespace vbench

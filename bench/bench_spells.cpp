@@ -65,6 +65,7 @@ bool PrepareSlots(vbench::ScratchFolder& folder) {
 
 void BM_SpellSlotRedraw(benchmark::State& state) {
     vbench::ScratchFolder folder;
+    const vbench::EndOfRun endOfRun;  // the scene goes before the process's own teardown
     if (!PrepareSlots(folder)) {
         state.SkipWithError("the game scene has no spell manager or too few spells");
         return;
@@ -117,6 +118,7 @@ BENCHMARK(BM_SpellSlotRedraw)->Unit(benchmark::kMicrosecond);
 // Infernal Arrows is on, so every frame walks the whole crowd.
 void BM_SpellManagerFrame(benchmark::State& state) {
     vbench::ScratchFolder folder;
+    const vbench::EndOfRun endOfRun;  // the scene goes before the process's own teardown
     if (!PrepareSlots(folder)) {
         state.SkipWithError("the game scene has no spell manager or too few spells");
         return;
