@@ -176,6 +176,8 @@ void BM_ServicesHttp500PlayersOnAMillionEntryBoard(benchmark::State& state) {
     config.dataDir = board.folder;
     // A player's connection idles while the other players of its thread take their turns.
     config.keepAliveMs = 30000;
+    // Every player signs in from this one loopback address, a new guest each round.
+    config.limits.guestsPerClientPerMinute = 1 << 20;
     services::ServicesServer server(config);
     if (!server.Start()) {
         state.SkipWithError(server.LastError().c_str());
