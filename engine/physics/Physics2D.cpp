@@ -363,7 +363,7 @@ struct PhysicsWorld {
     }
     bool LayersPair(int a, int b) const { return !((ignored[MatrixLayer(a)] >> MatrixLayer(b)) & 1u); }
 
-    int CellOf(float v) const {
+    [[gnu::always_inline]] inline int CellOf(float v) const {
         float f = v * invCell;
         if (!(f == f)) return 0;
         f = std::clamp(f, -1048576.0f, 1048576.0f);
@@ -731,7 +731,7 @@ struct PhysicsWorld {
         Record(ia, ib, out);
     }
     // A pair known to touch.
-    void Record(int ia, int ib, std::vector<Pair>& out) {
+    [[gnu::always_inline]] inline void Record(int ia, int ib, std::vector<Pair>& out) {
         const size_t ra = rankOf[static_cast<size_t>(ia)], rb = rankOf[static_cast<size_t>(ib)];
         const size_t lo = std::min(ra, rb), hi = std::max(ra, rb);
         if (pairsAsBits) {
@@ -1015,7 +1015,8 @@ struct PhysicsWorld {
             if (!(h.phases & phase)) continue;
             if (h.layers != -1 && kind != Kind::Collide) {
                 if (!otherLayerKnown) {
-                    otherLayer = other->layer();
+                    const GameObject* og = other->gameObject();
+                    otherLayer = og ? og->layer() : 0;  // Collider2D::layer, without the call
                     otherLayerKnown = true;
                 }
                 if (!Admits(h.layers, otherLayer)) continue;
