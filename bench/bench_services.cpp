@@ -75,7 +75,15 @@ struct Timings {
     std::vector<double> ms[kKinds];
     std::atomic<int> failures{0};
     std::atomic<int> firstFailure{0};
+    double cpuStart = 0;
+    double cpuSeconds = 0;  // every thread of the process over the load
 };
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 void Report(benchmark::State& state, Timings& t, double seconds) {
     size_t total = 0;
@@ -92,12 +100,16 @@ void Report(benchmark::State& state, Timings& t, double seconds) {
     state.counters["requests_per_s"] = static_cast<double>(total) / seconds;
     state.counters["requests"] = static_cast<double>(total);
     state.counters["failures"] = t.failures.load();
+    // CPU beside wall: the process's CPU over the load (over HTTP the clients' threads are in it).
+    state.counters["cpu_s"] = t.cpuSeconds;
+    state.counters["cpu_ms_per_request"] = total ? t.cpuSeconds * 1e3 / static_cast<double>(total) : 0;
     state.SetIterationTime(seconds);
 }
 
 // Players are dealt to the threads; each thread plays its players' rounds in turn.
 template <class SendFn>
 double RunLoad(Timings& t, int kThreads, SendFn send) {
+    t.cpuStart = ProcessCpuSeconds();
     const auto start = Clock::now();
     std::vector<std::thread> threads;
     for (int w = 0; w < kThreads; ++w) {
@@ -124,7 +136,9 @@ double RunLoad(Timings& t, int kThreads, SendFn send) {
         });
     }
     for (auto& th : threads) th.join();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    t.cpuSeconds = ProcessCpuSeconds() - t.cpuStart;
+    return seconds;
 }
 
 void BM_ServicesRouter500PlayersOnAMillionEntryBoard(benchmark::State& state) {
