@@ -10,6 +10,7 @@
 #include "combat/castle/LifeManager.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "combat/feedback/DamageMeterManager.h"
+#include "run/PrestigeRevivePanel.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -368,4 +369,49 @@ bool EnemySpawnerBody::PickBossExcluding(const engine::GameObject* excluded, eng
 
 void EnemySpawnerBody::LinkTwinThreatPair(engine::GameObject* left, engine::GameObject* right) {
     ConfigureTwinThreatLinkedBossPair(left->GetComponent<EnemyMovement>(), right->GetComponent<EnemyMovement>());
+}
+
+// --- the eternal flow's calls into the run ---------------------------------------------------
+
+void EnemySpawnerBody::StopBossWave() {
+    StopRoutine(spawnBossWaveCoroutine);
+    spawnBossWaveCoroutine = {};
+}
+
+void EnemySpawnerBody::StopRunRoutinesForReset() {
+    for (engine::RoutineHandle* r : {&spawnWavesCoroutine, &spawnBossWaveCoroutine, &goblin.Routine(), &events.Routine(),
+                                     &events.IntroTextRoutine(), &texts.WaveRoutine(), &texts.WorldStageRoutine()}) {
+        StopRoutine(*r);
+        *r = {};
+    }
+}
+
+void EnemySpawnerBody::ResumeWaveLoopIfIdle() {
+    if (!spawnWavesCoroutine.Running() && !spawnBossWaveCoroutine.Running() && isActiveAndEnabled())
+        spawnWavesCoroutine = StartRoutine(SpawnWaves());
+}
+
+void EnemySpawnerBody::StopWorldAndWaveTexts() {
+    StopRoutine(texts.WorldStageRoutine());
+    texts.WorldStageRoutine() = {};
+    StopRoutine(texts.WaveRoutine());
+    texts.WaveRoutine() = {};
+}
+
+void EnemySpawnerBody::ShowStatusLine(std::string text, engine::Color color, float duration) {
+    StopRoutine(texts.StatusRoutine());
+    texts.StatusRoutine() = StartRoutine(ShowStatusText(std::move(text), color, duration));
+}
+
+void EnemySpawnerBody::EnableBossButtonWithStartLabel() {
+    spawnBossButton->interactable = true;
+    SetBossButtonStartLabel();
+}
+
+void EnemySpawnerBody::ShowRevivePanel(LifeManager* life) {
+    ++revivePanelsShown;
+    if (PrestigeRevivePanel* panel = prestigeRevivePanel.get()) {
+        panel->Init(this, life);
+        panel->Show();
+    }
 }

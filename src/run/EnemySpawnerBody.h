@@ -24,6 +24,7 @@
 #include "run/ElitePortalChains.h"
 #include "run/EliteRoster.h"
 #include "run/EternalBossCleanup.h"
+#include "run/EternalFlow.h"
 #include "run/EternalPlans.h"
 #include "run/EternalPracticeIntro.h"
 #include "run/ManualEvents.h"
@@ -84,7 +85,7 @@ class PrestigeRevivePanel;
 
 class EnemySpawnerBody final : public engine::Cloneable<EnemySpawnerBody, EnemySpawner>,
                                 public EternalRunRequests,
-                                public EternalPlans::Host,
+                                public EternalFlow::Host,
                                 private EternalBossCleanup::Host,
                                 private EternalPracticeIntro::Host,
                                 private ManualEvents::Host {
@@ -161,34 +162,30 @@ public:
     // The rush after an eternal wave's last boss and the kill of leftover eternal adds.
     EternalBossCleanup cleanup;
 
-    // ===================== eternal preparation, revive and return (EnemySpawnerEternalFlow.cpp) ==========
+    // ===================== the eternal run's flow (EternalFlow.h, the spawner as its host) ==========
     // The preparation phase's practice dummies.
     EternalPracticeIntro intro;
     engine::Ref<PrestigeRevivePanel> prestigeRevivePanel;
 
-    bool BeginEternalDummyIntro();
-    void StopEternalDummyIntro(bool consumePendingFlag);
-    bool ShouldStartEternalDummyIntro() const;
-    void ShowEternalPreparationWorldText();
+    bool BeginEternalDummyIntro() { return EternalFlow::BeginIntro(*this); }
+    void StopEternalDummyIntro(bool consumePendingFlag) { EternalFlow::StopIntro(*this, consumePendingFlag); }
+    bool ShouldStartEternalDummyIntro() const { return EternalFlow::ShouldStartIntro(*this); }
     // EternalRunRequests
-    void PrepareForPrestigeReset() override;
-    void StartPrestigeRunFromWorldOne() override;
-    void ReturnToNormalRun() override;
-    void ShowEternalTimeoutFeedback() override;
+    void PrepareForPrestigeReset() override { EternalFlow::PrepareForReset(*this); }
+    void StartPrestigeRunFromWorldOne() override { EternalFlow::StartRunFromWorldOne(*this); }
+    void ReturnToNormalRun() override { EternalFlow::ReturnToNormalRun(*this); }
+    void ShowEternalTimeoutFeedback() override { EternalFlow::ShowFailFeedback(*this, Tuning().eternalTimerFailText); }
     void MultiplyBurnStacksOfActiveEnemies(int multiplier) override;
-    // Boss adds and the boss rush.
-    engine::Routine SpawnPrestigeAddsGradual();
-    bool ShouldAbortPrestigeAddSpawn() const;
-    EnemyMovement* SpawnEternalBossAdd(engine::GameObject* addTemplate) override;
+    // Boss adds.
+    engine::Routine SpawnPrestigeAddsGradual() { return EternalFlow::SpawnAddsGradual(*this); }
+    EnemyMovement* SpawnEternalBossAdd(engine::GameObject* addTemplate) override {
+        return EternalFlow::SpawnBossAdd(*this, addTemplate);
+    }
     // Death, revive and return.
-    void AutoReviveAfterDeath(LifeManager* life);
-    void PauseFlowForRevivePanel();
-    void ResumeEternalWaveFlow();
-    void MarkPrestigeRevivePromptUsed() override;
-    void ReenterPrestigeAfterRevive() override;
+    void SuspendPrestigeAndShowRevivePanel(LifeManager* life) { EternalFlow::SuspendAndShowRevivePanel(*this, life); }
+    void MarkPrestigeRevivePromptUsed() override { EternalFlow::MarkRevivePromptUsed(*this); }
+    void ReenterPrestigeAfterRevive() override { EternalFlow::ReenterAfterRevive(*this); }
     void ExitPrestigeAfterDeath() override { ReturnToNormalRun(); }
-    void ShowEternalFailFeedback(const std::string& message);
-    void ShowEternalDeathFeedback() { ShowEternalFailFeedback(Tuning().eternalDeathFailText); }
 
     // The manual events from the event portals, with where the run stood and the chaos tint.
     ManualEvents events;
@@ -566,7 +563,6 @@ public:
     // --- game over ---
     void GameOver();
     void CompleteGameOverRecovery();
-    void SuspendPrestigeAndShowRevivePanel(LifeManager* life);
     int revivePanelsShown = 0;
     // The castle's calls: an eternal run is held for the revive panel, any other run ends.
     CastleFall CastleFell() override;
@@ -791,6 +787,55 @@ private:
     void SetCurrentBoss(engine::GameObject* boss) override { currentBoss = boss; }
     bool TwinThreatPairActive() const override { return IsTwinThreatBossPairActive(); }
     void LinkTwinThreatPair(engine::GameObject* left, engine::GameObject* right) override;
+    bool FlowPrestigeBoost() const override { return isPrestigeBoost; }
+    void SetPrestigeBoost(bool boost) override { isPrestigeBoost = boost; }
+    void SetPrestigeSuspended(bool suspended) override { prestigeSuspended = suspended; }
+    void SetFlowGameOver(bool over) override { gameOver = over; }
+    void SetFlowPausedByRevivePanel(bool paused) override { flowPausedByRevivePanel = paused; }
+    void SetWaitingForPlayer(bool waiting) override { waitingForPlayerAfterBoss = waiting; }
+    void SetBattleBoss(bool boss) override { battleBoss = boss; }
+    void SetWorldAndWave(int worldNumberNow, int wave) override {
+        worldNumber = worldNumberNow;
+        waveInWorld = wave;
+    }
+    void SetAutoContinue(bool on) override { SetAutoContinueAfterBoss(on); }
+    void ResetAdditionalBossTimer() override { additionalBossTimer = 0; }
+    void SuppressSaves() override { suppressSaveData = true; }
+    void SaveRun() override { SaveData(); }
+    bool IntroActive() const override { return intro.Active(); }
+    bool IntroHasDummy() const override { return intro.HasDummyTemplate(); }
+    void EnterIntro() override { intro.Enter(); }
+    void StartIntroDummies() override { intro.StartDummies(*this); }
+    void DespawnIntroDummies() override { intro.DespawnAll(); }
+    void StopIntro() override { intro.Stop(*this); }
+    void StopBossWave() override;
+    void StopRunRoutinesForReset() override;
+    void ResumeWaveLoopIfIdle() override;
+    bool FlowBossFightActive() const override { return IsBossFightActive(); }
+    void NotifyFlowBossFightEnded(std::string_view reason) override { NotifyBossFightEnded(reason); }
+    void ResetBossFightForRetry(std::string_view reason, bool notifyAttempt) override {
+        ResetBossFightStateForManualRetry(reason, notifyAttempt);
+    }
+    void ShowBossTimer(bool visible) override { ShowBossTimerDisplay(visible); }
+    void ResetBossTimerFill(bool hide) override { ResetBossTimerFillVisuals(hide); }
+    bool BossDefeatedThisWave() const override { return cleanup.BossDefeatedThisWave(); }
+    bool SpawnCountedNormal() override { return SpawnEnemy(); }
+    bool SpawnCountedBig() override { return SpawnBigEnemy(); }
+    void DropManualEvent() override { events.Drop(); }
+    void PauseManualEventForRevivePanel() override { events.StopForRevivePanel(*this); }
+    void StopWorldAndWaveTexts() override;
+    void StopWaveSkipBanner() override { StopWaveSkipBannerRoutine(); }
+    void ShowStatusLine(std::string text, engine::Color color, float duration) override;
+    void EnableBossButtonWithStartLabel() override;
+    void HideEternalBossReward() override { HideEternalBossRewardText(); }
+    void ResetEternalModifiers() override { ResetEternalModifierRuntimeState(); }
+    void ResetCastleRegenDebuff() override { ResetCastleEternalRegenDebuff(); }
+    void PlayBoostEffect() override { PlayPrestigeBoostEffect(); }
+    void StopBoostEffect() override { StopPrestigeBoostEffect(); }
+    bool RevivePromptUsed() const override { return prestigeRevivePromptUsed; }
+    void NoteRevivePromptUsed() override { prestigeRevivePromptUsed = true; }
+    void ShowRevivePanel(LifeManager* life) override;
+    engine::Component& FlowComponent() override { return *this; }
     engine::RoutineHandle StartHostRoutine(engine::Routine routine) override { return StartRoutine(std::move(routine)); }
     void StopHostRoutine(engine::RoutineHandle& handle) override { StopRoutine(handle); }
 };

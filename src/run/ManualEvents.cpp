@@ -407,6 +407,13 @@ void ManualEvents::StopForBossFight(Host& host) {
     host.SetEventActive(false);
 }
 
+void ManualEvents::StopForRevivePanel(Host& host) {
+    if (!host.EventActive() || !routine_.Running()) return;
+    StopRoutineAndFadeBack(host, 0.25f);
+    active_.reset();
+    if (EventManager* events = EventManager::Instance) events->SetEventButtonsInteractable(true);
+}
+
 void ManualEvents::StopRoutineAndFadeBack(Host& host, float seconds) {
     host.StopHostRoutine(routine_);
     routine_ = {};

@@ -119,6 +119,9 @@ public:
     void EndAllAtGameOver(Host& host);
     // The boss button was pressed during an event: its routine and enemies go, the tint fades back.
     void StopForBossFight(Host& host);
+    // The revive panel opens over a running event: its routine stops, the tint fades back
+    // quickly, and the portals take entries again.
+    void StopForRevivePanel(Host& host);
     // Its routine stops and the tint fades back over `seconds`; the event is no longer active.
     void StopRoutineAndFadeBack(Host& host, float seconds);
 
