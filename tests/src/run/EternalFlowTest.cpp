@@ -1,0 +1,90 @@
+// The eternal flow on a small field: the fail lines come from the designer record (a blank
+// one reads "Try Again"), and the reset before a new eternal run stops every flow, writes
+// nothing more and leaves the new run at its first world and wave.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/save/PPAdapter.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Label.h"
+#include "run/EternalFlow.h"
+#include "run/ManualEvents.h"
+#include "src/run/RunTestField.h"
+#include "src/run/SpawnerProbe.h"
+
+using MyGame::PPAdapter;
+
+namespace {
+
+class EternalFlowTest : public runtest::RunField {
+protected:
+    void SetUp() override {
+        RunField::SetUp();
+        MakeSpawner(false);
+        AddBossButton();
+        status = engine::GameObject::Create("Status")->AddComponent<engine::Label>();
+        spawnerprobe::SceneRefsOf(spawner).victoryText = status;
+        Activate();
+    }
+    engine::Label* status = nullptr;
+};
+
+TEST_F(EternalFlowTest, TheFailLinesComeFromTheDesignerRecordAndABlankOneReadsTryAgain) {
+    const struct {
+        std::string death, timer;
+        bool timeout;
+        const char* shown;
+    } cases[] = {
+        {"Fallen!", "Too slow", false, "Fallen!"},
+        {"Fallen!", "Too slow", true, "Too slow"},
+        {"   ", "Too slow", false, "Try Again"},
+        {"Fallen!", "", true, "Try Again"},
+    };
+    for (const auto& c : cases) {
+        SpawnerTuning& tuning = spawnerprobe::TuningOf(spawner);
+        tuning.eternalDeathFailText = c.death;
+        tuning.eternalTimerFailText = c.timer;
+        tuning.eternalFailTextDuration = 5;
+        if (c.timeout) spawner->ShowEternalTimeoutFeedback();
+        else EternalFlow::ShowFailFeedback(*spawner, spawner->Tuning().eternalDeathFailText);
+        Frame(kDt);
+        EXPECT_EQ(status->text(), c.shown) << "death \"" << c.death << "\", timer \"" << c.timer << "\"";
+        EXPECT_TRUE(status->gameObject()->activeSelf());
+    }
+}
+
+TEST_F(EternalFlowTest, TheResetStopsEveryFlowWritesNothingMoreAndTheNewRunStartsAtItsFirstWorld) {
+    spawnerprobe::TuningOf(spawner).eventEldrynoxPrefab = MakeTemplate("Eldrynox");
+    spawner->worldNumber = 12;
+    spawner->waveInWorld = 3;
+    spawner->StartGame();
+    Run(0.3f, false);
+    spawner->SaveData();
+    ASSERT_EQ(PPAdapter::GetInt("WorldNumber", 0), 12);
+    spawner->StartManualEvent(static_cast<int>(ManualEvents::Id::Eldrynox));
+    ASSERT_TRUE(spawner->IsManualEventRunning());
+    spawner->IncreaseBossTimer(7);
+
+    spawner->PrepareForPrestigeReset();
+    EXPECT_FALSE(spawner->IsRunLoopRunning());
+    EXPECT_FALSE(spawner->IsManualEventRunning());
+    EXPECT_FALSE(spawner->isEventActive);
+    EXPECT_FALSE(spawner->bossTimerActive);
+    EXPECT_TRUE(spawner->battleBoss);
+    EXPECT_FALSE(spawner->IsBossButtonVisible());
+    EXPECT_EQ(spawnerprobe::CurrentEnemyCount(spawner), 0);
+
+    spawner->StartPrestigeRunFromWorldOne();
+    EXPECT_TRUE(spawner->isPrestigeBoost);
+    EXPECT_EQ(spawner->worldNumber, 1);
+    EXPECT_EQ(spawner->waveInWorld, 1);
+    EXPECT_EQ(spawner->AdditionalBossTimer(), 0);
+    EXPECT_TRUE(spawner->GetAutoContinueAfterBoss());
+    spawner->SaveData();
+    EXPECT_EQ(PPAdapter::GetInt("WorldNumber", 0), 12) << "nothing is written until the reload";
+    Run(1.0f, false);
+    EXPECT_FALSE(spawner->IsRunLoopRunning()) << "no flow comes back by itself";
+}
+
+}  // namespace
