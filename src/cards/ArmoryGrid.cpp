@@ -204,7 +204,7 @@ void ArmoryGrid::RefreshNewCardMarks() const {
 }
 
 void ArmoryGrid::Refresh(Host& host, bool keepSelection) {
-    if (ShouldDefer(host.GridTuning())) {
+    if (ShouldDefer(host.ScreenTuning())) {
         refreshPending_ = true;
         return;
     }
@@ -263,7 +263,7 @@ void ArmoryGrid::Refresh(Host& host, bool keepSelection) {
     for (const ItemRef& card : others) SpawnCell(card, host.CellOwner());
     if (!SoulArmoryManager::IsEternalWaveActive() && !showingDeleted_)
         CreateSectionHeaders(static_cast<int>(loadout.size()), static_cast<int>(others.size()), startRow, columns,
-                             host.GridTuning());
+                             host.ScreenTuning());
     if (keepSelection) RestoreSelection(host, remembered);
     MultiSelection& multi = host.Multi();
     if (multi.Active()) {

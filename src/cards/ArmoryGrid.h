@@ -38,7 +38,7 @@ public:
     // What a refresh asks of the armory.
     class Host {
     public:
-        virtual const SoulArmoryTuning& GridTuning() const = 0;
+        virtual const SoulArmoryTuning& ScreenTuning() const = 0;
         virtual const ArmoryButtons& Buttons() const = 0;
         virtual CardInventory& Inventory() = 0;
         virtual const std::vector<ItemRef>& InventoryItems() const = 0;

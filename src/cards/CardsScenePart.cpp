@@ -312,8 +312,7 @@ void BuildScreen(SoulArmoryManagerBody& armory, const MyGame::DataFile& data) {
     nextTitle->alignment = engine::TextAnchor::MiddleCenter;
     nextTitle->color = Color::FromBytes(236, 204, 120);
     nextTitle->raycastTarget = false;
-    armory.upgradePreviewView = next->gameObject();
-    armory.upgradePreviewContainer = next;
+    armory.LvlUp().SetPreview(next->gameObject(), next);
     const Color gold = Color::FromBytes(236, 204, 120), pale = Color::FromBytes(200, 196, 210),
                 red = Color::FromBytes(226, 120, 110);
     const engine::Vector2 buttonSize{200, 42};
@@ -340,13 +339,13 @@ void BuildScreen(SoulArmoryManagerBody& armory, const MyGame::DataFile& data) {
     Place(engine::RectTransform::Of(cost->gameObject()), {0.5f, 0.5f}, {0.5f, 0.5f}, {column, -96}, {220, 36});
     cost->alignment = engine::TextAnchor::MiddleCenter;
     cost->color = Color::FromBytes(220, 200, 255);
-    armory.upgradeCostText = cost;
+    armory.LvlUp().SetCostText(cost);
     auto* short_ = UiFactory::CreateLabel("NotEnoughSoulPower", &view->transform(), "", 24);
     Place(engine::RectTransform::Of(short_->gameObject()), {0.5f, 0.5f}, {0.5f, 0.5f}, {column, -124}, {260, 30});
     short_->alignment = engine::TextAnchor::MiddleCenter;
     short_->raycastTarget = false;
     short_->gameObject()->SetActive(false);
-    armory.notEnoughSoulPowerText = short_;
+    armory.LvlUp().SetShortText(short_);
     armory.Buttons().SetEquipLabel("Equip");
     view->gameObject()->SetActive(false);
 

@@ -203,7 +203,7 @@ void SoulArmoryManagerBody::ExtractInventoryCard(const ItemRef& card, bool defer
         ArmoryButtons::Show(buttons_.Unequip(), false);
         ArmoryButtons::Show(buttons_.Extract(), false);
     }
-    if (AreSameCard(keep, upgradeCandidateItem)) upgradeCandidateItem = nullptr;
+    if (AreSameCard(keep, lvlUp_.Candidate())) lvlUp_.SetCandidate(nullptr);
 }
 
 void SoulArmoryManagerBody::ExtractEquippedCard(int slot) {
@@ -327,7 +327,7 @@ void SoulArmoryManagerBody::OnExtractAllButtonClicked() {
     confirmationPanel->Show("Extract All", message, [this] {
         ExtractAllCards();
         if (DualVolumeControl::Instance) DualVolumeControl::Instance->PlayExtractionSound();
-        if (!IsEternalWaveActive() && isInUpgradeMode) RefreshLvlUpViewAfterExtractAll();
+        if (!IsEternalWaveActive() && lvlUp_.InUpgradeMode()) RefreshLvlUpViewAfterExtractAll();
     }, nullptr);
 }
 
@@ -350,7 +350,7 @@ std::string SoulArmoryManagerBody::FormatGoldMinutes(int minutes) {
 // The card being levelled stayed (locked or in a loadout): it keeps the mode with a fresh
 // view, preview and cost line.
 void SoulArmoryManagerBody::RefreshLvlUpViewAfterExtractAll() {
-    if (!upgradeCandidateItem) {
+    if (!lvlUp_.Candidate()) {
         OnAbortUpgradeClicked();
         return;
     }
@@ -359,7 +359,7 @@ void SoulArmoryManagerBody::RefreshLvlUpViewAfterExtractAll() {
         engine::GameObject* copy = engine::Instantiate(templates_.Card(), &previewContainer->transform(), false);
         copy->SetActive(true);
         if (Card* view = copy->GetComponent<Card>()) {
-            view->SetStatsFromItem(upgradeCandidateItem);
+            view->SetStatsFromItem(lvlUp_.Candidate());
             view->suppressSoulPowerDisplay = IsEternalWaveActive();
             view->ShowCardImmediately();
             previewCardInstance = copy;
@@ -367,7 +367,7 @@ void SoulArmoryManagerBody::RefreshLvlUpViewAfterExtractAll() {
             engine::Destroy(copy);
         }
     }
-    currentlySelectedItemInInventory = upgradeCandidateItem;
-    ShowUpgradePreviewCard(upgradeCandidateItem);
+    currentlySelectedItemInInventory = lvlUp_.Candidate();
+    ShowUpgradePreviewCard(lvlUp_.Candidate());
     UpdateUpgradeCostText();
 }

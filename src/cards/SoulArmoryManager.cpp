@@ -43,6 +43,23 @@ void SoulArmoryManagerBody::SetInventoryCardsRuntimeActive(bool isActive, bool f
     if (grid_.SetRuntimeActive(isActive, flushPendingRefresh, Tuning())) UpdateInventoryDisplay(true);
 }
 
+void SoulArmoryManagerBody::OnUpgradeButtonClicked() {
+    EndLockSelectMode(false);
+    if (IsEternalWaveActive() || !currentlySelectedItemInInventory) return;
+    const ItemRef card = currentlySelectedItemInInventory;
+    lvlUp_.Enter(*this, card);
+}
+
+void SoulArmoryManagerBody::ShowNotEnoughSoulPowerHint() { lvlUp_.ShowNotEnoughHint(Tuning(), buttons_.LvlUp().get()); }
+
+void SoulArmoryManagerBody::SetupLvlUpDisabledOverlay() {
+    if (engine::Button* tap = lvlUp_.SetupDisabledOverlay(buttons_.LvlUp().get())) BindOverlayTap(tap);
+}
+
+void SoulArmoryManagerBody::BindOverlayTap(engine::Button* tap) {
+    buttonSubs_ += tap->onClick.Subscribe([this] { ShowNotEnoughSoulPowerHint(); });
+}
+
 void SoulArmoryManagerBody::Awake() {
     if (!ClaimInstance()) return;
     LoadAllCardLoadouts();
@@ -73,7 +90,7 @@ void SoulArmoryManagerBody::Awake() {
     ArmoryButtons::Show(buttons_.Upgrade(), false);
     ArmoryButtons::Show(buttons_.LvlUp(), false);
     ArmoryButtons::Show(buttons_.Abort(), false);
-    if (upgradeCostText) upgradeCostText->gameObject()->SetActive(false);
+    if (engine::Label* cost = lvlUp_.CostText()) cost->gameObject()->SetActive(false);
     wire(buttons_.StartLockMode(), &SoulArmoryManagerBody::StartLockSelectMode);
     wire(buttons_.EndLockMode(), &SoulArmoryManagerBody::EndSelectionModes);
     ArmoryButtons::Show(buttons_.EndLockMode(), false);
@@ -87,7 +104,7 @@ void SoulArmoryManagerBody::Awake() {
     UpdateFilterButtonVisuals();
     SetupCompareButton();
     SetupLvlUpDisabledOverlay();
-    if (upgradePreviewView) upgradePreviewView->SetActive(false);
+    lvlUp_.HidePreviewView();
     SetCardViewVisible(false);
     LoadEternalAutoActivatePreference();
     if (eternalAutoActivateToggle)

@@ -28,6 +28,7 @@
 //   CardViewTemplates.h     the card view templates and which one a view takes
 //   ArmoryButtons.h         the screen's buttons and the labels they go back to
 //   ArmoryGrid.h            the card grid: cells, filter, held-back refreshes (the body is its Host)
+//   ArmoryLvlUpScreen.h     the Lvl Up mode, its next-level preview, cost line and cover (the body is its Host)
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -40,6 +41,7 @@
 #include "app/save/StoredList.h"
 #include "cards/ArmoryButtons.h"
 #include "cards/ArmoryGrid.h"
+#include "cards/ArmoryLvlUpScreen.h"
 #include "cards/ArmoryHooks.h"
 #include "cards/CardAffixes.h"
 #include "cards/ArmoryReset.h"
@@ -90,6 +92,7 @@ class InventoryCardUI;
 
 class SoulArmoryManagerBody final : public engine::Cloneable<SoulArmoryManagerBody, SoulArmoryManager>,
                                     private ArmoryGrid::Host,
+                                    private ArmoryLvlUpScreen::Host,
                                     public CardStatPush::Host,
                                     public CardIntake::Host,
                                     public ArmoryReset::Host,
@@ -137,12 +140,11 @@ public:
     engine::Ref<engine::Label> currencyText;
 
     // ---- the screen: grid, detail view, buttons (all optional) ----
-    bool isInUpgradeMode = false;
     ItemRef currentlySelectedItemInInventory;
     std::vector<engine::Ref<engine::RectTransform>> equippedCardSlots;
     std::array<engine::Ref<engine::GameObject>, 3> equippedCardInstances;
     engine::Ref<ConfirmationPanel> confirmationPanel;
-    bool IsInUpgradeMode() const override { return isInUpgradeMode; }
+    bool IsInUpgradeMode() const override { return lvlUp_.InUpgradeMode(); }
     ItemRef SelectedCard() const override { return currentlySelectedItemInInventory; }
     const std::vector<InventoryCardUI*>& InventoryCells() const override { return grid_.Cells(); }
     engine::RectTransform* InventoryContent() const override { return grid_.Content(); }
@@ -167,10 +169,6 @@ public:
     bool currentPreviewUsesEternalInventoryCardPrefab = false;
     engine::Ref<engine::GameObject> legendaryExtractEffect;
 
-    // ---- Lvl Up ----
-    static constexpr int MaxLowRarityUpgrades = 50;
-    engine::Ref<engine::Label> upgradeCostText;
-    ItemRef upgradeCandidateItem;
 
 
 
@@ -377,39 +375,28 @@ public:
     void UnequipCard(int slot);
 
     // ---- Lvl Up ----
-    engine::Ref<engine::GameObject> upgradePreviewView;
-    engine::Ref<engine::RectTransform> upgradePreviewContainer;
-    engine::Ref<engine::GameObject> upgradePreviewCardInstance;
-    ItemRef upgradePreviewItem;  // the next level's copy the preview shows
-    engine::Ref<engine::GameObject> lvlUpDisabledOverlay;
-    engine::Ref<engine::Label> notEnoughSoulPowerText;
-    engine::Vector2 notEnoughSoulPowerTextStartPos;
+    // The Lvl Up mode's screen; the buttons' and the hold's calls forward to it.
+    ArmoryLvlUpScreen& LvlUp() { return lvlUp_; }
+    const ArmoryLvlUpScreen& LvlUp() const { return lvlUp_; }
     void OnUpgradeButtonClicked();
-    void EnterUpgradeMode(const ItemRef& item);
-    void OnAbortUpgradeClicked();
-    void UpdateUpgradeCostText();
-    static Item CreateUpgradedItemCopy(const ItemRef& base);
-    void ShowUpgradePreviewCard(const ItemRef& base);
+    void OnAbortUpgradeClicked() { lvlUp_.Abort(*this); }
+    void UpdateUpgradeCostText() { lvlUp_.UpdateCostText(*this); }
+    void ShowUpgradePreviewCard(const ItemRef& base) { lvlUp_.ShowPreviewCard(*this, base); }
     void ShowNotEnoughSoulPowerHint();
     void UpdateEquippedSlotForItem(const ItemRef& item) override;
-    bool IsSoulEquipUpgradeIntroActive() const;
-    void PlayContinuousUpgradeReleaseCue();
+    void PlayContinuousUpgradeReleaseCue() { ArmoryLvlUpScreen::PlayReleaseCue(); }
     void SetupLvlUpDisabledOverlay();
     void RefreshLvlUpViewAfterExtractAll();
-    void OnLvlUpButtonClicked();
-    void PerformLvlUp();
-    void RefreshMainCardView(const ItemRef& card);
+    void OnLvlUpButtonClicked() { PerformLvlUp(); }
+    void PerformLvlUp() { lvlUp_.PerformLvlUp(*this); }
     float MinimumContinuousUpgradeInterval() const { return std::max(Tuning().rapidUpgradeFxDelay, 0.01f); }
-    void SetContinuousUpgradeSoundScale(float scale);
-    void ClearContinuousUpgradeSoundScale();
-    void SetPreviewUpgradeFlashVisible(bool visible);
-    void SetCardViewUpgradeFxSuppressed(bool suppressed);
+    void SetContinuousUpgradeSoundScale(float scale) { upgradeFx_.SetSoundScale(scale); }
+    void ClearContinuousUpgradeSoundScale() { upgradeFx_.ClearSoundScale(); }
+    void SetCardViewUpgradeFxSuppressed(bool suppressed) { ArmoryLvlUpScreen::SetFxSuppressed(*this, suppressed); }
     const UpgradeFxPacing& UpgradeFx() const { return upgradeFx_; }
-    engine::Routine PlayCardViewUpgradeAnimationThenRefresh(ItemRef card, float waitOverride);
-    void RestartUpgradeFxOnAnimator(engine::Animator* animator) const;
     // The card view: the preview container's first child, and its card component.
-    engine::GameObject* GetPreviewCardView() const;
-    Card* GetPreviewCardComponent() const;
+    engine::GameObject* GetPreviewCardView() const override;
+    Card* GetPreviewCardComponent() const override;
 
     // ---- extraction and the deleted-card history ----
     bool IsItemProtectedFromExtraction(const ItemRef& card) const;
@@ -462,8 +449,13 @@ private:
     ItemRef TakeFromMap(const ItemRef& card, const std::map<std::string, ItemRef>& byId) const;
     engine::SubscriptionSet buttonSubs_;
 
-    // ArmoryGrid::Host (the rest are the body's own calls)
-    const SoulArmoryTuning& GridTuning() const override { return Tuning(); }
+    // ArmoryGrid::Host and ArmoryLvlUpScreen::Host (the rest are the body's own calls)
+    const SoulArmoryTuning& ScreenTuning() const override { return Tuning(); }
+    engine::GameObject* PreviewCardInstance() const override { return previewCardInstance.get(); }
+    UpgradeFxPacing& Fx() override { return upgradeFx_; }
+    void StartFxRoutine(engine::Routine routine) override { upgradeFx_.Routine() = StartRoutine(std::move(routine)); }
+    void StopFxRoutine() override { StopRoutine(upgradeFx_.Routine()); }
+    void BindOverlayTap(engine::Button* tap) override;
     void SelectCard(const ItemRef& card) override { currentlySelectedItemInInventory = card; }
     MultiSelection& Multi() override { return multiSelection_; }
     SoulArmoryManagerBody* CellOwner() override { return this; }
@@ -484,6 +476,7 @@ private:
     CardViewTemplates templates_;
     ArmoryButtons buttons_;
     ArmoryGrid grid_;
+    ArmoryLvlUpScreen lvlUp_;
     DeletedCardHistory history_;
     NewCardOrder newCards_;
     UpgradeFxPacing upgradeFx_;

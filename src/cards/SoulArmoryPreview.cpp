@@ -96,7 +96,7 @@ void SoulArmoryManagerBody::ClearPreview() {
 void SoulArmoryManagerBody::PreviewItem(const ItemRef& item, bool useEternalInventoryCardPrefab) {
     if (!item) return;
     if (currentlySelectedItemInInventory && currentlySelectedItemInInventory.get() != item.get()) CloseCompareView();
-    if (isInUpgradeMode) OnAbortUpgradeClicked();
+    if (lvlUp_.InUpgradeMode()) OnAbortUpgradeClicked();
     SetCardViewVisible(true);
     ClearPreview();
     currentPreviewUsesEternalInventoryCardPrefab = useEternalInventoryCardPrefab && IsEternalWaveActive();
@@ -145,7 +145,7 @@ void SoulArmoryManagerBody::PreviewItem(const ItemRef& item, bool useEternalInve
         ArmoryButtons::Show(buttons_.Upgrade(), false);
         ArmoryButtons::Show(buttons_.LvlUp(), false);
         ArmoryButtons::Show(buttons_.Abort(), false);
-        if (upgradeCostText) upgradeCostText->gameObject()->SetActive(false);
+        if (engine::Label* cost = lvlUp_.CostText()) cost->gameObject()->SetActive(false);
         ArmoryButtons::Show(buttons_.Compare(), false);
         CloseCompareView();
         if (DualVolumeControl::Instance) DualVolumeControl::Instance->PlayInventorySelectionSound();
@@ -174,7 +174,7 @@ void SoulArmoryManagerBody::PreviewItem(const ItemRef& item, bool useEternalInve
     ArmoryButtons::Show(buttons_.Upgrade(), upgrade);
     ArmoryButtons::Show(buttons_.LvlUp(), false);
     ArmoryButtons::Show(buttons_.Abort(), false);
-    if (upgradeCostText) upgradeCostText->gameObject()->SetActive(false);
+    if (engine::Label* cost = lvlUp_.CostText()) cost->gameObject()->SetActive(false);
     ArmoryButtons::Show(buttons_.Equip(), equip);
     ArmoryButtons::Show(buttons_.Unequip(), unequip);
     ArmoryButtons::Show(buttons_.Extract(), extract);
@@ -238,14 +238,36 @@ void SoulArmoryManagerBody::ClearSingleSelectionAndPreview() {
 }
 
 void SoulArmoryManagerBody::OnClosePreviewButtonClicked() {
-    if (isInUpgradeMode) return;
+    if (lvlUp_.InUpgradeMode()) return;
     CloseCardPreview();
     ArmoryButtons::Show(buttons_.Upgrade(), false);
     ArmoryButtons::Show(buttons_.LvlUp(), false);
-    if (upgradeCostText) upgradeCostText->gameObject()->SetActive(false);
+    if (engine::Label* cost = lvlUp_.CostText()) cost->gameObject()->SetActive(false);
     ArmoryButtons::Show(buttons_.Equip(), false);
     ArmoryButtons::Show(buttons_.Unequip(), false);
     ArmoryButtons::Show(buttons_.Extract(), false);
+}
+
+// ---- the equipped slots ----
+
+void SoulArmoryManagerBody::UpdateEquippedSlotForItem(const ItemRef& item) {
+    const int slot = GetCurrentEquippedSlotIndex(item);
+    if (slot < 0) return;
+    const auto i = static_cast<size_t>(slot);
+    if (equippedCardInstances[i]) engine::Destroy(equippedCardInstances[i].get());
+    equippedCardInstances[i] = nullptr;
+    engine::GameObject* prefab = ResolveCardStatsPrefab();
+    if (!prefab || i >= equippedCardSlots.size() || !equippedCardSlots[i]) return;
+    engine::GameObject* copy = engine::Instantiate(prefab, &equippedCardSlots[i]->transform(), false);
+    copy->transform().SetLocalPosition({0, 0, 0});
+    copy->SetActive(true);
+    if (Card* view = copy->GetComponent<Card>()) {
+        view->SetStatsFromItem(item);
+        view->suppressSoulPowerDisplay = IsEternalWaveActive();
+        if (IsEternalWaveActive()) view->cardRarity = GetEquippedViewRarity(item.get());
+        view->ShowCardImmediately();
+    }
+    equippedCardInstances[i] = copy;
 }
 
 // ---- equip and unequip ----

@@ -224,7 +224,7 @@ bool SoulArmoryManagerBody::TryGetComparableEquippedItem(const ItemRef& card, It
 
 void SoulArmoryManagerBody::RefreshCompareButtonState(const ItemRef& card) {
     ItemRef equipped;
-    const bool show = !isInUpgradeMode && card && TryGetComparableEquippedItem(card, equipped);
+    const bool show = !lvlUp_.InUpgradeMode() && card && TryGetComparableEquippedItem(card, equipped);
     ArmoryButtons::Show(buttons_.Compare(), show);
     if (!show) CloseCompareView();
 }
@@ -285,7 +285,7 @@ void SoulArmoryManagerBody::RestoreCompareConflictingButtonsIfNeeded() {
     const auto wasShown = compareCoveredShown_.Take();
     if (!wasShown) return;
     const auto [extract, upgrade, compare] = *wasShown;
-    if (IsCardViewVisible() && currentlySelectedItemInInventory && !isInUpgradeMode) {
+    if (IsCardViewVisible() && currentlySelectedItemInInventory && !lvlUp_.InUpgradeMode()) {
         ArmoryButtons::Show(buttons_.Extract(), extract);
         ArmoryButtons::Show(buttons_.Upgrade(), upgrade);
         ItemRef equipped;

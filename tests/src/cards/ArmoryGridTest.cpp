@@ -47,7 +47,7 @@ public:
     ItemRef selected;
     std::vector<std::string> calls;
 
-    const SoulArmoryTuning& GridTuning() const override { return tuning; }
+    const SoulArmoryTuning& ScreenTuning() const override { return tuning; }
     const ArmoryButtons& Buttons() const override { return buttons; }
     CardInventory& Inventory() override { return inventory; }
     const std::vector<ItemRef>& InventoryItems() const override { return inventory.Items(); }

@@ -317,10 +317,10 @@ TEST_F(SoulArmoryScene, TheScreenListsEquipsLevelsExtractsAndRestores) {
     engine::Input::QueueTouch(0, lvlUp, engine::TouchPhase::Ended);
     Frames(5);
     EXPECT_GT(bow->cLvl, 3);
-    EXPECT_EQ(m->upgradeCostText->text(), "Cost: <sprite name=\"SoulPowerIcon\"> " +
+    EXPECT_EQ(m->LvlUp().CostText()->text(), "Cost: <sprite name=\"SoulPowerIcon\"> " +
                                               NumberFormatter::FormatCurrency(SoulArmoryManagerBody::CalculateUpgradeCost(bow.get())));
-    ASSERT_TRUE(m->upgradePreviewCardInstance);
-    EXPECT_EQ(m->upgradePreviewCardInstance->GetComponent<Card>()->boundItem->cLvl, bow->cLvl + 1);
+    ASSERT_TRUE(m->LvlUp().PreviewCardInstance());
+    EXPECT_EQ(m->LvlUp().PreviewCardInstance()->GetComponent<Card>()->boundItem->cLvl, bow->cLvl + 1);
     Shot(keep, "1080x1920-levelled", 1080, 1920);
     ASSERT_TRUE(engine::UiTestDriver::Click("CardLvlUpBackButton"));
     ASSERT_TRUE(engine::UiTestDriver::Click("ClosePreviewButton"));

@@ -312,7 +312,7 @@ TEST_F(SoulArmoryScreen, LvlUpPaysItsPriceAndChangesAnEquippedCardByTheDifferenc
     const float attackBefore = vtest::LedgerSum(Stat::AttackFlat, SourceKind::SoulCards);
     m->PreviewItem(bow, true);
     m->OnUpgradeButtonClicked();
-    ASSERT_TRUE(m->isInUpgradeMode);
+    ASSERT_TRUE(m->IsInUpgradeMode());
     const BigDouble price = SoulArmoryManagerBody::CalculateUpgradeCost(bow.get());
     m->UpdateSoulPowerText(price);  // exactly the price
     m->PerformLvlUp();
@@ -331,7 +331,7 @@ TEST_F(SoulArmoryScreen, LvlUpPaysItsPriceAndChangesAnEquippedCardByTheDifferenc
     const Case cases[] = {{Rarity::Rare, 51}, {Rarity::Epic, 52}};
     for (const Case& c : cases) {
         const ItemRef card = std::make_shared<Item>(10, 0, 0, 0, 0, c.rarity, BigDouble(100.0), CardType::Bow, 51);
-        m->upgradeCandidateItem = card;
+        m->LvlUp().SetCandidate(card);
         m->UpdateSoulPowerText(BigDouble(1e9));
         m->PerformLvlUp();
         EXPECT_EQ(card->cLvl, c.level) << RarityName(c.rarity);
@@ -556,7 +556,7 @@ TEST_F(SoulArmoryScreen, DeselectingTheLastCardEndsMultiSelectAndARebuildKeepsTh
 
 TEST_F(SoulArmoryScreen, TheCostLineFollowsTheCardAndTheTotal) {
     auto* cost = engine::UiFactory::CreateLabel("Cost", &m->cardView->transform(), "", 20);
-    m->upgradeCostText = cost;
+    m->LvlUp().SetCostText(cost);
     m->Buttons().SetLvlUp(engine::UiFactory::CreateButton("LvlUp", &m->cardView->transform(), "Lvl Up"));
     const std::string sprite = "Cost: <sprite name=\"SoulPowerIcon\"> ";
     struct Case {
@@ -583,8 +583,8 @@ TEST_F(SoulArmoryScreen, TheCostLineFollowsTheCardAndTheTotal) {
         m->OnUpgradeButtonClicked();
         EXPECT_EQ(cost->text(), c.text) << c.soul << " at " << c.level;
         EXPECT_EQ(m->Buttons().LvlUp()->interactable, c.can) << c.text;
-        ASSERT_TRUE(m->lvlUpDisabledOverlay);
-        EXPECT_EQ(m->lvlUpDisabledOverlay->activeSelf(), !c.can) << "the cover catches taps on a refused button";
+        ASSERT_TRUE(m->LvlUp().DisabledOverlay());
+        EXPECT_EQ(m->LvlUp().DisabledOverlay()->activeSelf(), !c.can) << "the cover catches taps on a refused button";
         m->PerformLvlUp();
         EXPECT_EQ(card->cLvl, c.level + (c.can ? 1 : 0)) << c.text;
         m->OnAbortUpgradeClicked();
@@ -607,12 +607,12 @@ TEST_F(SoulArmoryScreen, TheGuidesFreeLevelCostsNothingAndShortSoulPowerSaysSo) 
     milestones->soulEquipUpgradeGuideDone = false;
     ASSERT_TRUE(milestones->IsSoulEquipUpgradeIntroActive());
 
-    m->upgradeCostText = engine::UiFactory::CreateLabel("Cost", &m->cardView->transform(), "", 20);
+    m->LvlUp().SetCostText(engine::UiFactory::CreateLabel("Cost", &m->cardView->transform(), "", 20));
     const ItemRef card = std::make_shared<Item>(10, 0, 0, 0, 0, Rarity::Rare, BigDouble(100.0), CardType::Bow, 1);
     m->Inventory().Assign({card});
     m->PreviewItem(card, true);
     m->OnUpgradeButtonClicked();
-    EXPECT_EQ(m->upgradeCostText->text(), "Cost: FREE");
+    EXPECT_EQ(m->LvlUp().CostText()->text(), "Cost: FREE");
     m->PerformLvlUp();
     EXPECT_EQ(card->cLvl, 2);
     EXPECT_EQ(m->TotalSoulPower(), BigDouble(0.0)) << "the total is kept";
@@ -620,26 +620,26 @@ TEST_F(SoulArmoryScreen, TheGuidesFreeLevelCostsNothingAndShortSoulPowerSaysSo) 
 
     // Without the guide and without soul power the press says why, at the button.
     milestones->soulEquipUpgradeGuideDone = true;
-    m->notEnoughSoulPowerText = engine::UiFactory::CreateLabel("Short", &m->cardView->transform(), "", 20);
-    m->notEnoughSoulPowerText->gameObject()->SetActive(false);
+    m->LvlUp().SetShortText(engine::UiFactory::CreateLabel("Short", &m->cardView->transform(), "", 20));
+    m->LvlUp().ShortText()->gameObject()->SetActive(false);
     m->PerformLvlUp();
     EXPECT_EQ(card->cLvl, 2);
-    EXPECT_EQ(m->notEnoughSoulPowerText->text(), "Not enough Soul Power!") << "no tooltip system: the label";
-    EXPECT_TRUE(m->notEnoughSoulPowerText->gameObject()->activeSelf());
+    EXPECT_EQ(m->LvlUp().ShortText()->text(), "Not enough Soul Power!") << "no tooltip system: the label";
+    EXPECT_TRUE(m->LvlUp().ShortText()->gameObject()->activeSelf());
     Frames(120);  // 0.75 s, then a one-second fade
-    EXPECT_FALSE(m->notEnoughSoulPowerText->gameObject()->activeSelf());
+    EXPECT_FALSE(m->LvlUp().ShortText()->gameObject()->activeSelf());
 }
 
 TEST_F(SoulArmoryScreen, TheLvlUpModeShowsTheNextLevelAndAbortGoesBack) {
-    m->upgradePreviewView = engine::UiFactory::CreateNode("UpgradePreview", &m->cardView->transform())->gameObject();
-    m->upgradePreviewContainer = engine::RectTransform::Of(m->upgradePreviewView.get());
+    engine::GameObject* nextView = engine::UiFactory::CreateNode("UpgradePreview", &m->cardView->transform())->gameObject();
+    m->LvlUp().SetPreview(nextView, engine::RectTransform::Of(nextView));
     const ItemRef card = std::make_shared<Item>(10, 0, 0, 0, 0, Rarity::Epic, BigDouble(100.0), CardType::Bow, 1);
     m->Inventory().Assign({card});
     m->PreviewItem(card, true);
     m->OnUpgradeButtonClicked();
     EXPECT_NE(card->statToUpgradeNext, StatType::None) << "the next stat is fixed before the press";
-    ASSERT_TRUE(m->upgradePreviewCardInstance);
-    const auto* next = m->upgradePreviewCardInstance->GetComponent<::Card>();
+    ASSERT_TRUE(m->LvlUp().PreviewCardInstance());
+    const auto* next = m->LvlUp().PreviewCardInstance()->GetComponent<::Card>();
     ASSERT_TRUE(next->boundItem);
     EXPECT_EQ(next->boundItem->cLvl, 2);
     EXPECT_EQ(next->boundItem->soulPower, BigDouble(120.0));
@@ -647,9 +647,9 @@ TEST_F(SoulArmoryScreen, TheLvlUpModeShowsTheNextLevelAndAbortGoesBack) {
     EXPECT_FALSE(m->Buttons().Equip()->gameObject()->activeSelf());
     EXPECT_FALSE(m->Buttons().Extract()->gameObject()->activeSelf());
     m->OnAbortUpgradeClicked();
-    EXPECT_FALSE(m->isInUpgradeMode);
-    EXPECT_FALSE(m->upgradePreviewCardInstance);
-    EXPECT_FALSE(m->upgradePreviewView->activeSelf());
+    EXPECT_FALSE(m->IsInUpgradeMode());
+    EXPECT_FALSE(m->LvlUp().PreviewCardInstance());
+    EXPECT_FALSE(m->LvlUp().PreviewView()->activeSelf());
     EXPECT_TRUE(m->Buttons().Equip()->gameObject()->activeSelf()) << "the card's own preview again";
 }
 
