@@ -899,13 +899,15 @@ struct PhysicsWorld {
     void FindPairs(std::vector<Pair>& out) {
         PreparePairBits();
         if (gridless) {
-            for (size_t r = 0; r < order.size(); ++r)
+            // The boxes first: most pairs of a small field are apart.
+            for (size_t r = 0; r < order.size(); ++r) {
+                const Proxy& a = proxies[order[r]];
                 for (size_t q = r + 1; q < order.size(); ++q) {
-                    const Proxy& a = proxies[order[r]];
                     const Proxy& b = proxies[order[q]];
-                    if (PairQualifies(a, b) && a.box.Overlaps(b.box) && !FilteredOut(a, b))
+                    if (a.box.Overlaps(b.box) && PairQualifies(a, b) && !FilteredOut(a, b))
                         AddPair(static_cast<int>(order[r]), static_cast<int>(order[q]), out);
                 }
+            }
             PairTargets(out);
             ReadPairBits(out);  // a gridless world is always small enough for the bits
             return;
@@ -932,7 +934,7 @@ struct PhysicsWorld {
             for (const uint32_t k : order) {
                 const Proxy& po = proxies[k];
                 if (po.large && static_cast<int>(k) <= large[li]) continue;
-                if (!PairQualifies(pl, po) || !pl.box.Overlaps(po.box) || FilteredOut(pl, po)) continue;
+                if (!pl.box.Overlaps(po.box) || !PairQualifies(pl, po) || FilteredOut(pl, po)) continue;
                 AddPair(large[li], static_cast<int>(k), out);
             }
         }
