@@ -1,6 +1,6 @@
-// The flask's card draw: a tap spends a charge and deals three cards, rolled by the
-// flask level's rates with a legendary pity; the player keeps one (or the gamble card),
-// may reroll for dragon essence; the Spirit Moth makes a free draw of its own.
+// The open draw's deal: a tap spends a charge and deals three cards, rolled by the flask
+// level's rates with a legendary pity; the player keeps one (or the gamble card), may reroll
+// for dragon essence; the Spirit Moth makes a free draw of its own. The flask is the host.
 #include <algorithm>
 #include <cmath>
 
@@ -32,7 +32,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "eternal/PrestigeManager.h"
-#include "flask/FlaskManagerBody.h"
+#include "flask/FlaskManager.h"
+#include "flask/FlaskOpenDraw.h"
 #include "flask/FlaskSaveKeys.h"
 #include "flask/SoulBank.h"
 #include "state/RunView.h"
@@ -80,14 +81,9 @@ void Reparent(Card* card, engine::RectTransform* parent) {
 
 }  // namespace
 
-// --- rates and texts ------------------------------------------------------------------
+// --- texts ------------------------------------------------------------------------------
 
-const RaritySpawnChances& FlaskManagerBody::DefaultChances() {
-    static const RaritySpawnChances none{};
-    return none;
-}
-
-std::string FlaskManagerBody::FormatGoldDuration(int totalMinutes) {
+std::string FlaskOpenDraw::FormatGoldDuration(int totalMinutes) {
     if (totalMinutes < 1) return "0min";
     if (totalMinutes < 60) return fmt::format("{}min", totalMinutes);
     const int hours = totalMinutes / 60, minutes = totalMinutes % 60;
@@ -95,54 +91,12 @@ std::string FlaskManagerBody::FormatGoldDuration(int totalMinutes) {
     return fmt::format("{}h {}min", hours, minutes);
 }
 
-int FlaskManagerBody::GetGoldMinutesForRarity(Rarity rarity) const {
-    switch (rarity) {
-        case Rarity::Uncommon: return eternalGoldMinutesUncommon;
-        case Rarity::Rare: return eternalGoldMinutesRare;
-        case Rarity::Epic: return eternalGoldMinutesEpic;
-        case Rarity::Legendary: return eternalGoldMinutesLegendary;
-        default: return eternalGoldMinutesCommon;
-    }
-}
-
-// --- the rarity roll ------------------------------------------------------------------
-
-int FlaskManagerBody::CurrentLevelIndex() const {
-    if (levelConfigs.empty()) return 0;
-    const int current = IsEternalWaveActive() ? 1 : level.Current();
-    return std::clamp(current - 1, 0, static_cast<int>(levelConfigs.size()) - 1);
-}
-
-RaritySpawnChances FlaskManagerBody::GetRarityChancesForLevel(int levelIndex) const {
-    if (IsEternalWaveActive() && !eternalRarityChances.empty()) return eternalRarityChances.front();
-    const bool eternal = IsEternalWaveActive();
-    if (levelConfigs.empty())
-        return FlaskRarityRoll::EffectiveChances(Tuning(), nullptr, GetMinutesPerChargeForLevelIndex(levelIndex), eternal);
-    levelIndex = std::clamp(levelIndex, 0, static_cast<int>(levelConfigs.size()) - 1);
-    return FlaskRarityRoll::EffectiveChances(Tuning(), &levelConfigs[levelIndex].chances,
-                                             GetMinutesPerChargeForLevelIndex(levelIndex), eternal);
-}
-
-float FlaskManagerBody::GetLegendaryBaseChanceForCurrentDraw() const {
-    return std::clamp(GetRarityChancesForLevel(CurrentLevelIndex()).legendaryChance, 0.0f, 100.0f);
-}
-
-Rarity FlaskManagerBody::GetRandomRarityWithPityAndLevel() {
-    const int index = CurrentLevelIndex();
-    const RaritySpawnChances chances = GetRarityChancesForLevel(index);
-    const FlaskLevelConfig* config = levelConfigs.empty() ? nullptr : &levelConfigs[index];
-    return rarityRoll.Roll(chances, config, GetLegendaryBaseChanceForCurrentDraw());
-}
-
-void FlaskManagerBody::ApplyLegendaryPityBonusIfNeeded(bool legendaryDrawn, float baseLegendaryForLevel) {
-    rarityRoll.GrowPity(legendaryDrawn, baseLegendaryForLevel, !levelConfigs.empty());
-}
 
 // --- the draw -------------------------------------------------------------------------
 
-GameObject* FlaskManagerBody::ResolveSpawnCardTemplate(bool isEternal) const {
-    if (isEternal && DrawViews().eternalCardStatsTemplate) return DrawViews().eternalCardStatsTemplate.get();
-    return DrawViews().cardTemplate.get();
+GameObject* FlaskOpenDraw::ResolveSpawnCardTemplate(Host& host, bool isEternal) const {
+    if (isEternal && host.Panel().Bound().eternalCardStatsTemplate) return host.Panel().Bound().eternalCardStatsTemplate.get();
+    return host.Panel().Bound().cardTemplate.get();
 }
 
 namespace {
@@ -169,76 +123,65 @@ Card* TakeCardView(GameObject* prefab, engine::RectTransform* parent) {
 CardType RandomCardType() { return static_cast<CardType>(engine::Random::Range(0, 3)); }
 }  // namespace
 
-void FlaskManagerBody::SpawnCards() {
-    if (!IsEternalWaveActive() && GetHooks().introSpawnThreeCardsDialogue && GetHooks().introSpawnThreeCardsDialogue()) return;
+void FlaskOpenDraw::SpawnCards(Host& host) {
+    if (!FlaskManager::IsEternalWaveActive() && FlaskManager::GetHooks().introSpawnThreeCardsDialogue && FlaskManager::GetHooks().introSpawnThreeCardsDialogue()) return;
     int previous = 0;
-    if (!TryBeginCardDraw(true, previous, true, false, true)) return;
-    openDraw.MarkTapStarted();
-    ManualCardSpawnStarted().Raise();
-    ShowSpawnPanel();
-    StartRoutine(SpawnCardsRoutine(openDraw.Generation()));
+    if (!TryBeginCardDraw(host, true, previous, true, false, true)) return;
+    MarkTapStarted();
+    FlaskManager::ManualCardSpawnStarted().Raise();
+    host.ShowDrawScreen();
+    host.Owner().StartRoutine(SpawnCardsRoutine(host, Generation()));
     if (DualVolumeControl* s = Sound()) s->PlaySoulGlobeSound();
 }
 
-bool FlaskManagerBody::TryBeginCardDraw(bool playSpawnEffect, int& previousTotal, bool consumeSouls,
+bool FlaskOpenDraw::TryBeginCardDraw(Host& host, bool playSpawnEffect, int& previousTotal, bool consumeSouls,
                                     bool allowDuringSpiritMothAnimation, bool hideFlaskDuringDraw) {
     previousTotal = 0;
-    if (openDraw.Dealing() || (openDraw.HeldByMoth() && !allowDuringSpiritMothAnimation) || !bank_) return false;
-    const int before = bank_->Total;
+    if (Dealing() || (HeldByMoth() && !allowDuringSpiritMothAnimation) || !host.Bank()) return false;
+    const int before = host.Bank()->Total;
     if (consumeSouls) {
-        if (!CanAffordCardSpawn(bank_->Total) && !playSpawnEffect) return false;
+        if (!host.CanAffordCardSpawn(host.Bank()->Total) && !playSpawnEffect) return false;
         // The spend and the note of what it owes until a card is kept commit together.
         MyGame::SaveChange change;
-        const int charge = bank_->CapacityPerSlider;
-        if (!bank_->TrySpendForSpawn()) {
-            if (playSpawnEffect) ShowNotEnoughSoulsTooltip();
+        const int charge = host.Bank()->CapacityPerSlider;
+        if (!host.Bank()->TrySpendForSpawn()) {
+            if (playSpawnEffect) host.ShowNotEnoughSoulsTooltip();
             return false;
         }
         FlaskOpenDraw::NoteOwedSouls(charge);
         MyGame::PPAdapter::Save();
-        if (IsEternalWaveActive() && eternalHourlyRefillEnabled && !IsEternalSoulBankFull())
-            refill.Ensure(Tuning(), EternalNow());
+        host.KeepRefillRunning();
     }
     previousTotal = before;
-    const int generation = openDraw.Begin();
-    ClearCardContainers();
-    if (sliderButton) sliderButton->interactable = false;
-    if (playSpawnEffect) PlaySpawnEffect();
-    UpdateAllSliders(bank_->Total);
-    UpdateForceFieldState();
-    StartRoutine(DelayedUpdateSliders(0.65f));
-    if (hideFlaskDuringDraw && DrawViews().flaskObject)
-        Invoke("HideFlaskDuringDraw", 0.65f, [this, generation] {
+    const int generation = Begin();
+    ClearCardContainers(host);
+    if (engine::Button* tap = host.TapTarget()) tap->interactable = false;
+    if (playSpawnEffect) PlaySpawnEffect(host);
+    host.UpdateAllSliders(host.Bank()->Total);
+    host.UpdateForceFieldState();
+    host.Owner().StartRoutine(host.DelayedUpdateSliders(0.65f));
+    if (hideFlaskDuringDraw && host.Panel().Bound().flaskObject)
+        host.Owner().Invoke("HideFlaskDuringDraw", 0.65f, [this, h = &host, generation] {
             // Only while this draw is still open: a kept card shows the flask again.
-            if (DrawViews().flaskObject && openDraw.Dealing() && generation == openDraw.Generation() && IsSpawnPanelOpen())
-                DrawViews().flaskObject->SetActive(false);
+            const FlaskDrawPanel::Views& views = h->Panel().Bound();
+            if (views.flaskObject && Dealing() && generation == Generation() && h->Panel().IsOpen())
+                views.flaskObject->SetActive(false);
         });
     return true;
 }
 
-void FlaskManagerBody::ShowNotEnoughSoulsTooltip() {
-    if (IsEternalWaveActive() || !bank_) return;
-    if (TooltipSystem* tooltip = TooltipSystem::Instance)
-        tooltip->Show(GetSoulsTooltipText(), TooltipAnchor(), notEnoughSoulsTooltipOffset, true);
-}
-
-void FlaskManagerBody::RestartParticleSystem(GameObject* effect) {
+void FlaskOpenDraw::RestartParticleSystem(GameObject* effect) {
     if (!effect) return;
     // Generated effects are plain objects: showing them again restarts their animation.
     effect->SetActive(false);
     effect->SetActive(true);
 }
 
-void FlaskManagerBody::PlaySpawnEffect() { RestartParticleSystem(DrawViews().spawnEffect.get()); }
-void FlaskManagerBody::PlayMothSpawnEffect() { RestartParticleSystem(DrawViews().mothSpawnEffect.get()); }
+void FlaskOpenDraw::PlaySpawnEffect(Host& host) { RestartParticleSystem(host.Panel().Bound().spawnEffect.get()); }
+void FlaskOpenDraw::PlayMothSpawnEffect(Host& host) { RestartParticleSystem(host.Panel().Bound().mothSpawnEffect.get()); }
 
-void FlaskManagerBody::ShowSpawnPanel() {
-    drawPanel.Open(*this, level.Current(), level.DrawsThisLevel(),
-                   levelConfigs.empty() ? nullptr : &levelConfigs[CurrentLevelIndex()]);
-}
-
-void FlaskManagerBody::ClearCardContainers() {
-    for (engine::RectTransform* container : {DrawViews().normalcardContainer.get(), DrawViews().gambleCardContainer.get()}) {
+void FlaskOpenDraw::ClearCardContainers(Host& host) {
+    for (engine::RectTransform* container : {host.Panel().Bound().normalcardContainer.get(), host.Panel().Bound().gambleCardContainer.get()}) {
         if (!container) continue;
         for (int i = container->transform().childCount() - 1; i >= 0; --i) {
             GameObject* child = container->transform().GetChild(i)->gameObject();
@@ -246,153 +189,119 @@ void FlaskManagerBody::ClearCardContainers() {
             if (child->GetComponent<Card>()) ReturnCardView(child);
         }
     }
-    openDraw.ClearCards();
+    ClearCards();
 }
 
-engine::Routine FlaskManagerBody::SpawnCardsRoutine(int generation) {
-    co_await engine::WaitForSeconds(initialCardBatchDelay);
-    if (generation != openDraw.Generation()) co_return;
-    openDraw.ClearCards();
-    const bool eternal = IsEternalWaveActive();
-    GameObject* prefab = ResolveSpawnCardTemplate(eternal);
+engine::Routine FlaskOpenDraw::SpawnCardsRoutine(Host& host, int generation) {
+    co_await engine::WaitForSeconds(host.DrawTuning().initialCardBatchDelay);
+    if (generation != Generation()) co_return;
+    ClearCards();
+    const bool eternal = FlaskManager::IsEternalWaveActive();
+    GameObject* prefab = ResolveSpawnCardTemplate(host, eternal);
     int count = 3;
     bool legendaryDealt = false;
-    EternalDrawPlan plan;
+    FlaskEternalPlan::DrawPlan plan;
     std::vector<StatType> usedStats;
     if (eternal) {
-        plan = BuildEternalDrawPlan();
-        openDraw.SetBatchRarity(plan.BatchRarity);
+        plan = host.BuildEternalDrawPlan();
+        SetBatchRarity(plan.BatchRarity);
         count = std::max(1, plan.CardCount);
     }
-    const bool portrait = drawPanel.ShouldUsePortraitLayoutForTotalCount(Tuning(), count);
+    const bool portrait = host.Panel().ShouldUsePortraitLayoutForTotalCount(host.DrawTuning(), count);
     for (int i = 0; i < count; ++i) {
-        Card* card = TakeCardView(prefab, DrawViews().normalcardContainer.get());
+        Card* card = TakeCardView(prefab, host.Panel().Bound().normalcardContainer.get());
         if (!card) continue;
-        card->flaskManagerInstance = this;
+        card->flaskManagerInstance = host.Flask();
         if (eternal) {
-            FlaskEternalPlan::PrepareCard(card, plan, i, usedStats, Tuning());
+            FlaskEternalPlan::PrepareCard(card, plan, i, usedStats, host.DrawTuning());
         } else {
-            card->cardRarity = GetRandomRarityWithPityAndLevel();
+            card->cardRarity = host.RollRarity();
             card->cardType = RandomCardType();
         }
         if (card->cardRarity == Rarity::Legendary) legendaryDealt = true;
-        openDraw.AddCard(card);
-        drawPanel.ApplyLayoutToCard(Tuning(), card, i, portrait);
-        if (portrait) FlaskDrawPanel::ApplyCardScale(Tuning(), card, true, true);
+        AddCard(card);
+        host.Panel().ApplyLayoutToCard(host.DrawTuning(), card, i, portrait);
+        if (portrait) FlaskDrawPanel::ApplyCardScale(host.DrawTuning(), card, true, true);
         else card->PlaySpawnAnimation();
         card->FlipCard(true);
         // The roll happens as the turn starts: later cards of the batch avoid this stat.
         if (eternal && card->lastEternalRolledPrimaryStat != StatType::None)
             usedStats.push_back(card->lastEternalRolledPrimaryStat);
         if (DualVolumeControl* s = Sound()) s->PlayFlipCardSound();
-        if (cardSpawnInterval > 0) {
-            co_await engine::WaitForSeconds(cardSpawnInterval);
-            if (generation != openDraw.Generation()) co_return;
+        if (host.DrawTuning().cardSpawnInterval > 0) {
+            co_await engine::WaitForSeconds(host.DrawTuning().cardSpawnInterval);
+            if (generation != Generation()) co_return;
         }
     }
-    drawPanel.RefreshSpawnedCardLayout(*this);
-    if (!eternal) ApplyLegendaryPityBonusIfNeeded(legendaryDealt, GetRarityChancesForLevel(CurrentLevelIndex()).legendaryChance);
-    else eternalPlan.CountSpellOffer(plan);
-    drawPanel.StartFadeInUI(*this);
-    co_await engine::WaitForSeconds(postCardBatchDelay);
+    host.Panel().RefreshSpawnedCardLayout(host);
+    if (!eternal) host.GrowPityAfterBatch(legendaryDealt);
+    else host.CountSpellOffer(plan);
+    host.Panel().StartFadeInUI(host);
+    co_await engine::WaitForSeconds(host.DrawTuning().postCardBatchDelay);
     // A card kept already, or a later draw: this draw's tail is not its to run.
-    if (generation != openDraw.Generation() || !IsSpawnPanelOpen()) co_return;
+    if (generation != Generation() || !host.Panel().IsOpen()) co_return;
 
     BigDouble total;
-    for (auto& card : openDraw.Cards())
+    for (auto& card : Cards())
         if (card) total = total + card->soulPower;
-    DealGambleCard(total);
+    DealGambleCard(host, total);
     if (CurrencyManager* currencies = CurrencyManager::Instance) currencies->SigilSpawned();
-    if (GetHooks().notifySoulsReleased) GetHooks().notifySoulsReleased(1);
-    if (!eternal) level.CountDraw();
+    if (FlaskManager::GetHooks().notifySoulsReleased) FlaskManager::GetHooks().notifySoulsReleased(1);
+    if (!eternal) host.CountDraw();
     co_await engine::WaitForSeconds(1.0f);
-    if (!eternal) co_await drawPanel.ProgressBarRoutine(*this, level.DrawsThisLevel());
-    if (generation != openDraw.Generation()) co_return;
-    openDraw.SetDealing(false);
-    drawPanel.UpdateRerollButtonState(*this, CurrentDragonEssences());
+    if (!eternal) co_await host.Panel().ProgressBarRoutine(host, host.DrawsThisLevel());
+    if (generation != Generation()) co_return;
+    SetDealing(false);
+    host.Panel().UpdateRerollButtonState(host, host.DragonEssences());
 }
 
-void FlaskManagerBody::CheckForLevelUp() {
-    if (!IsEternalWaveActive() && !levelConfigs.empty()) {
-        const auto& config = levelConfigs[CurrentLevelIndex()];
-        if (level.DrawsThisLevel() >= config.spawnsToNextLevel) {
-            level.LevelUp(static_cast<int>(levelConfigs.size()));
-            drawPanel.ResetViewToggles(*this, true);
-            drawPanel.OpenXPPanel();
-            drawPanel.ShowLevel(level.Current());
-            drawPanel.ShowLevelReached(levelConfigs[CurrentLevelIndex()].spawnsToNextLevel);
-            MyGame::PPAdapter::Save();
-            RemovePointer();
-            ApplyChargesForCurrentLevel(true, false);
-            UpdateSliderMaxValueForLevel();
-            RefreshDynamicSoulCapacityIfNeeded(true);
-            if (bank_) UpdateAllSliders(bank_->Total);
-            UpdateForceFieldState();
-            drawPanel.ShowLevelUpText(*this);
-        }
-    }
-    drawPanel.UpdateToggleVisibility(*this, HasAscendedOnce());
-}
-
-void FlaskManagerBody::ResolveManualSpawnIfNeeded() {
-    if (!openDraw.TakeTapStarted()) return;
-    ManualCardSpawnResolved().Raise();
+void FlaskOpenDraw::ResolveManualSpawnIfNeeded() {
+    if (!TakeTapStarted()) return;
+    FlaskManager::ManualCardSpawnResolved().Raise();
 }
 
 // --- keeping ----------------------------------------------------------------------------
 
 
-void FlaskManagerBody::SaveSelectedCard() {
+void FlaskOpenDraw::SaveSelectedCard(Host& host) {
     Card* card = Card::currentlySelectedCard;
     SoulArmoryManager* armory = SoulArmoryManager::Instance;
     if (!card || !armory) return;
-    const bool eternal = IsEternalWaveActive();
+    const bool eternal = FlaskManager::IsEternalWaveActive();
     if (card->isGambleCard && !eternal) {
-        StartRoutine(AnimateAndResolveGambleCard(card, true));
+        host.Owner().StartRoutine(AnimateAndResolveGambleCard(host, card, true));
         return;
     }
     {
         MyGame::SaveChange change;  // the kept card and the end of its draw's refund together
         if (card->isGambleCard) {
-            RedeemGoldCard(card);
+            RedeemGoldCard(host, card);
         } else {
             armory->AddItemToInventory(card->KeptItem(), true);
             armory->SaveAllCardLoadouts();
         }
-        SettleOpenDraw();
+        Settle();
     }
-    FlyKeptCard(card);
-    for (auto& other : openDraw.Cards())
+    FlyKeptCard(host, card);
+    for (auto& other : Cards())
         if (other && other.get() != card) ReturnCardView(other->gameObject());
-    openDraw.ClearCards();
-    HideSpawnPanel();
-    if (DrawViews().flaskObject) DrawViews().flaskObject->SetActive(true);
+    ClearCards();
+    host.Panel().Close(host);
+    if (host.Panel().Bound().flaskObject) host.Panel().Bound().flaskObject->SetActive(true);
     Card::currentlySelectedCard = nullptr;
-    openDraw.SetDealing(false);
+    SetDealing(false);
     ResolveManualSpawnIfNeeded();
-    SetSliderButtonInteractable(true);
+    host.SetSliderButtonInteractable(true);
 }
 
-void FlaskManagerBody::SettleOpenDraw() { FlaskOpenDraw::Settle(); }
-
-void FlaskManagerBody::RefundUnkeptDraw() {
-    int owed = 0;
-    if (!bank_ || !FlaskOpenDraw::Owed(owed)) return;
-    MyGame::SaveChange change;
-    // A refused write (a slot switch running) keeps the note for the next start.
-    if (owed > 0 && !bank_->Add(owed)) return;
-    FlaskOpenDraw::DropOwed();
-    engine::Log::Info("[FlaskManager] A draw dealt but never kept gave back its " + std::to_string(owed) + " souls.");
-}
-
-void FlaskManagerBody::FlyKeptCard(Card* card) {
-    engine::RectTransform* target = openDraw.TakeKeepTarget();
-    if (!target) target = inventoryButton.get();
+void FlaskOpenDraw::FlyKeptCard(Host& host, Card* card) {
+    engine::RectTransform* target = TakeKeepTarget();
+    if (!target) target = host.KeptCardTarget();
     auto* rect = engine::RectTransform::Of(card->gameObject());
     engine::RectTransform* root = nullptr;
     if (target) root = engine::RectTransform::Of(target->transform().root()->gameObject());
     if (!root && rect) root = engine::RectTransform::Of(card->transform().root()->gameObject());
-    if (!root) root = engine::RectTransform::Of(gameObject());
+    if (!root) root = engine::RectTransform::Of(host.Owner().gameObject());
     if (!rect || !root) {
         ReturnCardView(card->gameObject());
         return;
@@ -400,7 +309,7 @@ void FlaskManagerBody::FlyKeptCard(Card* card) {
     Reparent(card, root);
     engine::PanelGroup* group = GroupOf(card->gameObject());
     const engine::Vector2 end = target ? LocalPointOf(root, target->ScreenCenter()) : rect->anchoredPosition;
-    engine::RectTransform* punched = target ? target : inventoryButton.get();
+    engine::RectTransform* punched = target ? target : host.KeptCardTarget();
     engine::Ref<engine::GameObject> go = card->gameObject();
     engine::Ref<engine::RectTransform> punchRef = punched;
     engine::Ref<engine::PanelGroup> groupRef = group;
@@ -428,29 +337,29 @@ void FlaskManagerBody::FlyKeptCard(Card* card) {
         });
 }
 
-void FlaskManagerBody::RedeemGoldCard(Card* goldCard) {
+void FlaskOpenDraw::RedeemGoldCard(Host& host, Card* goldCard) {
     GoldManager* gold = GoldManager::Instance;
     if (!goldCard || !gold) return;
-    const int minutes = GetGoldMinutesForRarity(goldCard->cardRarity);
+    const int minutes = host.GetGoldMinutesForRarity(goldCard->cardRarity);
     gold->AddImmediateGold(gold->GetGoldPerMinute() * BigDouble(static_cast<double>(minutes)));
 }
 
-engine::RectTransform* FlaskManagerBody::ResolveGambleAnimationTarget() const {
-    return drawPanel.CanUseThreeCardPortraitLayout(Tuning()) ? DrawViews().portraitTopSlot.get() : nullptr;
+engine::RectTransform* FlaskOpenDraw::ResolveGambleAnimationTarget(Host& host) const {
+    return host.Panel().CanUseThreeCardPortraitLayout(host.DrawTuning()) ? host.Panel().Bound().portraitTopSlot.get() : nullptr;
 }
 
-engine::Routine FlaskManagerBody::AnimateAndResolveGambleCard(engine::Ref<Card> gambleCard, bool) {
-    const int generation = openDraw.Generation();
+engine::Routine FlaskOpenDraw::AnimateAndResolveGambleCard(Host& host, engine::Ref<Card> gambleCard, bool) {
+    const int generation = Generation();
     if (gambleCard) {
         engine::RectTransform* canvas = nullptr;
         if (GameObject* main = GameObject::FindWithTag("MainCanvas")) canvas = engine::RectTransform::Of(main);
         Reparent(gambleCard.get(), canvas);
     }
-    HideSpawnPanel();
-    if (DrawViews().flaskObject) DrawViews().flaskObject->SetActive(true);
+    host.Panel().Close(host);
+    if (host.Panel().Bound().flaskObject) host.Panel().Bound().flaskObject->SetActive(true);
     if (gambleCard) {
         auto* rect = engine::RectTransform::Of(gambleCard->gameObject());
-        engine::RectTransform* target = ResolveGambleAnimationTarget();
+        engine::RectTransform* target = ResolveGambleAnimationTarget(host);
         auto* parent = rect ? rect->parentRect() : nullptr;
         if (rect) {
             const engine::Vector2 end = target && parent ? LocalPointOf(parent, target->ScreenCenter())
@@ -467,26 +376,26 @@ engine::Routine FlaskManagerBody::AnimateAndResolveGambleCard(engine::Ref<Card> 
             MyGame::SaveChange change;  // the payout and the end of its draw's refund together
             armory->AddSoulPower(amount);
             armory->SaveAllCardLoadouts();
-            SettleOpenDraw();
+            Settle();
         }
-        SpawnSoulPowerGainText(amount);
+        SpawnSoulPowerGainText(host, amount);
         ReturnCardView(gambleCard->gameObject());
     }
-    for (auto& card : openDraw.Cards())
+    for (auto& card : Cards())
         if (card) ReturnCardView(card->gameObject());
-    openDraw.ClearCards();
-    if (DrawViews().flaskObject) DrawViews().flaskObject->SetActive(true);
+    ClearCards();
+    if (host.Panel().Bound().flaskObject) host.Panel().Bound().flaskObject->SetActive(true);
     Card::currentlySelectedCard = nullptr;
-    if (generation == openDraw.Generation()) openDraw.SetDealing(false);
-    SetSliderButtonInteractable(true);
+    if (generation == Generation()) SetDealing(false);
+    host.SetSliderButtonInteractable(true);
     ResolveManualSpawnIfNeeded();
 }
 
-void FlaskManagerBody::SpawnSoulPowerGainText(const BigDouble& amount) {
+void FlaskOpenDraw::SpawnSoulPowerGainText(Host& host, const BigDouble& amount) {
     PoolManager* pool = PoolManager::Instance;
     GameObject* main = GameObject::FindWithTag("MainCanvas");
-    if (!pool || !main || !pool->HasPool(soulPowerTextPoolKey)) return;
-    GameObject* go = pool->SpawnUnderParent(soulPowerTextPoolKey, &main->transform(), {0, 0, 0});
+    if (!pool || !main || !pool->HasPool(host.DrawTuning().soulPowerTextPoolKey)) return;
+    GameObject* go = pool->SpawnUnderParent(host.DrawTuning().soulPowerTextPoolKey, &main->transform(), {0, 0, 0});
     if (!go) return;
     if (auto* rect = engine::RectTransform::Of(go)) {
         rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0.5f};
@@ -495,35 +404,35 @@ void FlaskManagerBody::SpawnSoulPowerGainText(const BigDouble& amount) {
     if (auto* text = go->GetComponent<GoldGainText>()) text->Init(NumberFormatter::FormatCurrency(amount), std::nullopt, true);
 }
 
-Card* FlaskManagerBody::CurrentGambleCard() const {
-    if (!DrawViews().gambleCardContainer) return nullptr;
-    for (int i = 0; i < DrawViews().gambleCardContainer->transform().childCount(); ++i) {
-        GameObject* child = DrawViews().gambleCardContainer->transform().GetChild(i)->gameObject();
+Card* FlaskOpenDraw::CurrentGambleCard(Host& host) const {
+    if (!host.Panel().Bound().gambleCardContainer) return nullptr;
+    for (int i = 0; i < host.Panel().Bound().gambleCardContainer->transform().childCount(); ++i) {
+        GameObject* child = host.Panel().Bound().gambleCardContainer->transform().GetChild(i)->gameObject();
         if (!child->activeSelf()) continue;
         if (Card* card = child->GetComponent<Card>(); card && card->isGambleCard) return card;
     }
     return nullptr;
 }
 
-void FlaskManagerBody::DealGambleCard(const BigDouble& totalSoulPower) {
-    const bool eternal = IsEternalWaveActive();
+void FlaskOpenDraw::DealGambleCard(Host& host, const BigDouble& totalSoulPower) {
+    const bool eternal = FlaskManager::IsEternalWaveActive();
     if (eternal) {
         // A batch of spells only (a spell offer) has no gold card; one other card is enough.
-        const bool allSpells = std::all_of(openDraw.Cards().begin(), openDraw.Cards().end(), [](const engine::Ref<Card>& c) {
+        const bool allSpells = std::all_of(Cards().begin(), Cards().end(), [](const engine::Ref<Card>& c) {
             return !c || c->cardType == CardType::Spell;
         });
         if (allSpells) return;
-    } else if (!IsGambleCardUnlocked()) {
+    } else if (!host.IsGambleCardUnlocked()) {
         return;
     }
-    Card* card = TakeCardView(DrawViews().gambleCardTemplate.get(), DrawViews().gambleCardContainer.get());
+    Card* card = TakeCardView(host.Panel().Bound().gambleCardTemplate.get(), host.Panel().Bound().gambleCardContainer.get());
     if (!card) return;
     card->isGambleCard = true;
     card->PlaySpawnAnimation();
     if (eternal) {
-        card->cardRarity = openDraw.BatchRarity();
+        card->cardRarity = BatchRarity();
         card->RevealInstantly(false, false);
-        card->SetGoldRewardText(FormatGoldDuration(GetGoldMinutesForRarity(card->cardRarity)));
+        card->SetGoldRewardText(FormatGoldDuration(host.GetGoldMinutesForRarity(card->cardRarity)));
     } else {
         card->SetGambleSoulPowerText(totalSoulPower);
         card->soulPower = totalSoulPower;
@@ -532,76 +441,72 @@ void FlaskManagerBody::DealGambleCard(const BigDouble& totalSoulPower) {
 
 // --- the reroll -------------------------------------------------------------------------
 
-int FlaskManagerBody::CurrentDragonEssences() const {
-    return DragonEssenceManager::Instance ? DragonEssenceManager::Instance->Essences : 0;
-}
-
-void FlaskManagerBody::OnRerollButtonClicked() {
+void FlaskOpenDraw::OnRerollButtonClicked(Host& host) {
     DragonEssenceManager* essences = DragonEssenceManager::Instance;
     if (!essences) {
         engine::Log::Error("DragonEssenceManager missing!");
         return;
     }
-    if (openDraw.Dealing() || openDraw.HeldByMoth()) return;
-    if (!essences->TrySpend(dragonRerollCost)) return;
+    if (Dealing() || HeldByMoth()) return;
+    if (!essences->TrySpend(host.DrawTuning().dragonRerollCost)) return;
     if (DualVolumeControl* s = Sound()) s->PlayRerollSound();
-    StartRoutine(RerollUnlockedCards(openDraw.Generation()));
+    host.Owner().StartRoutine(RerollUnlockedCards(host, Generation()));
 }
 
-engine::Routine FlaskManagerBody::RerollUnlockedCards(int generation) {
-    openDraw.SetDealing(true);
-    if (DrawViews().rerollButton) DrawViews().rerollButton->interactable = false;
-    for (int i = static_cast<int>(openDraw.Cards().size()) - 1; i >= 0; --i) {
-        Card* card = openDraw.Cards()[static_cast<size_t>(i)].get();
+engine::Routine FlaskOpenDraw::RerollUnlockedCards(Host& host, int generation) {
+    SetDealing(true);
+    if (host.Panel().Bound().rerollButton) host.Panel().Bound().rerollButton->interactable = false;
+    for (int i = static_cast<int>(Cards().size()) - 1; i >= 0; --i) {
+        Card* card = Cards()[static_cast<size_t>(i)].get();
         if (card && card->boundItem && card->boundItem->isLocked) continue;
         if (card) ReturnCardView(card->gameObject());
-        openDraw.EraseCard(static_cast<size_t>(i));
+        EraseCard(static_cast<size_t>(i));
     }
-    drawPanel.RefreshSpawnedCardLayout(*this);
+    host.Panel().RefreshSpawnedCardLayout(host);
     co_await engine::NextFrame{};
-    if (generation != openDraw.Generation()) co_return;
-    co_await SpawnCardsIntoSlots(generation);
-    if (generation != openDraw.Generation()) co_return;
-    drawPanel.RefreshSpawnedCardLayout(*this);
-    if (DrawViews().rerollButton) DrawViews().rerollButton->interactable = true;
-    openDraw.SetDealing(false);
-    drawPanel.UpdateRerollButtonState(*this, CurrentDragonEssences());
+    if (generation != Generation()) co_return;
+    co_await SpawnCardsIntoSlots(host, generation);
+    if (generation != Generation()) co_return;
+    host.Panel().RefreshSpawnedCardLayout(host);
+    if (host.Panel().Bound().rerollButton) host.Panel().Bound().rerollButton->interactable = true;
+    SetDealing(false);
+    host.Panel().UpdateRerollButtonState(host, host.DragonEssences());
 }
 
-engine::Routine FlaskManagerBody::SpawnCardsIntoSlots(int generation) {
-    const bool eternal = IsEternalWaveActive();
-    GameObject* prefab = ResolveSpawnCardTemplate(eternal);
-    const int needed = 3 - static_cast<int>(openDraw.Cards().size());
-    const bool portrait = drawPanel.ShouldUsePortraitLayoutForTotalCount(Tuning(), 3);
-    for (size_t i = 0; i < openDraw.Cards().size(); ++i)
-        if (openDraw.Cards()[i]) drawPanel.ApplyLayoutToCard(Tuning(), openDraw.Cards()[i].get(), static_cast<int>(i), portrait);
+engine::Routine FlaskOpenDraw::SpawnCardsIntoSlots(Host& host, int generation) {
+    const bool eternal = FlaskManager::IsEternalWaveActive();
+    GameObject* prefab = ResolveSpawnCardTemplate(host, eternal);
+    const int needed = 3 - static_cast<int>(Cards().size());
+    const bool portrait = host.Panel().ShouldUsePortraitLayoutForTotalCount(host.DrawTuning(), 3);
+    for (size_t i = 0; i < Cards().size(); ++i)
+        if (Cards()[i]) host.Panel().ApplyLayoutToCard(host.DrawTuning(), Cards()[i].get(), static_cast<int>(i), portrait);
     for (int n = 0; n < needed; ++n) {
-        Card* card = TakeCardView(prefab, DrawViews().normalcardContainer.get());
+        Card* card = TakeCardView(prefab, host.Panel().Bound().normalcardContainer.get());
         if (!card) continue;
-        card->flaskManagerInstance = this;
-        card->cardRarity = GetRandomRarityWithPityAndLevel();
+        card->flaskManagerInstance = host.Flask();
+        card->cardRarity = host.RollRarity();
         // Eternal rules without a plan: no offer, no mythic effect, no excluded stats.
         card->useEternalWaveRules = eternal;
         card->suppressSoulPowerDisplay = eternal;
-        if (eternal) card->eternalRollMultiplier = FlaskEternalPlan::RollMultiplier(Tuning(), card->cardRarity);
+        if (eternal) card->eternalRollMultiplier = FlaskEternalPlan::RollMultiplier(host.DrawTuning(), card->cardRarity);
         card->cardType = RandomCardType();
-        openDraw.AddCard(card);
-        drawPanel.ApplyLayoutToCard(Tuning(), card, static_cast<int>(openDraw.Cards().size()) - 1, portrait);
-        if (portrait) FlaskDrawPanel::ApplyCardScale(Tuning(), card, true, true);
+        AddCard(card);
+        host.Panel().ApplyLayoutToCard(host.DrawTuning(), card, static_cast<int>(Cards().size()) - 1, portrait);
+        if (portrait) FlaskDrawPanel::ApplyCardScale(host.DrawTuning(), card, true, true);
         else card->PlaySpawnAnimation();
         card->FlipCard(true);
         if (DualVolumeControl* s = Sound()) s->PlayFlipCardSound();
-        if (cardSpawnInterval > 0) {
-            co_await engine::WaitForSeconds(cardSpawnInterval);
-            if (generation != openDraw.Generation()) co_return;
+        if (host.DrawTuning().cardSpawnInterval > 0) {
+            co_await engine::WaitForSeconds(host.DrawTuning().cardSpawnInterval);
+            if (generation != Generation()) co_return;
         }
     }
-    drawPanel.RefreshSpawnedCardLayout(*this);
+    host.Panel().RefreshSpawnedCardLayout(host);
 }
 
 // --- the Spirit Moth's draw -------------------------------------------------------------
 
-Card* FlaskManagerBody::GetRandomSpawnedCard(const std::vector<engine::Ref<Card>>& cards) {
+Card* FlaskOpenDraw::GetRandomSpawnedCard(const std::vector<engine::Ref<Card>>& cards) {
     Card* pick = nullptr;
     int seen = 0;
     for (const auto& card : cards) {
@@ -612,15 +517,15 @@ Card* FlaskManagerBody::GetRandomSpawnedCard(const std::vector<engine::Ref<Card>
     return pick;
 }
 
-engine::RectTransform* FlaskManagerBody::ResolveSpiritMothAnchor() {
-    if (DrawViews().spiritMothCardAnchor) return DrawViews().spiritMothCardAnchor.get();
+engine::RectTransform* FlaskOpenDraw::ResolveSpiritMothAnchor(Host& host) {
+    if (host.Panel().Bound().spiritMothCardAnchor) return host.Panel().Bound().spiritMothCardAnchor.get();
     if (!mainCanvasRect_)
         if (GameObject* main = GameObject::FindWithTag("MainCanvas")) mainCanvasRect_ = engine::RectTransform::Of(main);
     return mainCanvasRect_.get();
 }
 
-engine::RectTransform* FlaskManagerBody::PrepareSpiritMothAutoCard(Card* card) {
-    engine::RectTransform* anchor = ResolveSpiritMothAnchor();
+engine::RectTransform* FlaskOpenDraw::PrepareSpiritMothAutoCard(Host& host, Card* card) {
+    engine::RectTransform* anchor = ResolveSpiritMothAnchor(host);
     auto* rect = card ? engine::RectTransform::Of(card->gameObject()) : nullptr;
     if (!anchor || !rect) return nullptr;
     card->transform().SetParent(&anchor->transform(), false);
@@ -628,7 +533,7 @@ engine::RectTransform* FlaskManagerBody::PrepareSpiritMothAutoCard(Card* card) {
     else card->gameObject()->AddComponent<engine::LayoutElement>()->ignoreLayout = true;
     // On the start point's own anchors: the card keeps the draw row's, which put the point's
     // offset from the flask's corner at the row's corner, half off the screen.
-    const engine::RectTransform* start = DrawViews().spiritMothCardStartPoint.get();
+    const engine::RectTransform* start = host.Panel().Bound().spiritMothCardStartPoint.get();
     rect->anchorMin = start ? start->anchorMin : engine::Vector2{0.5f, 0.5f};
     rect->anchorMax = start ? start->anchorMax : engine::Vector2{0.5f, 0.5f};
     rect->pivot = {0.5f, 0.5f};
@@ -639,85 +544,85 @@ engine::RectTransform* FlaskManagerBody::PrepareSpiritMothAutoCard(Card* card) {
     group->alpha = 0;
     // The moth keeps this card itself: a tap on the preview must not keep it a second time.
     group->interactable = group->blocksRaycasts = false;
-    engine::Tweens::Fade(*group, 1.0f, spiritMothCardFadeDuration).SetEase(engine::Ease::OutQuad);
+    engine::Tweens::Fade(*group, 1.0f, host.DrawTuning().spiritMothCardFadeDuration).SetEase(engine::Ease::OutQuad);
     return rect;
 }
 
-void FlaskManagerBody::AbortSpiritMothAutoDraw() {
-    openDraw.SetDealing(false);
-    openDraw.ClearKeepTarget();
-    SetSliderButtonInteractable(true);
+void FlaskOpenDraw::AbortSpiritMothAutoDraw(Host& host) {
+    SetDealing(false);
+    ClearKeepTarget();
+    host.SetSliderButtonInteractable(true);
 }
 
-engine::Routine FlaskManagerBody::RunSpiritMothAutoDrawSequence(float previewDurationOverride, float revealDelayOverride) {
+engine::Routine FlaskOpenDraw::RunSpiritMothAutoDrawSequence(Host& host, float previewDurationOverride, float revealDelayOverride) {
     int previous = 0;
-    if (!TryBeginCardDraw(false, previous, false, true, false)) co_return;
-    const int generation = openDraw.Generation();
-    PlayMothSpawnEffect();
+    if (!TryBeginCardDraw(host, false, previous, false, true, false)) co_return;
+    const int generation = Generation();
+    PlayMothSpawnEffect(host);
     if (DualVolumeControl* s = Sound()) s->PlaySoulGlobeSound();
-    const float reveal = revealDelayOverride >= 0 ? revealDelayOverride : spiritMothCardRevealDelay;
+    const float reveal = revealDelayOverride >= 0 ? revealDelayOverride : host.DrawTuning().spiritMothCardRevealDelay;
     if (reveal > 0) co_await engine::WaitForSeconds(reveal);
-    if (generation != openDraw.Generation()) co_return;
+    if (generation != Generation()) co_return;
     if (!PoolManager::Instance) {
-        AbortSpiritMothAutoDraw();
+        AbortSpiritMothAutoDraw(host);
         co_return;
     }
-    openDraw.ClearCards();
-    const bool eternal = IsEternalWaveActive();
-    GameObject* prefab = ResolveSpawnCardTemplate(eternal);
+    ClearCards();
+    const bool eternal = FlaskManager::IsEternalWaveActive();
+    GameObject* prefab = ResolveSpawnCardTemplate(host, eternal);
     int count = 3;
-    EternalDrawPlan plan;
+    FlaskEternalPlan::DrawPlan plan;
     std::vector<StatType> usedStats;
     if (eternal) {
-        plan = BuildEternalDrawPlan();
+        plan = host.BuildEternalDrawPlan();
         count = std::max(1, plan.CardCount);
     }
-    const bool portrait = drawPanel.ShouldUsePortraitLayoutForTotalCount(Tuning(), count);
+    const bool portrait = host.Panel().ShouldUsePortraitLayoutForTotalCount(host.DrawTuning(), count);
     bool legendaryDealt = false;
     for (int i = 0; i < count; ++i) {
-        Card* card = TakeCardView(prefab, DrawViews().normalcardContainer.get());
+        Card* card = TakeCardView(prefab, host.Panel().Bound().normalcardContainer.get());
         if (!card) continue;
-        card->flaskManagerInstance = this;
+        card->flaskManagerInstance = host.Flask();
         if (eternal) {
-            FlaskEternalPlan::PrepareCard(card, plan, i, usedStats, Tuning());
+            FlaskEternalPlan::PrepareCard(card, plan, i, usedStats, host.DrawTuning());
             card->AssignRandomStats();
             if (card->lastEternalRolledPrimaryStat != StatType::None) usedStats.push_back(card->lastEternalRolledPrimaryStat);
         } else {
-            card->cardRarity = GetRandomRarityWithPityAndLevel();
+            card->cardRarity = host.RollRarity();
             card->cardType = RandomCardType();
             card->AssignRandomStats();
         }
         if (card->cardRarity == Rarity::Legendary) legendaryDealt = true;
-        openDraw.AddCard(card);
-        drawPanel.ApplyLayoutToCard(Tuning(), card, i, portrait);
+        AddCard(card);
+        host.Panel().ApplyLayoutToCard(host.DrawTuning(), card, i, portrait);
     }
-    drawPanel.RefreshSpawnedCardLayout(*this);
-    if (!eternal) ApplyLegendaryPityBonusIfNeeded(legendaryDealt, GetRarityChancesForLevel(CurrentLevelIndex()).legendaryChance);
-    else eternalPlan.CountSpellOffer(plan);
-    Card* pick = GetRandomSpawnedCard(openDraw.Cards());
+    host.Panel().RefreshSpawnedCardLayout(host);
+    if (!eternal) host.GrowPityAfterBatch(legendaryDealt);
+    else host.CountSpellOffer(plan);
+    Card* pick = GetRandomSpawnedCard(Cards());
     if (!pick) {
-        AbortSpiritMothAutoDraw();
+        AbortSpiritMothAutoDraw(host);
         co_return;
     }
     if (pick->selectButtonObject) pick->selectButtonObject->SetActive(false);
-    if (!PrepareSpiritMothAutoCard(pick)) {
-        AbortSpiritMothAutoDraw();
+    if (!PrepareSpiritMothAutoCard(host, pick)) {
+        AbortSpiritMothAutoDraw(host);
         co_return;
     }
     pick->RevealInstantly(false, true);
-    const float preview = previewDurationOverride >= 0 ? previewDurationOverride : spiritMothCardPreviewDuration;
+    const float preview = previewDurationOverride >= 0 ? previewDurationOverride : host.DrawTuning().spiritMothCardPreviewDuration;
     if (preview > 0) co_await engine::WaitForSeconds(preview);
-    if (generation != openDraw.Generation() || !pick->IsAlive() || !pick->gameObject()->activeInHierarchy()) co_return;
+    if (generation != Generation() || !pick->IsAlive() || !pick->gameObject()->activeInHierarchy()) co_return;
     Card::currentlySelectedCard = pick;
-    openDraw.SetKeepTarget(DrawViews().spiritMothCardDropTarget.get());
-    SaveSelectedCard();
-    openDraw.ClearKeepTarget();
+    SetKeepTarget(host.Panel().Bound().spiritMothCardDropTarget.get());
+    SaveSelectedCard(host);
+    ClearKeepTarget();
     if (CurrencyManager* currencies = CurrencyManager::Instance) currencies->SigilSpawned();
-    if (GetHooks().notifySoulsReleased) GetHooks().notifySoulsReleased(1);
-    if (!eternal) level.CountDraw();
+    if (FlaskManager::GetHooks().notifySoulsReleased) FlaskManager::GetHooks().notifySoulsReleased(1);
+    if (!eternal) host.CountDraw();
     co_await engine::WaitForSeconds(1.0f);
-    if (!eternal) co_await drawPanel.ProgressBarRoutine(*this, level.DrawsThisLevel());
-    if (generation != openDraw.Generation()) co_return;
-    openDraw.SetDealing(false);
-    drawPanel.UpdateRerollButtonState(*this, CurrentDragonEssences());
+    if (!eternal) co_await host.Panel().ProgressBarRoutine(host, host.DrawsThisLevel());
+    if (generation != Generation()) co_return;
+    SetDealing(false);
+    host.Panel().UpdateRerollButtonState(host, host.DragonEssences());
 }

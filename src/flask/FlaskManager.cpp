@@ -7,13 +7,16 @@
 #include <fmt/format.h>
 
 #include "app/save/PPAdapter.h"
+#include "app/save/SaveChange.h"
 #include "app/save/SaveSlotManager.h"
 #include "app/time/TrustedTime.h"
 #include "app/ui/TooltipSystem.h"
 #include "armory/TotalStatsPanel.h"
 #include "cards/CardHooks.h"
 #include "cards/SoulArmoryManager.h"
+#include "economy/DragonEssenceManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Startup.h"
 #include "engine/anim/Ease.h"
 #include "engine/core/Time.h"
@@ -765,3 +768,107 @@ void FlaskManagerBody::OnApplicationQuit() {
     if (IsEternalWaveActive() && eternalHourlyRefillEnabled) SyncEternalRefillTimerWithChargeState();
     if (bank_) bank_->Save();
 }
+
+// --- the draw's rates, its screen and its level ---------------------------------------
+
+const RaritySpawnChances& FlaskManagerBody::DefaultChances() {
+    static const RaritySpawnChances none{};
+    return none;
+}
+
+int FlaskManagerBody::GetGoldMinutesForRarity(Rarity rarity) const {
+    switch (rarity) {
+        case Rarity::Uncommon: return eternalGoldMinutesUncommon;
+        case Rarity::Rare: return eternalGoldMinutesRare;
+        case Rarity::Epic: return eternalGoldMinutesEpic;
+        case Rarity::Legendary: return eternalGoldMinutesLegendary;
+        default: return eternalGoldMinutesCommon;
+    }
+}
+
+int FlaskManagerBody::CurrentLevelIndex() const {
+    if (levelConfigs.empty()) return 0;
+    const int current = IsEternalWaveActive() ? 1 : level.Current();
+    return std::clamp(current - 1, 0, static_cast<int>(levelConfigs.size()) - 1);
+}
+
+RaritySpawnChances FlaskManagerBody::GetRarityChancesForLevel(int levelIndex) const {
+    if (IsEternalWaveActive() && !eternalRarityChances.empty()) return eternalRarityChances.front();
+    const bool eternal = IsEternalWaveActive();
+    if (levelConfigs.empty())
+        return FlaskRarityRoll::EffectiveChances(Tuning(), nullptr, GetMinutesPerChargeForLevelIndex(levelIndex), eternal);
+    levelIndex = std::clamp(levelIndex, 0, static_cast<int>(levelConfigs.size()) - 1);
+    return FlaskRarityRoll::EffectiveChances(Tuning(), &levelConfigs[levelIndex].chances,
+                                             GetMinutesPerChargeForLevelIndex(levelIndex), eternal);
+}
+
+float FlaskManagerBody::GetLegendaryBaseChanceForCurrentDraw() const {
+    return std::clamp(GetRarityChancesForLevel(CurrentLevelIndex()).legendaryChance, 0.0f, 100.0f);
+}
+
+Rarity FlaskManagerBody::GetRandomRarityWithPityAndLevel() {
+    const int index = CurrentLevelIndex();
+    const RaritySpawnChances chances = GetRarityChancesForLevel(index);
+    const FlaskLevelConfig* config = levelConfigs.empty() ? nullptr : &levelConfigs[index];
+    return rarityRoll.Roll(chances, config, GetLegendaryBaseChanceForCurrentDraw());
+}
+
+void FlaskManagerBody::ApplyLegendaryPityBonusIfNeeded(bool legendaryDrawn, float baseLegendaryForLevel) {
+    rarityRoll.GrowPity(legendaryDrawn, baseLegendaryForLevel, !levelConfigs.empty());
+}
+
+void FlaskManagerBody::ShowNotEnoughSoulsTooltip() {
+    if (IsEternalWaveActive() || !bank_) return;
+    if (TooltipSystem* tooltip = TooltipSystem::Instance)
+        tooltip->Show(GetSoulsTooltipText(), TooltipAnchor(), notEnoughSoulsTooltipOffset, true);
+}
+
+void FlaskManagerBody::ShowSpawnPanel() {
+    drawPanel.Open(*this, level.Current(), level.DrawsThisLevel(),
+                   levelConfigs.empty() ? nullptr : &levelConfigs[CurrentLevelIndex()]);
+}
+
+void FlaskManagerBody::CheckForLevelUp() {
+    if (!IsEternalWaveActive() && !levelConfigs.empty()) {
+        const auto& config = levelConfigs[CurrentLevelIndex()];
+        if (level.DrawsThisLevel() >= config.spawnsToNextLevel) {
+            level.LevelUp(static_cast<int>(levelConfigs.size()));
+            drawPanel.ResetViewToggles(*this, true);
+            drawPanel.OpenXPPanel();
+            drawPanel.ShowLevel(level.Current());
+            drawPanel.ShowLevelReached(levelConfigs[CurrentLevelIndex()].spawnsToNextLevel);
+            MyGame::PPAdapter::Save();
+            RemovePointer();
+            ApplyChargesForCurrentLevel(true, false);
+            UpdateSliderMaxValueForLevel();
+            RefreshDynamicSoulCapacityIfNeeded(true);
+            if (bank_) UpdateAllSliders(bank_->Total);
+            UpdateForceFieldState();
+            drawPanel.ShowLevelUpText(*this);
+        }
+    }
+    drawPanel.UpdateToggleVisibility(*this, HasAscendedOnce());
+}
+
+void FlaskManagerBody::KeepRefillRunning() {
+    if (IsEternalWaveActive() && eternalHourlyRefillEnabled && !IsEternalSoulBankFull()) refill.Ensure(Tuning(), EternalNow());
+}
+
+void FlaskManagerBody::GrowPityAfterBatch(bool legendaryDealt) {
+    ApplyLegendaryPityBonusIfNeeded(legendaryDealt, GetRarityChancesForLevel(CurrentLevelIndex()).legendaryChance);
+}
+
+void FlaskManagerBody::RefundUnkeptDraw() {
+    int owed = 0;
+    if (!bank_ || !FlaskOpenDraw::Owed(owed)) return;
+    MyGame::SaveChange change;
+    // A refused write (a slot switch running) keeps the note for the next start.
+    if (owed > 0 && !bank_->Add(owed)) return;
+    FlaskOpenDraw::DropOwed();
+    engine::Log::Info("[FlaskManager] A draw dealt but never kept gave back its " + std::to_string(owed) + " souls.");
+}
+
+int FlaskManagerBody::CurrentDragonEssences() const {
+    return DragonEssenceManager::Instance ? DragonEssenceManager::Instance->Essences : 0;
+}
+

@@ -63,7 +63,7 @@ class SpellManager;
 class FlaskManagerBody final : public engine::Cloneable<FlaskManagerBody, FlaskManager>,
                                public FlaskTuning,
                                private FlaskEternalRefill::Host,
-                               public FlaskDrawPanel::Host {
+                               public FlaskOpenDraw::Host {
 public:
     // Every flask is a FlaskManagerBody: the face has no other implementation.
     static FlaskManagerBody* Of(FlaskManager* flask) { return static_cast<FlaskManagerBody*>(flask); }
@@ -120,13 +120,11 @@ public:
     bool TryGetTimeUntilEternalDrawChargesFull(int missingSouls, engine::TimeSpan& time, engine::DateTime now) const;
     void UpdateEternalRefillOverlay(engine::DateTime now);
     static engine::DateTime EternalNow();
-    EternalDrawPlan BuildEternalDrawPlan();
+    EternalDrawPlan BuildEternalDrawPlan() override;
     float GetEternalMythicChanceForLevel(int levelIndex) const;
 
     static const RaritySpawnChances& DefaultChances();
-    // "0min", "30min", "1h", "1h 30min".
-    static std::string FormatGoldDuration(int totalMinutes);
-    int GetGoldMinutesForRarity(Rarity rarity) const;
+    int GetGoldMinutesForRarity(Rarity rarity) const override;
 
     // The rarity roll: the rates and the legendary pity are a part.
     FlaskRarityRoll rarityRoll;
@@ -136,19 +134,13 @@ public:
     void ApplyLegendaryPityBonusIfNeeded(bool legendaryDrawn, float baseLegendaryForLevel);
     int CurrentLevelIndex() const;
 
-    // The draw.
-    void SpawnCards();
-    bool TryBeginCardDraw(bool playSpawnEffect, int& previousTotal, bool consumeSouls,
-                          bool allowDuringSpiritMothAnimation, bool hideFlaskDuringDraw);
-    engine::Routine SpawnCardsRoutine(int generation);
+    // The draw: the open draw runs it with the flask as its host.
+    void SpawnCards() { openDraw.SpawnCards(*this); }
     void ShowSpawnPanel();
     void HideSpawnPanel() { drawPanel.Close(*this); }
-    void ClearCardContainers();
-    void ShowNotEnoughSoulsTooltip();
-    void PlaySpawnEffect();
+    void ClearCardContainers() { openDraw.ClearCardContainers(*this); }
+    void ShowNotEnoughSoulsTooltip() override;
     void CheckForLevelUp() override;
-    void ResolveManualSpawnIfNeeded();
-    static void RestartParticleSystem(engine::GameObject* effect);
     bool IsSpawnPanelOpen() const { return drawPanel.IsOpen(); }
     bool IsDrawScreenShown() const override { return drawPanel.IsShown(); }
     engine::GameObject* CardStatsTemplate(bool eternal) const override {
@@ -156,31 +148,14 @@ public:
     }
     // Each draw's number: steps of an earlier draw leave a later one's flags and cards alone.
     int DrawGeneration() const { return openDraw.Generation(); }
-
-    // Keeping, the gamble card, the reroll.
-    void SaveSelectedCard();
+    void SaveSelectedCard() { openDraw.SaveSelectedCard(*this); }
     // A dealt draw's souls are owed back until its card is kept: settled with the keep, and
     // given back at the next start when the game died in between.
-    void SettleOpenDraw();
     void RefundUnkeptDraw();
-    void RedeemGoldCard(Card* goldCard);
-    engine::Routine AnimateAndResolveGambleCard(engine::Ref<Card> gambleCard, bool isSuccess);
-    engine::RectTransform* ResolveGambleAnimationTarget() const;
-    void SpawnSoulPowerGainText(const engine::BigDouble& amount);
-    void DealGambleCard(const engine::BigDouble& totalSoulPower);
-    Card* CurrentGambleCard() const;
-    void OnRerollButtonClicked();
-    engine::Routine RerollUnlockedCards(int generation);
-    engine::Routine SpawnCardsIntoSlots(int generation);
-    engine::GameObject* ResolveSpawnCardTemplate(bool isEternal) const;
-
-    // The Spirit Moth's free draw.
-    engine::Routine RunSpiritMothAutoDrawSequence(float previewDurationOverride, float revealDelayOverride) override;
-    engine::RectTransform* PrepareSpiritMothAutoCard(Card* card);
-    engine::RectTransform* ResolveSpiritMothAnchor();
-    static Card* GetRandomSpawnedCard(const std::vector<engine::Ref<Card>>& cards);
-    void AbortSpiritMothAutoDraw();
-    void PlayMothSpawnEffect();
+    void OnRerollButtonClicked() { openDraw.OnRerollButtonClicked(*this); }
+    engine::Routine RunSpiritMothAutoDrawSequence(float previewDurationOverride, float revealDelayOverride) override {
+        return openDraw.RunSpiritMothAutoDrawSequence(*this, previewDurationOverride, revealDelayOverride);
+    }
 
 
     // --- souls in ---
@@ -201,9 +176,9 @@ public:
     bool TryGetTimeUntilDrawChargesFull(engine::TimeSpan& time) override;
 
     // --- charges, capacity, level ---
-    bool CanAffordCardSpawn(int total) const;
+    bool CanAffordCardSpawn(int total) const override;
     bool HasAvailableDrawCharge() const override;
-    bool IsGambleCardUnlocked() const;
+    bool IsGambleCardUnlocked() const override;
     static bool HasAscendedOnce();
     bool ShouldUseDynamicSoulChargeCapacity() const;
     float GetCurrentMinutesPerCharge() const;
@@ -227,21 +202,21 @@ public:
 
     // --- the gauge ---
     void ApplySliderMaxValues();
-    void UpdateAllSliders(int total);
+    void UpdateAllSliders(int total) override;
     void HandleSliderChanged(int total) { UpdateSoulPresentationForTotal(total, true); }
     void UpdateSoulPresentationForTotal(int total, bool updateButton);
     void UpdateGlobeSpawnEffect(int total);
     std::string GetSoulsTooltipText() const;
-    void UpdateForceFieldState();
+    void UpdateForceFieldState() override;
     void FlashSoulFeedback();
-    void SetSliderButtonInteractable(bool interactable);
+    void SetSliderButtonInteractable(bool interactable) override;
     void BeginSpiritMothAnimationLock() override;
     void EndSpiritMothAnimationLock() override;
     bool IsBusy() const override { return openDraw.Dealing() || openDraw.HeldByMoth(); }
     bool IsCardDrawLockedBySpiritMoth() const { return openDraw.HeldByMoth(); }
     bool IsManualCardSpawnInProgress() const override { return openDraw.TapStarted(); }
     bool IsPointerActive() const;
-    engine::Routine DelayedUpdateSliders(float seconds);
+    engine::Routine DelayedUpdateSliders(float seconds) override;
     // A tap on the flask: a draw with a full charge, else the fill in percent (normal slot).
     void OnFlaskTapped();
 
@@ -266,7 +241,6 @@ private:
     bool RefillBankFull() const override { return IsEternalSoulBankFull(); }
     void GrantRefillCharges(int charges) override { GrantEternalCharges(charges); }
     int CurrentDragonEssences() const;
-    void FlyKeptCard(Card* card);
 
     const FlaskDrawPanel::Views& DrawViews() const { return drawPanel.Bound(); }
     // The draw screen's questions.
@@ -280,8 +254,20 @@ private:
     int DragonEssences() const override { return CurrentDragonEssences(); }
     void RerollClicked() override { OnRerollButtonClicked(); }
     void ClearDealtCards() override { ClearCardContainers(); }
+    // The open draw's questions.
+    FlaskManager* Flask() override { return this; }
+    SoulBank* Bank() const override { return bank_; }
+    FlaskDrawPanel& Panel() override { return drawPanel; }
+    engine::Button* TapTarget() const override { return sliderButton.get(); }
+    engine::RectTransform* KeptCardTarget() const override { return inventoryButton.get(); }
+    void KeepRefillRunning() override;
+    void ShowDrawScreen() override { ShowSpawnPanel(); }
+    Rarity RollRarity() override { return GetRandomRarityWithPityAndLevel(); }
+    void GrowPityAfterBatch(bool legendaryDealt) override;
+    void CountSpellOffer(const EternalDrawPlan& plan) override { eternalPlan.CountSpellOffer(plan); }
+    void CountDraw() override { level.CountDraw(); }
+    int DrawsThisLevel() const override { return level.DrawsThisLevel(); }
 
-    engine::Ref<engine::RectTransform> mainCanvasRect_;
     SoulBank* bank_ = nullptr;
     engine::Subscription sliderSub_, presentationSub_, modifierSub_, clickSub_;
     bool duplicate_ = false;

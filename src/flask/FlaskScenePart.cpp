@@ -337,7 +337,7 @@ MyGame::ScenePart flask("TD", 21, "Flask", [](engine::Scene&) {
     CardHooks::eternalStatWorldNumber = [](int fallback) {
         return FlaskManagerBody::Running() ? FlaskManagerBody::Running()->GetEternalStatWorldNumber(fallback) : std::max(1, fallback);
     };
-    CardHooks::formatGoldDuration = [](int minutes) { return FlaskManagerBody::FormatGoldDuration(minutes); };
+    CardHooks::formatGoldDuration = [](int minutes) { return FlaskOpenDraw::FormatGoldDuration(minutes); };
     CardHooks::flaskEternalCardTemplate = []() -> engine::GameObject* {
         return FlaskManagerBody::Running() ? FlaskManagerBody::Running()->CardStatsTemplate(true) : nullptr;
     };

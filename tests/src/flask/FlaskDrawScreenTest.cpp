@@ -214,7 +214,7 @@ TEST_F(FlaskDraw, TheGambleCardPaysTheDealtSoulPowerAndARerollLeavesItsLabel) {
     ASSERT_EQ(flask->openDraw.Cards().size(), 3u);
     for (int i = 0; i < 3; ++i) Dealt(i)->soulPower = engine::BigDouble(10.0 * (i + 1));
     Seconds(0.3f);
-    Card* gamble = flask->CurrentGambleCard();
+    Card* gamble = flask->openDraw.CurrentGambleCard(*flask);
     ASSERT_NE(gamble, nullptr);
     EXPECT_EQ(gamble->soulPower, engine::BigDouble(60.0));
     const std::string label = gamble->soulPowerTextTopRight->text();
@@ -378,7 +378,7 @@ TEST_F(FlaskDraw, TheEternalFlaskCountsDownAndItsFirstDrawOffersSpells) {
         EXPECT_EQ(card->cardRarity, Rarity::Legendary) << "the first eternal draw is a spell offer";
         EXPECT_EQ(card->cardType, CardType::Spell);
     }
-    EXPECT_EQ(flask->CurrentGambleCard(), nullptr) << "a batch of spells has no gold card";
+    EXPECT_EQ(flask->openDraw.CurrentGambleCard(*flask), nullptr) << "a batch of spells has no gold card";
     EXPECT_EQ(flask->eternalPlan.SpellRollIndex(), 1);
     EXPECT_EQ(flask->EternalLegendaryCount(), 1);
     EXPECT_FALSE(flask->drawPanel.Bound().loadoutTabBar->activeSelf()) << "the eternal slot shows no loadout tabs";
