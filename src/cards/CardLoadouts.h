@@ -25,6 +25,9 @@ public:
     // Bow 0, armour 1, spell 2; empty slots allowed.
     using Loadout = std::array<ItemRef, 3>;
 
+    // Loadouts outside the eternal slot (which has one).
+    static constexpr int StoredCount = 3;
+
     // No loadout changes (or saves) while the save slot is switching or writes are held.
     static bool MutationBlockedBySlotTransition();
 

@@ -296,6 +296,14 @@ void SoulArmoryManagerBody::UpdateSoulPowerText(const BigDouble& total) {
     soulPower_.RaiseChanged();
 }
 
+// ---- the save ----
+
+void SoulArmoryManagerBody::SaveAllCardLoadouts() { ArmorySave::Save(*this); }
+
+void SoulArmoryManagerBody::LoadAllCardLoadouts() { ArmorySave::Load(*this); }
+
+void SoulArmoryManagerBody::EnsureEternalStarterLoadout() { ArmorySave::EnsureEternalStarterLoadout(*this); }
+
 // ---- taking eternal cards ----
 
 bool SoulArmoryManagerBody::CanApplyEternalInventoryItem(const ItemRef& card, bool includeArtifacts) const {

@@ -5,10 +5,10 @@
 // The owner of every soul card: the inventory, the card loadouts with the one marked for
 // bosses, the soul power total and the armory save; it pushes the equipped cards into the
 // field, and stacks and shares artifact cards.
-// SoulArmoryManager.cpp: state, identity, records; SoulArmoryLoadouts.cpp: loadouts and
-// the save;
-// SoulArmoryPush.cpp: the mythic sums and the slot views; SoulArmoryEternal.cpp:
-// the slot views.
+// SoulArmoryManager.cpp: state, identity and the forwards to the parts and modules;
+// SoulArmoryLoadouts.cpp: switching loadouts and the boss loadout; SoulArmoryPush.cpp:
+// the slot views. Modules without state, each with the body as its Host: ArmorySave.h (the
+// save and the load), EternalCards.h, CardIntake.h, ArmoryReset.h.
 //
 // Parts own their state; the body hands each what it needs per call:
 //   CardInventory.h         the owned cards, the stored entries that did not read, the slot read from
@@ -45,6 +45,7 @@
 #include "cards/ArmoryHooks.h"
 #include "cards/CardAffixes.h"
 #include "cards/ArmoryReset.h"
+#include "cards/ArmorySave.h"
 #include "cards/ArmorySaveRecords.h"
 #include "cards/BossLoadoutReturn.h"
 #include "cards/CardIntake.h"
@@ -96,14 +97,14 @@ class SoulArmoryManagerBody final : public engine::Cloneable<SoulArmoryManagerBo
                                     public CardStatPush::Host,
                                     public CardIntake::Host,
                                     public ArmoryReset::Host,
-                                    public EternalCards::Host {
+                                    public EternalCards::Host,
+                                    public ArmorySave::Host {
 public:
     // Every armory is a SoulArmoryManagerBody: the face has no other implementation.
     static SoulArmoryManagerBody* Of(SoulArmoryManager* armory) { return static_cast<SoulArmoryManagerBody*>(armory); }
     static SoulArmoryManagerBody* Running() { return Of(Instance); }
 
-    static constexpr int StoredCardLoadoutCount = 3;
-    static constexpr int CardLoadoutSchemaVersion = 2;
+    static constexpr int StoredCardLoadoutCount = CardLoadouts::StoredCount;
     static constexpr const char* LegacyPremiumArtifactDefaultName = "Artifact Card";
     static constexpr const char* SOUL_POWER_SPRITE = "<sprite name=\"SoulPowerIcon\">";
     static constexpr const char* GOLD_SPRITE = "<sprite name=\"goldcoin_0\">";
@@ -128,7 +129,7 @@ public:
     const CardLoadouts& Loadouts() const { return loadouts_; }
     // The equipped cards' stats are in the field.
     bool StatsApplied() const override { return statPush_.Applied(); }
-    void SetStatsApplied(bool applied) { statPush_.SetApplied(applied); }
+    void SetStatsApplied(bool applied) override { statPush_.SetApplied(applied); }
     SaveSlot LoadedSaveSlot() const { return inventory_.LoadedSlot(); }
     const engine::BigDouble& TotalSoulPower() const { return soulPower_.Total(); }
 
@@ -234,7 +235,6 @@ public:
     bool IsEternalAutoActivateEnabled() const override { return autoActivate_.Enabled(); }
     void OnEternalAutoActivateChanged(bool enabled);
     void TryAutoActivateAllEligibleInventoryItems();
-    ItemRef CreateEternalStarterItem(CardType type) const;
     void UpdateInventoryDisplay(bool keepSelection) override;
 
     // ---- taking eternal cards: each one acts once and is used up (cards/EternalCards.h) ----
@@ -415,7 +415,7 @@ public:
     void OnExtractButtonClicked();
     void OnExtractAllButtonClicked();
     void ExtractAllCards();
-    void LoadDeletedCardHistory();
+    void LoadDeletedCardHistory() override;
     void SaveDeletedCardHistory();
     bool PurgeExpiredDeletedCards(bool saveIfChanged);
     void RecordDeletedCard(const ItemRef& item, const engine::BigDouble& soulPowerRefund,
@@ -443,10 +443,6 @@ public:
 
 
 private:
-    struct LoadFlags;
-    void RegisterOwnedItem(ItemRef card, std::map<std::string, ItemRef>& byId, std::vector<ItemRef>& pool,
-                           LoadFlags& flags);
-    ItemRef TakeFromMap(const ItemRef& card, const std::map<std::string, ItemRef>& byId) const;
     engine::SubscriptionSet buttonSubs_;
 
     // ArmoryGrid::Host and ArmoryLvlUpScreen::Host (the rest are the body's own calls)
@@ -466,6 +462,8 @@ private:
     NewCardOrder& NewCardMarks() override { return newCards_; }
     // ArmoryReset::Host
     SoulPowerBalance& SoulPower() override { return soulPower_; }
+    // ArmorySave::Host
+    const SoulArmoryTuning& ArmoryTuning() const override { return Tuning(); }
 
     // ---- parts ----
     CardInventory inventory_;

@@ -1,3 +1,7 @@
+// The armory's save and load: the shared artifact pool and its one-time clamp, the older records
+// read and written back, a card or a loadout place that does not read kept as stored, the boss
+// and eternal loadouts, the worn cards pushed once over a load, a switch and a reload, and
+// nothing written while a slot switch is under way.
 #include <gtest/gtest.h>
 
 #include "support/LedgerReads.h"
@@ -35,7 +39,7 @@ engine::Event<>& BossFightEnded() {
     return e;
 }
 
-class SoulArmory : public vtest::EngineTest {
+class ArmorySaveTest : public vtest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -89,7 +93,7 @@ protected:
 
 // ---- the shared artifact pool ----
 
-TEST_F(SoulArmory, TheOneTimeCapKeepsThirtyFreeArtifactsAndWritesItsMarker) {
+TEST_F(ArmorySaveTest, TheOneTimeCapKeepsThirtyFreeArtifactsAndWritesItsMarker) {
     {
         std::vector<ItemRef> pool = {Artifact(20), Artifact(15, 50), Artifact(10, 25), Artifact(4, 75)};
         pool[3]->isPremiumArtifact = true;
@@ -111,7 +115,7 @@ TEST_F(SoulArmory, TheOneTimeCapKeepsThirtyFreeArtifactsAndWritesItsMarker) {
     EXPECT_EQ(Stacks(*m), std::vector<int>{50});
 }
 
-TEST_F(SoulArmory, OnlyPremiumArtifactsLeaveTheCapForLater) {
+TEST_F(ArmorySaveTest, OnlyPremiumArtifactsLeaveTheCapForLater) {
     ItemRef premium = Artifact(40);
     premium->isPremiumArtifact = true;
     ArtifactStacks::SaveSharedArtifactInventory({premium});
@@ -119,7 +123,7 @@ TEST_F(SoulArmory, OnlyPremiumArtifactsLeaveTheCapForLater) {
     EXPECT_FALSE(PPAdapter::HasKey("SoulArmoryFreeArtifactClamp_v1"));
 }
 
-TEST_F(SoulArmory, ArtifactsLeftInEitherSlotsOlderSaveMoveIntoTheSharedPool) {
+TEST_F(ArmorySaveTest, ArtifactsLeftInEitherSlotsOlderSaveMoveIntoTheSharedPool) {
     struct Case {
         SaveSlot current;
         const char* otherSave;
@@ -148,7 +152,7 @@ TEST_F(SoulArmory, ArtifactsLeftInEitherSlotsOlderSaveMoveIntoTheSharedPool) {
     }
 }
 
-TEST_F(SoulArmory, NoArtifactMovesWhileWritesAreRefused) {
+TEST_F(ArmorySaveTest, NoArtifactMovesWhileWritesAreRefused) {
     // The move rewrites the other save at once, the pool only later: never during a switch.
     ArmorySaveData old;
     old.inventoryItems = {SoulArmoryManagerBody::CreateItemData(*Artifact(2), -1)};
@@ -162,7 +166,7 @@ TEST_F(SoulArmory, NoArtifactMovesWhileWritesAreRefused) {
 
 // ---- loadouts and the save ----
 
-TEST_F(SoulArmory, LoadoutUsageTextsAndEachCardWrittenOnce) {
+TEST_F(ArmorySaveTest, LoadoutUsageTextsAndEachCardWrittenOnce) {
     SoulArmoryManagerBody* m = MakeManager();
     const ItemRef bow = Bow();
     m->AddItemToInventory(bow, false);
@@ -195,7 +199,7 @@ TEST_F(SoulArmory, LoadoutUsageTextsAndEachCardWrittenOnce) {
               "\n\n<color=yellow>2 cards are equipped in T1, T2, T3 and will be removed from those tabs.</color>");
 }
 
-TEST_F(SoulArmory, AFirstSchemaTextWithTwoCopiesOfOneCardLoadsOneLockedCard) {
+TEST_F(ArmorySaveTest, AFirstSchemaTextWithTwoCopiesOfOneCardLoadsOneLockedCard) {
     ItemRef bow = Bow();
     ItemData unlocked = SoulArmoryManagerBody::CreateItemData(*bow, 0);
     ItemData locked = unlocked;
@@ -219,7 +223,7 @@ TEST_F(SoulArmory, AFirstSchemaTextWithTwoCopiesOfOneCardLoadsOneLockedCard) {
     EXPECT_TRUE(SavedLoadouts().allLoadouts[1].equippedCardsInLoadout.empty());
 }
 
-TEST_F(SoulArmory, DamagedSavesReadAsAbsent) {
+TEST_F(ArmorySaveTest, DamagedSavesReadAsAbsent) {
     struct Case {
         const char* inventory;
         const char* loadouts;
@@ -240,7 +244,7 @@ TEST_F(SoulArmory, DamagedSavesReadAsAbsent) {
 
 // One saved card that does not read once made the whole inventory read as empty, and the
 // next save wrote the empty list over every card.
-TEST_F(SoulArmory, ACardThatDoesNotReadIsKeptAsStoredAndCostsNoOtherCard) {
+TEST_F(ArmorySaveTest, ACardThatDoesNotReadIsKeptAsStoredAndCostsNoOtherCard) {
     const ItemRef kept = Bow(7);
     kept->itemId = "kept-card";
     engine::json::Json stored = {{"totalSoulPower", "40"}, {"inventoryItems", engine::json::Json::array()}};
@@ -266,7 +270,7 @@ TEST_F(SoulArmory, ACardThatDoesNotReadIsKeptAsStoredAndCostsNoOtherCard) {
 
 // A loadout naming a card kept unread in the inventory once lost the card's place at the
 // next save, so the card came back unequipped once it read again.
-TEST_F(SoulArmory, ALoadoutPlaceOfACardKeptUnreadStaysStoredUntilThePlayerFillsIt) {
+TEST_F(ArmorySaveTest, ALoadoutPlaceOfACardKeptUnreadStaysStoredUntilThePlayerFillsIt) {
     const ItemRef good = Bow(7);
     good->itemId = "good-card";
     engine::json::Json stored = {{"totalSoulPower", "40"}, {"inventoryItems", engine::json::Json::array()}};
@@ -287,7 +291,7 @@ TEST_F(SoulArmory, ALoadoutPlaceOfACardKeptUnreadStaysStoredUntilThePlayerFillsI
     EXPECT_EQ(saved, engine::json::Json::parse(R"(["good-card","odd",""])"));
 }
 
-TEST_F(SoulArmory, TheBossLoadoutSwitchesInAtTheBossAndBackAtTheFightsEnd) {
+TEST_F(ArmorySaveTest, TheBossLoadoutSwitchesInAtTheBossAndBackAtTheFightsEnd) {
     SoulArmoryManagerBody* m = MakeManager();
     const ItemRef a = Bow(1), b = Bow(2);
     m->Inventory().Assign({a, b});
@@ -318,7 +322,7 @@ TEST_F(SoulArmory, TheBossLoadoutSwitchesInAtTheBossAndBackAtTheFightsEnd) {
     EXPECT_EQ(PPAdapter::GetInt("CardBossLoadoutIndex"), 5);
 }
 
-TEST_F(SoulArmory, TheEternalSlotGetsItsStarterLoadoutOnceAndNoBossMark) {
+TEST_F(ArmorySaveTest, TheEternalSlotGetsItsStarterLoadoutOnceAndNoBossMark) {
     SoulArmoryManagerBody* m = Restart(SaveSlot::Eternal);
     ASSERT_EQ(m->Loadouts().Saved().size(), 1u);
     ASSERT_TRUE(m->GetEquippedItems()[0] && m->GetEquippedItems()[1] && m->GetEquippedItems()[2]);
@@ -343,7 +347,7 @@ TEST_F(SoulArmory, TheEternalSlotGetsItsStarterLoadoutOnceAndNoBossMark) {
 
 // ---- the push and the write guard ----
 
-TEST_F(SoulArmory, EquippedCardsArePushedOnceOverLoadSwitchAndReload) {
+TEST_F(ArmorySaveTest, EquippedCardsArePushedOnceOverLoadSwitchAndReload) {
     SoulArmoryManagerBody* m = MakeManager();
     const ItemRef bow = std::make_shared<Item>(0, 0, 0, 0, 10, Rarity::Epic, BigDouble(9.0), CardType::Bow, 1);
     bow->attackDamagePercent = 5;
@@ -382,7 +386,7 @@ TEST_F(SoulArmory, EquippedCardsArePushedOnceOverLoadSwitchAndReload) {
 
 // The cards' worn prefixes are rows: a fallen armory takes nothing back, and the next one
 // states its own cards' afresh, leaving the orbs' rows be.
-TEST_F(SoulArmory, TheNextArmoryRestatesItsCardsPrefixesAndAFallenOneTakesNothingBack) {
+TEST_F(ArmorySaveTest, TheNextArmoryRestatesItsCardsPrefixesAndAFallenOneTakesNothingBack) {
     SoulArmoryManagerBody* m = MakeManager();
     const ItemRef bow = Bow();
     bow->legendaryAffixes = {{LegendaryPrefix::ArrowHaste, 5}};
@@ -411,7 +415,7 @@ TEST_F(SoulArmory, TheNextArmoryRestatesItsCardsPrefixesAndAFallenOneTakesNothin
     EXPECT_FLOAT_EQ(l.Value(Stat::ArrowHasteChance, orb), 2);
 }
 
-TEST_F(SoulArmory, NothingIsWrittenDuringASlotSwitch) {
+TEST_F(ArmorySaveTest, NothingIsWrittenDuringASlotSwitch) {
     SoulArmoryManagerBody* m = MakeManager();
     m->AddItemToInventory(Bow(), false);
     m->SaveAllCardLoadouts();
@@ -426,7 +430,7 @@ TEST_F(SoulArmory, NothingIsWrittenDuringASlotSwitch) {
     EXPECT_EQ(PPAdapter::GetString("allCardLoadouts"), before);
 }
 
-TEST_F(SoulArmory, ASaveHoldingTheOtherSlotsCardsReloadsFirst) {
+TEST_F(ArmorySaveTest, ASaveHoldingTheOtherSlotsCardsReloadsFirst) {
     SoulArmoryManagerBody* m = MakeManager();
     const ItemRef bow = Bow();
     m->AddItemToInventory(bow, false);
@@ -444,7 +448,7 @@ TEST_F(SoulArmory, ASaveHoldingTheOtherSlotsCardsReloadsFirst) {
     EXPECT_EQ(engine::PrefStore::Default().GetString("save_SoulArmoryInventory"), normal);
 }
 
-TEST_F(SoulArmory, TheArmorySurvivesARestartAndASlotSwitch) {
+TEST_F(ArmorySaveTest, TheArmorySurvivesARestartAndASlotSwitch) {
     SoulArmoryManagerBody* m = MakeManager();
     const ItemRef bow = Bow(7), artifact = Artifact(2);
     m->AddItemToInventory(bow, true);
@@ -476,7 +480,7 @@ TEST_F(SoulArmory, TheArmorySurvivesARestartAndASlotSwitch) {
 
 // ---- identity and new marks ----
 
-TEST_F(SoulArmory, CardIdentityAndTheNewCardCounter) {
+TEST_F(ArmorySaveTest, CardIdentityAndTheNewCardCounter) {
     Item a1, A1, blank;
     a1.itemId = "a1";
     A1.itemId = "A1";
