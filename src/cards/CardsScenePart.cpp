@@ -522,11 +522,11 @@ MyGame::ScenePart soulArmory("TD", 25, "SoulArmory", [](engine::Scene&) {
     BuildScreen(*armory, data);
     object->SetActive(true);
     // The milestones count the equipped cards of the active loadout.
-    MilestoneManager::hooks.equippedSoulCardCount = [] {
+    MilestoneManager::SetHook(&MilestoneManager::Hooks::equippedSoulCardCount, [] {
         const SoulArmoryManagerBody* live = SoulArmoryManagerBody::Running();
         if (!live) return 0;
         return static_cast<int>(std::ranges::count_if(live->GetEquippedItems(), [](const auto& card) { return card != nullptr; }));
-    };
+    });
     // A spell slot reload drops what the cards push; the pushed loadout goes in again.
     SpellManager::SetHook(&SpellManager::Hooks::cardDerivedSpellStatsReset, [] {
         if (SoulArmoryManagerBody* live = SoulArmoryManagerBody::Running(); live && live->StatsApplied())

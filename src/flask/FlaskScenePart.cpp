@@ -349,11 +349,11 @@ MyGame::ScenePart flask("TD", 21, "Flask", [](engine::Scene&) {
     FlaskManager::SetHook(&FlaskManager::Hooks::notifySoulsReleased, [](int amount) {
         if (MilestoneManager* milestones = MilestoneManager::Instance) milestones->NotifySoulsReleased(amount);
     });
-    MilestoneManager::hooks.topUpIntroSoulCharge = [] {
+    MilestoneManager::SetHook(&MilestoneManager::Hooks::topUpIntroSoulCharge, [] {
         FlaskManagerBody* flask = FlaskManagerBody::Running();
         if (flask && SoulBank::Instance && !flask->HasAvailableDrawCharge())
             SoulBank::Instance->AddPercentageToCurrentSlider(1.0f);
-    };
+    });
 });
 
 // After the spells (23): the first eternal offer's spells by name.

@@ -99,7 +99,7 @@ bool MilestoneManagerBody::IsTrackingAllowed() {
 int MilestoneManagerBody::RunWorldNumber() const { return std::max(1, ProgressView::WorldNumber()); }
 
 bool MilestoneManagerBody::IsPetSummoningOpen() const {
-    if (hooks.isPetSummoningOpen) return hooks.isPetSummoningOpen();
+    if (GetHooks().isPetSummoningOpen) return GetHooks().isPetSummoningOpen();
     return RunWorldNumber() >= std::max(fallbackPetSummoningUnlockWorldNumber, 1);
 }
 
@@ -447,8 +447,8 @@ void MilestoneManagerBody::ActivateMilestone(int index) {
     if (currentLoopNumber == 1 && !IsIntroIndex(index) && d.type == MilestoneType::CompleteEventPortal && !s.isClaimed &&
         !s.isCompleted && s.timesClaimed == s.activatedForTimesClaimed)
         EventManager::GrantGoblinMilestoneFreeEntryIfNeeded();
-    if (IsIntroIndex(index) && d.type == MilestoneType::ReleaseSouls && !s.isClaimed && !s.isCompleted && hooks.topUpIntroSoulCharge)
-        hooks.topUpIntroSoulCharge();
+    if (IsIntroIndex(index) && d.type == MilestoneType::ReleaseSouls && !s.isClaimed && !s.isCompleted && GetHooks().topUpIntroSoulCharge)
+        GetHooks().topUpIntroSoulCharge();
     if (s.timesClaimed != s.activatedForTimesClaimed) {
         s.activatedForTimesClaimed = s.timesClaimed;
         s.isCompleted = false;
@@ -482,7 +482,7 @@ void MilestoneManagerBody::EvaluateActiveMilestoneProgress(bool updateUI) {
         break;
     }
     case MilestoneType::EquipSoulCard:
-        value = std::clamp(std::max(hooks.equippedSoulCardCount ? hooks.equippedSoulCardCount() : 0, s->currentProgress), 0, t);
+        value = std::clamp(std::max(GetHooks().equippedSoulCardCount ? GetHooks().equippedSoulCardCount() : 0, s->currentProgress), 0, t);
         break;
     case MilestoneType::KillBoss:
         value = IsIntroIndex(currentMilestoneIndex) && RunWorldNumber() >= 11 ? t : std::clamp(value, 0, t);

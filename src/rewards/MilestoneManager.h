@@ -9,14 +9,15 @@
 // to the track's own sources. Add a call here only when another room needs it.
 //
 // It lives on the game scene and is rebuilt with it.
-#include <functional>
 #include <string>
+#include <type_traits>
 
 #include "app/boot/SingletonBehaviour.h"
 #include "app/ui/GuidePointer.h"
 #include "engine/core/Component.h"
 #include "engine/math/Vector.h"
 #include "rewards/MilestoneDefinition.h"
+#include "rewards/MilestoneHooks.h"
 #include "rewards/MilestoneTuning.h"
 
 namespace engine {
@@ -58,26 +59,12 @@ class MilestoneManager : public engine::Component, public SingletonSlot<Mileston
 public:
     using PointDirection = GuidePointer::PointDirection;
 
-    // What the track reads of rooms it does not own (empty: zero or false); filled by the
-    // "Milestones" scene part and the scene parts of the rooms asked.
-    struct Hooks {
-        std::function<bool()> isPetSummoningOpen;  // empty: by the eternal unlock or the fallback world
-        std::function<bool()> isPetEquipped;
-        std::function<int()> equippedSoulCardCount;
-        // The soul bank's intro top-up: fill the current charge when one charge is not held.
-        std::function<void()> topUpIntroSoulCharge;
-        // The run's first-boss pointer placement (anchor, offset, direction).
-        std::function<bool(engine::RectTransform*&, engine::Vector2&, PointDirection&)> firstBossPointerPlacement;
-        // A manual event runs.
-        std::function<bool()> isManualEventActive;
-        // The character dialogue: whether one is open, and showing an archer line.
-        std::function<bool()> isDialogueOpen;
-        std::function<bool(const std::string&, std::function<void()>)> showArcherLine;
-        // The soul-card and pet screens as the onboarding reads them; null when absent.
-        std::function<MilestoneSoulCardScreenView*()> soulCardScreen;
-        std::function<MilestonePetScreenView*()> petScreen;
-    };
-    static inline Hooks hooks;
+    // What the track reads of rooms it does not own (MilestoneHooks.h; empty: zero or false),
+    // set by scene parts: "Milestones" (MilestonesScenePart.cpp), "Flask" (flask/FlaskScenePart.cpp),
+    // "Cards" (cards/CardsScenePart.cpp) and the run's events (run/RunEventsScenePart.cpp).
+    using Hooks = MilestoneHooks;
+    template <class F> static void SetHook(F Hooks::*hook, std::type_identity_t<F> fn) { hooks_.*hook = std::move(fn); }
+    static const Hooks& GetHooks() { return hooks_; }
 
     // --- what the player did ---
     virtual void NotifyBowSpawned(int amount) = 0;
@@ -111,4 +98,5 @@ public:
 protected:
     MilestoneManager() = default;
     MilestoneManager(const MilestoneManager&) = default;
+    static inline Hooks hooks_;
 };

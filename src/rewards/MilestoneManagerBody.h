@@ -55,6 +55,8 @@ public:
     // Every track is a MilestoneManagerBody: the face has no other implementation.
     static MilestoneManagerBody* Of(MilestoneManager* track) { return static_cast<MilestoneManagerBody*>(track); }
     static MilestoneManagerBody* Running() { return Of(Instance); }
+    // The face's hooks as a whole (a test keeps and puts back what the scene set).
+    static void ReplaceHooks(Hooks hooks) { hooks_ = std::move(hooks); }
 
     using PointDirection = MilestoneManager::PointDirection;  // the face's and the record's are one
 

@@ -144,7 +144,7 @@ bool MilestoneManagerBody::UpdateFirstEquipSteps() {
                 MarkFirstEquipKindDone(kSpell);
                 changed = true;
             }
-    if (!firstEquipPetDone && hooks.isPetEquipped && hooks.isPetEquipped()) {
+    if (!firstEquipPetDone && GetHooks().isPetEquipped && GetHooks().isPetEquipped()) {
         MarkStepDone(firstEquipPetDone, "FirstEquipPetDone");
         changed = true;
     }
@@ -289,14 +289,14 @@ bool MilestoneManagerBody::TryGetSpellPlacement(Placement& p) {
 
 bool MilestoneManagerBody::TryGetPetPlacement(Placement& p) {
     if (firstEquipPetDone) return false;
-    if (hooks.isPetEquipped && hooks.isPetEquipped()) {
+    if (GetHooks().isPetEquipped && GetHooks().isPetEquipped()) {
         MarkStepDone(firstEquipPetDone, "FirstEquipPetDone");
         return false;
     }
     ButtonHighlightManager* bar = Bar();
     if (!bar || !bar->IsMainPanelOpen(summonPanelToggleIndex))
         return TogglePlacement(summonPanelToggleIndex, summonPanelTogglePointerOffset, summonPanelTogglePointerDirection, p);
-    MilestonePetScreenView* screen = hooks.petScreen ? hooks.petScreen() : nullptr;
+    MilestonePetScreenView* screen = GetHooks().petScreen ? GetHooks().petScreen() : nullptr;
     if (!screen || !screen->IsScreenActive()) return false;
     if (engine::Button* equip = screen->EquipButton(); screen->IsDetailVisible() && ActiveButton(equip)) {
         p = {RectOf(equip), firstEquipActionPointerOffset, firstEquipActionPointerDirection};
@@ -334,7 +334,7 @@ bool MilestoneManagerBody::TryGetRememberedEquippedSlot(const MilestoneSoulCardS
 
 bool MilestoneManagerBody::TryGetSoulCardOnboardingPlacement(Placement& p) {
     if (!IsSoulEquipUpgradeIntroActive()) return false;
-    MilestoneSoulCardScreenView* screen = hooks.soulCardScreen ? hooks.soulCardScreen() : nullptr;
+    MilestoneSoulCardScreenView* screen = GetHooks().soulCardScreen ? GetHooks().soulCardScreen() : nullptr;
     ButtonHighlightManager* bar = Bar();
     if (!screen || !screen->IsScreenPresent() || !bar || !bar->IsMainPanelOpen(soulArmoryPanelToggleIndex)) return false;
     const bool anyEquipped = screen->FirstOccupiedEquippedSlot() >= 0;

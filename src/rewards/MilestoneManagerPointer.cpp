@@ -92,13 +92,13 @@ bool MilestoneManagerBody::ShouldShowGuidePointer() {
     if (guidePointersOnlyFirstLoop &&
         (currentLoopNumber != 1 || (!IsIntroIndex(currentMilestoneIndex) && d->type != MilestoneType::CompleteEventPortal)))
         return false;
-    const bool eventRunning = hooks.isManualEventActive && hooks.isManualEventActive();
+    const bool eventRunning = GetHooks().isManualEventActive && GetHooks().isManualEventActive();
     if (suppressCompleteEventPortalPointerDuringActiveEvent && d->type == MilestoneType::CompleteEventPortal && eventRunning)
         return false;
     const MilestoneState& s = states[static_cast<size_t>(currentMilestoneIndex)];
     const bool claimable = s.isCompleted && !s.isClaimed && IsClaimAllowedByFirstEquipLock(currentMilestoneIndex);
     if (currentMilestoneIndex == GetIntroSpawnThreeCardsIndex() && claimable) return false;
-    if (hooks.isDialogueOpen && hooks.isDialogueOpen()) return false;
+    if (GetHooks().isDialogueOpen && GetHooks().isDialogueOpen()) return false;
     if (IsIntroSpawnThreeCardsPointerDelayed()) return false;
     const bool claimReady = showClaimReadyPanelPointerFirstLoop && currentLoopNumber == 1 && claimable;
     if (claimReady || (d->enableGuidePointer && !s.isClaimed)) return true;
@@ -122,7 +122,7 @@ bool MilestoneManagerBody::ResolvePlacement(Placement& p) {
     const MilestoneDefinition* d = Current();
     if (!d) return false;
     const MilestoneState& s = states[static_cast<size_t>(currentMilestoneIndex)];
-    const bool eventRunning = hooks.isManualEventActive && hooks.isManualEventActive();
+    const bool eventRunning = GetHooks().isManualEventActive && GetHooks().isManualEventActive();
     const bool suppressed =
         suppressCompleteEventPortalPointerDuringActiveEvent && d->type == MilestoneType::CompleteEventPortal && eventRunning;
     if (suppressed) return false;
@@ -133,11 +133,11 @@ bool MilestoneManagerBody::ResolvePlacement(Placement& p) {
     if (TryGetFirstEquipPlacement(p)) return true;
     p = {};
     // First boss: the run's own placement of its FIGHT BOSS hand.
-    if (d->type == MilestoneType::KillBoss && !s.isClaimed && !s.isCompleted && hooks.firstBossPointerPlacement) {
+    if (d->type == MilestoneType::KillBoss && !s.isClaimed && !s.isCompleted && GetHooks().firstBossPointerPlacement) {
         engine::RectTransform* anchor = nullptr;
         engine::Vector2 offset{};
         PointDirection direction = PointDirection::Up;
-        if (hooks.firstBossPointerPlacement(anchor, offset, direction) && ActiveRect(anchor)) {
+        if (GetHooks().firstBossPointerPlacement(anchor, offset, direction) && ActiveRect(anchor)) {
             p = {anchor, offset, direction};
             return true;
         }
@@ -238,16 +238,16 @@ bool MilestoneManagerBody::TryShowIntroSpawnThreeCardsDialogue(std::function<voi
     if (three < 0 || currentMilestoneIndex != three) return false;
     const MilestoneState& s = states[static_cast<size_t>(three)];
     if (s.isClaimed || s.isCompleted) return false;
-    if (hooks.isDialogueOpen && hooks.isDialogueOpen()) return true;
+    if (GetHooks().isDialogueOpen && GetHooks().isDialogueOpen()) return true;
     if (threeCardsDialogueShownIndex_ == three && threeCardsDialogueShownTimesClaimed_ == s.timesClaimed) return false;
-    if (!hooks.showArcherLine) return false;
+    if (!GetHooks().showArcherLine) return false;
     threeCardsDialogueShownIndex_ = threeCardsDelayIndex_ = three;
     threeCardsDialogueShownTimesClaimed_ = threeCardsDelayTimesClaimed_ = s.timesClaimed;
     threeCardsPointerReadyTime_ = std::numeric_limits<double>::infinity();
     HideGuidePointer();
     engine::Ref<MilestoneManagerBody> self(this);
     const int times = s.timesClaimed;
-    const bool shown = hooks.showArcherLine(IntroSpawnThreeCardsLine, [self, three, times, onContinue] {
+    const bool shown = GetHooks().showArcherLine(IntroSpawnThreeCardsLine, [self, three, times, onContinue] {
         MilestoneManagerBody* m = self.get();
         if (!m) return;
         if (m->threeCardsDelayIndex_ == three && m->threeCardsDelayTimesClaimed_ == times)

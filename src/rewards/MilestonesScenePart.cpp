@@ -304,18 +304,18 @@ void FillStaticHooks() {
     EventManager::isFreeEntryMilestoneCurrent = [] {
         return MilestoneManager::Instance && MilestoneManager::Instance->IsFirstCompleteEventPortalMilestoneActiveForFreeEntry();
     };
-    MilestoneManager::hooks.isPetEquipped = [] { return PetManager::Instance && PetManager::Instance->HasAnyEquippedPet(); };
-    MilestoneManager::hooks.soulCardScreen = []() -> MilestoneSoulCardScreenView* { return &SoulCardScreen::Get(); };
-    MilestoneManager::hooks.equippedSoulCardCount = [] {
+    MilestoneManager::SetHook(&MilestoneManager::Hooks::isPetEquipped, [] { return PetManager::Instance && PetManager::Instance->HasAnyEquippedPet(); });
+    MilestoneManager::SetHook(&MilestoneManager::Hooks::soulCardScreen, []() -> MilestoneSoulCardScreenView* { return &SoulCardScreen::Get(); });
+    MilestoneManager::SetHook(&MilestoneManager::Hooks::equippedSoulCardCount, [] {
         int n = 0;
         for (int i = 0; i < 3; ++i) n += SoulCardScreen::Get().IsEquippedSlotOccupied(i) ? 1 : 0;
         return n;
-    };
-    MilestoneManager::hooks.isManualEventActive = [] { return RunView::Current() && RunView::Current()->IsEventActive(); };
-    MilestoneManager::hooks.isDialogueOpen = [] { return CharacterDialoguePanel::IsOpen(); };
-    MilestoneManager::hooks.showArcherLine = [](const std::string& line, std::function<void()> onDismiss) {
+    });
+    MilestoneManager::SetHook(&MilestoneManager::Hooks::isManualEventActive, [] { return RunView::Current() && RunView::Current()->IsEventActive(); });
+    MilestoneManager::SetHook(&MilestoneManager::Hooks::isDialogueOpen, [] { return CharacterDialoguePanel::IsOpen(); });
+    MilestoneManager::SetHook(&MilestoneManager::Hooks::showArcherLine, [](const std::string& line, std::function<void()> onDismiss) {
         return CharacterDialoguePanel::ShowArcherLine(line, std::move(onDismiss));
-    };
+    });
 }
 
 // After the event portals (205), so the portal entries can be pointer anchors.
@@ -364,7 +364,7 @@ MyGame::ScenePart milestones("TD", 210, "Milestones", [](engine::Scene&) {
     // The soul cards call the track themselves (same floor).
     static PetScreenView petView;
     petView.screen = engine::FindObjectOfType<PetScreen>(true);
-    MilestoneManager::hooks.petScreen = []() -> MilestonePetScreenView* { return petView.screen ? &petView : nullptr; };
+    MilestoneManager::SetHook(&MilestoneManager::Hooks::petScreen, []() -> MilestonePetScreenView* { return petView.screen ? &petView : nullptr; });
     go->SetActive(true);
 });
 

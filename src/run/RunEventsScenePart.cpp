@@ -105,14 +105,14 @@ MyGame::ScenePart runEvents("TD", 202, "RunEvents", [](engine::Scene&) {
     if (GameObject* spot = GameObject::Find("ArcherSpotlight")) spawner->events.Tint().SetLight(0, spot->GetComponent<engine::Light2D>());
     spawner->events.RememberColours();
     // The milestone guide points at FIGHT BOSS where the run would put its own hand.
-    MilestoneManager::hooks.firstBossPointerPlacement = [](engine::RectTransform*& anchor, engine::Vector2& offset,
+    MilestoneManager::SetHook(&MilestoneManager::Hooks::firstBossPointerPlacement, [](engine::RectTransform*& anchor, engine::Vector2& offset,
                                                            GuidePointer::PointDirection& direction) {
         EnemySpawnerBody* run = EnemySpawnerBody::Running();
         engine::GameObject* at = nullptr;
         if (!run || !run->TryGetFirstBossPointerPlacement(at, offset, direction)) return false;
         anchor = at ? engine::RectTransform::Of(at) : nullptr;
         return anchor != nullptr;
-    };
+    });
 });
 
 }  // namespace

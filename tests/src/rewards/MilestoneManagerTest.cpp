@@ -39,11 +39,11 @@ protected:
     void SetUp() override {
         SaveTest::SetUp();
         engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
-        saved_ = MilestoneManagerBody::hooks;
-        MilestoneManagerBody::hooks = {};
+        saved_ = MilestoneManager::GetHooks();
+        MilestoneManagerBody::ReplaceHooks({});
     }
     void TearDown() override {
-        MilestoneManagerBody::hooks = saved_;
+        MilestoneManagerBody::ReplaceHooks(saved_);
         engine::Random::SetSource(nullptr);
         SaveTest::TearDown();
     }
@@ -295,11 +295,11 @@ TEST_F(Milestones, ProgressFillsTheBarAndTheClaimFloatsItsReward) {
 TEST_F(Milestones, TheThreeCardDialogueComesFirstAndItsHandAFewFramesAfterItCloses) {
     std::string shown;
     std::function<void()> dismiss;
-    MilestoneManagerBody::hooks.showArcherLine = [&](const std::string& line, std::function<void()> onDismiss) {
+    MilestoneManager::SetHook(&MilestoneManager::Hooks::showArcherLine, [&](const std::string& line, std::function<void()> onDismiss) {
         shown = line;
         dismiss = std::move(onDismiss);
         return true;
-    };
+    });
     MilestoneDefinition cards = Def(T::ReleaseSouls, 1);
     cards.titleOverride = "Spawn 3 Cards";
     Make({cards}, {});

@@ -54,10 +54,10 @@ protected:
         m = MilestoneManagerBody::Running();
         bar = ButtonHighlightManager::Instance;
         ASSERT_TRUE(m && bar);
-        saved_ = MilestoneManagerBody::hooks;
+        saved_ = MilestoneManager::GetHooks();
     }
     void TearDown() override {
-        MilestoneManagerBody::hooks = saved_;
+        MilestoneManagerBody::ReplaceHooks(saved_);
         QuietGameScene::TearDown();
     }
     // Claims the intro up to the first milestone of this type and makes it current.
@@ -249,7 +249,7 @@ TEST_F(MilestoneOnboarding, TheSoulCardIntroWalksFromTheFirstCardToOneLevelUp) {
     ASSERT_TRUE(m->IsSoulEquipUpgradeIntroActive());
     Open(3);
     FakeSoulScreen screen(&bar->MainPanelContent(3)->transform());
-    MilestoneManagerBody::hooks.soulCardScreen = [&]() -> MilestoneSoulCardScreenView* { return &screen; };
+    MilestoneManager::SetHook(&MilestoneManager::Hooks::soulCardScreen, [&]() -> MilestoneSoulCardScreenView* { return &screen; });
 
     EXPECT_EQ(PointerParent(), &screen.card->transform()) << "no card equipped: the first card";
     screen.selected = screen.viewOpen = true;
@@ -300,11 +300,11 @@ TEST_F(MilestoneOnboarding, ThePetStepLeadsToTheSummonScreenThePetAndItsEquipBut
     // A loop milestone: its hand shows only with the first-loop-only switch off.
     m->guidePointersOnlyFirstLoop = false;
     bool equipped = false;
-    MilestoneManagerBody::hooks.isPetEquipped = [&] { return equipped; };
+    MilestoneManager::SetHook(&MilestoneManager::Hooks::isPetEquipped, [&] { return equipped; });
     EXPECT_EQ(PointerParent(), &bar->GetMainToggleRectTransform(5)->transform()) << "no completion needed";
     Open(5);
     FakePetScreen screen(&bar->MainPanelContent(5)->transform());
-    MilestoneManagerBody::hooks.petScreen = [&]() -> MilestonePetScreenView* { return &screen; };
+    MilestoneManager::SetHook(&MilestoneManager::Hooks::petScreen, [&]() -> MilestonePetScreenView* { return &screen; });
     EXPECT_EQ(PointerParent(), &screen.card->transform());
     screen.detail = true;
     EXPECT_EQ(PointerParent(), Of(screen.equip));
