@@ -80,7 +80,6 @@ class PrestigeRevivePanel;
 //   EnemySpawnerGameOver.cpp    castle death and recovery
 //   EnemySpawnerTexts.cpp       world, wave and status texts
 //   EnemySpawnerButton.cpp      the boss button, auto-continue and the first-boss guide
-//   EnemySpawnerGoblin.cpp      the bonus goblin's rolls and placing
 //   EnemySpawnerHooks.cpp       calls into features that later work fills in
 
 class EnemySpawnerBody final : public engine::Cloneable<EnemySpawnerBody, EnemySpawner>,
@@ -88,7 +87,8 @@ class EnemySpawnerBody final : public engine::Cloneable<EnemySpawnerBody, EnemyS
                                 public EternalFlow::Host,
                                 private EternalBossCleanup::Host,
                                 private EternalPracticeIntro::Host,
-                                private ManualEvents::Host {
+                                private ManualEvents::Host,
+                                private BonusGoblinOdds::Host {
 public:
     // Every spawner is an EnemySpawnerBody: the face has no other implementation.
     static EnemySpawnerBody* Of(EnemySpawner* s) { return static_cast<EnemySpawnerBody*>(s); }
@@ -380,14 +380,11 @@ public:
     void IncreaseBossTimer(float additionalTime) override { additionalBossTimer += additionalTime; }
     void ResetBossTimerVariables() override { additionalBossTimer = 0; }
     float AdditionalBossTimer() const override { return additionalBossTimer; }
-    // The bonus goblin (EnemySpawnerGoblin.cpp): its odds and rolling routine are a part.
+    // The bonus goblin: its odds and rolling routine are a part, with the spawner as its host.
     BonusGoblinOdds goblin;
     void IncreaseGoblinSpawnChance(float amount) override { goblin.Increase(amount); }
     void ResetGoblinSpawnChance() override { goblin.ResetToBase(); }
-    void SpawnGoblin();
-    engine::Routine GoblinSpawnRoutine();
-    // One roll of the routine; false once the routine has to stop.
-    bool RollGoblin();
+    void SpawnGoblin() { BonusGoblinOdds::Spawn(*this); }
     void Dev_SpawnGoblinNow() { SpawnGoblin(); }
     float GetBossTimerBase() const;
     EnemyMovement* GetCurrentBoss() const;
@@ -602,8 +599,9 @@ public:
     void PlayPrestigeBoostEffect();
     void StopPrestigeBoostEffect();
     // the goblin
-    void StartBonusGoblinRoutine();
-    void SpawnBonusGoblin();
+    void StartBonusGoblinRoutine() { goblin.StartRolling(*this); }
+    // Worlds 1 and 2 always show one at the start of wave 3.
+    void SpawnBonusGoblin() { SpawnGoblin(); }
     // wave-skip presentation
     engine::Routine ShowWaveSkipFloatingFeedback();
     // neighbours that do not offer the call yet
@@ -628,6 +626,16 @@ public:
     void NotifyEternalModifierKill(bool isBoss);
 
 private:
+    // --- BonusGoblinOdds::Host ---
+    const SpawnerTuning& DesignerRecord() const override { return Tuning(); }
+    bool InEternalRun() const override { return isPrestigeBoost || prestigeSuspended; }
+    bool IsRunOver() const override { return gameOver; }
+    bool IsBossTimerRunning() const override { return bossTimerActive; }
+    engine::GameObject* PlaceFromPool(engine::GameObject* prefab, engine::Vector3 position) override {
+        return SpawnViaPool(prefab, position, world.get());
+    }
+    // (StartHostRoutine and StopHostRoutine serve every host: below, with the cleanup's.)
+
     // Refills the castle and shows it.
     void RefillCastle();
     void ShowBossTimerDisplay(bool visible);

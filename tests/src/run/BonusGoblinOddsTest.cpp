@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "combat/enemy/EnemyMovement.h"
+#include "engine/core/GameObject.h"
 #include "run/BonusGoblinOdds.h"
+#include "run/GoblinMovement.h"
+#include "run/SpawnerTuning.h"
 #include "src/run/RunTestField.h"
 #include "src/run/SpawnerProbe.h"
 
@@ -36,6 +39,23 @@ TEST(BonusGoblinOddsPart, GrowsOnlyAfterTheIncreaseIntervalAndStaysAChance) {
     EXPECT_FALSE(odds.Due(BonusGoblinOdds::BaseChance));
 }
 
+// The spawner's side of a roll, set by each case.
+struct FakeHost final : BonusGoblinOdds::Host {
+    SpawnerTuning tuning;
+    bool eternal = false, over = false, bossTimer = false;
+    int placed = 0;
+    const SpawnerTuning& DesignerRecord() const override { return tuning; }
+    bool InEternalRun() const override { return eternal; }
+    bool IsRunOver() const override { return over; }
+    bool IsBossTimerRunning() const override { return bossTimer; }
+    engine::GameObject* PlaceFromPool(engine::GameObject*, engine::Vector3) override {
+        ++placed;
+        return nullptr;
+    }
+    engine::RoutineHandle StartHostRoutine(engine::Routine) override { return {}; }
+    void StopHostRoutine(engine::RoutineHandle&) override {}
+};
+
 class BonusGoblinOddsTest : public runtest::RunField {
 protected:
     void SetUp() override {
@@ -49,19 +69,53 @@ protected:
 };
 
 TEST_F(BonusGoblinOddsTest, TheGoblinChanceGrowsByItsBaseWithEveryMissedRoll) {
-    spawnerprobe::TuningOf(spawner).goblinPrefab = nullptr;
-    EXPECT_FLOAT_EQ(spawner->goblin.Current(), 0.01f);
+    FakeHost host;
+    BonusGoblinOdds odds;
     Script({0.99f, 0.99f, 0.99f});
     for (int k = 2; k <= 4; ++k) {
-        spawner->RollGoblin();
-        EXPECT_NEAR(spawner->goblin.Current(), k * 0.01f, 1e-6) << k;
+        EXPECT_TRUE(odds.Roll(host));
+        EXPECT_NEAR(odds.Current(), k * 0.01f, 1e-6) << k;
     }
     // Once the skill tree recalculates, the base is 0.0069.
-    spawner->ResetGoblinSpawnChance();
-    spawner->goblin.StartOver();
+    odds.ResetToBase();
+    odds.StartOver();
     Script({0.99f});
-    spawner->RollGoblin();
-    EXPECT_NEAR(spawner->goblin.Current(), 2 * 0.0069f, 1e-6);
+    odds.Roll(host);
+    EXPECT_NEAR(odds.Current(), 2 * 0.0069f, 1e-6);
+    EXPECT_EQ(host.placed, 0);
+}
+
+// What one roll does with the run as it stands: the draw it takes, what it places and the
+// chance it leaves.
+TEST_F(BonusGoblinOddsTest, ARollFollowsTheRunItIsIn) {
+    engine::GameObject* goblinTemplate = MakeTemplate("Goblin");
+    struct Case {
+        const char* name;
+        bool eternal, over, bossTimer, withTemplate;
+        float draw;
+        int placed;
+        float chanceAfter;
+    } cases[] = {
+        {"a due roll places one and starts over", false, false, false, true, 0.0f, 1, 0.01f},
+        {"a missed roll grows the chance", false, false, false, true, 0.99f, 0, 0.02f},
+        {"the boss timer holds a due roll back", false, false, true, true, 0.0f, 0, 0.02f},
+        {"without a template a due roll keeps growing", false, false, false, false, 0.0f, 0, 0.02f},
+        {"an eternal run starts the odds over", true, false, false, true, 0.0f, 0, 0.01f},
+        {"a run that is over takes no roll", false, true, false, true, 0.0f, 0, 0.01f},
+    };
+    for (const Case& c : cases) {
+        FakeHost host;
+        host.eternal = c.eternal;
+        host.over = c.over;
+        host.bossTimer = c.bossTimer;
+        if (c.withTemplate) host.tuning.goblinPrefab = goblinTemplate;
+        BonusGoblinOdds odds;
+        // The draw for the roll, then the one choosing the lane's end.
+        Script({c.draw, 0.7f, 0.99f});
+        EXPECT_TRUE(odds.Roll(host)) << c.name;
+        EXPECT_EQ(host.placed, c.placed) << c.name;
+        EXPECT_NEAR(odds.Current(), c.chanceAfter, 1e-6) << c.name;
+    }
 }
 
 TEST_F(BonusGoblinOddsTest, OneRollEveryTenSecondsAndNoneWhileTheGameIsOver) {
@@ -78,12 +132,21 @@ TEST_F(BonusGoblinOddsTest, OneRollEveryTenSecondsAndNoneWhileTheGameIsOver) {
     EXPECT_NEAR(spawner->goblin.Current(), 0.04f, 1e-6);
 }
 
-TEST_F(BonusGoblinOddsTest, ASuccessfulRollDuringAnEventPlacesNothingAndKeepsGrowing) {
-    spawnerprobe::TuningOf(spawner).goblinPrefab = MakeTemplate("Goblin");
-    spawner->bossTimerActive = true;
-    Script({0.0f});
-    spawner->RollGoblin();
-    EXPECT_NEAR(spawner->goblin.Current(), 0.02f, 1e-6);
+TEST_F(BonusGoblinOddsTest, ADueRollPlacesTheGoblinOnTheField) {
+    auto* goblinTemplate = engine::GameObject::CreateTemplate("Goblin");
+    goblinTemplate->AddComponent<GoblinMovement>();
+    spawnerprobe::TuningOf(spawner).goblinPrefab = goblinTemplate;
+    spawner->goblin.NoteMissedRoll(10, 10);
+    Script({0.0f, 0.7f});  // due, then the left end
+    EXPECT_TRUE(spawner->goblin.Roll(*spawner));
+    EXPECT_NEAR(spawner->goblin.Current(), 0.01f, 1e-6) << "started over";
+    int goblins = 0;
+    for (auto* g : engine::FindObjectsOfType<GoblinMovement>()) {
+        ++goblins;
+        EXPECT_EQ(g->transform().parent(), &worldRoot->transform()) << "under the world root";
+        EXPECT_FLOAT_EQ(g->transform().position().x, -GoblinMovement::XEdge);
+    }
+    EXPECT_EQ(goblins, 1);
 }
 
 }  // namespace
