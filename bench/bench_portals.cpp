@@ -37,7 +37,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 bool OpenPortalNow(EnemySpawnerBody* spawner) {
-    spawner->nextOverflowPortalAllowedTime = 0;
+    spawner->overflowPortal.SetNextAllowedTime(0);
     spawner->AddOverflowStacks(spawner->Tuning().overflowPortalPressureStacksToOpen);
     return spawner->TryOpenOverflowPortalForPressure();
 }
@@ -74,7 +74,7 @@ void BM_RunOverflowPortalField(benchmark::State& state) {
     EnemySpawnerBody::Of(spawner)->EditTuning().overflowPortalBaseEnemiesPerPulse = 3;
     EnemySpawnerBody::Of(spawner)->EditTuning().overflowPortalOpenChance = 1;
     const int cap = spawner->Tuning().maxConcurrentNonBossEnemies;
-    const int room = spawner->GetOverflowPortalChaosTrollsPerPulse();
+    const int room = OverflowPortal::EnemiesPerPulse(spawner->Tuning());
     for (int i = 0; i < 60 * 120 && spawner->CountAliveNonBossEnemies() < cap; ++i) engine::Engine::Step(kFrame);
     if (spawner->CountAliveNonBossEnemies() < cap || !OpenPortalNow(spawner)) {
         state.SkipWithError("the field never filled up or the portal would not open");

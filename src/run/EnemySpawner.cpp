@@ -16,6 +16,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Startup.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
@@ -185,6 +186,9 @@ void EnemySpawnerBody::OnDestroy() {
         EternalRunRequests::SetCurrent(nullptr);
     }
 }
+
+// The overflow portal's area, found by name once when the scene handed none.
+void EnemySpawnerBody::RememberOverflowPortalSpawnPanel(engine::Collider2D* area) { overflowPortalSpawnPanel = area; }
 
 // --- run state: queries and saving --------------------------------------------------
 

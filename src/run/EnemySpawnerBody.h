@@ -28,7 +28,9 @@
 #include "run/EternalPlans.h"
 #include "run/EternalPracticeIntro.h"
 #include "run/ManualEvents.h"
+#include "run/EliteSpawns.h"
 #include "run/EnemyList.h"
+#include "run/OverflowPortal.h"
 #include "run/RunTexts.h"
 #include "run/StartupWarmup.h"
 #include "run/WaveSkipFeedback.h"
@@ -75,8 +77,6 @@ class PrestigeRevivePanel;
 //   EnemySpawnerBoss.cpp        the timed boss fight and the win streak
 //   EnemySpawnerBossChoice.cpp  which boss (or pair) a world gets
 //   EnemySpawnerRegister.cpp    the register of live enemies, placement, spawning, unlocks
-//   EnemySpawnerOverflowPortal.cpp  the overflow portal that takes in refused spawns
-//   EnemySpawnerElites.cpp      mid-wave elites, portal chains and their flights, bad luck, portal placement
 //   EnemySpawnerGameOver.cpp    castle death and recovery
 //   EnemySpawnerTexts.cpp       world, wave and status texts
 //   EnemySpawnerButton.cpp      the boss button, auto-continue and the first-boss guide
@@ -88,7 +88,9 @@ class EnemySpawnerBody final : public engine::Cloneable<EnemySpawnerBody, EnemyS
                                 private EternalBossCleanup::Host,
                                 private EternalPracticeIntro::Host,
                                 private ManualEvents::Host,
-                                private BonusGoblinOdds::Host {
+                                public BonusGoblinOdds::Host,
+                                public OverflowPortal::Host,
+                                public EliteSpawns::Host {
 public:
     // Every spawner is an EnemySpawnerBody: the face has no other implementation.
     static EnemySpawnerBody* Of(EnemySpawner* s) { return static_cast<EnemySpawnerBody*>(s); }
@@ -214,123 +216,45 @@ public:
 
     // ===================== overflow portal =====================
     // The one portal that takes in spawns the full field refuses and releases its
-    // own enemy on a timer (EnemySpawnerOverflowPortal.cpp).
-    struct OverflowPortalState {
-        engine::Ref<engine::GameObject> Portal;
-        engine::Ref<EnemyMovement> Movement;
-        engine::Ref<PortalEnemy> PortalEnemyComponent;
-        engine::RoutineHandle PulseCoroutine;
-        engine::Ref<engine::GameObject> TimerObject;
-        engine::Ref<engine::Label> TimerText;
-        bool TimerObjectCreated = false;
-        engine::Ref<engine::GameObject> TimerSliderObject;
-        engine::Ref<engine::Slider> TimerSlider;
-        bool OriginalIsElite = false, OriginalIsPortal = false, OriginalCanSplit = false, OriginalIsBigEnemy = false,
-             OriginalUseDeathAnimationSequence = false;
-        // The last text shown, so the label is only rewritten when its tenths change.
-        std::string LastTimerText;
-    };
-    using OverflowPortalStatePtr = std::shared_ptr<OverflowPortalState>;
-    OverflowPortalStatePtr activeOverflowPortal;
-    float nextOverflowPortalAllowedTime = 0;
-    bool triedResolveOverflowPortalSpawnPanel = false;
-    bool warnedMissingOverflowPortalPrefab = false;
-    bool warnedMissingOverflowPortalSpawnEnemyPrefab = false;
-
-    bool CanUseOverflowPortalSystem();
-    engine::GameObject* ResolveOverflowPortalPrefab();
-    engine::GameObject* ResolveOverflowPortalSpawnEnemyPrefab();
-    engine::Collider2D* ResolveOverflowPortalSpawnPanel();
-    engine::Collider2D* FindOverflowPortalSpawnPanelByName() const;
+    // own enemy on a timer: a part, with the spawner as its host.
+    OverflowPortal overflowPortal;
     static bool CanQueueOverflowPortalGroup(EnemyPrefabGroup group) {
         return group == EnemyPrefabGroup::Normal || group == EnemyPrefabGroup::Big;
     }
     // A spawn refused by the full field: true when an open portal took it in (nothing is placed).
-    bool TryQueueOverflowPortalSpawn(engine::GameObject* prefab, EnemyPrefabGroup group);
-    bool TryOpenOverflowPortalForPressure();
-    bool TryEnsureOverflowPortalActive();
-    bool RollOverflowPortalOpenChance();
-    bool HasActiveOverflowPortal();
-    static bool IsOverflowPortalStateAlive(const OverflowPortalState* state);
-    bool IsActiveOverflowPortal(const engine::GameObject* enemy) const;
-    engine::BigDouble GetOverflowPortalHealth();
-    engine::BigDouble GetOverflowPortalSpawnEnemyHealth();
-    engine::BigDouble EstimateOverflowPortalEliteHealth();
-    engine::BigDouble EstimateStrongestEliteHealth(const TemplateList* templates) const;
-    engine::BigDouble EstimateOverflowPortalEnemyHealth(const engine::GameObject* prefab) const;
-    engine::BigDouble EstimateScaledEnemyHealth(const engine::BigDouble& baseHealth, bool isBoss) const;
-    engine::Routine OverflowPortalPulseRoutine(OverflowPortalStatePtr state);
-    engine::Routine OverflowPortalPulseCountdown(OverflowPortalStatePtr state, float duration);
-    engine::Routine ReleaseOverflowPortalPulse(OverflowPortalStatePtr state);
-    engine::Routine WaitForOverflowPortalReleaseSlot(OverflowPortalStatePtr state);
-    int GetOverflowPortalChaosTrollsPerPulse() const { return std::max(1, overflowPortalBaseEnemiesPerPulse); }
-    bool SpawnOverflowPortalChaosTroll(engine::Vector2 position);
-    engine::Vector2 GetOverflowPortalReleasePosition(const OverflowPortalState* state) const;
-    engine::Vector2 GetOverflowPortalReleasePosition(engine::Vector2 center) const;
-    void PlayOverflowPortalSpawnEffect(engine::Vector2 position);
-    engine::Routine FadeInOverflowPortalSpawn(engine::Ref<engine::GameObject> enemy, float duration);
-    void AttachOverflowPortalTimer(OverflowPortalState* state);
-    void SetOverflowPortalTimer(OverflowPortalState* state, float seconds);
-    void DestroyOverflowPortalTimer(OverflowPortalState* state);
-    static engine::Slider* FindOverflowPortalPrefabTimerSlider(engine::Transform* root);
-    static engine::Label* FindOverflowPortalPrefabTimerText(engine::Transform* root);
-    static void ConfigureOverflowPortalTimerSlider(engine::Slider* slider);
-    void ConfigureOverflowPortalTimerText(engine::Label* label, bool preservePrefabLayout) const;
-    void PositionOverflowPortalTimer(OverflowPortalState* state) const;
-    // "12.0s": tenths of a second, always with a point.
-    static std::string FormatOverflowPortalTimer(float seconds, int storedEnemyCount = 0);
-    static engine::Transform* FindChildRecursive(engine::Transform* root, std::string_view childName);
-    static void ConfigurePortalEnemyAsDormant(PortalEnemy* portalEnemy);
-    void ReleaseOverflowPortalState(const OverflowPortalStatePtr& state, bool restoreOriginals, bool stopPulse);
-    // The active portal's state, released with its flags restored and its pulse stopped.
-    void ReleaseOverflowPortalState();
-    static void RestoreOverflowPortalOriginals(OverflowPortalState* state);
-    void RemoveActiveOverflowPortalWithoutKill(std::string_view reason, bool stopPulse = true);
-    static void DespawnOrDestroyOverflowPortalObject(engine::GameObject* object);
+    bool TryQueueOverflowPortalSpawn(engine::GameObject* prefab, EnemyPrefabGroup group) {
+        return CanQueueOverflowPortalGroup(group) && overflowPortal.TryQueueSpawn(*this, prefab);
+    }
+    bool TryOpenOverflowPortalForPressure() { return overflowPortal.TryOpenForPressure(*this); }
+    bool HasActiveOverflowPortal() { return overflowPortal.HasActive(*this); }
+    void RemoveActiveOverflowPortalWithoutKill(std::string_view reason) { overflowPortal.RemoveWithoutKill(*this, reason); }
 
-    // ===================== elites and elite portal chains =====================
-    // (EnemySpawnerElites.cpp, with the bad-luck protection, the chain flights and portal placement.)
+    // ===================== elites =====================
+    // How they come (EliteSpawns, with the spawner as its host), the elites on the field by
+    // kind with the checkpoints in a row that placed none, each first portal's running chain
+    // with the flights between chain portals, and the bad luck with the yellow elite's day.
     using EliteRewardKind = EliteBadLuck::Kind;
-    static constexpr int ElitePortalMaxPerChain = 3;
-    static constexpr float DefaultEliteCheckChance = 0.03f;
-    // The elites on the field by kind, and the checkpoints in a row that placed none.
     EliteRoster elites;
-    // The running chain of each first portal and the flights between chain portals.
     ElitePortalChains portalChains;
-
-    static EliteRewardKind GetEliteRewardKind(const engine::GameObject* prefab);
-    int CountConfiguredEliteTypes() const;
-    int GetMidWaveEliteCap() const { return std::min(3, CountConfiguredEliteTypes()); }
-    float GetEliteSpawnChanceForPrefab(const engine::GameObject* prefab, float defaultChance) const;
-    // One checkpoint of a wave: rolls every unlocked kind not on the field; may place several.
-    bool TrySpawnMidWaveElite(int& elitesSpawned, int maxElites);
-    engine::GameObject* SpawnWithPortal(engine::GameObject* prefab, engine::Vector2 position, engine::GameObject* parent);
-    bool IsEliteTemplateEligible(const engine::GameObject* prefab) const;
-    static bool IsPortalTemplate(const engine::GameObject* prefab);
-    void StartElitePortalChain(engine::GameObject* anchor, engine::GameObject* prefab);
-    void StopElitePortalChain(engine::GameObject* anchor);
-    void StopAllElitePortalChains();
-    engine::Routine ElitePortalChainCoroutine(engine::Ref<engine::GameObject> anchor, engine::Ref<engine::GameObject> prefab);
-    static bool IsElitePortalChainAnchorAlive(const engine::GameObject* portal);
-
-    // ===================== elite bad luck and the yellow-elite day =====================
     EliteBadLuck badLuck;
+    int CountConfiguredEliteTypes() const { return EliteSpawns::CountConfiguredTypes(*this); }
+    int GetMidWaveEliteCap() const { return std::min(3, CountConfiguredEliteTypes()); }
+    // One checkpoint of a wave: rolls every unlocked kind not on the field; may place several.
+    bool TrySpawnMidWaveElite(int& elitesSpawned, int maxElites) {
+        return EliteSpawns::TrySpawnMidWave(*this, elitesSpawned, maxElites);
+    }
+    engine::GameObject* SpawnWithPortal(engine::GameObject* prefab, engine::Vector2 position, engine::GameObject* parent) {
+        return EliteSpawns::SpawnWithPortal(*this, prefab, position, parent);
+    }
+    void StartElitePortalChain(engine::GameObject* anchor, engine::GameObject* prefab) {
+        EliteSpawns::StartChain(*this, anchor, prefab);
+    }
     // A wave with `checkCount` checkpoints begins: which protected kinds could come now.
-    void PrepareEliteBadLuckForWave(int checkCount);
-    bool HasRollableEliteKind(EliteRewardKind kind) const;
-
-    // ===================== elite portal flights =====================
-    void PlayElitePortalBurstFx(engine::GameObject* fromPortal, engine::GameObject* toPortal);
-    void ResolveElitePortalBurstSorting(const engine::GameObject* from, const engine::GameObject* to, std::string& layer,
-                                        int& order) const;
-
-    // ===================== portal placement =====================
-    static float EstimatePortalRadius(const engine::GameObject* object, float fallbackRadius);
-    float GetLargestActivePortalRadius() const;
-    float GetMinPortalEdgeClearance(engine::Vector2 candidate, float candidateRadius) const;
+    void PrepareEliteBadLuckForWave(int checkCount) { EliteSpawns::PrepareBadLuckForWave(*this, checkCount); }
     engine::Vector2 GetElitePortalSpawnPosition(const engine::Collider2D* area, const engine::GameObject* prefab,
-                                                engine::Vector2 fallbackPosition) const;
-    engine::Vector2 GetPortalSpawnPosition() const;
+                                                engine::Vector2 fallbackPosition) const {
+        return EliteSpawns::PortalPlace(*this, area, prefab, fallbackPosition);
+    }
 
     // ===================== boss choice (not saved) =====================
     TemplateList prestigeBossSelectionBuffer;
@@ -635,6 +559,36 @@ private:
         return SpawnViaPool(prefab, position, world.get());
     }
     // (StartHostRoutine and StopHostRoutine serve every host: below, with the cleanup's.)
+    // --- OverflowPortal::Host (also the calls above) ---
+    const SpawnerSceneRefs& SceneObjects() const override { return SceneRefs(); }
+    void RememberOverflowPortalSpawnPanel(engine::Collider2D* area) override;
+    engine::GameObject* FieldRoot() const override { return world.get(); }
+    bool IsEternalBoost() const override { return isPrestigeBoost; }
+    bool IsEventRunning() const override { return isEventActive; }
+    int CurrentWorld() const override { return worldNumber; }
+    int PressureStacks() const override { return pressure.Stacks(); }
+    bool IsCrowdFull() const override { return IsNonBossCapFull(); }
+    void AddPressureStack() override { AddOverflowStacks(1); }
+    void RecoverPressureOnSpawn() override { RecoverOverflowStacksOnSuccessfulSpawn(); }
+    void RefreshCrowdScaling() override { RefreshOverflowScaling(false); }
+    // (RandomPointIn and PortalPlaceIn: below, with the practice intro's.)
+    void Register(engine::GameObject* enemy, bool blocksWaveProgress) override { AddEnemy(enemy, blocksWaveProgress); }
+    void ForgetWithoutKill(engine::GameObject* enemy) override;
+    bool CanRunHostRoutines() const override { return isActiveAndEnabled(); }
+    // --- EliteSpawns::Host (also the calls above) ---
+    engine::Transform& OwnTransform() override { return transform(); }
+    bool IsEliteUnlockedForSpawn(int prefabIndex) const override { return IsElitePrefabUnlockedForSpawn(prefabIndex); }
+    EliteRoster& Elites() override { return elites; }
+    const EliteRoster& Elites() const override { return elites; }
+    ElitePortalChains& PortalChains() override { return portalChains; }
+    EliteBadLuck& BadLuck() override { return badLuck; }
+    const EliteBadLuck& BadLuck() const override { return badLuck; }
+    BonusGoblinOdds& Goblin() override { return goblin; }
+    const EnemyList& FieldEnemies() const override { return currentEnemies; }
+    engine::GameObject* PlaceFromPoolUnder(engine::GameObject* prefab, engine::Vector3 position,
+                                           engine::GameObject* parent) override {
+        return SpawnViaPool(prefab, position, parent);
+    }
 
     // Refills the castle and shows it.
     void RefillCastle();

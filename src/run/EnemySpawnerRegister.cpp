@@ -156,9 +156,9 @@ void EnemySpawnerBody::RemoveEnemyInternal(GameObject* enemy, bool countKill) {
     // Only its size is ever read.
     const bool wasBlocking = DropBlocking(enemy);
 
-    StopElitePortalChain(enemy);
+    EliteSpawns::StopChain(*this, enemy);
     portalChains.StopFlightsOf(enemy);
-    if (IsActiveOverflowPortal(enemy)) ReleaseOverflowPortalState();
+    if (overflowPortal.IsActive(enemy)) overflowPortal.Release(*this);
 
     if (HasRegisteredId(enemy->GetInstanceID())) {
         currentEnemies.Remove(enemy);
@@ -179,6 +179,15 @@ void EnemySpawnerBody::RemoveEnemyInternal(GameObject* enemy, bool countKill) {
     if (wasBlocking && progressBlockingEnemies.empty()) HandleProgressBlockingEnemiesCleared();
 
     if (movement && movement->isEventEnemy) events.NoteEventEnemyGone(*this);
+}
+
+// Out of the register without a kill: no death hook, not counted, not blocking, no elite.
+void EnemySpawnerBody::ForgetWithoutKill(GameObject* object) {
+    deathHooks_.Erase(object->GetInstanceID());
+    currentEnemies.Remove(object);
+    NoteUnregistered(object->GetInstanceID());
+    std::erase_if(progressBlockingEnemies, [object](const engine::Ref<GameObject>& r) { return r.get() == object; });
+    elites.Untrack(object);
 }
 
 bool EnemySpawnerBody::HasProgressBlockingEnemies() {
@@ -287,8 +296,8 @@ bool EnemySpawnerBody::TryGetClosestEnemyToCastle(const GameObject* castle, engi
 void EnemySpawnerBody::ClearAllEnemies() {
     ++delayedSpawnGeneration;
     cleanup.Clear(*this);
-    StopAllElitePortalChains();
-    ReleaseOverflowPortalState();
+    EliteSpawns::StopAllChains(*this);
+    overflowPortal.Release(*this);
     ResetCastleEternalRegenDebuff();
     // Empty the register first: a despawn must not find itself still registered.
     std::vector<engine::Ref<GameObject>> leaving = currentEnemies.TakeAll();
@@ -473,12 +482,12 @@ bool EnemySpawnerBody::SpawnEliteEnemyFromIndex(int index) {
     if (gameOver) return false;
     if (index < 0 || static_cast<size_t>(index) >= elitePrefabs.size()) return false;
     GameObject* prefab = elitePrefabs[static_cast<size_t>(index)].get();
-    if (!prefab || !IsEliteTemplateEligible(prefab) || !IsElitePrefabUnlockedForSpawn(index)) return false;
+    if (!prefab || !EliteSpawns::IsEligibleTemplate(prefab) || !IsElitePrefabUnlockedForSpawn(index)) return false;
     if (IsNonBossCapFull()) {
         AddOverflowStacks(1);
         return false;
     }
-    const bool portal = IsPortalTemplate(prefab);
+    const bool portal = EliteSpawns::IsPortalTemplate(prefab);
     const engine::Collider2D* area = portal && portalSpawnPanel ? portalSpawnPanel.get() : spawnPanel.get();
     if (!area) return false;
     const engine::Vector3 drawn = GetRandomPointInCollider(area);

@@ -8,6 +8,7 @@
 #include "engine/render/SpriteRegistry.h"
 #include "engine/render/SpriteRenderer.h"
 #include "run/ElitePortalBurstFx.h"
+#include "run/EliteSpawns.h"
 #include "run/GoblinMovement.h"
 #include "src/run/RunTestField.h"
 #include "src/combat/enemy/EnemyProbe.h"
@@ -193,7 +194,7 @@ TEST_F(PortalFlight, StartAndEndInOnePlaceRiseAndFallStraightAndWithoutJitterFol
 TEST_F(PortalFlight, RemovingAnEndFromTheFieldStopsItWithoutAnImpact) {
     auto* from = At({0, 0, 0});
     auto* to = At({2, 1, 0});
-    spawner->PlayElitePortalBurstFx(from, to);
+    EliteSpawns::PlayBurstFx(*spawner, from, to);
     ASSERT_EQ(spawner->portalChains.FlightCount(), 1u);
     engine::Ref<ElitePortalBurstFx> fx = spawner->portalChains.Flight(0);
     spawner->RemoveEnemyWithoutKill(to);

@@ -8,6 +8,7 @@
 #include "engine/data/WallClock.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "run/ElitePortalBurstFx.h"
+#include "run/EliteSpawns.h"
 #include "run/PortalEnemy.h"
 #include "src/run/RunTestField.h"
 #include "state/RunSaves.h"
@@ -86,23 +87,23 @@ TEST_F(Elites, CheckpointChancesFollowMissedWavesAndTheDaysYellowDrops) {
         spawner->badLuck.SetMissedWaves(c.blueMissed, c.yellowMissed);
         spawner->badLuck.SetDay(c.yellowDropsToday, spawner->badLuck.LastReset());
         spawner->PrepareEliteBadLuckForWave(3);
-        EXPECT_NEAR(spawner->GetEliteSpawnChanceForPrefab(blue, 0.03f), c.blue, 5e-5f) << c.blueMissed;
-        EXPECT_NEAR(spawner->GetEliteSpawnChanceForPrefab(yellow, 0.03f), c.yellow, 5e-5f) << c.yellowMissed;
-        EXPECT_FLOAT_EQ(spawner->GetEliteSpawnChanceForPrefab(portal, 0.03f), 0.03f) << "other kinds keep the default";
+        EXPECT_NEAR(EliteSpawns::SpawnChance(*spawner, blue, 0.03f), c.blue, 5e-5f) << c.blueMissed;
+        EXPECT_NEAR(EliteSpawns::SpawnChance(*spawner, yellow, 0.03f), c.yellow, 5e-5f) << c.yellowMissed;
+        EXPECT_FLOAT_EQ(EliteSpawns::SpawnChance(*spawner, portal, 0.03f), 0.03f) << "other kinds keep the default";
     }
 }
 
 TEST_F(Elites, TheLegendaryBonusMultipliesTheChance) {
     spawner->badLuck.ClearWave();
     WearEliteChance(1, 0.5f);
-    EXPECT_NEAR(spawner->GetEliteSpawnChanceForPrefab(blue, 0.03f), 0.045f, 1e-6f);
+    EXPECT_NEAR(EliteSpawns::SpawnChance(*spawner, blue, 0.03f), 0.045f, 1e-6f);
     WearEliteChance(2, 39.5f);
-    EXPECT_FLOAT_EQ(spawner->GetEliteSpawnChanceForPrefab(blue, 0.03f), 1.0f);
+    EXPECT_FLOAT_EQ(EliteSpawns::SpawnChance(*spawner, blue, 0.03f), 1.0f);
     WearEliteChance(1, 0);
     WearEliteChance(2, 0);
-    EXPECT_FLOAT_EQ(spawner->GetEliteSpawnChanceForPrefab(blue, 0.03f), 0.03f) << "taken off";
+    EXPECT_FLOAT_EQ(EliteSpawns::SpawnChance(*spawner, blue, 0.03f), 0.03f) << "taken off";
     WearEliteChance(1, -2);
-    EXPECT_FLOAT_EQ(spawner->GetEliteSpawnChanceForPrefab(blue, 0.03f), 0.03f) << "never below none";
+    EXPECT_FLOAT_EQ(EliteSpawns::SpawnChance(*spawner, blue, 0.03f), 0.03f) << "never below none";
 }
 
 TEST_F(Elites, ACheckpointRollsEachKindInListOrderAndTracksWhatItPlaced) {
@@ -213,7 +214,7 @@ TEST_F(Elites, APortalSpotClearOfStandingPortalsIsTakenAtOnceElseTheLeastOverlap
     auto* standing = spawner->SpawnViaPool(portal, {0, 0, 0}, worldRoot);
     standing->AddComponent<engine::CircleCollider2D>()->radius = 0.5f;
     spawner->AddEnemy(standing, false);
-    ASSERT_NEAR(EnemySpawnerBody::EstimatePortalRadius(standing, 0.3f), 0.5f, 1e-5f);
+    ASSERT_NEAR(EliteSpawns::EstimatePortalRadius(standing, 0.3f), 0.5f, 1e-5f);
 
     // A 2 x 2 area around the origin: the draws map 0..1 onto its bounds.
     auto* areaObject = engine::GameObject::Create("Area");

@@ -5,13 +5,14 @@
 #include "combat/enemy/EnemyMovement.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Label.h"
+#include "run/OverflowPortal.h"
 #include "src/run/RunTestField.h"
 #include "src/combat/enemy/EnemyProbe.h"
 #include "src/run/SpawnerProbe.h"
 
 namespace {
 
-class OverflowPortal : public runtest::RunField {
+class OverflowPortalField : public runtest::RunField {
 protected:
     void SetUp() override {
         RunField::SetUp();
@@ -29,10 +30,10 @@ protected:
     // Waits for a free place on the full field until the wait ends or the time is up.
     engine::RoutineHandle SlotWait() { return spawner->StartRoutine(spawner->WaitForNonBossSpawnSlotIfNeeded()); }
     engine::GameObject* Portal() const {
-        return spawner->activeOverflowPortal ? spawner->activeOverflowPortal->Portal.get() : nullptr;
+        return spawner->overflowPortal.Active() ? spawner->overflowPortal.Active()->Portal.get() : nullptr;
     }
     std::string TimerText() const {
-        auto* state = spawner->activeOverflowPortal.get();
+        auto* state = spawner->overflowPortal.Active();
         return state && state->TimerText ? state->TimerText->text() : std::string("<none>");
     }
     int Count(engine::GameObject* prefab) const {
@@ -51,7 +52,7 @@ protected:
     engine::GameObject* troll = nullptr;
 };
 
-TEST_F(OverflowPortal, SlotWaitOnAFullFieldBuildsSixStacksThenRollsTheChance) {
+TEST_F(OverflowPortalField, SlotWaitOnAFullFieldBuildsSixStacksThenRollsTheChance) {
     Place(20);
     Script({0.32f});  // under 0.33: the roll succeeds
     auto wait = SlotWait();  // the start counts the frame it runs in
@@ -69,7 +70,7 @@ TEST_F(OverflowPortal, SlotWaitOnAFullFieldBuildsSixStacksThenRollsTheChance) {
     EXPECT_EQ(spawner->BlockingEnemyCount(), 20) << "the portal never holds a wave back";
 }
 
-TEST_F(OverflowPortal, AFailedRollBlocksEveryTryForTheCooldown) {
+TEST_F(OverflowPortalField, AFailedRollBlocksEveryTryForTheCooldown) {
     Place(20);
     Script({0.34f});
     auto wait = SlotWait();
@@ -84,7 +85,7 @@ TEST_F(OverflowPortal, AFailedRollBlocksEveryTryForTheCooldown) {
     EXPECT_TRUE(Portal());
 }
 
-TEST_F(OverflowPortal, WhileOpenRefusedNormalAndBigSpawnsVanishButEliteAndPanelSpawnsOnlyAddAStack) {
+TEST_F(OverflowPortalField, WhileOpenRefusedNormalAndBigSpawnsVanishButEliteAndPanelSpawnsOnlyAddAStack) {
     Place(20);
     Open();
     const int before = spawner->CurrentEnemyCount();
@@ -105,7 +106,7 @@ TEST_F(OverflowPortal, WhileOpenRefusedNormalAndBigSpawnsVanishButEliteAndPanelS
     EXPECT_EQ(spawner->CurrentEnemyCount(), before);
 }
 
-TEST_F(OverflowPortal, TimerCountsDownFromTwelveAndShowsZeroWhileTheFieldIsFull) {
+TEST_F(OverflowPortalField, TimerCountsDownFromTwelveAndShowsZeroWhileTheFieldIsFull) {
     Place(20);
     Open();
     EXPECT_EQ(TimerText(), "12.0s");
@@ -121,7 +122,7 @@ TEST_F(OverflowPortal, TimerCountsDownFromTwelveAndShowsZeroWhileTheFieldIsFull)
     EXPECT_NE(TimerText(), "0.0s") << "the next countdown has begun";
 }
 
-TEST_F(OverflowPortal, ThreeTrollsAPulseComeThreeQuartersOfASecondApart) {
+TEST_F(OverflowPortalField, ThreeTrollsAPulseComeThreeQuartersOfASecondApart) {
     spawnerprobe::TuningOf(spawner).overflowPortalBaseEnemiesPerPulse = 3;
     Open();
     std::vector<float> times;
@@ -141,21 +142,21 @@ TEST_F(OverflowPortal, ThreeTrollsAPulseComeThreeQuartersOfASecondApart) {
     }
 }
 
-TEST_F(OverflowPortal, AReleaseTooCloseToTheCastleIsPushedOutAlongItsLine) {
+TEST_F(OverflowPortalField, AReleaseTooCloseToTheCastleIsPushedOutAlongItsLine) {
     spawnerprobe::TuningOf(spawner).overflowPortalSpawnRadius = 0;
     const engine::Vector3 c = castle->transform().position();
-    const engine::Vector2 p = spawner->GetOverflowPortalReleasePosition(engine::Vector2{c.x + 0.3f, c.y + 0.4f});
+    const engine::Vector2 p = OverflowPortal::ReleasePosition(*spawner, engine::Vector2{c.x + 0.3f, c.y + 0.4f});
     EXPECT_NEAR(std::hypot(p.x - c.x, p.y - c.y), 0.85f, 1e-5f);
     EXPECT_NEAR((p.x - c.x) / (p.y - c.y), 0.75f, 1e-5f);
-    const engine::Vector2 on = spawner->GetOverflowPortalReleasePosition(engine::Vector2{c.x, c.y});
+    const engine::Vector2 on = OverflowPortal::ReleasePosition(*spawner, engine::Vector2{c.x, c.y});
     EXPECT_NEAR(on.x, c.x + 0.85f, 1e-5f);
 }
 
-TEST_F(OverflowPortal, ABossWaveTakesItAwayWithoutAKillAndRestoresThePooledObject) {
+TEST_F(OverflowPortalField, ABossWaveTakesItAwayWithoutAKillAndRestoresThePooledObject) {
     Open();
     engine::Ref<engine::GameObject> portal = Portal();
     spawner->RemoveActiveOverflowPortalWithoutKill("boss_start");
-    EXPECT_FALSE(spawner->activeOverflowPortal);
+    EXPECT_FALSE(spawner->overflowPortal.Active());
     EXPECT_EQ(spawner->killsThisRun, 0);
     EXPECT_FALSE(spawner->IsRegistered(portal.get()));
     ASSERT_TRUE(portal);
@@ -163,23 +164,23 @@ TEST_F(OverflowPortal, ABossWaveTakesItAwayWithoutAKillAndRestoresThePooledObjec
     EXPECT_FALSE(portal->GetComponent<EnemyMovement>()->isPortal) << "the template's flags are back";
 }
 
-TEST_F(OverflowPortal, ABossTimerAtTheEndOfACountdownRemovesIt) {
+TEST_F(OverflowPortalField, ABossTimerAtTheEndOfACountdownRemovesIt) {
     Open();
     spawner->bossTimerActive = true;
     while (engine::Time::time() < 12.5f) Frame(kDt);
-    EXPECT_FALSE(spawner->activeOverflowPortal);
+    EXPECT_FALSE(spawner->overflowPortal.Active());
     EXPECT_EQ(Count(troll), 0);
     EXPECT_EQ(spawner->killsThisRun, 0);
 }
 
-TEST_F(OverflowPortal, KilledItCountsAsAKillAndLetsANewOneOpenAfterTheCooldown) {
+TEST_F(OverflowPortalField, KilledItCountsAsAKillAndLetsANewOneOpenAfterTheCooldown) {
     Open();
     enemyprobe::Die(Portal()->GetComponent<EnemyMovement>());
-    EXPECT_FALSE(spawner->activeOverflowPortal);
+    EXPECT_FALSE(spawner->overflowPortal.Active());
     EXPECT_EQ(spawner->killsThisRun, 1);
 }
 
-TEST_F(OverflowPortal, NoPortalInTheEternalRunAManualEventOrWithoutTemplates) {
+TEST_F(OverflowPortalField, NoPortalInTheEternalRunAManualEventOrWithoutTemplates) {
     spawnerprobe::TuningOf(spawner).overflowPortalOpenChance = 1;
     spawner->AddOverflowStacks(10);
     spawner->isPrestigeBoost = true;
@@ -194,13 +195,13 @@ TEST_F(OverflowPortal, NoPortalInTheEternalRunAManualEventOrWithoutTemplates) {
     EXPECT_TRUE(spawner->TryOpenOverflowPortalForPressure()) << "the event's troll stands in";
 }
 
-TEST_F(OverflowPortal, HealthFollowsTheStrongestEliteOrTheReleaseTemplate) {
+TEST_F(OverflowPortalField, HealthFollowsTheStrongestEliteOrTheReleaseTemplate) {
     spawner->worldNumber = 11;
     spawnerprobe::TuningOf(spawner).elitePrefabs.clear();
-    EXPECT_NEAR(spawner->GetOverflowPortalSpawnEnemyHealth().ToDouble(), 50 * std::pow(1.01, 10), 1e-3);
-    EXPECT_NEAR(spawner->GetOverflowPortalHealth().ToDouble(), 25 * std::pow(1.01, 10), 1e-3);
-    EXPECT_NEAR(spawner->GetOverflowPortalSpawnEnemyHealth().ToDouble(), 55.231, 5e-4);
-    EXPECT_NEAR(spawner->GetOverflowPortalHealth().ToDouble(), 27.616, 5e-4);
+    EXPECT_NEAR(spawner->overflowPortal.ReleaseHealth(*spawner).ToDouble(), 50 * std::pow(1.01, 10), 1e-3);
+    EXPECT_NEAR(spawner->overflowPortal.PortalHealth(*spawner).ToDouble(), 25 * std::pow(1.01, 10), 1e-3);
+    EXPECT_NEAR(spawner->overflowPortal.ReleaseHealth(*spawner).ToDouble(), 55.231, 5e-4);
+    EXPECT_NEAR(spawner->overflowPortal.PortalHealth(*spawner).ToDouble(), 27.616, 5e-4);
 
     auto* elite = MakeTemplate("Elite");
     auto* e = elite->GetComponent<EnemyMovement>();
@@ -209,22 +210,22 @@ TEST_F(OverflowPortal, HealthFollowsTheStrongestEliteOrTheReleaseTemplate) {
     spawnerprobe::TuningOf(spawner).elitePrefabs = {elite};
     spawner->worldNumber = 10;
     // 20 x 1.6^8 x 1.25^2, half of it for the troll.
-    EXPECT_NEAR(spawner->GetOverflowPortalSpawnEnemyHealth().ToDouble(), 10 * std::pow(1.6, 8) * 1.5625, 1e-6);
+    EXPECT_NEAR(spawner->overflowPortal.ReleaseHealth(*spawner).ToDouble(), 10 * std::pow(1.6, 8) * 1.5625, 1e-6);
 }
 
-TEST_F(OverflowPortal, TimerTextUsesAPointAndTenths) {
-    EXPECT_EQ(EnemySpawnerBody::FormatOverflowPortalTimer(12.0f), "12.0s");
-    EXPECT_EQ(EnemySpawnerBody::FormatOverflowPortalTimer(0.04f), "0.0s");
-    EXPECT_EQ(EnemySpawnerBody::FormatOverflowPortalTimer(-3.0f), "0.0s");
-    EXPECT_EQ(EnemySpawnerBody::FormatOverflowPortalTimer(3.46f), "3.5s");
+TEST_F(OverflowPortalField, TimerTextUsesAPointAndTenths) {
+    EXPECT_EQ(OverflowPortal::FormatTimer(12.0f), "12.0s");
+    EXPECT_EQ(OverflowPortal::FormatTimer(0.04f), "0.0s");
+    EXPECT_EQ(OverflowPortal::FormatTimer(-3.0f), "0.0s");
+    EXPECT_EQ(OverflowPortal::FormatTimer(3.46f), "3.5s");
 }
 
-TEST_F(OverflowPortal, ALabelNamedTimerTextInTheTemplateIsUsedInsteadOfACreatedOne) {
+TEST_F(OverflowPortalField, ALabelNamedTimerTextInTheTemplateIsUsedInsteadOfACreatedOne) {
     auto* label = engine::GameObject::CreateTemplate("TimerText");
     label->transform().SetParent(&portalTemplate->transform(), false);
     label->AddComponent<engine::Label>()->fontSize = 11;
     Open();
-    auto* state = spawner->activeOverflowPortal.get();
+    auto* state = spawner->overflowPortal.Active();
     ASSERT_TRUE(state->TimerText);
     EXPECT_FALSE(state->TimerObjectCreated);
     EXPECT_EQ(state->TimerText->fontSize, 11) << "the template's layout is kept";
