@@ -45,7 +45,7 @@ bool OpenPortalNow(EnemySpawnerBody* spawner) {
 int CountTrolls(EnemySpawnerBody* spawner) {
     int n = 0;
     engine::GameObject* troll = spawner->Tuning().overflowPortalSpawnEnemyPrefab.get();
-    for (auto& r : spawner->currentEnemies)
+    for (auto& r : spawner->enemyRegister.Enemies())
         if (r && troll && r->name().rfind(troll->name(), 0) == 0) ++n;
     return n;
 }

@@ -179,7 +179,7 @@ void EnemySpawnerBody::OnDestroy() {
     portalChains.StopAllFlights();
     HideFirstBossPointer();
     worldCompletedSub_.Reset();
-    deathHooks_.Clear();
+    enemyRegister.UnhookAll();
     if (Instance == this) {
         Instance = nullptr;
         RunRequests::SetCurrent(nullptr);
@@ -293,7 +293,7 @@ void EnemySpawnerBody::RefreshOverflowScaling(bool force, int aliveNonBoss) {
 
 void EnemySpawnerBody::ApplyOverflowScalingToActiveEnemies() {
     const float move = pressure.MoveSpeedMultiplier(), animation = pressure.AnimationSpeedMultiplier();
-    for (auto& ref : currentEnemies) {
+    for (auto& ref : enemyRegister.Enemies()) {
         engine::GameObject* g = ref.get();
         if (!g || !g->activeInHierarchy()) continue;
         auto* e = g->GetComponent<EnemyMovement>();
@@ -333,13 +333,13 @@ EnemyMovement* TrackedNonBoss(engine::GameObject* g) {
 
 int EnemySpawnerBody::CountTrackedNonBossEnemies() const {
     int n = 0;
-    for (const auto& ref : currentEnemies)
+    for (const auto& ref : enemyRegister.Enemies())
         if (TrackedNonBoss(ref.get())) ++n;
     return n;
 }
 
 void EnemySpawnerBody::CollectTrackedNonBossEnemies(std::vector<engine::Ref<EnemyMovement>>& out) const {
-    for (const auto& ref : currentEnemies)
+    for (const auto& ref : enemyRegister.Enemies())
         if (EnemyMovement* e = TrackedNonBoss(ref.get())) out.emplace_back(e);
 }
 

@@ -30,6 +30,7 @@
 #include "run/ManualEvents.h"
 #include "run/EliteSpawns.h"
 #include "run/EnemyList.h"
+#include "run/EnemyRegister.h"
 #include "run/OverflowPortal.h"
 #include "run/RunTexts.h"
 #include "run/StartupWarmup.h"
@@ -76,7 +77,7 @@ class PrestigeRevivePanel;
 //   EnemySpawnerWaves.cpp       the wave loop and one normal wave
 //   EnemySpawnerBoss.cpp        the timed boss fight and the win streak
 //   EnemySpawnerBossChoice.cpp  which boss (or pair) a world gets
-//   EnemySpawnerRegister.cpp    the register of live enemies, placement, spawning, unlocks
+//   EnemySpawnerRegister.cpp    joining and leaving the field, placement, spawning, unlocks
 //   EnemySpawnerGameOver.cpp    castle death and recovery
 //   EnemySpawnerTexts.cpp       world, wave and status texts
 //   EnemySpawnerButton.cpp      the boss button, auto-continue and the first-boss guide
@@ -155,8 +156,6 @@ public:
     bool bossFightEndNotified = true;
     bool suppressSaveData = false;
     engine::Ref<engine::GameObject> currentBoss;
-    EnemyList currentEnemies;
-    std::vector<engine::Ref<engine::GameObject>> progressBlockingEnemies;
     engine::RoutineHandle spawnWavesCoroutine;
     engine::RoutineHandle spawnBossWaveCoroutine;
     int delayedSpawnGeneration = 0;
@@ -360,16 +359,19 @@ public:
     // ===================== enemy register =====================
     void EnemyDefeated(engine::GameObject* enemy);
     void RemoveEnemyInternal(engine::GameObject* enemy, bool countKill);
-    bool HasProgressBlockingEnemies();
+    bool HasProgressBlockingEnemies() { return enemyRegister.HasBlocking(); }
     void HandleProgressBlockingEnemiesCleared();
-    int GetActiveEnemies(std::vector<EnemyMovement*>* buffer) const override;
-    EnemyMovement* FindFirstActiveBossFromList() const;
-    bool HasRemainingAliveBosses() const;
-    int CountAliveNonBossEnemies() const override;
-    bool TryGetClosestEnemyToCastle(const engine::GameObject* castle, engine::Vector3& position, bool ignoreBossElitePortal) const;
+    int GetActiveEnemies(std::vector<EnemyMovement*>* buffer) const override { return enemyRegister.GetActive(buffer); }
+    EnemyMovement* FindFirstActiveBossFromList() const override { return enemyRegister.FindFirstActiveBoss(); }
+    bool HasRemainingAliveBosses() const { return enemyRegister.HasAliveBoss(); }
+    int CountAliveNonBossEnemies() const override { return enemyRegister.CountAliveNonBoss(); }
+    bool TryGetClosestEnemyToCastle(const engine::GameObject* castle, engine::Vector3& position,
+                                    bool ignoreBossElitePortal) const {
+        return enemyRegister.TryGetClosestTo(castle, position, ignoreBossElitePortal);
+    }
     void ClearAllEnemies();
     void ClearCombatProjectilesAndEffects(bool resetCooldowns);
-    bool IsRegistered(const engine::GameObject* enemy) const;
+    bool IsRegistered(const engine::GameObject* enemy) const { return enemyRegister.IsRegistered(enemy); }
 
     // ===================== placement and the spawn family =====================
     engine::Vector3 GetRandomPointInCollider(const engine::Collider2D* area) const;
@@ -469,8 +471,11 @@ public:
     // Takes an enemy into the run's bookkeeping and listens for its death.
     void AddEnemy(engine::GameObject* enemy, bool blocksWaveProgress) override;
     void RemoveEnemyWithoutKill(engine::GameObject* enemy) override;
-    int CurrentEnemyCount() const { return static_cast<int>(currentEnemies.size()); }
-    int BlockingEnemyCount() const { return static_cast<int>(progressBlockingEnemies.size()); }
+    // The register of enemies on the field (a part: the list, the wave-blocking ones, their
+    // death hooks and the kept live count).
+    EnemyRegister enemyRegister;
+    int CurrentEnemyCount() const { return enemyRegister.Count(); }
+    int BlockingEnemyCount() const { return enemyRegister.BlockingCount(); }
     // Per-instance events: every counted kill, and the field emptied of blocking enemies.
     engine::Event<> OnEnemyKilled;
     engine::Event<int> OnWorldCompleted;
@@ -584,7 +589,7 @@ private:
     EliteBadLuck& BadLuck() override { return badLuck; }
     const EliteBadLuck& BadLuck() const override { return badLuck; }
     BonusGoblinOdds& Goblin() override { return goblin; }
-    const EnemyList& FieldEnemies() const override { return currentEnemies; }
+    const EnemyList& FieldEnemies() const override { return enemyRegister.Enemies(); }
     engine::GameObject* PlaceFromPoolUnder(engine::GameObject* prefab, engine::Vector3 position,
                                            engine::GameObject* parent) override {
         return SpawnViaPool(prefab, position, parent);
@@ -620,35 +625,6 @@ private:
     mutable TemplateList prefabCandidates_;
     static engine::GameObject* PickUniform(const TemplateList& list);
     engine::GameObject* PlaceBoss(engine::GameObject* prefab, engine::Vector3 position);
-    // The register by object id, each with the enemy component beside it, whether
-    // the live count holds it and where it sits in the wave-blocking list (-1:
-    // not there), so asking whether an object is registered or blocking reads no
-    // list and the count looks again only at the enemies the change log names.
-    struct Registered {
-        bool counted = false;
-        int blockingAt = -1;  // a hint: checked against the list before use
-        engine::Ref<engine::GameObject> object;
-        engine::Ref<EnemyMovement> movement;
-    };
-    mutable engine::IdTable<Registered> registered_;
-    // The live count as last taken: good while the change log's epoch is the one
-    // it was taken in and the register has the length it had.
-    struct KeptCount {
-        bool valid = false;
-        uint64_t epoch = 0;
-        size_t registered = 0;
-        int alive = 0;
-    };
-    mutable KeptCount keptCount_;
-    Registered* FindRegistered(int id) const { return registered_.Find(id); }
-    bool HasRegisteredId(int id) const { return FindRegistered(id) != nullptr; }
-    void NoteRegistered(engine::GameObject* object);
-    void NoteUnregistered(int id);
-    bool IsLiveNonBoss(Registered& entry) const;
-    int BlockingIndex(const engine::GameObject* object);
-    bool DropBlocking(const engine::GameObject* object);
-    // One death hook per registered enemy, by object id.
-    engine::IdTable<engine::Subscription> deathHooks_;
     engine::Subscription worldCompletedSub_;
     // The boss button's click and the auto-continue toggle's change.
     engine::Subscription bossButtonClickSub_;

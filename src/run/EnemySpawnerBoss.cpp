@@ -275,7 +275,7 @@ void EnemySpawnerBody::TriggerBossTimerEnrage() {
     if (bossTimerEnrageTriggered) return;
     bossTimerEnrageTriggered = true;
     if (bossTimerFillImage) bossTimerFillImage->color = bossTimerEnrageFillColor;
-    for (auto& ref : std::vector<engine::Ref<engine::GameObject>>(currentEnemies.begin(), currentEnemies.end())) {
+    for (auto& ref : std::vector<engine::Ref<engine::GameObject>>(enemyRegister.Enemies().begin(), enemyRegister.Enemies().end())) {
         auto* enemy = ref ? ref->GetComponent<EnemyMovement>() : nullptr;
         if (enemy && enemy->isBoss) StartBossTimerEnrageOn(enemy);
     }
@@ -283,7 +283,7 @@ void EnemySpawnerBody::TriggerBossTimerEnrage() {
 
 float EnemySpawnerBody::GetCurrentBossEnrageAttackSpeedBonusPercent() const {
     float best = 0;
-    for (auto& ref : currentEnemies) {
+    for (auto& ref : enemyRegister.Enemies()) {
         auto* enemy = ref ? ref->GetComponent<EnemyMovement>() : nullptr;
         if (enemy && enemy->isBoss && enemy->IsBossTimerEnraged())
             best = std::max(best, GetBossEnrageAttackSpeedBonusPercent(enemy));

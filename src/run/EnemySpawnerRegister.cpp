@@ -20,125 +20,20 @@ namespace {
 // A degenerate area (no interior) could reject every draw; give up after this many.
 constexpr int kMaxPointDraws = 64;
 
-// The entry naming the live object, found by its life token: a ref's token is
-// its object's own, so the search reads no token but the object's.
-using RefList = std::vector<engine::Ref<GameObject>>;
-RefList::const_iterator FindRef(const RefList& list, const GameObject* object) {
-    const engine::LifeToken* token = object->LifeTokenPtr().get();
-    if (!token->alive) return list.end();
-    return std::find_if(list.begin(), list.end(), [token](const engine::Ref<GameObject>& r) { return r.token().get() == token; });
-}
-
 }  // namespace
 
 // --- register ---------------------------------------------------------------------
 
-bool EnemySpawnerBody::IsRegistered(const GameObject* enemy) const {
-    return enemy && HasRegisteredId(enemy->GetInstanceID()) && currentEnemies.Contains(enemy);
-}
-
-// Called with the object already in currentEnemies.
-void EnemySpawnerBody::NoteRegistered(GameObject* object) {
-    const int id = object->GetInstanceID();
-    if (HasRegisteredId(id)) return;
-    KeptCount& kept = keptCount_;
-    const bool current = kept.valid && kept.epoch == LiveFlag::Changes().epoch &&
-                         kept.registered + 1 == currentEnemies.size() && registered_.Size() + 1 == currentEnemies.size();
-    Registered& entry = registered_[id];
-    entry.object = object;
-    if (!current) {
-        kept.valid = false;
-        return;
-    }
-    entry.counted = IsLiveNonBoss(entry);
-    kept.alive += entry.counted;
-    kept.registered = currentEnemies.size();
-}
-
-// Called with the object already out of currentEnemies.
-void EnemySpawnerBody::NoteUnregistered(int id) {
-    const Registered* at = FindRegistered(id);
-    if (!at) return;
-    KeptCount& kept = keptCount_;
-    const bool current = kept.valid && kept.epoch == LiveFlag::Changes().epoch &&
-                         kept.registered == currentEnemies.size() + 1 && registered_.Size() == currentEnemies.size() + 1;
-    // What it added is taken back; a change of it still in the log no longer finds it.
-    if (current) {
-        kept.alive -= at->counted;
-        kept.registered = currentEnemies.size();
-    } else {
-        kept.valid = false;
-    }
-    registered_.Erase(id);
-}
-
-bool EnemySpawnerBody::IsLiveNonBoss(Registered& entry) const {
-    // Live: active, not a boss or a portal, not dead, enabled.
-    const GameObject* g = entry.object.get();
-    if (!g || !g->activeInHierarchy()) return false;
-    EnemyMovement* e = entry.movement.get();
-    if (!e || e->IsDestroyed()) {
-        e = g->GetComponent<EnemyMovement>();
-        entry.movement = e;
-    }
-    // e sits on g, whose activity was read above.
-    return e && !e->isBoss && !e->isPortal && !e->isDead && e->enabled() && !e->IsDestroyed();
-}
-
-// Where the object sits in the wave-blocking list, -1 when it is not there. A
-// registered enemy's kept place is tried first; a search mends a stale one.
-int EnemySpawnerBody::BlockingIndex(const GameObject* object) {
-    RefList& list = progressBlockingEnemies;
-    Registered* r = FindRegistered(object->GetInstanceID());
-    if (r && r->blockingAt < 0) return -1;
-    const engine::LifeToken* token = object->LifeTokenPtr().get();
-    if (r && token->alive && static_cast<size_t>(r->blockingAt) < list.size() &&
-        list[static_cast<size_t>(r->blockingAt)].token().get() == token)
-        return r->blockingAt;
-    auto it = FindRef(list, object);
-    const int at = it == list.end() ? -1 : static_cast<int>(it - list.begin());
-    if (r) r->blockingAt = at;
-    return at;
-}
-
-// Its order is never read, only its size: the last entry takes the leaver's place.
-bool EnemySpawnerBody::DropBlocking(const GameObject* object) {
-    const int at = BlockingIndex(object);
-    if (at < 0) return false;
-    RefList& list = progressBlockingEnemies;
-    auto& slot = list[static_cast<size_t>(at)];
-    if (&slot != &list.back()) {
-        slot = std::move(list.back());
-        if (const GameObject* moved = slot.get())
-            if (Registered* m = FindRegistered(moved->GetInstanceID())) m->blockingAt = at;
-    }
-    list.pop_back();
-    if (Registered* r = FindRegistered(object->GetInstanceID())) r->blockingAt = -1;
-    return true;
-}
-
 void EnemySpawnerBody::AddEnemy(GameObject* enemy, bool blocksWaveProgress) {
     if (!enemy) return;
     if (world && enemy->transform().parent() != &world->transform()) enemy->transform().SetParent(&world->transform(), true);
-    if (!IsRegistered(enemy)) {
-        currentEnemies.Add(enemy);
-        NoteRegistered(enemy);
-    }
-    if (blocksWaveProgress) {
-        if (BlockingIndex(enemy) < 0) {
-            progressBlockingEnemies.emplace_back(enemy);
-            if (Registered* r = FindRegistered(enemy->GetInstanceID()))
-                r->blockingAt = static_cast<int>(progressBlockingEnemies.size()) - 1;
-        }
-    } else {
-        DropBlocking(enemy);
-    }
+    enemyRegister.Add(enemy, blocksWaveProgress);
     RefreshOverflowScaling(false);
     auto* movement = enemy->GetComponent<EnemyMovement>();
     if (!movement) return;
     // Assigning replaces (and so unhooks) an earlier hook of the same enemy.
-    deathHooks_[enemy->GetInstanceID()] =
-        movement->OnEnemyDeath.Subscribe([this](GameObject* dead) { EnemyDefeated(dead); });
+    enemyRegister.HookDeath(enemy->GetInstanceID(),
+                            movement->OnEnemyDeath.Subscribe([this](GameObject* dead) { EnemyDefeated(dead); }));
     movement->SetCrowdPressureSpeedMultipliers(pressure.MoveSpeedMultiplier(), pressure.AnimationSpeedMultiplier());
     movement->SetSpawnMoveSpeedMultiplier(movement->isBoss ? 1.0f : GetRandomNonBossSpawnSpeedMultiplier());
 }
@@ -149,21 +44,18 @@ void EnemySpawnerBody::RemoveEnemyWithoutKill(GameObject* enemy) { RemoveEnemyIn
 
 void EnemySpawnerBody::RemoveEnemyInternal(GameObject* enemy, bool countKill) {
     if (!enemy) return;
-    deathHooks_.Erase(enemy->GetInstanceID());
+    enemyRegister.UnhookDeath(enemy->GetInstanceID());
     auto* movement = enemy->GetComponent<EnemyMovement>();
     const bool isBoss = movement && movement->isBoss;
     const bool isEternalBoss = movement && movement->isEternalBoss;
     // Only its size is ever read.
-    const bool wasBlocking = DropBlocking(enemy);
+    const bool wasBlocking = enemyRegister.DropBlocking(enemy);
 
     EliteSpawns::StopChain(*this, enemy);
     portalChains.StopFlightsOf(enemy);
     if (overflowPortal.IsActive(enemy)) overflowPortal.Release(*this);
 
-    if (HasRegisteredId(enemy->GetInstanceID())) {
-        currentEnemies.Remove(enemy);
-        NoteUnregistered(enemy->GetInstanceID());
-    }
+    enemyRegister.Remove(enemy);
     elites.Untrack(enemy);
     if (!isBoss) RefreshOverflowScaling(false);
 
@@ -173,124 +65,24 @@ void EnemySpawnerBody::RemoveEnemyInternal(GameObject* enemy, bool countKill) {
         NotifyEternalModifierKill(isBoss);
     }
     if (isBoss) {
-        if (!HasRemainingAliveBosses()) ResetCastleEternalRegenDebuff();
+        if (!enemyRegister.HasAliveBoss()) ResetCastleEternalRegenDebuff();
         ConsiderEternalBossRushAndAddCleanup(isEternalBoss);
     }
-    if (wasBlocking && progressBlockingEnemies.empty()) HandleProgressBlockingEnemiesCleared();
+    if (wasBlocking && enemyRegister.NoneBlocking()) HandleProgressBlockingEnemiesCleared();
 
     if (movement && movement->isEventEnemy) events.NoteEventEnemyGone(*this);
 }
 
 // Out of the register without a kill: no death hook, not counted, not blocking, no elite.
 void EnemySpawnerBody::ForgetWithoutKill(GameObject* object) {
-    deathHooks_.Erase(object->GetInstanceID());
-    currentEnemies.Remove(object);
-    NoteUnregistered(object->GetInstanceID());
-    std::erase_if(progressBlockingEnemies, [object](const engine::Ref<GameObject>& r) { return r.get() == object; });
+    enemyRegister.ForgetWithoutKill(object);
     elites.Untrack(object);
 }
 
-bool EnemySpawnerBody::HasProgressBlockingEnemies() {
-    // An enemy destroyed outright (never back to a pool, no death event) must not
-    // hold the run forever.
-    std::erase_if(progressBlockingEnemies, [](const engine::Ref<GameObject>& r) { return !r; });
-    return !progressBlockingEnemies.empty();
-}
-
 void EnemySpawnerBody::HandleProgressBlockingEnemiesCleared() {
-    if (HasProgressBlockingEnemies()) return;
+    if (enemyRegister.HasBlocking()) return;
     if (pendingProgressBlockingStaggeredSpawnSequences <= 0) OnWorldCompleted.Raise(worldNumber);
     SaveData();
-}
-
-int EnemySpawnerBody::GetActiveEnemies(std::vector<EnemyMovement*>* buffer) const {
-    if (!buffer) return 0;
-    buffer->clear();
-    for (auto& ref : currentEnemies) {
-        GameObject* g = ref.get();
-        auto* e = g ? g->GetComponent<EnemyMovement>() : nullptr;
-        if (e && e->isActiveAndEnabled() && !e->isDead) buffer->push_back(e);
-    }
-    return static_cast<int>(buffer->size());
-}
-
-EnemyMovement* EnemySpawnerBody::FindFirstActiveBossFromList() const {
-    for (auto& ref : currentEnemies) {
-        GameObject* g = ref.get();
-        auto* e = g ? g->GetComponent<EnemyMovement>() : nullptr;
-        if (e && e->isBoss && e->isActiveAndEnabled() && !e->isDead) return e;
-    }
-    return nullptr;
-}
-
-bool EnemySpawnerBody::HasRemainingAliveBosses() const {
-    for (auto& ref : currentEnemies) {
-        GameObject* g = ref.get();
-        auto* e = g ? g->GetComponent<EnemyMovement>() : nullptr;
-        if (e && e->isBoss && !e->isDead) return true;
-    }
-    return false;
-}
-
-int EnemySpawnerBody::CountAliveNonBossEnemies() const {
-    KeptCount& kept = keptCount_;
-    const LiveFlag::Log& log = LiveFlag::Changes();
-    if (kept.valid && kept.epoch == log.epoch && !log.unknown && kept.registered == currentEnemies.size() &&
-        registered_.Size() == currentEnemies.size()) {
-        for (int i = 0; i < log.count; ++i)
-            if (Registered* r = FindRegistered(log.ids[i])) {
-                const bool now = IsLiveNonBoss(*r);
-                kept.alive += static_cast<int>(now) - static_cast<int>(r->counted);
-                r->counted = now;
-            }
-        kept.epoch = LiveFlag::TakeChanges();
-        return kept.alive;
-    }
-    kept.epoch = LiveFlag::TakeChanges();
-    kept.registered = currentEnemies.size();
-    kept.alive = 0;
-    if (registered_.Size() != currentEnemies.size()) {
-        // The register was changed by hand: count what it holds and keep nothing.
-        kept.valid = false;
-        for (const auto& ref : currentEnemies) {
-            const GameObject* g = ref.get();
-            if (!g || !g->activeInHierarchy()) continue;
-            auto* e = g->GetComponent<EnemyMovement>();
-            if (e && !e->isBoss && !e->isPortal && !e->isDead && e->isActiveAndEnabled()) ++kept.alive;
-        }
-        return kept.alive;
-    }
-    for (auto& item : registered_) {
-        Registered& r = item.value;
-        r.counted = IsLiveNonBoss(r);
-        kept.alive += r.counted;
-    }
-    kept.valid = true;
-    return kept.alive;
-}
-
-bool EnemySpawnerBody::TryGetClosestEnemyToCastle(const GameObject* castle, engine::Vector3& position,
-                                              bool ignoreBossElitePortal) const {
-    position = {};
-    if (!castle || currentEnemies.empty()) return false;
-    const engine::Vector3 c = castle->transform().position();
-    bool found = false;
-    float best = 0;
-    for (auto& ref : currentEnemies) {
-        GameObject* g = ref.get();
-        auto* e = g ? g->GetComponent<EnemyMovement>() : nullptr;
-        if (!e || !e->IsTargetable()) continue;
-        if (ignoreBossElitePortal && (e->isBoss || e->isElite || e->isPortal)) continue;
-        engine::Vector3 p = g->transform().position();
-        engine::Vector3 d = p - c;
-        float sq = d.x * d.x + d.y * d.y + d.z * d.z;
-        if (!found || sq < best) {
-            found = true;
-            best = sq;
-            position = p;
-        }
-    }
-    return found;
 }
 
 void EnemySpawnerBody::ClearAllEnemies() {
@@ -300,11 +92,7 @@ void EnemySpawnerBody::ClearAllEnemies() {
     overflowPortal.Release(*this);
     ResetCastleEternalRegenDebuff();
     // Empty the register first: a despawn must not find itself still registered.
-    std::vector<engine::Ref<GameObject>> leaving = currentEnemies.TakeAll();
-    registered_.Clear();
-    keptCount_.valid = false;
-    deathHooks_.Clear();
-    progressBlockingEnemies.clear();
+    std::vector<engine::Ref<GameObject>> leaving = enemyRegister.TakeAll();
     for (auto& ref : leaving) {
         GameObject* g = ref.get();
         if (!g) continue;
@@ -564,7 +352,7 @@ engine::Routine EnemySpawnerBody::RunStaggeredBatch(engine::Ref<GameObject> pref
     }
     if (blocksWaveProgress)
         pendingProgressBlockingStaggeredSpawnSequences = std::max(0, pendingProgressBlockingStaggeredSpawnSequences - 1);
-    if (!gameOver && generation == delayedSpawnGeneration && !HasProgressBlockingEnemies())
+    if (!gameOver && generation == delayedSpawnGeneration && !enemyRegister.HasBlocking())
         HandleProgressBlockingEnemiesCleared();
 }
 

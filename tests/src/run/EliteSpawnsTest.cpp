@@ -52,12 +52,12 @@ protected:
     }
     int CountOf(engine::GameObject* prefab) const {
         int n = 0;
-        for (auto& r : spawner->currentEnemies)
+        for (auto& r : spawner->enemyRegister.Enemies())
             if (r && r->name().rfind(prefab->name(), 0) == 0) ++n;
         return n;
     }
     engine::GameObject* FirstOf(engine::GameObject* prefab) const {
-        for (auto& r : spawner->currentEnemies)
+        for (auto& r : spawner->enemyRegister.Enemies())
             if (r && r->name().rfind(prefab->name(), 0) == 0) return r.get();
         return nullptr;
     }

@@ -38,7 +38,7 @@ protected:
     }
     int Count(engine::GameObject* prefab) const {
         int n = 0;
-        for (auto& r : spawner->currentEnemies)
+        for (auto& r : spawner->enemyRegister.Enemies())
             if (r && r->name().rfind(prefab->name(), 0) == 0) ++n;
         return n;
     }
@@ -116,7 +116,7 @@ TEST_F(OverflowPortalField, TimerCountsDownFromTwelveAndShowsZeroWhileTheFieldIs
     while (engine::Time::time() < 13.0f) Frame(kDt);
     EXPECT_EQ(TimerText(), "0.0s") << "waiting for room";
     EXPECT_EQ(Count(troll), 0) << "no troll onto a full field";
-    spawner->RemoveEnemyWithoutKill(spawner->currentEnemies.front().get());
+    spawner->RemoveEnemyWithoutKill(spawner->enemyRegister.Enemies().front().get());
     for (int i = 0; i < 6; ++i) Frame(kDt);  // the release looks for room every 0.2 s
     EXPECT_EQ(Count(troll), 1) << "the first room goes to the troll";
     EXPECT_NE(TimerText(), "0.0s") << "the next countdown has begun";
@@ -134,7 +134,7 @@ TEST_F(OverflowPortalField, ThreeTrollsAPulseComeThreeQuartersOfASecondApart) {
     ASSERT_EQ(times.size(), 3u);
     EXPECT_NEAR(times[1] - times[0], 0.75f, 0.02f);
     EXPECT_NEAR(times[2] - times[1], 0.75f, 0.02f);
-    for (auto& r : spawner->currentEnemies) {
+    for (auto& r : spawner->enemyRegister.Enemies()) {
         auto* e = r->GetComponent<EnemyMovement>();
         if (r->name().rfind("ChaosTroll", 0) == 0) {
             EXPECT_TRUE(e->isElite) << "released as an elite walker";

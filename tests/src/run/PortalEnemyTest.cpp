@@ -36,7 +36,7 @@ protected:
     }
     int Released() const {
         int n = 0;
-        for (auto& r : spawner->currentEnemies)
+        for (auto& r : spawner->enemyRegister.Enemies())
             if (r && r->name().rfind("PackWalker", 0) == 0) ++n;
         return n;
     }
@@ -69,7 +69,7 @@ TEST_F(Portals, PacksDoubleWhileTheWaitsShrink) {
         }
     }
     EXPECT_EQ(packs, (std::vector<int>{1, 2, 4, 8, 16}));
-    for (auto& r : spawner->currentEnemies)
+    for (auto& r : spawner->enemyRegister.Enemies())
         if (r->name().rfind("PackWalker", 0) == 0) {
             const float k = enemyprobe::SpawnMoveSpeedMultiplier(r->GetComponent<EnemyMovement>());
             EXPECT_TRUE(k >= 2 * 0.92f && k <= 2 * 1.08f) << k;

@@ -84,7 +84,7 @@ TEST_F(RunScene, TheRunStartsByItselfAndPutsWaveOneInTheSpawnArea) {
     for (int i = 0; i < 60 * 5 && spawner->CurrentEnemyCount() == 0; ++i) Frame();
     ASSERT_GT(spawner->CurrentEnemyCount(), 0);
     EXPECT_EQ(spawner->SceneRefs().worldStageText->plainText(), "World 1 \u2013 1");
-    engine::GameObject* first = spawner->currentEnemies.front().get();
+    engine::GameObject* first = spawner->enemyRegister.Enemies().front().get();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->transform().parent(), &spawner->world->transform());
     engine::Bounds area = spawner->SceneRefs().spawnPanel->bounds();
@@ -139,7 +139,7 @@ TEST_F(RunScene, EveryKindKeepsItsBurnFlameAndTheSplitterItsChildren) {
     EXPECT_TRUE(splitter->isDead);
     Frames(120);
     int children = 0;
-    for (const auto& e : spawner->currentEnemies)
+    for (const auto& e : spawner->enemyRegister.Enemies())
         if (e && e->name().rfind("Walker", 0) == 0 && e.get() != burning->gameObject()) ++children;
     EXPECT_EQ(children, splitter->splitCount) << "the splitter released its children";
     EXPECT_GE(spawner->CurrentEnemyCount(), before - 1 + splitter->splitCount);
