@@ -392,10 +392,11 @@ void BuildScreen(SoulArmoryManagerBody& armory, const MyGame::DataFile& data) {
         Place(engine::RectTransform::Of(b->gameObject()), {x / rowWidth, 1}, {0, 1}, {0, 0}, {width, 50});
         return b;
     };
-    armory.filterBowButton = filterButton("FilterBowButton", "Bow", 0, 130);
-    armory.filterArmorButton = filterButton("FilterArmorButton", "Armor", 138, 130);
-    armory.filterSpellButton = filterButton("FilterSpellButton", "Spell", 276, 130);
-    armory.deletedCardsButton = filterButton(SoulArmoryManagerBody::DeletedCardsButtonName, "", 414, 50);
+    engine::Button* bow = filterButton("FilterBowButton", "Bow", 0, 130);
+    engine::Button* armor = filterButton("FilterArmorButton", "Armor", 138, 130);
+    engine::Button* spell = filterButton("FilterSpellButton", "Spell", 276, 130);
+    armory.FilterRow().SetFilters(bow, armor, spell);
+    armory.FilterRow().SetDeleted(filterButton(ArmoryFilterRow::DeletedCardsButtonName, "", 414, 50));
     // Made inactive so its set-up sees the references below.
     engine::GameObject* foldingObject = engine::GameObject::Create("FilterRowFolding", &root->transform());
     foldingObject->SetActive(false);

@@ -38,73 +38,22 @@ void SoulArmoryManagerBody::ResetFilter() {
 }
 
 void SoulArmoryManagerBody::UpdateFilterButtonVisuals() {
-    auto paint = [this](const engine::Ref<engine::Button>& b, bool active) {
-        if (!b) return;
-        if (auto* img = b->gameObject()->GetComponent<engine::Image>())
-            img->color = active ? Tuning().activeFilterColor : Tuning().inactiveFilterColor;
-    };
-    paint(filterBowButton, grid_.Filter() == CardType::Bow);
-    paint(filterArmorButton, grid_.Filter() == CardType::Armor);
-    paint(filterSpellButton, grid_.Filter() == CardType::Spell);
-    paint(deletedCardsButton, grid_.ShowingDeleted());
+    filterRow_.Paint(Tuning(), grid_.Filter(), grid_.ShowingDeleted());
 }
 
 void SoulArmoryManagerBody::EnsureDeletedCardsFilterButton() {
-    if (!deletedCardsButton) {
-        const engine::Ref<engine::Button>& from = filterSpellButton   ? filterSpellButton
-                                                  : filterArmorButton ? filterArmorButton
-                                                                      : filterBowButton;
-        engine::Transform* parent = from ? from->transform().parent() : nullptr;
-        if (!parent) return;
-        for (int i = 0; i < parent->childCount() && !deletedCardsButton; ++i) {
-            engine::GameObject* g = parent->GetChild(i)->gameObject();
-            if (g->name() == DeletedCardsButtonName) deletedCardsButton = g->GetComponent<engine::Button>();
-        }
-        if (!deletedCardsButton) {
-            engine::GameObject* copy = engine::Instantiate(from->gameObject(), parent, false);
-            copy->SetName(DeletedCardsButtonName);
-            copy->transform().SetAsLastSibling();
-            deletedCardsButton = copy->GetComponent<engine::Button>();
-        }
-    }
-    if (!deletedCardsButton) return;
-    deletedCardsButton->onClick.Clear();
-    buttonSubs_ += deletedCardsButton->onClick.Subscribe([this] { OnDeletedCardsButtonClicked(); });
-    ApplyDeletedCardsButtonIcon();
-    ExpandFilterContainerForDeletedButton();
+    if (!filterRow_.EnsureDeletedButton()) return;
+    const auto& deleted = filterRow_.Deleted();
+    deleted->onClick.Clear();
+    buttonSubs_ += deleted->onClick.Subscribe([this] { OnDeletedCardsButtonClicked(); });
+    filterRow_.ApplyDeletedIcon(Tuning());
+    filterRow_.ExpandRowForDeletedButton();
     UpdateDeletedCardsButtonState();
     hooks_.RefreshFilterButtons();
 }
 
-void SoulArmoryManagerBody::ApplyDeletedCardsButtonIcon() {
-    if (deletedCardsIconSprite.empty()) deletedCardsIconSprite = Tuning().deletedCardsIconResourcePath;
-    if (!deletedCardsButton || deletedCardsIconSprite.empty()) return;
-    if (auto* img = deletedCardsButton->gameObject()->GetComponent<engine::Image>()) {
-        img->spriteName = deletedCardsIconSprite;
-        img->preserveAspect = true;
-    }
-}
-
-// The row must hold the extra button: it grows, never shrinks.
-void SoulArmoryManagerBody::ExpandFilterContainerForDeletedButton() {
-    if (!deletedCardsButton) return;
-    engine::Transform* parent = deletedCardsButton->transform().parent();
-    auto* row = parent ? engine::RectTransform::Of(parent->gameObject()) : nullptr;
-    if (!row) return;
-    int n = 0;
-    for (int i = 0; i < parent->childCount(); ++i)
-        if (parent->GetChild(i)->gameObject()->GetComponent<engine::Button>()) ++n;
-    if (n < 1) return;
-    auto* own = engine::RectTransform::Of(deletedCardsButton->gameObject());
-    const float w = own && own->size().x > 0 ? own->size().x : 13.0f;
-    float s = 2;
-    if (auto* line = parent->gameObject()->GetComponent<engine::HorizontalOrVerticalLayoutGroup>()) s = line->spacing;
-    const float required = w * static_cast<float>(n) + s * static_cast<float>(n - 1);
-    if (row->size().x < required) row->sizeDelta += engine::Vector2{required - row->size().x, 0};
-}
-
 void SoulArmoryManagerBody::UpdateDeletedCardsButtonState() {
-    if (deletedCardsButton) deletedCardsButton->interactable = !history_.Empty() || grid_.ShowingDeleted();
+    filterRow_.SetDeletedEnabled(!history_.Empty() || grid_.ShowingDeleted());
 }
 
 // ---- lock-select mode ----

@@ -97,9 +97,9 @@ void SoulArmoryManagerBody::Awake() {
     auto filter = [this](const engine::Ref<engine::Button>& button, CardType type) {
         if (button) buttonSubs_ += button->onClick.Subscribe([this, type] { ApplyFilter(type); });
     };
-    filter(filterBowButton, CardType::Bow);
-    filter(filterArmorButton, CardType::Armor);
-    filter(filterSpellButton, CardType::Spell);
+    filter(filterRow_.Bow(), CardType::Bow);
+    filter(filterRow_.Armor(), CardType::Armor);
+    filter(filterRow_.Spell(), CardType::Spell);
     EnsureDeletedCardsFilterButton();
     UpdateFilterButtonVisuals();
     SetupCompareButton();

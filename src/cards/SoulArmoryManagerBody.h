@@ -27,6 +27,7 @@
 //   RememberedVisibility.h  what the preview and the compare view hid, given back once
 //   CardViewTemplates.h     the card view templates and which one a view takes
 //   ArmoryButtons.h         the screen's buttons and the labels they go back to
+//   ArmoryFilterRow.h       the filter row with the deleted-cards button at its end
 //   ArmoryGrid.h            the card grid: cells, filter, held-back refreshes (the body is its Host)
 //   ArmoryLvlUpScreen.h     the Lvl Up mode, its next-level preview, cost line and cover (the body is its Host)
 #include <algorithm>
@@ -40,6 +41,7 @@
 #include "app/save/SaveSlot.h"
 #include "app/save/StoredList.h"
 #include "cards/ArmoryButtons.h"
+#include "cards/ArmoryFilterRow.h"
 #include "cards/ArmoryGrid.h"
 #include "cards/ArmoryLvlUpScreen.h"
 #include "cards/ArmoryHooks.h"
@@ -159,7 +161,6 @@ public:
     engine::Ref<engine::RectTransform> previewContainer;
     engine::Ref<engine::GameObject> previewCardInstance;
     engine::Ref<engine::GameObject> equippedViewRoot;
-    engine::Ref<engine::Button> deletedCardsButton;
     // Taps the screen binds to the armory (the slot holders).
     engine::SubscriptionSet screenSubscriptions;
 
@@ -316,16 +317,14 @@ public:
     }
 
     // ---- filters and lock-select mode ----
-    static constexpr const char* DeletedCardsButtonName = "DeletedCardsFilterButton";
-    engine::Ref<engine::Button> filterBowButton, filterArmorButton, filterSpellButton;
-    std::string deletedCardsIconSprite;
+    static constexpr const char* DeletedCardsButtonName = ArmoryFilterRow::DeletedCardsButtonName;
+    ArmoryFilterRow& FilterRow() { return filterRow_; }
+    const ArmoryFilterRow& FilterRow() const { return filterRow_; }
     void ApplyFilter(CardType type);
     void SetFilter(CardType type);
     void ResetFilter();
     void UpdateFilterButtonVisuals();
     void EnsureDeletedCardsFilterButton();
-    void ApplyDeletedCardsButtonIcon();
-    void ExpandFilterContainerForDeletedButton();
     void UpdateDeletedCardsButtonState();
     void StartLockSelectMode();
     void ToggleLockState(InventoryCardUI* cell);
@@ -474,6 +473,7 @@ private:
     CardViewTemplates templates_;
     ArmoryButtons buttons_;
     ArmoryGrid grid_;
+    ArmoryFilterRow filterRow_;
     ArmoryLvlUpScreen lvlUp_;
     DeletedCardHistory history_;
     NewCardOrder newCards_;

@@ -829,10 +829,11 @@ protected:
             engine::RectTransform::Of(b->gameObject())->sizeDelta = {40, 20};
             return b;
         };
-        m->filterBowButton = make("Bow");
-        m->filterArmorButton = make("Armor");
-        m->filterSpellButton = make("Spell");
-        m->deletedCardsButton = nullptr;
+        engine::Button* bow = make("Bow");
+        engine::Button* armor = make("Armor");
+        engine::Button* spell = make("Spell");
+        m->FilterRow().SetFilters(bow, armor, spell);
+        m->FilterRow().SetDeleted(nullptr);
         m->EnsureDeletedCardsFilterButton();
     }
     bool Yellow(const engine::Ref<engine::Button>& b) const {
@@ -842,41 +843,41 @@ protected:
 };
 
 TEST_F(ArmoryFilters, AFilterTapsOnAndOffAndTheDeletedViewFiltersToo) {
-    ASSERT_TRUE(m->deletedCardsButton) << "made beside the filters";
-    EXPECT_EQ(m->deletedCardsButton->gameObject()->name(), "DeletedCardsFilterButton");
-    EXPECT_EQ(m->deletedCardsButton->transform().GetSiblingIndex(), 3);
+    ASSERT_TRUE(m->FilterRow().Deleted()) << "made beside the filters";
+    EXPECT_EQ(m->FilterRow().Deleted()->gameObject()->name(), "DeletedCardsFilterButton");
+    EXPECT_EQ(m->FilterRow().Deleted()->transform().GetSiblingIndex(), 3);
     EXPECT_GE(row->size().x, 175.0f) << "four buttons 40 wide with spacing 5";
-    EXPECT_FALSE(m->deletedCardsButton->interactable) << "nothing deleted yet";
+    EXPECT_FALSE(m->FilterRow().Deleted()->interactable) << "nothing deleted yet";
 
     const ItemRef bow = Card(Rarity::Rare), armour = Card(Rarity::Rare, CardType::Armor),
                   oldArmour = Card(Rarity::Epic, CardType::Armor), oldBow = Card(Rarity::Epic);
     m->Inventory().Assign({bow, armour, oldArmour, oldBow});
     m->ExtractInventoryCard(oldArmour, false);
     m->ExtractInventoryCard(oldBow, false);
-    EXPECT_TRUE(m->deletedCardsButton->interactable);
+    EXPECT_TRUE(m->FilterRow().Deleted()->interactable);
 
     m->ApplyFilter(CardType::Bow);
     EXPECT_EQ(m->Grid().Cells().size(), 1u);
-    EXPECT_TRUE(Yellow(m->filterBowButton));
+    EXPECT_TRUE(Yellow(m->FilterRow().Bow()));
     m->ApplyFilter(CardType::Bow);
     EXPECT_EQ(m->Grid().Cells().size(), 2u) << "a second tap shows every card";
-    EXPECT_FALSE(Yellow(m->filterBowButton) || Yellow(m->filterArmorButton) || Yellow(m->filterSpellButton));
+    EXPECT_FALSE(Yellow(m->FilterRow().Bow()) || Yellow(m->FilterRow().Armor()) || Yellow(m->FilterRow().Spell()));
 
-    m->deletedCardsButton->onClick.Raise();
+    m->FilterRow().Deleted()->onClick.Raise();
     m->ApplyFilter(CardType::Armor);
     ASSERT_EQ(m->Grid().Cells().size(), 1u);
     EXPECT_EQ(m->Grid().Cells()[0]->itemData->cardType, CardType::Armor);
-    EXPECT_TRUE(Yellow(m->deletedCardsButton));
+    EXPECT_TRUE(Yellow(m->FilterRow().Deleted()));
     // Restoring the last entries keeps the button on while its view shows.
     m->UpdateSoulPowerText(BigDouble(1e6));
     m->RestoreDeletedCard(m->Grid().Cells()[0]->itemData);
     m->ApplyFilter(CardType::Armor);
     m->RestoreDeletedCard(m->Grid().Cells()[0]->itemData);
     ASSERT_TRUE(m->DeletedCards().Empty());
-    EXPECT_TRUE(m->deletedCardsButton->interactable);
+    EXPECT_TRUE(m->FilterRow().Deleted()->interactable);
     m->ResetFilter();
     EXPECT_FALSE(m->Grid().ShowingDeleted());
-    EXPECT_FALSE(m->deletedCardsButton->interactable);
+    EXPECT_FALSE(m->FilterRow().Deleted()->interactable);
 }
 
 TEST_F(ArmoryFilters, LockModeKeepsItsLocksOnlyThroughTheEndButton) {
