@@ -549,21 +549,15 @@ void MilestoneManagerBody::Awake() {
     };
     CardHooks::isSoulEquipUpgradeIntroActive = [] { return Instance && Instance->IsSoulEquipUpgradeIntroActive(); };
     unlocks.Load();
-    if (panelRoot) panelBaseScale_ = panelRoot->transform().localScale();
-    if (rewardPopupText) {
-        rewardPopupBaseColor_ = rewardPopupText->color;
-        if (auto* rt = engine::RectTransform::Of(rewardPopupText->gameObject())) rewardPopupBasePosition_ = rt->anchoredPosition;
-        rewardPopupConfigured_ = true;
-        rewardPopupText->gameObject()->SetActive(false);
-    }
+    panel.TakeRestingLooks();
 }
 
 void MilestoneManagerBody::Start() {
     if (Instance != this) return;
     started_ = true;
-    if (claimButton) {
+    if (engine::Button* claim = panel.Bound().claimButton.get()) {
         claimSub_.Reset();
-        claimSub_ = claimButton->onClick.Subscribe([this] { OnClaimButtonPressed(); });
+        claimSub_ = claim->onClick.Subscribe([this] { OnClaimButtonPressed(); });
     }
     LoadState();
     RefreshCurrentMilestone(true);
@@ -605,10 +599,40 @@ void MilestoneManagerBody::OnDestroy() {
     worldSub_.Reset();
     upgradeSub_.Reset();
     claimSub_.Reset();
-    claimPulse_.Kill();
-    rewardPopupTween_.Kill();
+    panel.KillPulseAndPopup();
     StopCompleteEventPortalAutoScroll();
     for (engine::Subscription& sub : upgradeAllSubs_) sub.Reset();
     HideGuidePointer();
     ReleaseInstance();
+}
+
+// --- the panel's goal -------------------------------------------------------------------------
+
+void MilestoneManagerBody::UpdateUI(bool animatePanelIfNeeded) {
+    const MilestoneDefinition* d = Current();
+    if (!d || currentMilestoneIndex >= static_cast<int>(states.size())) {
+        ShowEmptyPanel(allMilestones.empty() ? "No milestones configured" : "All milestones cleared!");
+        return;
+    }
+    const MilestoneState& s = states[static_cast<size_t>(currentMilestoneIndex)];
+    const int t = GetTargetValue(*d, s);
+    MilestonePanel::Goal goal;
+    goal.title = GetTitle(currentMilestoneIndex);
+    goal.progress = d->type == MilestoneType::ReachWorld
+                        ? "Progress " + FormatWorldStage(std::clamp(s.currentProgress, 1, t))
+                        : fmt::format("Progress {}/{}", std::clamp(s.currentProgress, 0, t), t);
+    goal.target = t;
+    goal.value = std::clamp(s.currentProgress, 0, t);
+    goal.reward = d->rewardSoulShards;
+    goal.claimable =
+        IsTrackingAllowed() && s.isCompleted && !s.isClaimed && IsClaimAllowedByFirstEquipLock(currentMilestoneIndex);
+    panel.ShowGoal(goal, animatePanelIfNeeded, Tuning());
+    if (IsTrackingAllowed()) UpdateGuidePointer(animatePanelIfNeeded);
+    else HideGuidePointer();
+}
+
+void MilestoneManagerBody::ShowEmptyPanel(const char* text) {
+    StopClaimReadyAnimation();
+    HideGuidePointer();
+    panel.ShowEmpty(text);
 }

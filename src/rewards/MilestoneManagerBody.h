@@ -11,12 +11,12 @@
 //
 // Parts own their state; the body hands each what it needs per call:
 //   MilestoneScreenUnlocks.h     the bottom bar's screens opened for good
+//   MilestonePanel.h             the panel: its objects, the claim pulse, the reward popup, the reveal
 //
 // The rest of the class is split by concern over several sources:
 //   MilestoneManager.cpp         the track: loading, loops, choice, activation, claims
 //   MilestoneManagerHooks.cpp    the counting hooks, screen unlocks and onboarding queries
 //   MilestoneManagerPointer.cpp  the guide pointer, the intro dialogue, the scroll hint
-//   MilestoneManagerPanel.cpp    the panel
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +25,7 @@
 
 #include "app/ui/GuidePointer.h"
 #include "rewards/MilestoneManager.h"
+#include "rewards/MilestonePanel.h"
 #include "rewards/MilestoneScreenUnlocks.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/Component.h"
@@ -101,15 +102,8 @@ public:
     engine::Ref<engine::ScrollView> completeEventPortalScrollRect;
     bool isCompleteEventPortalOffscreenHintActive = false;
 
-    // --- panel ---
-    engine::Ref<engine::RectTransform> panelRoot;
-    engine::Ref<engine::Label> milestoneTitleText, milestoneProgressText, rewardValueText, rewardPopupText;
-    engine::Ref<engine::Slider> milestoneProgressSlider;
-    engine::Ref<engine::Button> claimButton;
-    engine::Ref<engine::PanelGroup> claimButtonCanvasGroup;
-    engine::Ref<engine::Image> claimStateImage;
-    engine::Ref<engine::GameObject> claimableAnimationGO;
-    bool claimReadyActive = false;
+    // --- the panel (a part) ---
+    MilestonePanel panel;
 
     // ===================== the track =====================
     static int GetTargetValue(const MilestoneDefinition& d, const MilestoneState& s);
@@ -176,9 +170,9 @@ public:
 
     // ===================== panel =====================
     void UpdateUI(bool animatePanelIfNeeded);
-    void PlayClaimReadyAnimation();
-    void StopClaimReadyAnimation();
-    void PlayRewardPopup(int reward);
+    void PlayClaimReadyAnimation() { panel.PlayClaimReadyAnimation(Tuning()); }
+    void StopClaimReadyAnimation() { panel.StopClaimReadyAnimation(Tuning()); }
+    void PlayRewardPopup(int reward) { panel.PlayRewardPopup(reward, Tuning()); }
 
     void Awake() override;
     void Start() override;
@@ -225,7 +219,6 @@ private:
     engine::Routine CompleteEventPortalAutoScroll();
     engine::Routine DeferredRefresh();
     void ShowEmptyPanel(const char* text);
-    void PlayReveal();
     ButtonHighlightManager* Bar() const;
 
     int threeCardsDialogueShownIndex_ = -1, threeCardsDialogueShownTimesClaimed_ = -1;
@@ -261,11 +254,6 @@ private:
     engine::Subscription upgradeAllSubs_[3];
     engine::RoutineHandle autoScroll_;
     bool autoScrollCancelled_ = false;
-    engine::Tween claimPulse_, rewardPopupTween_, revealTween_;
-    engine::Vector3 panelBaseScale_{1, 1, 1};
-    engine::Color rewardPopupBaseColor_ = engine::Color::White();
-    engine::Vector2 rewardPopupBasePosition_{};
-    bool rewardPopupConfigured_ = false;
     bool started_ = false;
     bool holdsPointerGate_ = false;
 };

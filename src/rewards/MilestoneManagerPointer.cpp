@@ -147,9 +147,10 @@ bool MilestoneManagerBody::ResolvePlacement(Placement& p) {
     if (showClaimReadyPanelPointerFirstLoop && currentLoopNumber == 1 && s.isCompleted && !s.isClaimed &&
         IsClaimAllowedByFirstEquipLock(currentMilestoneIndex)) {
         const bool anyOpen = bar && (bar->IsMainPanelOpen(0) || bar->IsMainPanelOpen(1) || bar->IsMainPanelOpen(2));
-        engine::RectTransform* claimAt = claimButton ? engine::RectTransform::Of(claimButton->gameObject()) : nullptr;
-        if (!ActiveRect(claimAt)) claimAt = panelRoot.get();
-        if (anyOpen && ActiveRect(panelRoot.get()) && ActiveRect(claimAt)) {
+        const MilestonePanel::Views& shown = panel.Bound();
+        engine::RectTransform* claimAt = shown.claimButton ? engine::RectTransform::Of(shown.claimButton->gameObject()) : nullptr;
+        if (!ActiveRect(claimAt)) claimAt = shown.panelRoot.get();
+        if (anyOpen && ActiveRect(shown.panelRoot.get()) && ActiveRect(claimAt)) {
             p = {claimAt, {claimReadyPanelPointerOffset.x, -std::fabs(claimReadyPanelPointerOffset.y)},
                  claimReadyPanelPointerDirection};
             return true;

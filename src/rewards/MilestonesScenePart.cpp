@@ -142,11 +142,12 @@ void BuildPanel(MilestoneManagerBody& m, Transform* parent) {
     auto* back = root->gameObject()->AddComponent<engine::Image>();
     back->color = kPanel;
     back->spriteName = "rounded_box";
-    m.panelRoot = root;
+    MilestonePanel::Views v;
+    v.panelRoot = root;
     Transform* r = &root->transform();
-    m.milestoneTitleText = Text("Title", r, {0, 1}, {300, -30}, {560, 48}, 36, engine::TextAnchor::MiddleLeft);
-    m.milestoneTitleText->bold = true;
-    m.milestoneProgressText = Text("Progress", r, {0, 0}, {300, 30}, {560, 36}, 28, engine::TextAnchor::MiddleLeft);
+    v.milestoneTitleText = Text("Title", r, {0, 1}, {300, -30}, {560, 48}, 36, engine::TextAnchor::MiddleLeft);
+    v.milestoneTitleText->bold = true;
+    v.milestoneProgressText = Text("Progress", r, {0, 0}, {300, 30}, {560, 36}, 28, engine::TextAnchor::MiddleLeft);
     engine::Slider* bar = engine::UiFactory::CreateSlider("ProgressBar", r);
     auto* barRect = engine::RectTransform::Of(bar->gameObject());
     barRect->anchorMin = barRect->anchorMax = {0, 0};
@@ -154,13 +155,13 @@ void BuildPanel(MilestoneManagerBody& m, Transform* parent) {
     barRect->anchoredPosition = {600, 30};
     barRect->sizeDelta = {170, 18};
     bar->interactable = false;
-    m.milestoneProgressSlider = bar;
+    v.milestoneProgressSlider = bar;
 
     engine::RectTransform* reward = Node("Reward", r, {1, 0.5f}, {-300, 0}, {120, 60});
     auto* icon = Node("Shard", &reward->transform(), {0, 0.5f}, {20, 0}, {40, 40})->gameObject()->AddComponent<engine::Image>();
     icon->spriteName = "SoulShardCurrency";
     icon->raycastTarget = false;
-    m.rewardValueText = Text("Amount", &reward->transform(), {0, 0.5f}, {80, 0}, {80, 50}, 34, engine::TextAnchor::MiddleLeft,
+    v.rewardValueText = Text("Amount", &reward->transform(), {0, 0.5f}, {80, 0}, {80, 50}, 34, engine::TextAnchor::MiddleLeft,
                              kShard);
 
     engine::RectTransform* claim = Node("ClaimButton", r, {1, 0.5f}, {-120, 0}, {200, 84});
@@ -169,14 +170,15 @@ void BuildPanel(MilestoneManagerBody& m, Transform* parent) {
     claimImage->spriteName = "rounded_box";
     auto* button = claim->gameObject()->AddComponent<engine::Button>();
     button->SetTargetGraphic(claimImage);
-    m.claimButton = button;
-    m.claimStateImage = claimImage;
-    m.claimButtonCanvasGroup = claim->gameObject()->AddComponent<engine::PanelGroup>();
+    v.claimButton = button;
+    v.claimStateImage = claimImage;
+    v.claimButtonCanvasGroup = claim->gameObject()->AddComponent<engine::PanelGroup>();
     Text("Label", &claim->transform(), {0.5f, 0.5f}, {0, 0}, {200, 84}, 36, engine::TextAnchor::MiddleCenter)->SetText("CLAIM");
 
     // Rises from over the reward, left of the HUD's button column down the right edge.
-    m.rewardPopupText = Text("RewardPopup", r, {1, 1}, {-300, 30}, {200, 56}, 44, engine::TextAnchor::MiddleCenter, kShard);
-    m.rewardPopupText->bold = true;
+    v.rewardPopupText = Text("RewardPopup", r, {1, 1}, {-300, 30}, {200, 56}, 44, engine::TextAnchor::MiddleCenter, kShard);
+    v.rewardPopupText->bold = true;
+    m.panel.Bind(std::move(v));
 }
 
 bool Overlaps(const engine::RectTransform* a, const engine::RectTransform* b) {
@@ -353,9 +355,9 @@ MyGame::ScenePart milestones("TD", 210, "Milestones", [](engine::Scene&) {
     if (engine::RectTransform* frame = bar ? bar->MainPanelContent(0) : nullptr) BuildPanel(*m, &frame->transform());
     // The claim-ready hand stands under the claim button pointing up, its tip on the
     // button's bottom edge.
-    if (m->claimButton && m->guidePointerPrefab)
+    if (m->panel.Bound().claimButton && m->guidePointerPrefab)
         if (auto* guide = m->guidePointerPrefab->GetComponent<GuidePointer>()) {
-            const float button = engine::RectTransform::Of(m->claimButton->gameObject())->sizeDelta.y;
+            const float button = engine::RectTransform::Of(m->panel.Bound().claimButton->gameObject())->sizeDelta.y;
             tuning.claimReadyPanelPointerOffset = {0, -(button * 0.5f + guide->fixedSize.y * 0.5f)};
             tuning.claimReadyPanelPointerDirection = GuidePointer::PointDirection::Up;
         }

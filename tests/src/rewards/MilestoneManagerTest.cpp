@@ -54,13 +54,15 @@ protected:
         m = go->AddComponent<MilestoneManagerBody>();
         m->introMilestones = std::move(intro);
         m->milestones = std::move(loops);
-        m->milestoneTitleText = GameObject::Create("Title")->AddComponent<engine::Label>();
-        m->milestoneProgressText = GameObject::Create("Progress")->AddComponent<engine::Label>();
-        m->milestoneProgressSlider = engine::UiFactory::CreateSlider("Bar", nullptr);
+        MilestonePanel::Views v;
+        v.milestoneTitleText = GameObject::Create("Title")->AddComponent<engine::Label>();
+        v.milestoneProgressText = GameObject::Create("Progress")->AddComponent<engine::Label>();
+        v.milestoneProgressSlider = engine::UiFactory::CreateSlider("Bar", nullptr);
         auto* claim = GameObject::Create("Claim");
-        m->claimButton = claim->AddComponent<engine::Button>();
-        m->claimButtonCanvasGroup = claim->AddComponent<engine::PanelGroup>();
-        m->rewardPopupText = GameObject::Create("Popup")->AddComponent<engine::Label>();
+        v.claimButton = claim->AddComponent<engine::Button>();
+        v.claimButtonCanvasGroup = claim->AddComponent<engine::PanelGroup>();
+        v.rewardPopupText = GameObject::Create("Popup")->AddComponent<engine::Label>();
+        m->panel.Bind(std::move(v));
         go->SetActive(true);
         Frames(2);
         return m;
@@ -105,8 +107,8 @@ TEST_F(Milestones, TitlesAndTheWorldStage) {
 TEST_F(Milestones, AReachWorldMilestoneReadsItsStageAndCompletesAtItsWorld) {
     PPAdapter::SetInt("WorldNumber", 12);
     Make({}, {Def(T::ReachWorld, 15)});
-    EXPECT_EQ(m->milestoneTitleText->text(), "Beat World 2-5");
-    EXPECT_EQ(m->milestoneProgressText->text(), "Progress 2-2");
+    EXPECT_EQ(m->panel.Bound().milestoneTitleText->text(), "Beat World 2-5");
+    EXPECT_EQ(m->panel.Bound().milestoneProgressText->text(), "Progress 2-2");
     EXPECT_FALSE(S(0).isCompleted);
 }
 
@@ -215,8 +217,8 @@ TEST_F(Milestones, InTheEternalSlotNothingCountsAndTheClaimIsDimmed) {
     ASSERT_TRUE(S(0).isCompleted);
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
     m->UpdateUI(false);
-    EXPECT_FALSE(m->claimButton->interactable);
-    EXPECT_FLOAT_EQ(m->claimButtonCanvasGroup->alpha, 0.4f);
+    EXPECT_FALSE(m->panel.Bound().claimButton->interactable);
+    EXPECT_FLOAT_EQ(m->panel.Bound().claimButtonCanvasGroup->alpha, 0.4f);
     EXPECT_FALSE(m->activeGuidePointerInstance);
     Claim();
     EXPECT_FALSE(S(0).isClaimed);
@@ -262,34 +264,34 @@ TEST_F(Milestones, TheFirstLoopHoldsADrawClaimUntilTheItemIsEquipped) {
     ASSERT_TRUE(S(0).isCompleted);
     Claim();
     EXPECT_FALSE(S(0).isClaimed);
-    EXPECT_FALSE(m->claimButton->interactable);
+    EXPECT_FALSE(m->panel.Bound().claimButton->interactable);
     m->firstEquipBowDone = true;
     m->UpdateUI(false);
-    EXPECT_TRUE(m->claimButton->interactable);
+    EXPECT_TRUE(m->panel.Bound().claimButton->interactable);
     Claim();
     EXPECT_TRUE(S(0).isClaimed);
-    EXPECT_EQ(m->rewardPopupText->text(), "+7");
+    EXPECT_EQ(m->panel.Bound().rewardPopupText->text(), "+7");
 }
 
 TEST_F(Milestones, ProgressFillsTheBarAndTheClaimFloatsItsReward) {
     Make({}, {Def(T::SpawnBow, 3, 0, 12)});
     m->NotifyBowSpawned(1);
-    EXPECT_EQ(m->milestoneProgressText->text(), "Progress 1/3");
-    engine::Slider* bar = m->milestoneProgressSlider.get();
+    EXPECT_EQ(m->panel.Bound().milestoneProgressText->text(), "Progress 1/3");
+    engine::Slider* bar = m->panel.Bound().milestoneProgressSlider.get();
     EXPECT_NEAR((bar->value() - bar->minValue) / (bar->maxValue - bar->minValue), 1.0f / 3, 1e-5);
 
     m->firstEquipBowDone = true;
     m->NotifyBowSpawned(2);
-    auto* popup = engine::RectTransform::Of(m->rewardPopupText->gameObject());
+    auto* popup = engine::RectTransform::Of(m->panel.Bound().rewardPopupText->gameObject());
     const engine::Vector2 from = popup->anchoredPosition;
     Claim();
-    EXPECT_TRUE(m->rewardPopupText->gameObject()->activeSelf());
-    EXPECT_EQ(m->rewardPopupText->text(), "+12");
+    EXPECT_TRUE(m->panel.Bound().rewardPopupText->gameObject()->activeSelf());
+    EXPECT_EQ(m->panel.Bound().rewardPopupText->text(), "+12");
     Frames(39);  // 0.65 s: half way in time, more than half way up (eased out)
     EXPECT_GT(popup->anchoredPosition.y - from.y, 40);
     Frames(60);  // past the fade, which starts 0.25 s in and lasts 1.3 s
     EXPECT_NEAR(popup->anchoredPosition.y, from.y, 1e-3) << "back at its base once done";
-    EXPECT_FALSE(m->rewardPopupText->gameObject()->activeSelf());
+    EXPECT_FALSE(m->panel.Bound().rewardPopupText->gameObject()->activeSelf());
 }
 
 TEST_F(Milestones, TheThreeCardDialogueComesFirstAndItsHandAFewFramesAfterItCloses) {

@@ -357,8 +357,8 @@ TEST_F(MilestoneOnboarding, TheHandLeavesTheTitleOfWhatItPointsAtReadable) {
     m->NotifyEnemyKilled(1000);
     ASSERT_TRUE(m->states[static_cast<size_t>(m->currentMilestoneIndex)].isCompleted);
     Open(0);
-    EXPECT_EQ(PointerParent(), Of(m->claimButton.get()));
-    handClearOfTitle("claim ready", Of(m->panelRoot.get()));
+    EXPECT_EQ(PointerParent(), Of(m->panel.Bound().claimButton.get()));
+    handClearOfTitle("claim ready", Of(m->panel.Bound().panelRoot.get()));
 }
 
 // A new player at the first boss with the Upgrades screen open, the hand on FIGHT BOSS: a tap

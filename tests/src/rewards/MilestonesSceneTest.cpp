@@ -50,7 +50,7 @@ protected:
 
 TEST_F(MilestonesScene, AFreshSaveIsLedFromTheUpgradeToggleToItsFirstClaim) {
     ASSERT_EQ(m->currentMilestoneIndex, 0);
-    EXPECT_EQ(m->milestoneTitleText->text(), "Reach Attack Lvl 3");
+    EXPECT_EQ(m->panel.Bound().milestoneTitleText->text(), "Reach Attack Lvl 3");
     ASSERT_TRUE(m->activeGuidePointerInstance);
     EXPECT_EQ(m->activeGuidePointerPrefab.get(), bar->upgradePointerPrefab.get()) << "the bar's own template";
     engine::RectTransform* anchor = bar->upgradePointerAnchor ? bar->upgradePointerAnchor.get()
@@ -63,12 +63,12 @@ TEST_F(MilestonesScene, AFreshSaveIsLedFromTheUpgradeToggleToItsFirstClaim) {
     ASSERT_TRUE(UpgradeManager::Instance->UpgradeAttribute(UpgradeType::Attack, false, 3));
     Frames(2);
     EXPECT_TRUE(m->states[0].isCompleted);
-    EXPECT_TRUE(m->claimButton->interactable);
+    EXPECT_TRUE(m->panel.Bound().claimButton->interactable);
     const int shards = CurrencyManager::Instance->soulShards;
     m->OnClaimButtonPressed();
     EXPECT_EQ(CurrencyManager::Instance->soulShards, shards + m->allMilestones[0].rewardSoulShards);
     EXPECT_GT(m->allMilestones[0].rewardSoulShards, 0);
-    EXPECT_EQ(m->milestoneTitleText->text(), "Try Boss Fight");
+    EXPECT_EQ(m->panel.Bound().milestoneTitleText->text(), "Try Boss Fight");
 }
 
 TEST_F(MilestonesScene, AnEntryBelowTheListGetsTheHintAndATapScrollsItIntoView) {

@@ -684,8 +684,8 @@ protected:
         for (const std::string& line : LongestTextsThatDoNotFit()) ADD_FAILURE() << Size() << ", " << state << ": " << line;
         // The milestone strip rests behind the bottom bar in tower focus.
         MilestoneManagerBody* milestones = MilestoneManagerBody::Running();
-        if (engine::GameObject* bottomBar = UiTestDriver::FindAny("BottomBar"); milestones && milestones->panelRoot && bottomBar)
-            for (const std::string& line : TextsShowingThrough(milestones->panelRoot->gameObject(), bottomBar))
+        if (engine::GameObject* bottomBar = UiTestDriver::FindAny("BottomBar"); milestones && milestones->panel.Bound().panelRoot && bottomBar)
+            for (const std::string& line : TextsShowingThrough(milestones->panel.Bound().panelRoot->gameObject(), bottomBar))
                 ADD_FAILURE() << Size() << ", " << state << ": " << line;
         Keep(state);
     }
@@ -750,8 +750,8 @@ protected:
         Frames(30);
         engine::GameObject* eternal = UiTestDriver::FindAny("EternalWaveButton");
         ASSERT_TRUE(eternal && eternal->activeInHierarchy()) << "the Eternal button stays hidden at world 30";
-        ASSERT_TRUE(milestones->claimButton->interactable)
-            << "nothing to claim: " << milestones->milestoneTitleText->text() << ", " << milestones->currentMilestoneIndex;
+        ASSERT_TRUE(milestones->panel.Bound().claimButton->interactable)
+            << "nothing to claim: " << milestones->panel.Bound().milestoneTitleText->text() << ", " << milestones->currentMilestoneIndex;
     }
     // Nothing of the summon frame's screens draws under or between its two tabs.
     void SummonTabsClear() {
@@ -1033,7 +1033,7 @@ TEST_P(FirstClaimLayout, TheStripBehindTheBarAndTheRisingRewardOfTheFirstClaim) 
     ASSERT_NE(run, nullptr);
     for (int i = 0; i < 600 && !run->warmup.Complete(); ++i) UiTestDriver::Step();
     MilestoneManagerBody* milestones = MilestoneManagerBody::Running();
-    ASSERT_TRUE(milestones && milestones->panelRoot && milestones->claimButton && milestones->rewardPopupText);
+    ASSERT_TRUE(milestones && milestones->panel.Bound().panelRoot && milestones->panel.Bound().claimButton && milestones->panel.Bound().rewardPopupText);
     ASSERT_EQ(milestones->currentMilestoneIndex, 0) << "not a new player's track";
     MilestoneState* first = milestones->CurrentState();
     ASSERT_NE(first, nullptr);
@@ -1041,17 +1041,17 @@ TEST_P(FirstClaimLayout, TheStripBehindTheBarAndTheRisingRewardOfTheFirstClaim) 
     first->isCompleted = true;
     milestones->UpdateUI(false);
     Frames(30);
-    engine::GameObject* strip = milestones->panelRoot->gameObject();
+    engine::GameObject* strip = milestones->panel.Bound().panelRoot->gameObject();
     engine::GameObject* bottomBar = UiTestDriver::FindAny("BottomBar");
     ASSERT_TRUE(bottomBar && ShownOnScreen(bottomBar));
 
     ASSERT_TRUE(UiTestDriver::Click(bar->mainToggles[0]->gameObject()));
     Frames(45);
     Check("first claim upgrade screen");
-    ASSERT_TRUE(milestones->claimButton->IsInteractable());
+    ASSERT_TRUE(milestones->panel.Bound().claimButton->IsInteractable());
     const int shards = CurrencyManager::Instance ? CurrencyManager::Instance->soulShards : 0;
-    ASSERT_TRUE(UiTestDriver::Click(milestones->claimButton->gameObject())) << Size() << ": CLAIM covered";
-    engine::Label* reward = milestones->rewardPopupText.get();
+    ASSERT_TRUE(UiTestDriver::Click(milestones->panel.Bound().claimButton->gameObject())) << Size() << ": CLAIM covered";
+    engine::Label* reward = milestones->panel.Bound().rewardPopupText.get();
     ASSERT_EQ(reward->text(), "+10");
     if (CurrencyManager::Instance) EXPECT_EQ(CurrencyManager::Instance->soulShards, shards + 10);
     // It rises past the HUD's column (Stats nearest) and the screen's other controls: over none.
