@@ -226,8 +226,10 @@ void SpellManagerBody::SetExternalSlotLockIcon(const void* holder, std::string s
 std::string SpellManagerBody::ExternalSlotLockIcon(int slot) const { return slotHolders.IconOf(slot); }
 
 void SpellManagerBody::EnsureExternalSlotLocksCurrent(bool force) {
-    slotHolders.Refresh(force, GetCurrentWorldNumber(), static_cast<int>(SaveSlotManager::CurrentSlot()),
-                        [this] { ReevaluateExternalSlotLocks(); });
+    const int world = GetCurrentWorldNumber();
+    const int saveSlot = static_cast<int>(SaveSlotManager::CurrentSlot());
+    if (!force && slotHolders.IsCurrent(world, saveSlot)) return;
+    slotHolders.Refresh(force, world, saveSlot, [this] { ReevaluateExternalSlotLocks(); });
 }
 
 void SpellManagerBody::ReevaluateExternalSlotLocks() {

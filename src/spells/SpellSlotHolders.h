@@ -35,6 +35,10 @@ public:
     // Runs `reevaluate` when forced, or when the world or the save slot moved since the
     // last time, unless one runs already (what it calls may ask again).
     void Refresh(bool force, int world, int saveSlot, const std::function<void()>& reevaluate);
+    // Refresh would run nothing (asked every frame by each slot: the check comes first).
+    bool IsCurrent(int world, int saveSlot) const {
+        return refreshing_ || (world == cachedWorld_ && saveSlot == cachedSaveSlot_);
+    }
     // Drops the holders whose life ended and hands the holders, in arrival order, the
     // base-open slots from the right; the held slots, sorted, when they changed.
     std::optional<std::vector<int>> Reassign(int slotCount, const std::function<bool(int)>& baseOpen);

@@ -1,6 +1,7 @@
 #include "combat/archer/Archer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/anim/Animator.h"
@@ -89,7 +90,17 @@ void Archer::RecalculateCriticalDamage() {
 }
 
 void Archer::RecalculateFireRate() {
-    float raw = (FireRateBonuses(baseFireRate) + markedASActive) * L().Product(S::AttackSpeedFactor, K::SpellBuff);
+    KeptRawFireRate& kept = keptRawFireRate_;
+    const uint64_t version = L().Version();
+    const uint32_t base = std::bit_cast<uint32_t>(baseFireRate), marked = std::bit_cast<uint32_t>(markedASActive);
+    if (!kept.known || kept.ledgerVersion != version || kept.base != base || kept.marked != marked) {
+        kept.raw = (FireRateBonuses(baseFireRate) + markedASActive) * L().Product(S::AttackSpeedFactor, K::SpellBuff);
+        kept.ledgerVersion = version;
+        kept.base = base;
+        kept.marked = marked;
+        kept.known = true;
+    }
+    const float raw = kept.raw;
     totalFireRate = std::max(0.01f, raw * EternalRunModifierService::GetArcherAttackSpeedMultiplier(raw));
     animatorSpeed = totalFireRate;
     // A change is seen by the animation at once, not only from the next frame.

@@ -26,6 +26,7 @@
 #include "state/UpgradeType.h"
 
 namespace engine {
+class AnimatorController;
 class GameObject;
 class Label;
 }  // namespace engine
@@ -177,4 +178,18 @@ private:
         engine::BigDouble value;
     } keptArrowDamage_;
     uint64_t nextAttackSpeedBuff_ = 1;
+    // The fire rate before the run modifier, with the bits it came from: the ledger's
+    // rows only move with its version, so a frame without a change skips the sums. The
+    // modifier is asked every frame (it follows the clock).
+    struct KeptRawFireRate {
+        uint64_t ledgerVersion = 0;
+        uint32_t base = 0, marked = 0;
+        bool known = false;
+        float raw = 0;
+    } keptRawFireRate_;
+    // The attack flag's parameter in the animators' controllers, found once per controller.
+    struct AttackFlagId {
+        std::shared_ptr<const engine::AnimatorController> controller;
+        int id = -1;
+    } attackFlagId_, shadowAttackFlagId_;
 };

@@ -204,8 +204,23 @@ void Archer::SetFacingLeft(bool left) {
 }
 
 void Archer::SetAttackingFlag(bool attacking) {
-    if (animator && animator->HasController()) animator->SetBool(AttackingFlag, attacking);
-    if (shadowAnimator && shadowAnimator->HasController()) shadowAnimator->SetBool(AttackingFlag, attacking);
+    // By index: the name's look-up ran every frame the archer stood without a target. The
+    // controller is held so its index cannot go stale; a controller without the bool keeps
+    // the by-name call (and its one warning).
+    auto set = [attacking](engine::Animator& a, AttackFlagId& kept) {
+        const std::shared_ptr<const engine::AnimatorController>& controller = a.controller();
+        if (kept.controller != controller) {
+            kept.controller = controller;
+            const int id = a.ParameterId(AttackingFlag);
+            const bool isBool = id >= 0 && controller->parameters()[static_cast<size_t>(id)].type ==
+                                               engine::AnimatorParameterType::Bool;
+            kept.id = isBool ? id : -1;
+        }
+        if (kept.id >= 0) a.SetBool(kept.id, attacking);
+        else a.SetBool(AttackingFlag, attacking);
+    };
+    if (animator && animator->HasController()) set(*animator, attackFlagId_);
+    if (shadowAnimator && shadowAnimator->HasController()) set(*shadowAnimator, shadowAttackFlagId_);
 }
 
 void Archer::StartAttack() {

@@ -208,6 +208,39 @@ TEST_F(ArcherAttack, TheAttackAnimationReleasesArrowsAtTheFireRate) {
     EXPECT_EQ(archer->fireCooldown, 0);
 }
 
+TEST_F(ArcherAttack, FireRateAndAttackFlagFollowChangesMadeBetweenFrames) {
+    GiveAttackAnimation();
+    EnemyBody* e = Still({Centre().x + 1.0f, Centre().y, 0});
+    e->maxHealth = e->currentHealth = 1e9;
+    Frames(3);
+    ASSERT_TRUE(archer->animator->GetBool("isAttacking"));
+    EXPECT_FLOAT_EQ(archer->totalFireRate, 1.0f);
+
+    // A write to the base rate is no ledger change: the next frame still sees it.
+    archer->baseFireRate = 2;
+    Frame();
+    EXPECT_FLOAT_EQ(archer->totalFireRate, 2.0f);
+    EXPECT_FLOAT_EQ(archer->animator->speed, 2.0f);
+
+    // A new controller lists the flag at another place: the flag set is its own.
+    auto other = engine::AnimatorController::Create("Archer2");
+    other->AddFloat("lean").AddBool("spare").AddBool("isAttacking", true);
+    other->AddState("Idle", engine::AnimationClip::Create("Idle2", 1.0f, true));
+    archer->animator->SetController(other);
+    e->Despawn();
+    Frame();
+    EXPECT_FALSE(archer->animator->GetBool("isAttacking"));
+    EXPECT_FALSE(archer->animator->GetBool("spare"));
+
+    // One without the flag: nothing is set and nothing breaks.
+    auto bare = engine::AnimatorController::Create("Bare");
+    bare->AddBool("spare", true);
+    bare->AddState("Idle", engine::AnimationClip::Create("Idle3", 1.0f, true));
+    archer->animator->SetController(bare);
+    Frames(2);
+    EXPECT_TRUE(archer->animator->GetBool("spare"));
+}
+
 TEST_F(ArcherAttack, SplitArrowsAreCappedAndGoToTheNearestOtherEnemiesInRange) {
     eternalStats->SetStatValue("split_arrow_chance", 0.3f);  // acts as 0.25
     eternalStats->SetStatValue("split_volley", 0.5f);        // acts as 0.2
