@@ -300,8 +300,7 @@ void BuildScreen(SoulArmoryManagerBody& armory, const MyGame::DataFile& data) {
     compareTitle->alignment = engine::TextAnchor::MiddleCenter;
     compareTitle->color = Color::FromBytes(200, 196, 210);
     compareTitle->raycastTarget = false;
-    armory.compareView = compare->gameObject();
-    armory.comparePreviewContainer = compare;
+    armory.Compare().SetView(compare->gameObject(), compare);
     // The Lvl Up mode shows the next level in the same place (the compare view closes then).
     engine::RectTransform* next =
         Place(UiFactory::CreateNode("UpgradePreviewView", &view->transform()), {0.5f, 0.5f}, {0.5f, 0.5f}, {-380, 0},

@@ -27,6 +27,7 @@
 //   RememberedVisibility.h  what the preview and the compare view hid, given back once
 //   CardViewTemplates.h     the card view templates and which one a view takes
 //   ArmoryButtons.h         the screen's buttons and the labels they go back to
+//   ArmoryCompareView.h     the compare view, its card and the buttons it covers
 //   ArmoryFilterRow.h       the filter row with the deleted-cards button at its end
 //   ArmoryGrid.h            the card grid: cells, filter, held-back refreshes (the body is its Host)
 //   ArmoryLvlUpScreen.h     the Lvl Up mode, its next-level preview, cost line and cover (the body is its Host)
@@ -41,6 +42,7 @@
 #include "app/save/SaveSlot.h"
 #include "app/save/StoredList.h"
 #include "cards/ArmoryButtons.h"
+#include "cards/ArmoryCompareView.h"
 #include "cards/ArmoryFilterRow.h"
 #include "cards/ArmoryGrid.h"
 #include "cards/ArmoryLvlUpScreen.h"
@@ -165,9 +167,6 @@ public:
     engine::SubscriptionSet screenSubscriptions;
 
     // ---- multi-select and compare ----
-    engine::Ref<engine::GameObject> compareView;
-    engine::Ref<engine::RectTransform> comparePreviewContainer;
-    engine::Ref<engine::GameObject> comparePreviewCardInstance;
     bool currentPreviewUsesEternalInventoryCardPrefab = false;
     engine::Ref<engine::GameObject> legendaryExtractEffect;
 
@@ -348,7 +347,8 @@ public:
 
     // ---- compare ----
     void EnsureDetailViewReferences();
-    static engine::GameObject* FindChildRecursive(engine::GameObject* root, const std::string& name);
+    ArmoryCompareView& Compare() { return compare_; }
+    const ArmoryCompareView& Compare() const { return compare_; }
     void SetupCompareButton();
     void CreateRuntimeCompareButton();
     void PositionCompareButton();
@@ -474,6 +474,7 @@ private:
     ArmoryButtons buttons_;
     ArmoryGrid grid_;
     ArmoryFilterRow filterRow_;
+    ArmoryCompareView compare_;
     ArmoryLvlUpScreen lvlUp_;
     DeletedCardHistory history_;
     NewCardOrder newCards_;
@@ -484,7 +485,6 @@ private:
     EternalAutoActivate autoActivate_;
     BossLoadoutReturn bossReturn_;
     RememberedVisibility<1> equippedViewShown_;    // the equipped row under the preview
-    RememberedVisibility<3> compareCoveredShown_;  // extract, upgrade, compare under the compare view
 
     engine::Subscription bossSpawned_, bossEnded_, slotChanged_;
 };

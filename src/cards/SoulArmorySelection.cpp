@@ -113,15 +113,6 @@ void SoulArmoryManagerBody::ExtractSelectedCards() {
 
 // ---- the detail view's neighbours ----
 
-engine::GameObject* SoulArmoryManagerBody::FindChildRecursive(engine::GameObject* root, const std::string& name) {
-    if (!root) return nullptr;
-    if (root->name() == name) return root;
-    engine::Transform& t = root->transform();
-    for (int i = 0; i < t.childCount(); ++i)
-        if (engine::GameObject* found = FindChildRecursive(t.GetChild(i)->gameObject(), name)) return found;
-    return nullptr;
-}
-
 void SoulArmoryManagerBody::EnsureDetailViewReferences() {
     if (!equippedViewRoot) {
         for (const auto& slot : equippedCardSlots)
@@ -140,13 +131,7 @@ void SoulArmoryManagerBody::EnsureDetailViewReferences() {
                     }
                 }
     }
-    if (!compareView) compareView = FindChildRecursive(cardView.get(), "CompareView");
-    if (compareView && !comparePreviewContainer) {
-        if (auto* scroll = compareView->GetComponentInChildren<engine::ScrollView>(true); scroll && scroll->content())
-            comparePreviewContainer = scroll->content();
-        else
-            comparePreviewContainer = engine::RectTransform::Of(compareView.get());
-    }
+    compare_.FindViews(cardView.get());
 }
 
 // ---- compare ----
@@ -159,7 +144,7 @@ void SoulArmoryManagerBody::SetupCompareButton() {
         buttonSubs_ += buttons_.Compare()->onClick.Subscribe([this] { OnCompareButtonClicked(); });
         ArmoryButtons::Show(buttons_.Compare(), false);
     }
-    if (compareView) compareView->SetActive(false);
+    compare_.Hide();
 }
 
 void SoulArmoryManagerBody::CreateRuntimeCompareButton() {
@@ -229,7 +214,7 @@ void SoulArmoryManagerBody::RefreshCompareButtonState(const ItemRef& card) {
     if (!show) CloseCompareView();
 }
 
-bool SoulArmoryManagerBody::IsCompareViewVisible() const { return compareView && compareView->activeSelf(); }
+bool SoulArmoryManagerBody::IsCompareViewVisible() const { return compare_.Visible(); }
 
 void SoulArmoryManagerBody::OnCompareButtonClicked() {
     if (IsCompareViewVisible())
@@ -245,35 +230,20 @@ void SoulArmoryManagerBody::OpenCompareViewForSelectedItem() {
         return;
     }
     EnsureDetailViewReferences();
-    if (!compareView || !comparePreviewContainer) return;
+    if (!compare_.View() || !compare_.Container()) return;
     CloseCompareView();
     StoreAndHideCompareConflictingButtons();
-    compareView->SetActive(true);
-    engine::GameObject* prefab = ResolveCardStatsPrefab();
-    engine::GameObject* copy = prefab ? engine::Instantiate(prefab, &comparePreviewContainer->transform(), false) : nullptr;
-    Card* view = copy ? copy->GetComponent<Card>() : nullptr;
-    if (!view) {
-        if (copy) engine::Destroy(copy);
-        CloseCompareView();
-        return;
-    }
-    copy->SetActive(true);
-    comparePreviewCardInstance = copy;
-    view->SetStatsFromItem(equipped);
-    view->suppressSoulPowerDisplay = true;
-    view->ShowCardImmediately();
+    if (!compare_.Open(ResolveCardStatsPrefab(), equipped)) CloseCompareView();
 }
 
 void SoulArmoryManagerBody::CloseCompareView() {
-    if (compareView) compareView->SetActive(false);
-    if (comparePreviewCardInstance) engine::Destroy(comparePreviewCardInstance.get());
-    comparePreviewCardInstance = nullptr;
+    compare_.CloseView();
     RestoreCompareConflictingButtonsIfNeeded();
 }
 
 void SoulArmoryManagerBody::StoreAndHideCompareConflictingButtons() {
-    if (!compareCoveredShown_.Stored())
-        compareCoveredShown_.Remember({buttons_.Extract() && buttons_.Extract()->gameObject()->activeSelf(),
+    if (!compare_.CoveredStored())
+        compare_.RememberCovered({buttons_.Extract() && buttons_.Extract()->gameObject()->activeSelf(),
                                        buttons_.Upgrade() && buttons_.Upgrade()->gameObject()->activeSelf(),
                                        buttons_.Compare() && buttons_.Compare()->gameObject()->activeSelf()});
     ArmoryButtons::Show(buttons_.Extract(), false);
@@ -282,7 +252,7 @@ void SoulArmoryManagerBody::StoreAndHideCompareConflictingButtons() {
 }
 
 void SoulArmoryManagerBody::RestoreCompareConflictingButtonsIfNeeded() {
-    const auto wasShown = compareCoveredShown_.Take();
+    const auto wasShown = compare_.TakeCovered();
     if (!wasShown) return;
     const auto [extract, upgrade, compare] = *wasShown;
     if (IsCardViewVisible() && currentlySelectedItemInInventory && !lvlUp_.InUpgradeMode()) {

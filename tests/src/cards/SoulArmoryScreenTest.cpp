@@ -461,19 +461,19 @@ TEST_F(SoulArmoryScreen, TheCompareButtonIsMadeBesideEquipAndShowsOnlyForAnother
     EXPECT_TRUE(shown(m->Buttons().Compare()));
 
     // Opening hides the extract and upgrade buttons; closing brings back just those that showed.
-    m->compareView = engine::UiFactory::CreateNode("CompareView", &m->cardView->transform())->gameObject();
-    m->compareView->SetActive(false);
+    m->Compare().SetView(engine::UiFactory::CreateNode("CompareView", &m->cardView->transform())->gameObject(), nullptr);
+    m->Compare().View()->SetActive(false);
     m->Buttons().SetUpgrade(engine::UiFactory::CreateButton("Upgrade", &m->cardView->transform(), "Upgrade"));
     m->Buttons().Upgrade()->gameObject()->SetActive(false);
     m->OnCompareButtonClicked();
     ASSERT_TRUE(m->IsCompareViewVisible());
-    ASSERT_TRUE(m->comparePreviewCardInstance);
-    EXPECT_EQ(m->comparePreviewCardInstance->GetComponent<::Card>()->boundItem, worn);
+    ASSERT_TRUE(m->Compare().CardInstance());
+    EXPECT_EQ(m->Compare().CardInstance()->GetComponent<::Card>()->boundItem, worn);
     EXPECT_FALSE(shown(m->Buttons().Extract()));
     EXPECT_FALSE(shown(m->Buttons().Compare()));
     m->OnCompareButtonClicked();
     EXPECT_FALSE(m->IsCompareViewVisible());
-    EXPECT_FALSE(m->comparePreviewCardInstance);
+    EXPECT_FALSE(m->Compare().CardInstance());
     EXPECT_TRUE(shown(m->Buttons().Extract()));
     EXPECT_FALSE(shown(m->Buttons().Upgrade())) << "it was hidden before";
     EXPECT_TRUE(shown(m->Buttons().Compare()));
