@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "app/pools/PoolManager.h"
 #include "app/pools/PoolUtils.h"
+#include "app/pools/PooledId.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "app/save/SaveTable.h"
@@ -133,9 +135,7 @@ void EnemySpawnerBody::Start() {
     if (Instance != this) return;
     // Every wave refills these lists: sized once here, they never grow mid-run.
     const size_t templates = std::max(enemyPrefabs.size(), bigEnemyPrefabs.size());
-    waveAllowed_.reserve(templates);
-    waveAllowedBig_.reserve(templates);
-    prefabCandidates_.reserve(templates);
+    spawns.ReserveWaveLists(templates);
     if (autoProgressToggle) {
         bool show = isPrestigeBoost && !IsEternalWaveActive();
         autoProgressToggle->gameObject()->SetActive(show);
@@ -185,6 +185,101 @@ void EnemySpawnerBody::OnDestroy() {
         RunRequests::SetCurrent(nullptr);
         EternalRunRequests::SetCurrent(nullptr);
     }
+}
+
+// --- joining and leaving the field ------------------------------------------------
+
+void EnemySpawnerBody::AddEnemy(engine::GameObject* enemy, bool blocksWaveProgress) {
+    if (!enemy) return;
+    if (world && enemy->transform().parent() != &world->transform()) enemy->transform().SetParent(&world->transform(), true);
+    enemyRegister.Add(enemy, blocksWaveProgress);
+    RefreshOverflowScaling(false);
+    auto* movement = enemy->GetComponent<EnemyMovement>();
+    if (!movement) return;
+    // Assigning replaces (and so unhooks) an earlier hook of the same enemy.
+    enemyRegister.HookDeath(enemy->GetInstanceID(),
+                            movement->OnEnemyDeath.Subscribe([this](engine::GameObject* dead) { EnemyDefeated(dead); }));
+    movement->SetCrowdPressureSpeedMultipliers(pressure.MoveSpeedMultiplier(), pressure.AnimationSpeedMultiplier());
+    movement->SetSpawnMoveSpeedMultiplier(movement->isBoss ? 1.0f : GetRandomNonBossSpawnSpeedMultiplier());
+}
+
+void EnemySpawnerBody::EnemyDefeated(engine::GameObject* enemy) { RemoveEnemyInternal(enemy, true); }
+
+void EnemySpawnerBody::RemoveEnemyWithoutKill(engine::GameObject* enemy) { RemoveEnemyInternal(enemy, false); }
+
+void EnemySpawnerBody::RemoveEnemyInternal(engine::GameObject* enemy, bool countKill) {
+    if (!enemy) return;
+    enemyRegister.UnhookDeath(enemy->GetInstanceID());
+    auto* movement = enemy->GetComponent<EnemyMovement>();
+    const bool isBoss = movement && movement->isBoss;
+    const bool isEternalBoss = movement && movement->isEternalBoss;
+    // Only its size is ever read.
+    const bool wasBlocking = enemyRegister.DropBlocking(enemy);
+
+    EliteSpawns::StopChain(*this, enemy);
+    portalChains.StopFlightsOf(enemy);
+    if (overflowPortal.IsActive(enemy)) overflowPortal.Release(*this);
+
+    enemyRegister.Remove(enemy);
+    elites.Untrack(enemy);
+    if (!isBoss) RefreshOverflowScaling(false);
+
+    if (countKill) {
+        ++killsThisRun;
+        OnEnemyKilled.Raise();
+        NotifyEternalModifierKill(isBoss);
+    }
+    if (isBoss) {
+        if (!enemyRegister.HasAliveBoss()) ResetCastleEternalRegenDebuff();
+        ConsiderEternalBossRushAndAddCleanup(isEternalBoss);
+    }
+    if (wasBlocking && enemyRegister.NoneBlocking()) HandleProgressBlockingEnemiesCleared();
+
+    if (movement && movement->isEventEnemy) events.NoteEventEnemyGone(*this);
+}
+
+// Out of the register without a kill: no death hook, not counted, not blocking, no elite.
+void EnemySpawnerBody::ForgetWithoutKill(engine::GameObject* object) {
+    enemyRegister.ForgetWithoutKill(object);
+    elites.Untrack(object);
+}
+
+void EnemySpawnerBody::HandleProgressBlockingEnemiesCleared() {
+    if (enemyRegister.HasBlocking()) return;
+    if (spawns.PendingBlockingBatches() <= 0) OnWorldCompleted.Raise(worldNumber);
+    SaveData();
+}
+
+void EnemySpawnerBody::ClearAllEnemies() {
+    spawns.EndWaitingBatches();
+    cleanup.Clear(*this);
+    EliteSpawns::StopAllChains(*this);
+    overflowPortal.Release(*this);
+    ResetCastleEternalRegenDebuff();
+    // Empty the register first: a despawn must not find itself still registered.
+    std::vector<engine::Ref<engine::GameObject>> leaving = enemyRegister.TakeAll();
+    for (auto& ref : leaving) {
+        engine::GameObject* g = ref.get();
+        if (!g) continue;
+        auto* id = g->GetComponent<PooledId>();
+        if (id && !PoolManager::IsBlankTag(id->tag) && PoolManager::Instance) {
+            if (auto* e = g->GetComponent<EnemyMovement>()) e->Despawn();
+            else PoolManager::Instance->ReturnToPool(g);
+        } else {
+            engine::Destroy(g);
+        }
+    }
+    spawns.ForgetPendingBatches();
+    elites.Clear();
+    events.ForgetEnemies();
+    badLuck.ClearWave();
+    ResetOverflowScalingState();
+}
+
+void EnemySpawnerBody::ClearCombatProjectilesAndEffects(bool resetCooldowns) {
+    ClearSpellProjectilesAndTraps();
+    ClearLightningStrikes();
+    if (resetCooldowns) ResetSpellCooldowns();
 }
 
 // The overflow portal's area, found by name once when the scene handed none.

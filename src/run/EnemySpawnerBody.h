@@ -31,6 +31,7 @@
 #include "run/EliteSpawns.h"
 #include "run/EnemyList.h"
 #include "run/EnemyRegister.h"
+#include "run/FieldSpawns.h"
 #include "run/OverflowPortal.h"
 #include "run/RunTexts.h"
 #include "run/StartupWarmup.h"
@@ -77,7 +78,6 @@ class PrestigeRevivePanel;
 //   EnemySpawnerWaves.cpp       the wave loop and one normal wave
 //   EnemySpawnerBoss.cpp        the timed boss fight and the win streak
 //   EnemySpawnerBossChoice.cpp  which boss (or pair) a world gets
-//   EnemySpawnerRegister.cpp    joining and leaving the field, placement, spawning, unlocks
 //   EnemySpawnerGameOver.cpp    castle death and recovery
 //   EnemySpawnerTexts.cpp       world, wave and status texts
 //   EnemySpawnerButton.cpp      the boss button, auto-continue and the first-boss guide
@@ -91,7 +91,8 @@ class EnemySpawnerBody final : public engine::Cloneable<EnemySpawnerBody, EnemyS
                                 private ManualEvents::Host,
                                 public BonusGoblinOdds::Host,
                                 public OverflowPortal::Host,
-                                public EliteSpawns::Host {
+                                public EliteSpawns::Host,
+                                public FieldSpawns::Host {
 public:
     // Every spawner is an EnemySpawnerBody: the face has no other implementation.
     static EnemySpawnerBody* Of(EnemySpawner* s) { return static_cast<EnemySpawnerBody*>(s); }
@@ -118,7 +119,7 @@ public:
     void OnDisable() override;
 
     // ===================== kinds and records =====================
-    enum class EnemyPrefabGroup { Normal = 0, Big = 1, Elite = 2 };
+    using EnemyPrefabGroup = FieldSpawns::Group;
     using BossSpawnPoolType = ::BossSpawnPoolType;
     using ManualEventId = ManualEvents::Id;
     // One entry of a boss pool.
@@ -158,8 +159,6 @@ public:
     engine::Ref<engine::GameObject> currentBoss;
     engine::RoutineHandle spawnWavesCoroutine;
     engine::RoutineHandle spawnBossWaveCoroutine;
-    int delayedSpawnGeneration = 0;
-    int pendingProgressBlockingStaggeredSpawnSequences = 0;
     // The rush after an eternal wave's last boss and the kill of leftover eternal adds.
     EternalBossCleanup cleanup;
 
@@ -373,36 +372,58 @@ public:
     void ClearCombatProjectilesAndEffects(bool resetCooldowns);
     bool IsRegistered(const engine::GameObject* enemy) const { return enemyRegister.IsRegistered(enemy); }
 
-    // ===================== placement and the spawn family =====================
-    engine::Vector3 GetRandomPointInCollider(const engine::Collider2D* area) const;
-    engine::GameObject* SpawnViaPool(engine::GameObject* prefab, engine::Vector3 position, engine::GameObject* parent);
-    void EnsurePoolForRuntimeSpawn(engine::GameObject* prefab, int defaultSize);
-    bool SpawnEnemy();
-    bool SpawnEnemyFromPrefab(engine::GameObject* prefab);
-    bool SpawnBigEnemy();
-    bool SpawnBigEnemyFromList(const TemplateList* list);
-    bool SpawnNormalEnemyFromIndex(int index);
-    bool SpawnBigEnemyFromIndex(int index);
-    bool SpawnGroupEnemyFromIndex(EnemyPrefabGroup group, const TemplateList& templates, int index);
-    bool SpawnEliteEnemyFromIndex(int index);
+    // ===================== placement, the spawn family and unlocks =====================
+    // A part, with the spawner as its host: the allowed lists, the staggered batches'
+    // generation and the blocking batches still to come.
+    FieldSpawns spawns;
+    engine::Vector3 GetRandomPointInCollider(const engine::Collider2D* area) const { return FieldSpawns::RandomPointIn(area); }
+    static engine::GameObject* SpawnViaPool(engine::GameObject* prefab, engine::Vector3 position, engine::GameObject* parent) {
+        return FieldSpawns::SpawnViaPool(prefab, position, parent);
+    }
+    static void EnsurePoolForRuntimeSpawn(engine::GameObject* prefab, int defaultSize) {
+        FieldSpawns::EnsurePoolForRuntimeSpawn(prefab, defaultSize);
+    }
+    bool SpawnEnemy() { return spawns.SpawnEnemy(*this); }
+    bool SpawnEnemyFromPrefab(engine::GameObject* prefab) { return spawns.SpawnEnemyFromPrefab(*this, prefab); }
+    bool SpawnBigEnemy() { return spawns.SpawnBigEnemy(*this); }
+    bool SpawnBigEnemyFromList(const TemplateList* list) { return spawns.SpawnBigEnemyFromList(*this, list); }
+    bool SpawnNormalEnemyFromIndex(int index) {
+        return spawns.SpawnGroupEnemyFromIndex(*this, EnemyPrefabGroup::Normal, enemyPrefabs, index);
+    }
+    bool SpawnBigEnemyFromIndex(int index) { return spawns.SpawnGroupEnemyFromIndex(*this, EnemyPrefabGroup::Big, bigEnemyPrefabs, index); }
+    bool SpawnEliteEnemyFromIndex(int index) { return spawns.SpawnEliteEnemyFromIndex(*this, index); }
     engine::GameObject* SpawnEnemyFromSpawnPanelInternal(engine::GameObject* prefab, float moveSpeedMultiplier,
-                                                         bool blocksWaveProgress, bool ignoreNonBossCap);
-    int SpawnEnemyBatchFromSpawnPanel(engine::GameObject* prefab, int count, bool blocksWaveProgress);
+                                                         bool blocksWaveProgress, bool ignoreNonBossCap) {
+        return spawns.SpawnFromSpawnPanel(*this, prefab, moveSpeedMultiplier, blocksWaveProgress, ignoreNonBossCap);
+    }
+    int SpawnEnemyBatchFromSpawnPanel(engine::GameObject* prefab, int count, bool blocksWaveProgress) {
+        return spawns.SpawnBatch(*this, prefab, count, blocksWaveProgress);
+    }
     int SpawnEnemyBatchFromSpawnPanelStaggered(engine::GameObject* prefab, int count, int immediateCount,
                                                float minDelaySeconds, float maxDelaySeconds,
                                                float minMoveSpeedMultiplier, float maxMoveSpeedMultiplier,
-                                               bool blocksWaveProgress, bool ignoreNonBossCap) override;
-
-    // ===================== unlock gating =====================
-    int GetEnemyUnlockWorldNumber(EnemyPrefabGroup group, int prefabIndex) const;
-    bool IsEnemyPrefabUnlocked(EnemyPrefabGroup group, int prefabIndex, int forWorldNumber) const;
-    bool IsEnemyPrefabUnlockedForSpawn(EnemyPrefabGroup group, int prefabIndex) const;
-    bool IsEnemyPrefabUnlockedForPrewarm(EnemyPrefabGroup group, int prefabIndex) const;
-    bool IsElitePrefabUnlockedForSpawn(int prefabIndex) const;
-    static bool IsSandglassElitePrefab(const engine::GameObject* prefab);
+                                               bool blocksWaveProgress, bool ignoreNonBossCap) override {
+        return spawns.SpawnBatchStaggered(*this, prefab, count, immediateCount, minDelaySeconds, maxDelaySeconds,
+                                          minMoveSpeedMultiplier, maxMoveSpeedMultiplier, blocksWaveProgress,
+                                          ignoreNonBossCap);
+    }
+    int GetEnemyUnlockWorldNumber(EnemyPrefabGroup group, int prefabIndex) const {
+        return FieldSpawns::UnlockWorldNumber(Tuning(), group, prefabIndex);
+    }
+    bool IsEnemyPrefabUnlocked(EnemyPrefabGroup group, int prefabIndex, int forWorldNumber) const {
+        return FieldSpawns::IsUnlocked(Tuning(), group, prefabIndex, forWorldNumber);
+    }
+    bool IsEnemyPrefabUnlockedForSpawn(EnemyPrefabGroup group, int prefabIndex) const {
+        return FieldSpawns::IsUnlockedForSpawn(*this, group, prefabIndex);
+    }
+    bool IsEnemyPrefabUnlockedForPrewarm(EnemyPrefabGroup group, int prefabIndex) const {
+        return FieldSpawns::IsUnlockedForPrewarm(*this, group, prefabIndex);
+    }
+    bool IsElitePrefabUnlockedForSpawn(int prefabIndex) const { return FieldSpawns::IsEliteUnlockedForSpawn(*this, prefabIndex); }
     void BuildAllowedEnemyPrefabPool(const TemplateList* prefabs, int requestedVariety, EnemyPrefabGroup group,
-                                     TemplateList& output) const;
-    static void AddFirstValidPrefab(const TemplateList* prefabs, TemplateList& output);
+                                     TemplateList& output) {
+        spawns.BuildAllowedPool(*this, prefabs, requestedVariety, group, output);
+    }
 
     // ===================== crowd pressure and the non-boss cap =====================
     bool IsNonBossCapFull() const { return CrowdPressure::CapFull(Tuning(), CountAliveNonBossEnemies()); }
@@ -415,7 +436,7 @@ public:
     void RefreshOverflowScaling(bool force, int aliveNonBoss = -1);  // -1: count now
     void ApplyOverflowScalingToActiveEnemies();
     void ResetOverflowScalingState();
-    float GetRandomNonBossSpawnSpeedMultiplier() const;
+    float GetRandomNonBossSpawnSpeedMultiplier() const { return FieldSpawns::RandomNonBossSpeed(Tuning()); }
     engine::Routine WaitForNonBossSpawnSlotIfNeeded();
 
     // ===================== game over =====================
@@ -579,6 +600,18 @@ private:
     // (RandomPointIn and PortalPlaceIn: below, with the practice intro's.)
     void Register(engine::GameObject* enemy, bool blocksWaveProgress) override { AddEnemy(enemy, blocksWaveProgress); }
     void ForgetWithoutKill(engine::GameObject* enemy) override;
+    // --- FieldSpawns::Host (also the calls above and below) ---
+    bool InEternalWaveRun() const override { return IsEternalRun(); }
+    bool TryQueueOverflow(engine::GameObject* prefab, EnemyPrefabGroup group) override {
+        return TryQueueOverflowPortalSpawn(prefab, group);
+    }
+    void BlockingEnemiesCleared() override { HandleProgressBlockingEnemiesCleared(); }
+    engine::GameObject* SpawnWithPortalEffect(engine::GameObject* prefab, engine::Vector2 position) override {
+        return SpawnWithPortal(prefab, position, nullptr);
+    }
+    void StartPortalChain(engine::GameObject* anchor, engine::GameObject* prefab) override {
+        StartElitePortalChain(anchor, prefab);
+    }
     bool CanRunHostRoutines() const override { return isActiveAndEnabled(); }
     // --- EliteSpawns::Host (also the calls above) ---
     engine::Transform& OwnTransform() override { return transform(); }
@@ -601,12 +634,8 @@ private:
     void SetBossTimerText(const std::string& text);
     void SetStatusTextVisible(bool visible);
     void ApplyFirstBossGuideOnWake();
-    engine::Routine RunStaggeredBatch(engine::Ref<engine::GameObject> prefab, int remaining, float minDelay,
-                                      float maxDelay, float minSpeed, float maxSpeed, bool blocksWaveProgress,
-                                      bool ignoreNonBossCap, int generation);
     engine::Routine RunPrewarmRow(TemplateList templates, int defaultSize, bool filter, EnemyPrefabGroup group);
     engine::Routine RunPrewarmSingle(engine::Ref<engine::GameObject> prefab, int defaultSize);
-    engine::GameObject* PlaceEnemyFromPanel(engine::GameObject* prefab, const engine::Collider2D* area);
     // At most three spawn counts, in order, at which a mid-wave elite is due.
     struct EliteCheckpoints {
         int at[3] = {};
@@ -618,12 +647,7 @@ private:
         size_t size() const { return static_cast<size_t>(count - next); }
     };
     static EliteCheckpoints MakeEliteCheckpoints(bool elitesOn, int planned);
-    // A wave's allowed prefabs, kept between waves (one wave spawns at a time).
-    TemplateList waveAllowed_, waveAllowedBig_;
-    // A single spawn's allowed prefabs, read only before the enemy is placed.
-    TemplateList spawnAllowed_;
-    mutable TemplateList prefabCandidates_;
-    static engine::GameObject* PickUniform(const TemplateList& list);
+    static engine::GameObject* PickUniform(const TemplateList& list) { return FieldSpawns::PickUniform(list); }
     engine::GameObject* PlaceBoss(engine::GameObject* prefab, engine::Vector3 position);
     engine::Subscription worldCompletedSub_;
     // The boss button's click and the auto-continue toggle's change.

@@ -37,11 +37,6 @@ EnemySpawnerBody::EliteCheckpoints EnemySpawnerBody::MakeEliteCheckpoints(bool e
     return out;
 }
 
-engine::GameObject* EnemySpawnerBody::PickUniform(const TemplateList& list) {
-    if (list.empty()) return nullptr;
-    return list[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(list.size())))].get();
-}
-
 engine::Routine EnemySpawnerBody::SpawnWaves() {
     for (;;) {
         if (gameOver) co_return;
@@ -111,7 +106,7 @@ engine::Routine EnemySpawnerBody::SpawnEnemyWave() {
     int n = static_cast<int>(std::ceil(WaveSizeFactor(wave) * static_cast<float>(baseEnemies + worldNumber)));
     if (wave <= 3) n = std::max(n, 5);
 
-    TemplateList& allowed = waveAllowed_;
+    TemplateList& allowed = spawns.WaveAllowed();
     BuildAllowedEnemyPrefabPool(&enemyPrefabs, normalEnemyVariety, EnemyPrefabGroup::Normal, allowed);
     if (allowed.empty()) co_return;
 
@@ -138,7 +133,7 @@ engine::Routine EnemySpawnerBody::SpawnEnemyWave() {
             if (gameOver) co_return;
         }
     } else {
-        TemplateList& allowedBig = waveAllowedBig_;
+        TemplateList& allowedBig = spawns.WaveAllowedBig();
         BuildAllowedEnemyPrefabPool(&bigEnemyPrefabs, bigEnemyVariety, EnemyPrefabGroup::Big, allowedBig);
         int big = worldNumber / 10;
         int normal = std::max(0, n - 4 * big);

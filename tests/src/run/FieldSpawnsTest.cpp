@@ -1,3 +1,5 @@
+// How enemies come onto the field outside the bosses: the cap and its pressure, placement,
+// kills and the world's completion, staggered batches and which templates a world has unlocked.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -6,12 +8,13 @@
 #include "combat/enemy/EnemyBody.h"
 #include "engine/core/Log.h"
 #include "engine/physics/CircleCollider2D.h"
+#include "run/FieldSpawns.h"
 #include "src/run/RunTestField.h"
 #include "src/run/SpawnerProbe.h"
 
 namespace {
 
-class Register : public runtest::RunField {
+class FieldSpawnsField : public runtest::RunField {
 protected:
     void SetUp() override {
         RunField::SetUp();
@@ -22,7 +25,7 @@ protected:
     }
 };
 
-TEST_F(Register, FullCapRefusesANormalSpawnAndCountsPressure) {
+TEST_F(FieldSpawnsField, FullCapRefusesANormalSpawnAndCountsPressure) {
     FillCap();
     auto* boss = spawner->SpawnViaPool(bossA, {3, 2, 0}, worldRoot);
     spawner->AddEnemy(boss, true);  // bosses never fill the cap
@@ -33,7 +36,7 @@ TEST_F(Register, FullCapRefusesANormalSpawnAndCountsPressure) {
     EXPECT_EQ(spawner->pressure.Stacks(), 2);
 }
 
-TEST_F(Register, DuringABossFightOnlyTheCapFirstSpawnsCountPressure) {
+TEST_F(FieldSpawnsField, DuringABossFightOnlyTheCapFirstSpawnsCountPressure) {
     FillCap();
     spawner->bossTimerActive = true;
     SpawnerTuning::TemplateList bigs = {big};
@@ -56,7 +59,7 @@ TEST_F(Register, DuringABossFightOnlyTheCapFirstSpawnsCountPressure) {
     EXPECT_EQ(spawner->CurrentEnemyCount(), 20);
 }
 
-TEST_F(Register, PlacedEnemiesStandInsideTheAreaUnderTheWorldRoot) {
+TEST_F(FieldSpawnsField, PlacedEnemiesStandInsideTheAreaUnderTheWorldRoot) {
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(spawner->SpawnEnemyFromPrefab(normalA));
     for (EnemyBody* e : Live()) {
         engine::Vector3 p = e->transform().position();
@@ -67,7 +70,7 @@ TEST_F(Register, PlacedEnemiesStandInsideTheAreaUnderTheWorldRoot) {
     }
 }
 
-TEST_F(Register, AreaThatRejectsEveryDrawFallsBackToItsCentreWithAWarning) {
+TEST_F(FieldSpawnsField, AreaThatRejectsEveryDrawFallsBackToItsCentreWithAWarning) {
     auto* disc = engine::GameObject::Create("Disc");
     disc->transform().SetPosition({1, 2, 0});
     auto* circle = disc->AddComponent<engine::CircleCollider2D>();
@@ -84,7 +87,7 @@ TEST_F(Register, AreaThatRejectsEveryDrawFallsBackToItsCentreWithAWarning) {
     EXPECT_EQ(corner->PendingValues(), 200u - 128u) << "the draws are bounded";
 }
 
-TEST_F(Register, KillsAreCountedAndTheLastBlockingDeathCompletesTheWorld) {
+TEST_F(FieldSpawnsField, KillsAreCountedAndTheLastBlockingDeathCompletesTheWorld) {
     int kills = 0, completed = 0;
     auto a = spawner->OnEnemyKilled.Subscribe([&] { ++kills; });
     auto b = spawner->OnWorldCompleted.Subscribe([&](int) { ++completed; });
@@ -102,20 +105,20 @@ TEST_F(Register, KillsAreCountedAndTheLastBlockingDeathCompletesTheWorld) {
     EXPECT_EQ(spawner->CurrentEnemyCount(), 0);
 }
 
-TEST_F(Register, ClearingTheFieldCountsNoKillsAndReturnsEnemiesToTheirPools) {
+TEST_F(FieldSpawnsField, ClearingTheFieldCountsNoKillsAndReturnsEnemiesToTheirPools) {
     int kills = 0;
     auto a = spawner->OnEnemyKilled.Subscribe([&] { ++kills; });
     for (int i = 0; i < 3; ++i) spawner->SpawnEnemyFromPrefab(normalA);
-    int generation = spawner->delayedSpawnGeneration;
+    int generation = spawner->spawns.Generation();
     spawner->ClearAllEnemies();
     EXPECT_EQ(kills, 0);
     EXPECT_EQ(spawner->CurrentEnemyCount(), 0);
     EXPECT_FALSE(spawner->HasProgressBlockingEnemies());
-    EXPECT_EQ(spawner->delayedSpawnGeneration, generation + 1);
+    EXPECT_EQ(spawner->spawns.Generation(), generation + 1);
     EXPECT_EQ(PoolManager::Instance->FreeCountOf("WalkerA"), PoolManager::Instance->CountOf("WalkerA"));
 }
 
-TEST_F(Register, StaggeredBatches) {
+TEST_F(FieldSpawnsField, StaggeredBatches) {
     EXPECT_EQ(spawner->SpawnEnemyBatchFromSpawnPanelStaggered(normalA, 5, 0, 0.1f, 0.2f, 1, 1, true, false), 0);
     EXPECT_EQ(spawner->CurrentEnemyCount(), 0);
 
@@ -128,7 +131,7 @@ TEST_F(Register, StaggeredBatches) {
 
     EXPECT_EQ(spawner->SpawnEnemyBatchFromSpawnPanelStaggered(normalA, 6, 2, 0.5f, 0.5f, 1, 1, true, false), 6);
     EXPECT_EQ(spawner->CurrentEnemyCount(), 2);
-    EXPECT_EQ(spawner->pendingProgressBlockingStaggeredSpawnSequences, 1);
+    EXPECT_EQ(spawner->spawns.PendingBlockingBatches(), 1);
     Run(0.6f, false);
     EXPECT_EQ(spawner->CurrentEnemyCount(), 3);
     spawner->ClearAllEnemies();
@@ -136,7 +139,7 @@ TEST_F(Register, StaggeredBatches) {
     EXPECT_EQ(spawner->CurrentEnemyCount(), 0) << "the batch stops once the field is cleared";
 }
 
-TEST_F(Register, UnlockWorldsFollowTheDefaultsAndTheDesignerLists) {
+TEST_F(FieldSpawnsField, UnlockWorldsFollowTheDefaultsAndTheDesignerLists) {
     using G = EnemySpawnerBody::EnemyPrefabGroup;
     struct Case {
         G group;
@@ -149,7 +152,7 @@ TEST_F(Register, UnlockWorldsFollowTheDefaultsAndTheDesignerLists) {
     EXPECT_EQ(spawner->GetEnemyUnlockWorldNumber(G::Big, 1), 12);
 }
 
-TEST_F(Register, AllowedPoolKeepsTheFirstTemplateWhenEverythingIsLocked) {
+TEST_F(FieldSpawnsField, AllowedPoolKeepsTheFirstTemplateWhenEverythingIsLocked) {
     SpawnerTuning::TemplateList allowed;
     spawner->worldNumber = 3;
     spawner->BuildAllowedEnemyPrefabPool(&spawner->Tuning().bigEnemyPrefabs, 2, EnemySpawnerBody::EnemyPrefabGroup::Big, allowed);
@@ -160,7 +163,7 @@ TEST_F(Register, AllowedPoolKeepsTheFirstTemplateWhenEverythingIsLocked) {
     EXPECT_EQ(allowed.size(), 2u) << "variety is capped by the unlocked templates";
 }
 
-TEST_F(Register, SandglassElitesOpenWithTheFirstElite) {
+TEST_F(FieldSpawnsField, SandglassElitesOpenWithTheFirstElite) {
     auto* silver = MakeTemplate("Silver");
     silver->GetComponent<EnemyBody>()->isElite = true;
     auto* gold = MakeTemplate("Gold");
