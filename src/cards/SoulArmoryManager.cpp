@@ -18,6 +18,7 @@
 #include "engine/data/Hash.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "engine/core/GameObject.h"
 #include "engine/ui/Toggle.h"
 #include "state/RunView.h"
 
@@ -63,7 +64,7 @@ void SoulArmoryManagerBody::BindOverlayTap(engine::Button* tap) {
 void SoulArmoryManagerBody::Awake() {
     if (!ClaimInstance()) return;
     LoadAllCardLoadouts();
-    LoadBossCardLoadoutPreference();
+    LoadoutSwitching::LoadBossPreference(*this);
     if (Tuning().disableInventoryCardsWhenPanelInactive) SetInventoryCardsRuntimeActive(false, false);
     UpdateInventoryDisplay(false);
     auto wire = [this](const engine::Ref<engine::Button>& button, void (SoulArmoryManagerBody::*action)()) {
@@ -133,8 +134,8 @@ void SoulArmoryManagerBody::Start() {
 }
 
 void SoulArmoryManagerBody::OnEnable() {
-    bossSpawned_ = RunView::OnBossSpawned().Subscribe([this](int world) { HandleBossSpawned(world); });
-    if (bossFightEnded_) bossEnded_ = bossFightEnded_().Subscribe([this] { HandleBossFightEnded(); });
+    bossSpawned_ = RunView::OnBossSpawned().Subscribe([this](int) { LoadoutSwitching::OnBossSpawned(*this); });
+    if (bossFightEnded_) bossEnded_ = bossFightEnded_().Subscribe([this] { LoadoutSwitching::OnBossFightEnded(*this); });
     slotChanged_ = SaveSlotManager::SlotChanged().Subscribe([this](SaveSlot slot) { HandleSaveSlotChanged(slot); });
     if (Instance == this && inventory_.LoadedSlot() != SaveSlotManager::CurrentSlot()) ReloadFromActiveSaveSlot();
 }
@@ -210,7 +211,7 @@ void SoulArmoryManagerBody::ReloadFromActiveSaveSlot() {
     if (CardHooks::resetCardDerivedSpellStats) CardHooks::resetCardDerivedSpellStats();
     LoadEternalAutoActivatePreference();
     LoadAllCardLoadouts();
-    LoadBossCardLoadoutPreference();
+    LoadoutSwitching::LoadBossPreference(*this);
     ApplyStatsForCurrentLoadoutOnce();
     RefreshEternalMythicDerivedBonuses();
     if (!SaveSlotManager::IsSlotTransitioning() && IsEternalWaveActive() && autoActivate_.Enabled())
@@ -294,6 +295,54 @@ void SoulArmoryManagerBody::UpdateSoulPowerText(const BigDouble& total) {
         if (currencyText) currencyText->SetText(text);
     }
     soulPower_.RaiseChanged();
+}
+
+// ---- loadouts ----
+
+void SoulArmoryManagerBody::SwitchCardLoadout(int index) { LoadoutSwitching::Switch(*this, index); }
+
+bool SoulArmoryManagerBody::IsCurrentCardLoadoutMarkedForBoss() const { return LoadoutSwitching::IsCurrentMarkedForBoss(*this); }
+
+void SoulArmoryManagerBody::SetBossCardLoadoutIndex(int index) { LoadoutSwitching::SetBoss(*this, index); }
+
+void SoulArmoryManagerBody::RemoveItemFromAllLoadouts(const ItemRef& card, bool removeActiveStats) {
+    LoadoutSwitching::RemoveFromAll(*this, card, removeActiveStats);
+}
+
+// ---- the eternal cards' take-at-once switch ----
+
+void SoulArmoryManagerBody::LoadEternalAutoActivatePreference() {
+    autoActivate_.Load();
+    if (engine::Toggle* toggle = eternalAutoActivateToggle.get()) {
+        toggle->SetIsOnWithoutNotify(autoActivate_.Enabled());
+        // Only the eternal slot takes cards; its switch shows there alone.
+        engine::GameObject* shown = eternalAutoActivateRow ? eternalAutoActivateRow.get() : toggle->gameObject();
+        shown->SetActive(IsEternalWaveActive());
+    }
+}
+
+void SoulArmoryManagerBody::OnEternalAutoActivateChanged(bool enabled) {
+    autoActivate_.Set(enabled);
+    if (enabled && IsEternalWaveActive()) TryAutoActivateAllEligibleInventoryItems();
+}
+
+void SoulArmoryManagerBody::TryAutoActivateAllEligibleInventoryItems() {
+    if (!IsEternalWaveActive() || !autoActivate_.Enabled()) return;
+    int used = 0;
+    bool usedInPass = true;
+    while (usedInPass && used < 4096) {
+        usedInPass = false;
+        const std::vector<ItemRef> pass = inventory_.Items();
+        for (const ItemRef& card : pass) {
+            if (!InventoryContainsItemByIdentity(card) || !CanApplyEternalInventoryItem(card, false)) continue;
+            if (TryApplyEternalInventoryItem(card, false)) {
+                ++used;
+                usedInPass = true;
+                break;
+            }
+        }
+    }
+    if (used > 0) UpdateInventoryDisplay(false);
 }
 
 // ---- the save ----

@@ -6,9 +6,9 @@
 // bosses, the soul power total and the armory save; it pushes the equipped cards into the
 // field, and stacks and shares artifact cards.
 // SoulArmoryManager.cpp: state, identity and the forwards to the parts and modules;
-// SoulArmoryLoadouts.cpp: switching loadouts and the boss loadout; SoulArmoryPush.cpp:
-// the slot views. Modules without state, each with the body as its Host: ArmorySave.h (the
-// save and the load), EternalCards.h, CardIntake.h, ArmoryReset.h.
+// SoulArmoryPush.cpp: the slot views. Modules without state, each with the body as its
+// Host: ArmorySave.h (the save and the load), LoadoutSwitching.h, EternalCards.h,
+// CardIntake.h, ArmoryReset.h.
 //
 // Parts own their state; the body hands each what it needs per call:
 //   CardInventory.h         the owned cards, the stored entries that did not read, the slot read from
@@ -63,6 +63,7 @@
 #include "cards/DeletedCardHistory.h"
 #include "cards/EternalAutoActivate.h"
 #include "cards/EternalMythicBonuses.h"
+#include "cards/LoadoutSwitching.h"
 #include "cards/LockSelectMode.h"
 #include "cards/MultiSelection.h"
 #include "cards/NewCardOrder.h"
@@ -102,7 +103,8 @@ class SoulArmoryManagerBody final : public engine::Cloneable<SoulArmoryManagerBo
                                     public CardIntake::Host,
                                     public ArmoryReset::Host,
                                     public EternalCards::Host,
-                                    public ArmorySave::Host {
+                                    public ArmorySave::Host,
+                                    public LoadoutSwitching::Host {
 public:
     // Every armory is a SoulArmoryManagerBody: the face has no other implementation.
     static SoulArmoryManagerBody* Of(SoulArmoryManager* armory) { return static_cast<SoulArmoryManagerBody*>(armory); }
@@ -130,7 +132,7 @@ public:
     int CurrentCardLoadoutIndex() const override { return loadouts_.Current(); }
     int BossCardLoadoutIndex() const override { return loadouts_.Boss(); }
     CardLoadouts& Loadouts() override { return loadouts_; }
-    const CardLoadouts& Loadouts() const { return loadouts_; }
+    const CardLoadouts& Loadouts() const override { return loadouts_; }
     // The equipped cards' stats are in the field.
     bool StatsApplied() const override { return statPush_.Applied(); }
     void SetStatsApplied(bool applied) override { statPush_.SetApplied(applied); }
@@ -207,26 +209,25 @@ public:
     int AvailableCardLoadoutCount() const { return NumberOfCardLoadouts(); }
     bool ShouldShowCardLoadoutTabs() const { return !IsEternalWaveActive(); }
     bool ShouldShowInventoryLoadoutUsage() const { return !IsEternalWaveActive(); }
-    int GetAvailableCardLoadoutCountForAccess() const;
-    void EnsureLoadoutCapacity(int count) override;
+    // Switching and the boss mark: cards/LoadoutSwitching.h.
+    void EnsureLoadoutCapacity(int count) override { loadouts_.EnsureCapacity(count); }
     void SwitchCardLoadout(int index) override;
     bool IsCurrentCardLoadoutMarkedForBoss() const override;
     void SetBossCardLoadoutIndex(int index) override;
-    void LoadBossCardLoadoutPreference();
-    void HandleBossSpawned(int worldNumber);
-    void HandleBossFightEnded();
-    void RestoreCardLoadoutAfterBoss();
-    std::vector<int> GetLoadoutIndicesContainingItem(const ItemRef& card) const;
-    bool IsItemEquippedInAnyLoadout(const ItemRef& card) const override {
-        return !GetLoadoutIndicesContainingItem(card).empty();
+    bool IsItemEquippedInAnyLoadout(const ItemRef& card) const override { return !loadouts_.IndicesHolding(card).empty(); }
+    int GetInventoryLoadoutUsageRank(const ItemRef& card) const { return LoadoutSwitching::UsageRank(loadouts_, card); }
+    std::string GetInventoryLoadoutUsageLabel(const ItemRef& card) const {
+        return LoadoutSwitching::UsageLabel(loadouts_, card);
     }
-    int GetInventoryLoadoutUsageRank(const ItemRef& card) const;
-    std::string GetInventoryLoadoutUsageLabel(const ItemRef& card) const;
-    std::string GetInventoryLoadoutUsageBadgeLabel(const ItemRef& card) const;
-    static std::string FormatLoadoutTabList(const std::vector<int>& indices);
-    static std::string FormatLoadoutTabBadgeList(const std::vector<int>& indices);
-    std::string BuildLoadoutImpactMessageForItem(const ItemRef& card) const;
-    std::string BuildLoadoutImpactMessageForItems(const std::vector<ItemRef>& cards) const;
+    std::string GetInventoryLoadoutUsageBadgeLabel(const ItemRef& card) const {
+        return LoadoutSwitching::UsageBadgeLabel(loadouts_, card);
+    }
+    std::string BuildLoadoutImpactMessageForItem(const ItemRef& card) const {
+        return LoadoutSwitching::ImpactMessageForItem(loadouts_, card);
+    }
+    std::string BuildLoadoutImpactMessageForItems(const std::vector<ItemRef>& cards) const {
+        return LoadoutSwitching::ImpactMessageForItems(loadouts_, cards);
+    }
     void RemoveItemFromAllLoadouts(const ItemRef& card, bool removeActiveStats) override;
     void SaveAllCardLoadouts() override;
     void LoadAllCardLoadouts() override;
@@ -310,7 +311,7 @@ public:
         EndMultiSelectMode();
     }
     // Every other way out drops the lock changes.
-    void LeaveSelectionModes() {
+    void LeaveSelectionModes() override {
         EndLockSelectMode(false);
         EndMultiSelectMode();
     }
@@ -461,6 +462,8 @@ private:
     NewCardOrder& NewCardMarks() override { return newCards_; }
     // ArmoryReset::Host
     SoulPowerBalance& SoulPower() override { return soulPower_; }
+    // LoadoutSwitching::Host
+    BossLoadoutReturn& BossReturn() override { return bossReturn_; }
     // ArmorySave::Host
     const SoulArmoryTuning& ArmoryTuning() const override { return Tuning(); }
 
