@@ -232,6 +232,10 @@ void SpellManagerBody::EnsureExternalSlotLocksCurrent(bool force) {
     slotHolders.Refresh(force, world, saveSlot, [this] { ReevaluateExternalSlotLocks(); });
 }
 
+bool SpellManagerBody::ExternalSlotLocksCurrent() const {
+    return slotHolders.IsCurrent(GetCurrentWorldNumber(), static_cast<int>(SaveSlotManager::CurrentSlot()));
+}
+
 void SpellManagerBody::ReevaluateExternalSlotLocks() {
     const std::optional<std::vector<int>> held =
         slotHolders.Reassign(ExpectedSlots, [this](int slot) { return IsBaseSlotUnlocked(slot); });

@@ -433,6 +433,8 @@ public:
     // The icon of the holder of a pet-held slot; empty when no holder named one.
     std::string ExternalSlotLockIcon(int slot) const;
     void EnsureExternalSlotLocksCurrent(bool force);
+    // True when EnsureExternalSlotLocksCurrent(false) would do nothing now.
+    bool ExternalSlotLocksCurrent() const;
     bool SlotIsUnlocked(int slot) const { return IsSlotOpen(slot); }
     int GetEternalMaxActiveSpellSlots() const override;
 

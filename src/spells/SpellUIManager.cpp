@@ -45,7 +45,9 @@ void SpellUIManager::Update() {
     if (engine::Engine::headlessStep()) {
         // Nothing to draw; only the lock check's effect stays, as it brings the spell
         // manager's slot locks up to date at this point of the frame.
-        if (spellButton && spellManager && spellSlotIndex >= 0 && spellSlotIndex < SpellManagerBody::ExpectedSlots)
+        // Most frames the locks are current already: that answer needs no progression check.
+        if (spellButton && spellManager && spellSlotIndex >= 0 && spellSlotIndex < SpellManagerBody::ExpectedSlots &&
+            !spellManager->ExternalSlotLocksCurrent())
             KeepSlotLocksCurrent();
         return;
     }

@@ -76,6 +76,11 @@ TEST_F(SoulVesselTest, FollowsEveryChangeBehindTheWidgetsPlace) {
         {"screen resized", [](SoulVesselTest&) { engine::Screen::SetSize(1080, 1920); }},
         {"camera moved", [](SoulVesselTest& t) { t.cam->transform().SetPosition({-3, 4, 0}); }},
         {"camera zoomed", [](SoulVesselTest& t) { t.cam->orthographicSize = 9; }},
+        // A chain one box shorter, then longer again: the readings differ in length.
+        {"widget put straight on the canvas",
+         [](SoulVesselTest& t) { t.bottle->transform().SetParent(&t.canvas->transform(), false); }},
+        {"widget back in its panel",
+         [](SoulVesselTest& t) { t.bottle->transform().SetParent(&t.panel->transform(), false); }},
     };
     for (const Case& c : cases) {
         const engine::Vector3 before = vessel->Position();
