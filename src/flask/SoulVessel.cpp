@@ -1,6 +1,7 @@
 #include "flask/SoulVessel.h"
 
 #include <bit>
+#include <cstring>
 
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
@@ -50,15 +51,16 @@ void SoulVessel::OnEnable() {
     inputs_.count = 0;  // worked out afresh after a pause
 }
 
+bool SoulVessel::Inputs::operator==(const Inputs& o) const {
+    return count == o.count && std::memcmp(bits.data(), o.bits.data(), count * sizeof(uint32_t)) == 0;
+}
+
 void SoulVessel::OnDisable() {
     if (current.get() == this) current = nullptr;
 }
 
 bool SoulVessel::ReadInputs(const engine::RectTransform& widget, const engine::Camera& camera,
                             Inputs& out) const {
-    // A reading of another length counts as moved, whatever its bits.
-    out.moved = false;
-    const size_t last = out.count;
     out.count = 0;
     const engine::RectTransform* top = nullptr;
     int levels = 0;
@@ -92,7 +94,6 @@ bool SoulVessel::ReadInputs(const engine::RectTransform& widget, const engine::C
     Push(out, &camera);
     Push(out, camera.transform().position());
     Push(out, camera.orthographicSize);
-    if (out.count != last) out.moved = true;
     return true;
 }
 
@@ -100,9 +101,8 @@ void SoulVessel::LateUpdate() {
     if (!follow || !follow->gameObject()->activeInHierarchy()) return;
     engine::Camera* camera = engine::Camera::main();
     if (!camera) return;
-    const bool wasKnown = inputs_.count != 0;
-    const bool known = ReadInputs(*follow, *camera, inputs_);
-    if (!known || !wasKnown || inputs_.moved || inputs_.count == 0) {
+    const bool known = ReadInputs(*follow, *camera, scratch_);
+    if (!known || inputs_.count == 0 || !(scratch_ == inputs_)) {
         const engine::Rect screen = follow->ScreenRect();
         placed_ = screen.width > 0 && screen.height > 0;
         if (placed_) {
@@ -110,7 +110,8 @@ void SoulVessel::LateUpdate() {
             place_ = camera->ScreenToWorldPoint({centre.x, centre.y, 0});
             place_.z = 0;
         }
-        if (!known) inputs_.count = 0;
+        if (known) inputs_ = scratch_;
+        else inputs_.count = 0;
     }
     if (!placed_) return;
     // A root vessel already there needs no move (the move would only mark it changed).

@@ -32,19 +32,14 @@ private:
     // from (each box up the chain, the top canvas, the screen, the camera), as raw bits:
     // the same bits give the same answer, so the answer is kept until one of them moves.
     static constexpr int kMaxLevels = 16;  // a deeper chain is worked out every frame
-    // Read over the last frame's bits in place: a frame where none moved copies nothing.
     struct Inputs {
-        std::array<uint32_t, kMaxLevels * 16 + 24> bits{};
+        std::array<uint32_t, kMaxLevels * 16 + 24> bits;
         size_t count = 0;
-        bool moved = false;  // a bit differs from the last reading's
-        void Put(uint32_t v) {
-            moved = moved || bits[count] != v;
-            bits[count++] = v;
-        }
+        void Put(uint32_t v) { bits[count++] = v; }
+        bool operator==(const Inputs& o) const;
     };
-    // Starts the reading over; false when the chain is too deep to keep.
     bool ReadInputs(const engine::RectTransform& widget, const engine::Camera& camera, Inputs& out) const;
-    Inputs inputs_;
+    Inputs inputs_, scratch_;
     bool placed_ = false;  // the kept answer moves the vessel
     engine::Vector3 place_{};
 };
