@@ -211,7 +211,7 @@ void BuildScreen(SoulArmoryManagerBody& armory, const MyGame::DataFile& data) {
     equipped->pivot = {0.5f, 1};
     equipped->anchoredPosition = {0, -56};
     equipped->sizeDelta = {0, areaHeight};
-    armory.equippedViewRoot = equipped->gameObject();
+    armory.Detail().SetEquippedRoot(equipped->gameObject());
     static const std::array<const char*, 3> kNames = {"Bow", "Armor", "Spell"};
     armory.equippedCardSlots.clear();
     for (int i = 0; i < 3; ++i) {
@@ -270,13 +270,12 @@ void BuildScreen(SoulArmoryManagerBody& armory, const MyGame::DataFile& data) {
     view->pivot = {0.5f, 1};
     view->anchoredPosition = {0, -56};
     view->sizeDelta = {0, areaHeight};
-    armory.cardView = view->gameObject();
     engine::RectTransform* preview =
         Place(UiFactory::CreateNode("PreviewContainer", &view->transform()), {0.5f, 0.5f}, {0.5f, 0.5f},
               {-150, 0}, {300, 420});
     const float previewScale = tuning.detailScale;
     preview->transform().SetLocalScale({previewScale, previewScale, 1});
-    armory.previewContainer = preview;
+    armory.Detail().SetView(view->gameObject(), preview);
     // A Legendary card's extraction bursts in gold where the card was shown (the card
     // view itself closes with the extraction).
     auto* burst = UiFactory::CreateImage("LegendaryExtractEffect", &root->transform(), Color::FromBytes(255, 150, 40, 255));

@@ -253,7 +253,7 @@ void SoulArmoryManagerBody::ExtractWithFX(const ItemRef& card) {
         animator->ResetTrigger(CardViewFx::ExtractTrigger);
         animator->SetTrigger(CardViewFx::ExtractTrigger);
     }
-    if (previewCardInstance.get() == view) previewCardInstance = nullptr;
+    if (detail_.Instance() == view) detail_.SetInstance(nullptr);
     // Back to its pool once its flight is over (at once when it has no animator to fly with).
     const bool flies = view->GetComponentInChildren<engine::Animator>(true) != nullptr;
     PoolUtils::DespawnOrDestroy(view, flies ? CardViewFx::ExtractDuration : 0.0f);
@@ -355,14 +355,14 @@ void SoulArmoryManagerBody::RefreshLvlUpViewAfterExtractAll() {
         return;
     }
     ClearPreview();
-    if (templates_.Card() && previewContainer) {
-        engine::GameObject* copy = engine::Instantiate(templates_.Card(), &previewContainer->transform(), false);
+    if (templates_.Card() && detail_.Container()) {
+        engine::GameObject* copy = engine::Instantiate(templates_.Card(), &detail_.Container()->transform(), false);
         copy->SetActive(true);
         if (Card* view = copy->GetComponent<Card>()) {
             view->SetStatsFromItem(lvlUp_.Candidate());
             view->suppressSoulPowerDisplay = IsEternalWaveActive();
             view->ShowCardImmediately();
-            previewCardInstance = copy;
+            detail_.SetInstance(copy);
         } else {
             engine::Destroy(copy);
         }

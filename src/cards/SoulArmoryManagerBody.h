@@ -27,6 +27,7 @@
 //   RememberedVisibility.h  what the preview and the compare view hid, given back once
 //   CardViewTemplates.h     the card view templates and which one a view takes
 //   ArmoryButtons.h         the screen's buttons and the labels they go back to
+//   ArmoryDetailView.h      the detail view, its card view and the equipped row it covers
 //   ArmoryCompareView.h     the compare view, its card and the buttons it covers
 //   ArmoryFilterRow.h       the filter row with the deleted-cards button at its end
 //   ArmoryGrid.h            the card grid: cells, filter, held-back refreshes (the body is its Host)
@@ -43,6 +44,7 @@
 #include "app/save/StoredList.h"
 #include "cards/ArmoryButtons.h"
 #include "cards/ArmoryCompareView.h"
+#include "cards/ArmoryDetailView.h"
 #include "cards/ArmoryFilterRow.h"
 #include "cards/ArmoryGrid.h"
 #include "cards/ArmoryLvlUpScreen.h"
@@ -161,15 +163,12 @@ public:
     engine::Button* EquipButton() const override;
     engine::Button* UpgradeButton() const override;
     engine::Button* LvlUpButton() const override;
-    engine::Ref<engine::GameObject> cardView;
-    engine::Ref<engine::RectTransform> previewContainer;
-    engine::Ref<engine::GameObject> previewCardInstance;
-    engine::Ref<engine::GameObject> equippedViewRoot;
+    ArmoryDetailView& Detail() { return detail_; }
+    const ArmoryDetailView& Detail() const { return detail_; }
     // Taps the screen binds to the armory (the slot holders).
     engine::SubscriptionSet screenSubscriptions;
 
     // ---- multi-select and compare ----
-    bool currentPreviewUsesEternalInventoryCardPrefab = false;
     engine::Ref<engine::GameObject> legendaryExtractEffect;
 
 
@@ -447,7 +446,7 @@ private:
 
     // ArmoryGrid::Host and ArmoryLvlUpScreen::Host (the rest are the body's own calls)
     const SoulArmoryTuning& ScreenTuning() const override { return Tuning(); }
-    engine::GameObject* PreviewCardInstance() const override { return previewCardInstance.get(); }
+    engine::GameObject* PreviewCardInstance() const override { return detail_.Instance(); }
     UpgradeFxPacing& Fx() override { return upgradeFx_; }
     void StartFxRoutine(engine::Routine routine) override { upgradeFx_.Routine() = StartRoutine(std::move(routine)); }
     void StopFxRoutine() override { StopRoutine(upgradeFx_.Routine()); }
@@ -478,6 +477,7 @@ private:
     ArmoryGrid grid_;
     ArmoryFilterRow filterRow_;
     ArmoryCompareView compare_;
+    ArmoryDetailView detail_;
     ArmoryLvlUpScreen lvlUp_;
     DeletedCardHistory history_;
     NewCardOrder newCards_;
@@ -487,7 +487,6 @@ private:
     EternalMythicBonuses mythicBonuses_;
     EternalAutoActivate autoActivate_;
     BossLoadoutReturn bossReturn_;
-    RememberedVisibility<1> equippedViewShown_;    // the equipped row under the preview
 
     engine::Subscription bossSpawned_, bossEnded_, slotChanged_;
 };

@@ -77,8 +77,7 @@ void SoulArmoryManagerBody::OnSlotClicked(int slot) {
 // ---- the detail view ----
 
 engine::GameObject* SoulArmoryManagerBody::GetPreviewCardView() const {
-    if (!previewContainer || previewContainer->transform().childCount() == 0) return nullptr;
-    return previewContainer->transform().GetChild(0)->gameObject();
+    return detail_.ShownCardView();
 }
 
 Card* SoulArmoryManagerBody::GetPreviewCardComponent() const {
@@ -86,11 +85,10 @@ Card* SoulArmoryManagerBody::GetPreviewCardComponent() const {
     return view ? view->GetComponent<Card>() : nullptr;
 }
 
-bool SoulArmoryManagerBody::IsCardViewVisible() const { return cardView && cardView->activeInHierarchy(); }
+bool SoulArmoryManagerBody::IsCardViewVisible() const { return detail_.Visible(); }
 
 void SoulArmoryManagerBody::ClearPreview() {
-    if (previewCardInstance) PoolUtils::DespawnOrDestroy(previewCardInstance.get());
-    previewCardInstance = nullptr;
+    detail_.ClearInstance();
 }
 
 void SoulArmoryManagerBody::PreviewItem(const ItemRef& item, bool useEternalInventoryCardPrefab) {
@@ -99,26 +97,26 @@ void SoulArmoryManagerBody::PreviewItem(const ItemRef& item, bool useEternalInve
     if (lvlUp_.InUpgradeMode()) OnAbortUpgradeClicked();
     SetCardViewVisible(true);
     ClearPreview();
-    currentPreviewUsesEternalInventoryCardPrefab = useEternalInventoryCardPrefab && IsEternalWaveActive();
+    detail_.SetUsesEternalTemplate(useEternalInventoryCardPrefab && IsEternalWaveActive());
     engine::GameObject* prefab = templates_.ForView(item.get(), useEternalInventoryCardPrefab, IsEternalWaveActive());
-    if (!prefab || !previewContainer) {
-        currentPreviewUsesEternalInventoryCardPrefab = false;
+    if (!prefab || !detail_.Container()) {
+        detail_.SetUsesEternalTemplate(false);
         SetCardViewVisible(false);
         return;
     }
     // Views come from the template's pool unless the template must always be copied.
     engine::GameObject* copy = templates_.ShouldForceInstantiate(prefab)
-                                   ? engine::Instantiate(prefab, &previewContainer->transform(), false)
-                                   : PoolUtils::SpawnUI(prefab, &previewContainer->transform(), false);
+                                   ? engine::Instantiate(prefab, &detail_.Container()->transform(), false)
+                                   : PoolUtils::SpawnUI(prefab, &detail_.Container()->transform(), false);
     if (copy) copy->SetActive(true);
     Card* view = copy ? copy->GetComponent<Card>() : nullptr;
     if (!view) {
         if (copy) PoolUtils::DespawnOrDestroy(copy);
-        currentPreviewUsesEternalInventoryCardPrefab = false;
+        detail_.SetUsesEternalTemplate(false);
         SetCardViewVisible(false);
         return;
     }
-    previewCardInstance = copy;
+    detail_.SetInstance(copy);
     // An artifact shown in an artifact or eternal frame, and any card in the flask's eternal
     // frame, stands at scale 1, turned about the vertical axis when its face is drawn turned.
     const bool fallbackFrame = templates_.IsFallbackEternalPreview(prefab);
@@ -186,11 +184,11 @@ void SoulArmoryManagerBody::PreviewItem(const ItemRef& item, bool useEternalInve
 }
 
 void SoulArmoryManagerBody::SetCardViewVisible(bool visible) {
-    if (!cardView) return;
-    engine::GameObject* view = cardView.get();
+    if (!detail_.View()) return;
+    engine::GameObject* view = detail_.View();
     if (visible) {
-        if (equippedViewRoot) equippedViewShown_.Remember({equippedViewRoot->activeSelf()});
-        if (equippedViewRoot) equippedViewRoot->SetActive(false);
+        if (detail_.EquippedRoot()) detail_.EquippedRowShown().Remember({detail_.EquippedRoot()->activeSelf()});
+        if (detail_.EquippedRoot()) detail_.EquippedRoot()->SetActive(false);
         if (view->activeSelf()) return;
         view->SetActive(true);
         auto* group = view->GetComponent<engine::PanelGroup>();
@@ -217,8 +215,8 @@ void SoulArmoryManagerBody::SetCardViewVisible(bool visible) {
     CloseCompareView();
     ArmoryButtons::Show(buttons_.ClosePreview(), false);
     ArmoryButtons::Show(buttons_.Compare(), false);
-    const auto wasShown = equippedViewShown_.Take();
-    if (equippedViewRoot && wasShown) equippedViewRoot->SetActive((*wasShown)[0]);
+    const auto wasShown = detail_.EquippedRowShown().Take();
+    if (detail_.EquippedRoot() && wasShown) detail_.EquippedRoot()->SetActive((*wasShown)[0]);
 }
 
 void SoulArmoryManagerBody::CloseCardPreview() {
@@ -226,7 +224,7 @@ void SoulArmoryManagerBody::CloseCardPreview() {
     ArmoryButtons::Show(buttons_.Abort(), false);
     ArmoryButtons::Show(buttons_.ClosePreview(), false);
     ArmoryButtons::Show(buttons_.Compare(), false);
-    currentPreviewUsesEternalInventoryCardPrefab = false;
+    detail_.SetUsesEternalTemplate(false);
     grid_.ClearSingleSelected();
     currentlySelectedItemInInventory = nullptr;
     ClearPreview();

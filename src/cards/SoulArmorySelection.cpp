@@ -114,24 +114,24 @@ void SoulArmoryManagerBody::ExtractSelectedCards() {
 // ---- the detail view's neighbours ----
 
 void SoulArmoryManagerBody::EnsureDetailViewReferences() {
-    if (!equippedViewRoot) {
+    if (!detail_.EquippedRoot()) {
         for (const auto& slot : equippedCardSlots)
             if (slot)
                 if (engine::Transform* parent = slot->transform().parent()) {
-                    equippedViewRoot = parent->gameObject();
+                    detail_.SetEquippedRoot(parent->gameObject());
                     break;
                 }
-        if (!equippedViewRoot && cardView)
-            if (engine::Transform* parent = cardView->transform().parent())
+        if (!detail_.EquippedRoot() && detail_.View())
+            if (engine::Transform* parent = detail_.View()->transform().parent())
                 for (int i = 0; i < parent->childCount(); ++i) {
                     engine::GameObject* g = parent->GetChild(i)->gameObject();
                     if (g->name() == "EquipedView" || g->name() == "EquippedView") {
-                        equippedViewRoot = g;
+                        detail_.SetEquippedRoot(g);
                         break;
                     }
                 }
     }
-    compare_.FindViews(cardView.get());
+    compare_.FindViews(detail_.View());
 }
 
 // ---- compare ----

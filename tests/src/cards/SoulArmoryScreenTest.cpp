@@ -79,8 +79,8 @@ protected:
         SoulArmoryTuning tuning = armory->Tuning();
         tuning.disableInventoryCardsWhenPanelInactive = false;
         armory->SetTuning(tuning);
-        armory->cardView = UiFactory::CreateNode("CardView", &canvas->transform())->gameObject();
-        armory->previewContainer = UiFactory::CreateNode("Preview", &armory->cardView->transform());
+        engine::GameObject* cardView = UiFactory::CreateNode("CardView", &canvas->transform())->gameObject();
+        armory->Detail().SetView(cardView, UiFactory::CreateNode("Preview", &cardView->transform()));
         auto button = [&](const char* name) { return UiFactory::CreateButton(name, &canvas->transform(), name); };
         armory->Buttons().SetEquip(button("Equip"));
         armory->Buttons().SetUnequip(button("Unequip"));
@@ -461,9 +461,9 @@ TEST_F(SoulArmoryScreen, TheCompareButtonIsMadeBesideEquipAndShowsOnlyForAnother
     EXPECT_TRUE(shown(m->Buttons().Compare()));
 
     // Opening hides the extract and upgrade buttons; closing brings back just those that showed.
-    m->Compare().SetView(engine::UiFactory::CreateNode("CompareView", &m->cardView->transform())->gameObject(), nullptr);
+    m->Compare().SetView(engine::UiFactory::CreateNode("CompareView", &m->Detail().View()->transform())->gameObject(), nullptr);
     m->Compare().View()->SetActive(false);
-    m->Buttons().SetUpgrade(engine::UiFactory::CreateButton("Upgrade", &m->cardView->transform(), "Upgrade"));
+    m->Buttons().SetUpgrade(engine::UiFactory::CreateButton("Upgrade", &m->Detail().View()->transform(), "Upgrade"));
     m->Buttons().Upgrade()->gameObject()->SetActive(false);
     m->OnCompareButtonClicked();
     ASSERT_TRUE(m->IsCompareViewVisible());
@@ -555,9 +555,9 @@ TEST_F(SoulArmoryScreen, DeselectingTheLastCardEndsMultiSelectAndARebuildKeepsTh
 // ---- Lvl Up mode, the hold button ----
 
 TEST_F(SoulArmoryScreen, TheCostLineFollowsTheCardAndTheTotal) {
-    auto* cost = engine::UiFactory::CreateLabel("Cost", &m->cardView->transform(), "", 20);
+    auto* cost = engine::UiFactory::CreateLabel("Cost", &m->Detail().View()->transform(), "", 20);
     m->LvlUp().SetCostText(cost);
-    m->Buttons().SetLvlUp(engine::UiFactory::CreateButton("LvlUp", &m->cardView->transform(), "Lvl Up"));
+    m->Buttons().SetLvlUp(engine::UiFactory::CreateButton("LvlUp", &m->Detail().View()->transform(), "Lvl Up"));
     const std::string sprite = "Cost: <sprite name=\"SoulPowerIcon\"> ";
     struct Case {
         double soul;
@@ -607,7 +607,7 @@ TEST_F(SoulArmoryScreen, TheGuidesFreeLevelCostsNothingAndShortSoulPowerSaysSo) 
     milestones->soulEquipUpgradeGuideDone = false;
     ASSERT_TRUE(milestones->IsSoulEquipUpgradeIntroActive());
 
-    m->LvlUp().SetCostText(engine::UiFactory::CreateLabel("Cost", &m->cardView->transform(), "", 20));
+    m->LvlUp().SetCostText(engine::UiFactory::CreateLabel("Cost", &m->Detail().View()->transform(), "", 20));
     const ItemRef card = std::make_shared<Item>(10, 0, 0, 0, 0, Rarity::Rare, BigDouble(100.0), CardType::Bow, 1);
     m->Inventory().Assign({card});
     m->PreviewItem(card, true);
@@ -620,7 +620,7 @@ TEST_F(SoulArmoryScreen, TheGuidesFreeLevelCostsNothingAndShortSoulPowerSaysSo) 
 
     // Without the guide and without soul power the press says why, at the button.
     milestones->soulEquipUpgradeGuideDone = true;
-    m->LvlUp().SetShortText(engine::UiFactory::CreateLabel("Short", &m->cardView->transform(), "", 20));
+    m->LvlUp().SetShortText(engine::UiFactory::CreateLabel("Short", &m->Detail().View()->transform(), "", 20));
     m->LvlUp().ShortText()->gameObject()->SetActive(false);
     m->PerformLvlUp();
     EXPECT_EQ(card->cLvl, 2);
@@ -631,7 +631,7 @@ TEST_F(SoulArmoryScreen, TheGuidesFreeLevelCostsNothingAndShortSoulPowerSaysSo) 
 }
 
 TEST_F(SoulArmoryScreen, TheLvlUpModeShowsTheNextLevelAndAbortGoesBack) {
-    engine::GameObject* nextView = engine::UiFactory::CreateNode("UpgradePreview", &m->cardView->transform())->gameObject();
+    engine::GameObject* nextView = engine::UiFactory::CreateNode("UpgradePreview", &m->Detail().View()->transform())->gameObject();
     m->LvlUp().SetPreview(nextView, engine::RectTransform::Of(nextView));
     const ItemRef card = std::make_shared<Item>(10, 0, 0, 0, 0, Rarity::Epic, BigDouble(100.0), CardType::Bow, 1);
     m->Inventory().Assign({card});
@@ -662,7 +662,7 @@ protected:
         m->UpdateSoulPowerText(BigDouble(1e12));
         m->PreviewItem(card, true);
         m->OnUpgradeButtonClicked();
-        auto* b = engine::UiFactory::CreateButton("Hold", &m->cardView->transform(), "Lvl Up");
+        auto* b = engine::UiFactory::CreateButton("Hold", &m->Detail().View()->transform(), "Lvl Up");
         hold = b->gameObject()->AddComponent<HoldToLvlUpButton>();
         hold->armory = m;
         Frames(15);  // the detail view takes taps once its fade is done
@@ -821,7 +821,7 @@ class ArmoryFilters : public SoulArmoryScreen {
 protected:
     void SetUp() override {
         SoulArmoryScreen::SetUp();
-        row = engine::UiFactory::CreateNode("Filters", m->cardView->transform().parent());
+        row = engine::UiFactory::CreateNode("Filters", m->Detail().View()->transform().parent());
         row->sizeDelta = {100, 20};
         row->gameObject()->AddComponent<engine::HorizontalLayoutGroup>()->spacing = 5;
         auto make = [&](const char* name) {
@@ -907,7 +907,7 @@ TEST_F(ArmoryFilters, LockModeKeepsItsLocksOnlyThroughTheEndButton) {
     };
     EXPECT_EQ(stored(), 0);
     EXPECT_TRUE(a->isLocked) << "the screen keeps the pending locks";
-    m->Buttons().SetEndLockMode(engine::UiFactory::CreateButton("EndLock", &m->cardView->transform(), "Keep"));
+    m->Buttons().SetEndLockMode(engine::UiFactory::CreateButton("EndLock", &m->Detail().View()->transform(), "Keep"));
     m->EndSelectionModes();
     EXPECT_TRUE(a->isLocked && b->isLocked);
     EXPECT_FALSE(c->isLocked);

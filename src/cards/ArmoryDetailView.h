@@ -1,0 +1,49 @@
+#pragma once
+// The detail view of a tapped card: the view and the container its large card goes in (the
+// cards' scene part hands them over), the card view shown there, whether it was made from
+// the eternal inventory template, and the equipped row under it with whether that row was
+// shown before the view hid it. Owned by the soul armory, which fills and empties it;
+// included only by the soul cards' own sources (and their tests).
+//
+//   detail.SetView(view, container);
+//   detail.SetInstance(copy);  ...  detail.ClearInstance();   // back to its pool, or gone
+//   if (engine::GameObject* shown = detail.ShownCardView()) ...
+#include "cards/RememberedVisibility.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class GameObject;
+class RectTransform;
+}  // namespace engine
+
+class ArmoryDetailView {
+public:
+    void SetView(engine::GameObject* view, engine::RectTransform* container);
+    engine::GameObject* View() const { return view_.get(); }
+    engine::RectTransform* Container() const { return container_.get(); }
+    bool Visible() const;
+
+    // The card view made for the shown card.
+    engine::GameObject* Instance() const { return instance_.get(); }
+    void SetInstance(engine::GameObject* instance);
+    // The made view back to its pool (or destroyed), none shown.
+    void ClearInstance();
+    // The container's first child: the view the flash and the extraction play on.
+    engine::GameObject* ShownCardView() const;
+
+    bool UsesEternalTemplate() const { return usesEternalTemplate_; }
+    void SetUsesEternalTemplate(bool uses) { usesEternalTemplate_ = uses; }
+
+    // The equipped row the view covers (found by the armory when the scene names none).
+    engine::GameObject* EquippedRoot() const { return equippedRoot_.get(); }
+    void SetEquippedRoot(engine::GameObject* root);
+    RememberedVisibility<1>& EquippedRowShown() { return equippedRowShown_; }
+
+private:
+    engine::Ref<engine::GameObject> view_;
+    engine::Ref<engine::RectTransform> container_;
+    engine::Ref<engine::GameObject> instance_;
+    bool usesEternalTemplate_ = false;
+    engine::Ref<engine::GameObject> equippedRoot_;
+    RememberedVisibility<1> equippedRowShown_;
+};
