@@ -103,6 +103,11 @@ bool MilestoneManagerBody::IsPetSummoningOpen() const {
     return RunWorldNumber() >= std::max(fallbackPetSummoningUnlockWorldNumber, 1);
 }
 
+bool MilestoneManagerBody::IsFirstIntroMilestoneCurrent() const {
+    return enableCustomIntro && introMilestoneCount > 0 && !introCompleted && currentLoopNumber == 1 &&
+           currentMilestoneIndex == 0 && !states.empty() && !states[0].isClaimed;
+}
+
 const MilestoneDefinition* MilestoneManagerBody::Current() const {
     if (currentMilestoneIndex < 0 || currentMilestoneIndex >= static_cast<int>(allMilestones.size())) return nullptr;
     return &allMilestones[static_cast<size_t>(currentMilestoneIndex)];
@@ -427,8 +432,7 @@ void MilestoneManagerBody::RefreshCurrentMilestone(bool animateIfChanged) {
     if (changed) {
         StopCompleteEventPortalAutoScroll();
         ResetFirstEquipGuideState();
-        threeCardsDelayIndex_ = threeCardsDelayTimesClaimed_ = -1;
-        threeCardsPointerReadyTime_ = -1;
+        pointer.ForgetThreeCardsDelay();
     }
     currentMilestoneIndex = chosen;
     if (chosen >= 0) ActivateMilestone(chosen);

@@ -12,11 +12,11 @@
 // Parts own their state; the body hands each what it needs per call:
 //   MilestoneScreenUnlocks.h     the bottom bar's screens opened for good
 //   MilestonePanel.h             the panel: its objects, the claim pulse, the reward popup, the reveal
+//   MilestoneGuidePointer.h      the guide pointer, the intro's three-card dialogue, the scroll hint
 //
 // The rest of the class is split by concern over several sources:
 //   MilestoneManager.cpp         the track: loading, loops, choice, activation, claims
 //   MilestoneManagerHooks.cpp    the counting hooks, screen unlocks and onboarding queries
-//   MilestoneManagerPointer.cpp  the guide pointer, the intro dialogue, the scroll hint
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/ui/GuidePointer.h"
+#include "rewards/MilestoneGuidePointer.h"
 #include "rewards/MilestoneManager.h"
 #include "rewards/MilestonePanel.h"
 #include "rewards/MilestoneScreenUnlocks.h"
@@ -51,7 +52,8 @@ struct Bow;
 struct Armor;
 
 class MilestoneManagerBody final : public engine::Cloneable<MilestoneManagerBody, MilestoneManager>,
-                                   public MilestoneTuning {
+                                   public MilestoneTuning,
+                                   private MilestoneGuidePointer::Host {
 public:
     // Every track is a MilestoneManagerBody: the face has no other implementation.
     static MilestoneManagerBody* Of(MilestoneManager* track) { return static_cast<MilestoneManagerBody*>(track); }
@@ -90,20 +92,11 @@ public:
     bool bowUpgradeAllStepDone = false, armorUpgradeAllStepDone = false, spellUpgradeAllStepDone = false;
     engine::Ref<engine::Button> trackedBowUpgradeAllButton, trackedArmorUpgradeAllButton, trackedSpellUpgradeAllButton;
 
-    // --- guide pointer (the shell's template, wired by the scene part) ---
-    engine::Ref<engine::GameObject> guidePointerPrefab;
-    engine::Ref<ButtonHighlightManager> buttonHighlightManager;
-    static constexpr const char* IntroSpawnThreeCardsLine = "Use souls to summon cards.";
-    engine::Ref<engine::GameObject> activeGuidePointerInstance;
-    engine::Ref<engine::GameObject> activeGuidePointerPrefab;
-    int activeGuidePointerMilestoneIndex = -1;
-
-    // --- event-portal scroll hint ---
-    engine::Ref<engine::ScrollView> completeEventPortalScrollRect;
-    bool isCompleteEventPortalOffscreenHintActive = false;
-
     // --- the panel (a part) ---
     MilestonePanel panel;
+
+    // --- the guide pointer and its three-card dialogue and scroll hint (a part) ---
+    MilestoneGuidePointer pointer;
 
     // ===================== the track =====================
     static int GetTargetValue(const MilestoneDefinition& d, const MilestoneState& s);
@@ -160,13 +153,15 @@ public:
     // Marks the first-equip steps done that the player already did; true when any changed.
     bool UpdateFirstEquipSteps();
 
-    // ===================== guide pointer =====================
-    void UpdateGuidePointer(bool forceRecreate);
-    void HideGuidePointer();
-    bool TryShowIntroSpawnThreeCardsDialogue(std::function<void()> onContinue) override;
-    bool IsIntroSpawnThreeCardsPointerDelayed() const;
-    void StopCompleteEventPortalAutoScroll();
-    void OnCompleteEventPortalOffscreenPointerClicked();
+    // ===================== guide pointer (the part's calls) =====================
+    void UpdateGuidePointer(bool forceRecreate) { pointer.Update(*this, forceRecreate); }
+    void HideGuidePointer() { pointer.Hide(*this); }
+    bool TryShowIntroSpawnThreeCardsDialogue(std::function<void()> onContinue) override {
+        return pointer.TryShowIntroSpawnThreeCardsDialogue(*this, std::move(onContinue));
+    }
+    bool IsIntroSpawnThreeCardsPointerDelayed() const { return pointer.IsIntroSpawnThreeCardsPointerDelayed(*this); }
+    void StopCompleteEventPortalAutoScroll() { pointer.StopAutoScroll(*this); }
+    void OnCompleteEventPortalOffscreenPointerClicked() { pointer.OnOffscreenHintTapped(*this); }
 
     // ===================== panel =====================
     void UpdateUI(bool animatePanelIfNeeded);
@@ -181,11 +176,24 @@ public:
     void OnDestroy() override;
 
 private:
-    struct Placement {
-        engine::RectTransform* anchor = nullptr;
-        engine::Vector2 offset{};
-        PointDirection direction = PointDirection::Up;
-    };
+    using Placement = MilestoneGuidePointer::Placement;
+    // The guide pointer's host.
+    const MilestoneTuning& PointerTuning() const override { return *this; }
+    const MilestoneDefinition* PointerGoal() const override { return Current(); }
+    const MilestoneState& PointerGoalState() const override { return states[static_cast<size_t>(currentMilestoneIndex)]; }
+    int PointerGoalIndex() const override { return currentMilestoneIndex; }
+    int PointerLoopNumber() const override { return currentLoopNumber; }
+    bool PointerGoalIsIntro() const override { return IsIntroIndex(currentMilestoneIndex); }
+    bool PointerGoalIsFirstIntro() const override { return IsFirstIntroMilestoneCurrent(); }
+    bool PointerGoalClaimAllowed() const override { return IsClaimAllowedByFirstEquipLock(currentMilestoneIndex); }
+    int PointerThreeCardsIndex() const override { return GetIntroSpawnThreeCardsIndex(); }
+    bool TryGetSoulCardOnboardingPlacement(Placement& p) override;
+    bool TryGetFirstEquipPlacement(Placement& p) override;
+    const MilestonePanel::Views& PointerPanel() const override { return panel.Bound(); }
+    engine::Ref<engine::Object> PointerLife() override { return engine::Ref<engine::Object>(this); }
+    engine::RoutineHandle StartPointerRoutine(engine::Routine routine) override { return StartRoutine(std::move(routine)); }
+    void StopPointerRoutine(engine::RoutineHandle& handle) override { StopRoutine(handle); }
+
     void SaveMilestoneState(int index);
     void SaveLoopState();
     void ActivateMilestone(int index);
@@ -196,15 +204,11 @@ private:
     void MarkStepDone(bool& flag, std::string_view suffix);
     bool HasAnyClaim() const;
     bool TableUnlocked(int toggleIndex) const;
-    bool ShouldShowGuidePointer();
-    engine::GameObject* ChooseTemplate() const;
     bool IsFirstIntroMilestoneCurrent() const;
-    bool ResolvePlacement(Placement& p);
-    bool TogglePlacement(int index, engine::Vector2 offset, PointDirection direction, Placement& p) const;
-    bool TryGetScrollHintPlacement(Placement& p);
+    bool TogglePlacement(int index, engine::Vector2 offset, PointDirection direction, Placement& p) const {
+        return pointer.TogglePlacement(index, offset, direction, p);
+    }
     // The walk-throughs (MilestoneManagerOnboarding.cpp).
-    bool TryGetSoulCardOnboardingPlacement(Placement& p);
-    bool TryGetFirstEquipPlacement(Placement& p);
     bool TryGetArmoryItemPlacement(bool bow, Placement& p);
     bool TryGetSpellPlacement(Placement& p);
     bool TryGetPetPlacement(Placement& p);
@@ -214,16 +218,10 @@ private:
     void MarkFirstEquipKindDone(int kind);
     bool TryGetRememberedEquippedSlot(const MilestoneSoulCardScreenView& screen, engine::RectTransform*& slotRect);
     void RememberSoulGuideSlot(int slot);
-    void ConfigurePointerTap();
-    void ClearPointerTap();
-    engine::Routine CompleteEventPortalAutoScroll();
     engine::Routine DeferredRefresh();
     void ShowEmptyPanel(const char* text);
-    ButtonHighlightManager* Bar() const;
+    ButtonHighlightManager* Bar() const { return pointer.Bar(); }
 
-    int threeCardsDialogueShownIndex_ = -1, threeCardsDialogueShownTimesClaimed_ = -1;
-    int threeCardsDelayIndex_ = -1, threeCardsDelayTimesClaimed_ = -1;
-    double threeCardsPointerReadyTime_ = -1;
     // GetIntroSpawnThreeCardsIndex is asked several times a frame: its answer is kept for
     // the frame while the list it searched stays the same.
     struct ThreeCardsAnswer {
@@ -245,15 +243,7 @@ private:
         bool own = false;
     };
     OwnEquippedAnswer ownBow_, ownArmor_;
-    engine::Ref<engine::ScrollView> hintScroll_;
-    engine::Ref<engine::RectTransform> hintTarget_;
-    engine::Ref<engine::Button> pointerTapButton_;
-    engine::Ref<engine::GameObject> pointerWithoutButton_;
-    size_t pointerWithoutButtonComponents_ = 0;
-    engine::Subscription pointerTapSub_, autoScrollCancelSub_, claimSub_, worldSub_, upgradeSub_;
+    engine::Subscription claimSub_, worldSub_, upgradeSub_;
     engine::Subscription upgradeAllSubs_[3];
-    engine::RoutineHandle autoScroll_;
-    bool autoScrollCancelled_ = false;
     bool started_ = false;
-    bool holdsPointerGate_ = false;
 };

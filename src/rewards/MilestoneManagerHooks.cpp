@@ -222,11 +222,7 @@ bool MilestoneManagerBody::MayGuideAFreeDraw() const {
 
 bool MilestoneManagerBody::IsIntroGuidedSummonFree(const engine::Transform* button, MilestoneType type) const {
     if (!button || !MayGuideAFreeDraw() || Current()->type != type) return false;
-    engine::GameObject* pointer = activeGuidePointerInstance.get();
-    if (!pointer || !pointer->activeInHierarchy() || activeGuidePointerMilestoneIndex != currentMilestoneIndex) return false;
-    const engine::Transform* parent = pointer->transform().parent();
-    if (!parent) return false;
-    return parent == button || parent->IsChildOf(button) || button->IsChildOf(parent);
+    return pointer.StandsOn(button, currentMilestoneIndex);
 }
 
 int MilestoneManagerBody::GetIntroSpawnThreeCardsIndex() const {

@@ -343,9 +343,9 @@ MyGame::ScenePart milestones("TD", 210, "Milestones", [](engine::Scene&) {
     tuning.claimStateColorNormal = kClaim;
 
     auto* bar = engine::FindObjectOfType<ButtonHighlightManager>(true);
-    m->buttonHighlightManager = bar;
+    // The shell's one pointer template.
+    m->pointer.Bind(bar, bar ? bar->upgradePointerPrefab.get() : m->pointer.GuideTemplate());
     if (bar) {
-        m->guidePointerPrefab = bar->upgradePointerPrefab;  // the shell's one pointer template
         // Hands on bar toggles stand where the shell puts its own: over the toggle, pointing
         // down, clear of its title.
         tuning.summonPanelTogglePointerOffset = tuning.claimReadyMainPanelTogglePointerOffset = bar->upgradePointerOffset;
@@ -355,8 +355,8 @@ MyGame::ScenePart milestones("TD", 210, "Milestones", [](engine::Scene&) {
     if (engine::RectTransform* frame = bar ? bar->MainPanelContent(0) : nullptr) BuildPanel(*m, &frame->transform());
     // The claim-ready hand stands under the claim button pointing up, its tip on the
     // button's bottom edge.
-    if (m->panel.Bound().claimButton && m->guidePointerPrefab)
-        if (auto* guide = m->guidePointerPrefab->GetComponent<GuidePointer>()) {
+    if (m->panel.Bound().claimButton && m->pointer.GuideTemplate())
+        if (auto* guide = m->pointer.GuideTemplate()->GetComponent<GuidePointer>()) {
             const float button = engine::RectTransform::Of(m->panel.Bound().claimButton->gameObject())->sizeDelta.y;
             tuning.claimReadyPanelPointerOffset = {0, -(button * 0.5f + guide->fixedSize.y * 0.5f)};
             tuning.claimReadyPanelPointerDirection = GuidePointer::PointDirection::Up;

@@ -219,7 +219,7 @@ TEST_F(Milestones, InTheEternalSlotNothingCountsAndTheClaimIsDimmed) {
     m->UpdateUI(false);
     EXPECT_FALSE(m->panel.Bound().claimButton->interactable);
     EXPECT_FLOAT_EQ(m->panel.Bound().claimButtonCanvasGroup->alpha, 0.4f);
-    EXPECT_FALSE(m->activeGuidePointerInstance);
+    EXPECT_FALSE(m->pointer.Shown());
     Claim();
     EXPECT_FALSE(S(0).isClaimed);
     SaveSlotManager::UseSlot(SaveSlot::Normal, false);

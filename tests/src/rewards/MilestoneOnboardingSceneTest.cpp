@@ -80,7 +80,7 @@ protected:
     }
     engine::Transform* PointerParent() {
         m->UpdateGuidePointer(false);
-        GameObject* p = m->activeGuidePointerInstance.get();
+        GameObject* p = m->pointer.Shown();
         return p ? p->transform().parent() : nullptr;
     }
     static engine::Transform* Of(const engine::Component* c) { return c ? &c->gameObject()->transform() : nullptr; }
@@ -269,7 +269,7 @@ TEST_F(MilestoneOnboarding, TheSoulCardIntroWalksFromTheFirstCardToOneLevelUp) {
     EXPECT_TRUE(m->soulEquipUpgradeGuideDone);
     EXPECT_FALSE(m->IsSoulEquipUpgradeIntroActive()) << "the free level-up is spent";
     m->UpdateGuidePointer(false);
-    GameObject* p = m->activeGuidePointerInstance.get();
+    GameObject* p = m->pointer.Shown();
     EXPECT_TRUE(!p || p->transform().parent() != Of(screen.lvlUp));
 }
 
@@ -321,7 +321,7 @@ TEST_F(MilestoneOnboarding, TheHandLeavesTheTitleOfWhatItPointsAtReadable) {
         ASSERT_NE(parent, nullptr) << step;
         if (readable) parent = readable;
         engine::UiLayout::Run();
-        const engine::Rect hand = RectTransform::Of(m->activeGuidePointerInstance.get())->ScreenRect();
+        const engine::Rect hand = RectTransform::Of(m->pointer.Shown())->ScreenRect();
         int texts = 0;
         for (engine::Label* title : parent->gameObject()->GetComponentsInChildren<engine::Label>()) {
             if (title->text().empty() || title->gameObject()->GetComponentInParent<GuidePointer>()) continue;

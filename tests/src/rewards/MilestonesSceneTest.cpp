@@ -41,7 +41,7 @@ protected:
         ASSERT_TRUE(m && bar);
     }
     engine::Transform* PointerParent() const {
-        engine::GameObject* p = m->activeGuidePointerInstance.get();
+        engine::GameObject* p = m->pointer.Shown();
         return p ? p->transform().parent() : nullptr;
     }
     MilestoneManagerBody* m = nullptr;
@@ -51,8 +51,8 @@ protected:
 TEST_F(MilestonesScene, AFreshSaveIsLedFromTheUpgradeToggleToItsFirstClaim) {
     ASSERT_EQ(m->currentMilestoneIndex, 0);
     EXPECT_EQ(m->panel.Bound().milestoneTitleText->text(), "Reach Attack Lvl 3");
-    ASSERT_TRUE(m->activeGuidePointerInstance);
-    EXPECT_EQ(m->activeGuidePointerPrefab.get(), bar->upgradePointerPrefab.get()) << "the bar's own template";
+    ASSERT_TRUE(m->pointer.Shown());
+    EXPECT_EQ(m->pointer.ShownTemplate(), bar->upgradePointerPrefab.get()) << "the bar's own template";
     engine::RectTransform* anchor = bar->upgradePointerAnchor ? bar->upgradePointerAnchor.get()
                                                               : bar->GetMainToggleRectTransform(bar->upgradePanelIndex);
     EXPECT_EQ(PointerParent(), &anchor->transform());
@@ -85,12 +85,12 @@ TEST_F(MilestonesScene, AnEntryBelowTheListGetsTheHintAndATapScrollsItIntoView) 
     Frames(70);
     ASSERT_TRUE(bar->IsMainPanelOpen(5));
     m->UpdateGuidePointer(true);
-    ASSERT_TRUE(m->isCompleteEventPortalOffscreenHintActive);
+    ASSERT_TRUE(m->pointer.ScrollHintActive());
     auto* scroll = target->GetComponentInParent<engine::ScrollView>();
     ASSERT_NE(scroll, nullptr);
     EXPECT_EQ(PointerParent(), &scroll->viewport()->transform());
     const engine::Vector2 size = scroll->viewport()->rect().size();
-    const engine::Vector2 at = engine::RectTransform::Of(m->activeGuidePointerInstance.get())->anchoredPosition;
+    const engine::Vector2 at = engine::RectTransform::Of(m->pointer.Shown())->anchoredPosition;
     EXPECT_NEAR(at.x, 90 - size.x / 2, 1e-3);
     EXPECT_NEAR(at.y, 180 - size.y / 2, 1e-3);
 
@@ -107,7 +107,7 @@ TEST_F(MilestonesScene, AnEntryBelowTheListGetsTheHintAndATapScrollsItIntoView) 
     // Left alone it scrolls (at most 0.55 s) until the entry shows, then the hand sits on it.
     scroll->SetVerticalNormalizedPosition(1);
     m->UpdateGuidePointer(true);
-    ASSERT_TRUE(m->isCompleteEventPortalOffscreenHintActive);
+    ASSERT_TRUE(m->pointer.ScrollHintActive());
     m->OnCompleteEventPortalOffscreenPointerClicked();
     Frames(40);
     EXPECT_LT(scroll->normalizedPosition().y, 0.5f);
@@ -116,10 +116,10 @@ TEST_F(MilestonesScene, AnEntryBelowTheListGetsTheHintAndATapScrollsItIntoView) 
     // A running event hides the hand of an event-portal milestone.
     spawnerprobe::SetEventActive(spawner, true);
     m->UpdateGuidePointer(false);
-    EXPECT_FALSE(m->activeGuidePointerInstance);
+    EXPECT_FALSE(m->pointer.Shown());
     spawnerprobe::SetEventActive(spawner, false);
     m->UpdateGuidePointer(false);
-    EXPECT_TRUE(m->activeGuidePointerInstance);
+    EXPECT_TRUE(m->pointer.Shown());
 }
 
 }  // namespace

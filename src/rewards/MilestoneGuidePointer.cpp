@@ -8,7 +8,10 @@
 #include "app/ui/ButtonHighlightManager.h"
 #include "app/ui/GuidePointerPriorityGate.h"
 #include "app/ui/ScrollRectPinchZoom.h"
-#include "rewards/MilestoneManagerBody.h"
+#include "rewards/MilestoneDefinition.h"
+#include "rewards/MilestoneGuidePointer.h"
+#include "rewards/MilestoneManager.h"
+#include "rewards/MilestoneTuning.h"
 #include "engine/anim/Ease.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -20,6 +23,9 @@
 namespace {
 
 using Owner = GuidePointerPriorityGate::PointerOwner;
+using Placement = MilestoneGuidePointer::Placement;
+
+const MilestoneHooks& Hooks() { return MilestoneManager::GetHooks(); }
 
 struct Bounds {
     float left = 0, right = 0, bottom = 0, top = 0;
@@ -60,53 +66,59 @@ bool ActiveRect(const engine::RectTransform* rt) { return rt && rt->gameObject()
 
 }  // namespace
 
-ButtonHighlightManager* MilestoneManagerBody::Bar() const {
-    if (!buttonHighlightManager) const_cast<MilestoneManagerBody*>(this)->buttonHighlightManager = ButtonHighlightManager::Instance;
-    return buttonHighlightManager.get();
+void MilestoneGuidePointer::Bind(ButtonHighlightManager* bar, engine::GameObject* guideTemplate) {
+    bar_ = bar;
+    guidePointerPrefab_ = guideTemplate;
 }
 
-bool MilestoneManagerBody::IsFirstIntroMilestoneCurrent() const {
-    return enableCustomIntro && introMilestoneCount > 0 && !introCompleted && currentLoopNumber == 1 &&
-           currentMilestoneIndex == 0 && !states.empty() && !states[0].isClaimed;
+ButtonHighlightManager* MilestoneGuidePointer::Bar() const {
+    if (!bar_) bar_ = ButtonHighlightManager::Instance;
+    return bar_.get();
 }
 
-engine::GameObject* MilestoneManagerBody::ChooseTemplate() const {
+engine::GameObject* MilestoneGuidePointer::ChooseTemplate(const Host& host) const {
     ButtonHighlightManager* bar = Bar();
-    if (IsFirstIntroMilestoneCurrent() && bar && bar->upgradePointerPrefab) return bar->upgradePointerPrefab.get();
-    return guidePointerPrefab.get();
+    if (host.PointerGoalIsFirstIntro() && bar && bar->upgradePointerPrefab) return bar->upgradePointerPrefab.get();
+    return guidePointerPrefab_.get();
 }
 
-bool MilestoneManagerBody::IsIntroSpawnThreeCardsPointerDelayed() const {
-    const int three = GetIntroSpawnThreeCardsIndex();
-    if (three < 0 || currentMilestoneIndex != three) return false;
-    const MilestoneState& s = states[static_cast<size_t>(three)];
+bool MilestoneGuidePointer::IsIntroSpawnThreeCardsPointerDelayed(const Host& host) const {
+    const int three = host.PointerThreeCardsIndex();
+    if (three < 0 || host.PointerGoalIndex() != three) return false;
+    const MilestoneState& s = host.PointerGoalState();
     if (s.isClaimed || s.isCompleted) return false;
     if (threeCardsDialogueShownIndex_ != three || threeCardsDialogueShownTimesClaimed_ != s.timesClaimed) return true;
     if (threeCardsDelayIndex_ != three || threeCardsDelayTimesClaimed_ != s.timesClaimed) return false;
     return engine::Time::unscaledTimeAsDouble() < threeCardsPointerReadyTime_;
 }
 
-bool MilestoneManagerBody::ShouldShowGuidePointer() {
-    const MilestoneDefinition* d = Current();
-    if (!d || !ChooseTemplate()) return false;
-    if (guidePointersOnlyFirstLoop &&
-        (currentLoopNumber != 1 || (!IsIntroIndex(currentMilestoneIndex) && d->type != MilestoneType::CompleteEventPortal)))
-        return false;
-    const bool eventRunning = GetHooks().isManualEventActive && GetHooks().isManualEventActive();
-    if (suppressCompleteEventPortalPointerDuringActiveEvent && d->type == MilestoneType::CompleteEventPortal && eventRunning)
-        return false;
-    const MilestoneState& s = states[static_cast<size_t>(currentMilestoneIndex)];
-    const bool claimable = s.isCompleted && !s.isClaimed && IsClaimAllowedByFirstEquipLock(currentMilestoneIndex);
-    if (currentMilestoneIndex == GetIntroSpawnThreeCardsIndex() && claimable) return false;
-    if (GetHooks().isDialogueOpen && GetHooks().isDialogueOpen()) return false;
-    if (IsIntroSpawnThreeCardsPointerDelayed()) return false;
-    const bool claimReady = showClaimReadyPanelPointerFirstLoop && currentLoopNumber == 1 && claimable;
-    if (claimReady || (d->enableGuidePointer && !s.isClaimed)) return true;
-    Placement soul;
-    return TryGetSoulCardOnboardingPlacement(soul);
+void MilestoneGuidePointer::ForgetThreeCardsDelay() {
+    threeCardsDelayIndex_ = threeCardsDelayTimesClaimed_ = -1;
+    threeCardsPointerReadyTime_ = -1;
 }
 
-bool MilestoneManagerBody::TogglePlacement(int index, engine::Vector2 offset, PointDirection direction, Placement& p) const {
+bool MilestoneGuidePointer::ShouldShow(Host& host) {
+    const MilestoneTuning& t = host.PointerTuning();
+    const MilestoneDefinition* d = host.PointerGoal();
+    if (!d || !ChooseTemplate(host)) return false;
+    if (t.guidePointersOnlyFirstLoop &&
+        (host.PointerLoopNumber() != 1 || (!host.PointerGoalIsIntro() && d->type != MilestoneType::CompleteEventPortal)))
+        return false;
+    const bool eventRunning = Hooks().isManualEventActive && Hooks().isManualEventActive();
+    if (t.suppressCompleteEventPortalPointerDuringActiveEvent && d->type == MilestoneType::CompleteEventPortal && eventRunning)
+        return false;
+    const MilestoneState& s = host.PointerGoalState();
+    const bool claimable = s.isCompleted && !s.isClaimed && host.PointerGoalClaimAllowed();
+    if (host.PointerGoalIndex() == host.PointerThreeCardsIndex() && claimable) return false;
+    if (Hooks().isDialogueOpen && Hooks().isDialogueOpen()) return false;
+    if (IsIntroSpawnThreeCardsPointerDelayed(host)) return false;
+    const bool claimReady = t.showClaimReadyPanelPointerFirstLoop && host.PointerLoopNumber() == 1 && claimable;
+    if (claimReady || (d->enableGuidePointer && !s.isClaimed)) return true;
+    Placement soul;
+    return host.TryGetSoulCardOnboardingPlacement(soul);
+}
+
+bool MilestoneGuidePointer::TogglePlacement(int index, engine::Vector2 offset, PointDirection direction, Placement& p) const {
     ButtonHighlightManager* bar = Bar();
     engine::RectTransform* rt = bar ? bar->GetMainToggleRectTransform(std::max(index, 0)) : nullptr;
     if (!ActiveRect(rt)) return false;
@@ -114,53 +126,54 @@ bool MilestoneManagerBody::TogglePlacement(int index, engine::Vector2 offset, Po
     return true;
 }
 
-bool MilestoneManagerBody::ResolvePlacement(Placement& p) {
-    isCompleteEventPortalOffscreenHintActive = false;
+bool MilestoneGuidePointer::ResolvePlacement(Host& host, Placement& p) {
+    scrollHintActive_ = false;
     hintScroll_ = nullptr;
     hintTarget_ = nullptr;
     p = {};
-    const MilestoneDefinition* d = Current();
+    const MilestoneTuning& t = host.PointerTuning();
+    const MilestoneDefinition* d = host.PointerGoal();
     if (!d) return false;
-    const MilestoneState& s = states[static_cast<size_t>(currentMilestoneIndex)];
-    const bool eventRunning = GetHooks().isManualEventActive && GetHooks().isManualEventActive();
+    const MilestoneState& s = host.PointerGoalState();
+    const bool eventRunning = Hooks().isManualEventActive && Hooks().isManualEventActive();
     const bool suppressed =
-        suppressCompleteEventPortalPointerDuringActiveEvent && d->type == MilestoneType::CompleteEventPortal && eventRunning;
+        t.suppressCompleteEventPortalPointerDuringActiveEvent && d->type == MilestoneType::CompleteEventPortal && eventRunning;
     if (suppressed) return false;
     ButtonHighlightManager* bar = Bar();
 
-    if (TryGetSoulCardOnboardingPlacement(p)) return true;
+    if (host.TryGetSoulCardOnboardingPlacement(p)) return true;
     p = {};
-    if (TryGetFirstEquipPlacement(p)) return true;
+    if (host.TryGetFirstEquipPlacement(p)) return true;
     p = {};
     // First boss: the run's own placement of its FIGHT BOSS hand.
-    if (d->type == MilestoneType::KillBoss && !s.isClaimed && !s.isCompleted && GetHooks().firstBossPointerPlacement) {
+    if (d->type == MilestoneType::KillBoss && !s.isClaimed && !s.isCompleted && Hooks().firstBossPointerPlacement) {
         engine::RectTransform* anchor = nullptr;
         engine::Vector2 offset{};
         PointDirection direction = PointDirection::Up;
-        if (GetHooks().firstBossPointerPlacement(anchor, offset, direction) && ActiveRect(anchor)) {
+        if (Hooks().firstBossPointerPlacement(anchor, offset, direction) && ActiveRect(anchor)) {
             p = {anchor, offset, direction};
             return true;
         }
     }
     // Claim-ready: the panel's claim button (on main screens 0 to 2), from below it so the
     // panel's texts stay readable, or the toggle that shows the panel.
-    if (showClaimReadyPanelPointerFirstLoop && currentLoopNumber == 1 && s.isCompleted && !s.isClaimed &&
-        IsClaimAllowedByFirstEquipLock(currentMilestoneIndex)) {
+    if (t.showClaimReadyPanelPointerFirstLoop && host.PointerLoopNumber() == 1 && s.isCompleted && !s.isClaimed &&
+        host.PointerGoalClaimAllowed()) {
         const bool anyOpen = bar && (bar->IsMainPanelOpen(0) || bar->IsMainPanelOpen(1) || bar->IsMainPanelOpen(2));
-        const MilestonePanel::Views& shown = panel.Bound();
+        const MilestonePanel::Views& shown = host.PointerPanel();
         engine::RectTransform* claimAt = shown.claimButton ? engine::RectTransform::Of(shown.claimButton->gameObject()) : nullptr;
         if (!ActiveRect(claimAt)) claimAt = shown.panelRoot.get();
         if (anyOpen && ActiveRect(shown.panelRoot.get()) && ActiveRect(claimAt)) {
-            p = {claimAt, {claimReadyPanelPointerOffset.x, -std::fabs(claimReadyPanelPointerOffset.y)},
-                 claimReadyPanelPointerDirection};
+            p = {claimAt, {t.claimReadyPanelPointerOffset.x, -std::fabs(t.claimReadyPanelPointerOffset.y)},
+                 t.claimReadyPanelPointerDirection};
             return true;
         }
-        if (TogglePlacement(claimReadyMainPanelToggleIndex, claimReadyMainPanelTogglePointerOffset,
-                            claimReadyMainPanelTogglePointerDirection, p))
+        if (TogglePlacement(t.claimReadyMainPanelToggleIndex, t.claimReadyMainPanelTogglePointerOffset,
+                            t.claimReadyMainPanelTogglePointerDirection, p))
             return true;
     }
     // The first intro milestone leads to the upgrade screen.
-    if (IsFirstIntroMilestoneCurrent() && bar && bar->upgradePanelIndex >= 0 && !bar->IsMainPanelOpen(bar->upgradePanelIndex)) {
+    if (host.PointerGoalIsFirstIntro() && bar && bar->upgradePanelIndex >= 0 && !bar->IsMainPanelOpen(bar->upgradePanelIndex)) {
         engine::RectTransform* anchor = bar->upgradePointerAnchor.get();
         if (ActiveRect(anchor)) {
             p = {anchor, bar->upgradePointerOffset, bar->upgradePointerDirection};
@@ -169,12 +182,12 @@ bool MilestoneManagerBody::ResolvePlacement(Placement& p) {
         if (TogglePlacement(bar->upgradePanelIndex, bar->upgradePointerOffset, bar->upgradePointerDirection, p)) return true;
     }
     // Draw and event-portal milestones: open the summon screen first.
-    const int t = static_cast<int>(d->type);
-    if (t >= static_cast<int>(MilestoneType::SpawnBow) && t <= static_cast<int>(MilestoneType::CompleteEventPortal) && bar &&
-        !bar->IsMainPanelOpen(summonPanelToggleIndex) &&
-        TogglePlacement(summonPanelToggleIndex, summonPanelTogglePointerOffset, summonPanelTogglePointerDirection, p))
+    const int type = static_cast<int>(d->type);
+    if (type >= static_cast<int>(MilestoneType::SpawnBow) && type <= static_cast<int>(MilestoneType::CompleteEventPortal) && bar &&
+        !bar->IsMainPanelOpen(t.summonPanelToggleIndex) &&
+        TogglePlacement(t.summonPanelToggleIndex, t.summonPanelTogglePointerOffset, t.summonPanelTogglePointerDirection, p))
         return true;
-    if (TryGetScrollHintPlacement(p)) return true;
+    if (TryGetScrollHintPlacement(host, p)) return true;
     if (ActiveRect(d->pointerAnchor.get())) {
         p = {d->pointerAnchor.get(), d->pointerOffset, d->pointerDirection};
         return true;
@@ -182,78 +195,87 @@ bool MilestoneManagerBody::ResolvePlacement(Placement& p) {
     return false;
 }
 
-void MilestoneManagerBody::UpdateGuidePointer(bool forceRecreate) {
-    if (!ShouldShowGuidePointer()) {
-        HideGuidePointer();
+void MilestoneGuidePointer::Update(Host& host, bool forceRecreate) {
+    if (!ShouldShow(host)) {
+        Hide(host);
         return;
     }
-    engine::GameObject* prefab = ChooseTemplate();
+    engine::GameObject* prefab = ChooseTemplate(host);
     if (!prefab || !GuidePointerPriorityGate::Request(Owner::Milestone) || !GuidePointerPriorityGate::IsOwner(Owner::Milestone)) {
-        HideGuidePointer();
+        Hide(host);
         return;
     }
-    holdsPointerGate_ = true;
+    holdsGate_ = true;
     Placement p;
-    if (!ResolvePlacement(p) || !p.anchor) {
-        HideGuidePointer();
+    if (!ResolvePlacement(host, p) || !p.anchor) {
+        Hide(host);
         return;
     }
-    engine::GameObject* instance = activeGuidePointerInstance.get();
-    if (!forceRecreate && instance && activeGuidePointerMilestoneIndex == currentMilestoneIndex &&
-        instance->transform().parent() == &p.anchor->transform() && activeGuidePointerPrefab.get() == prefab) {
-        ConfigurePointerTap();
+    engine::GameObject* instance = activeInstance_.get();
+    if (!forceRecreate && instance && activeGoalIndex_ == host.PointerGoalIndex() &&
+        instance->transform().parent() == &p.anchor->transform() && activeTemplate_.get() == prefab) {
+        ConfigureTap(host);
         return;
     }
     if (instance) {
-        ClearPointerTap();
+        ClearTap();
         engine::Destroy(instance);
     }
     instance = engine::Instantiate(prefab, &p.anchor->transform(), false);
-    activeGuidePointerInstance = instance;
-    activeGuidePointerPrefab = prefab;
-    activeGuidePointerMilestoneIndex = currentMilestoneIndex;
+    activeInstance_ = instance;
+    activeTemplate_ = prefab;
+    activeGoalIndex_ = host.PointerGoalIndex();
     if (auto* rt = engine::RectTransform::Of(instance)) rt->anchoredPosition = p.offset;
     if (auto* pointer = instance->GetComponent<GuidePointer>()) pointer->SetDirection(p.direction);
-    ConfigurePointerTap();
+    ConfigureTap(host);
 }
 
-void MilestoneManagerBody::HideGuidePointer() {
-    StopCompleteEventPortalAutoScroll();
-    ClearPointerTap();
-    isCompleteEventPortalOffscreenHintActive = false;
+void MilestoneGuidePointer::Hide(Host& host) {
+    StopAutoScroll(host);
+    ClearTap();
+    scrollHintActive_ = false;
     hintScroll_ = nullptr;
     hintTarget_ = nullptr;
-    if (engine::GameObject* instance = activeGuidePointerInstance.get()) engine::Destroy(instance);
-    activeGuidePointerInstance = nullptr;
-    activeGuidePointerPrefab = nullptr;
-    activeGuidePointerMilestoneIndex = -1;
+    if (engine::GameObject* instance = activeInstance_.get()) engine::Destroy(instance);
+    activeInstance_ = nullptr;
+    activeTemplate_ = nullptr;
+    activeGoalIndex_ = -1;
     // Only what this track took is given back.
-    if (holdsPointerGate_) GuidePointerPriorityGate::Release(Owner::Milestone);
-    holdsPointerGate_ = false;
+    if (holdsGate_) GuidePointerPriorityGate::Release(Owner::Milestone);
+    holdsGate_ = false;
+}
+
+bool MilestoneGuidePointer::StandsOn(const engine::Transform* button, int goalIndex) const {
+    engine::GameObject* pointer = activeInstance_.get();
+    if (!pointer || !pointer->activeInHierarchy() || activeGoalIndex_ != goalIndex) return false;
+    const engine::Transform* parent = pointer->transform().parent();
+    if (!parent) return false;
+    return parent == button || parent->IsChildOf(button) || button->IsChildOf(parent);
 }
 
 // --- the three-card dialogue -------------------------------------------------------------------------
 
-bool MilestoneManagerBody::TryShowIntroSpawnThreeCardsDialogue(std::function<void()> onContinue) {
-    const int three = GetIntroSpawnThreeCardsIndex();
-    if (three < 0 || currentMilestoneIndex != three) return false;
-    const MilestoneState& s = states[static_cast<size_t>(three)];
+bool MilestoneGuidePointer::TryShowIntroSpawnThreeCardsDialogue(Host& host, std::function<void()> onContinue) {
+    const int three = host.PointerThreeCardsIndex();
+    if (three < 0 || host.PointerGoalIndex() != three) return false;
+    const MilestoneState& s = host.PointerGoalState();
     if (s.isClaimed || s.isCompleted) return false;
-    if (GetHooks().isDialogueOpen && GetHooks().isDialogueOpen()) return true;
+    if (Hooks().isDialogueOpen && Hooks().isDialogueOpen()) return true;
     if (threeCardsDialogueShownIndex_ == three && threeCardsDialogueShownTimesClaimed_ == s.timesClaimed) return false;
-    if (!GetHooks().showArcherLine) return false;
+    if (!Hooks().showArcherLine) return false;
     threeCardsDialogueShownIndex_ = threeCardsDelayIndex_ = three;
     threeCardsDialogueShownTimesClaimed_ = threeCardsDelayTimesClaimed_ = s.timesClaimed;
     threeCardsPointerReadyTime_ = std::numeric_limits<double>::infinity();
-    HideGuidePointer();
-    engine::Ref<MilestoneManagerBody> self(this);
+    Hide(host);
+    // The pointer lives inside the track: while the track lives, so do both.
+    engine::Ref<engine::Object> life = host.PointerLife();
+    Host* h = &host;
     const int times = s.timesClaimed;
-    const bool shown = GetHooks().showArcherLine(IntroSpawnThreeCardsLine, [self, three, times, onContinue] {
-        MilestoneManagerBody* m = self.get();
-        if (!m) return;
-        if (m->threeCardsDelayIndex_ == three && m->threeCardsDelayTimesClaimed_ == times)
-            m->threeCardsPointerReadyTime_ =
-                engine::Time::unscaledTimeAsDouble() + std::max(0.0f, m->introSpawnThreeCardsPointerDelayAfterDialogue);
+    const bool shown = Hooks().showArcherLine(IntroSpawnThreeCardsLine, [this, life, h, three, times, onContinue] {
+        if (!life.get()) return;
+        if (threeCardsDelayIndex_ == three && threeCardsDelayTimesClaimed_ == times)
+            threeCardsPointerReadyTime_ = engine::Time::unscaledTimeAsDouble() +
+                                          std::max(0.0f, h->PointerTuning().introSpawnThreeCardsPointerDelayAfterDialogue);
         if (onContinue) onContinue();
     });
     if (!shown) {
@@ -267,20 +289,21 @@ bool MilestoneManagerBody::TryShowIntroSpawnThreeCardsDialogue(std::function<voi
 
 // --- the event-portal scroll hint --------------------------------------------------------------------------
 
-bool MilestoneManagerBody::TryGetScrollHintPlacement(Placement& p) {
-    const MilestoneDefinition* d = Current();
+bool MilestoneGuidePointer::TryGetScrollHintPlacement(Host& host, Placement& p) {
+    const MilestoneTuning& t = host.PointerTuning();
+    const MilestoneDefinition* d = host.PointerGoal();
     ButtonHighlightManager* bar = Bar();
-    if (!showCompleteEventPortalScrollHint || !d || d->type != MilestoneType::CompleteEventPortal || !bar ||
-        !bar->IsMainPanelOpen(summonPanelToggleIndex))
+    if (!t.showCompleteEventPortalScrollHint || !d || d->type != MilestoneType::CompleteEventPortal || !bar ||
+        !bar->IsMainPanelOpen(t.summonPanelToggleIndex))
         return false;
     engine::RectTransform* target = d->pointerAnchor.get();
     if (!ActiveRect(target)) return false;
-    engine::ScrollView* scroll = completeEventPortalScrollRect.get();
+    engine::ScrollView* scroll = completeEventPortalScrollRect_.get();
     if (!scroll || !scroll->viewport()) {
         scroll = nullptr;
         engine::ScrollView* farthestAny = nullptr;
-        for (engine::Transform* t = &target->transform(); t; t = t->parent())
-            if (auto* s = t->gameObject()->GetComponent<engine::ScrollView>(); s && s->viewport()) {
+        for (engine::Transform* tr = &target->transform(); tr; tr = tr->parent())
+            if (auto* s = tr->gameObject()->GetComponent<engine::ScrollView>(); s && s->viewport()) {
                 farthestAny = s;
                 if (s->vertical) scroll = s;
             }
@@ -289,37 +312,37 @@ bool MilestoneManagerBody::TryGetScrollHintPlacement(Placement& p) {
     if (!scroll) return false;
     engine::RectTransform* viewport = scroll->viewport();
     if (!ActiveRect(viewport)) return false;
-    if (FullyVisible(target, viewport, completeEventPortalViewportMargin) ||
-        !AtOrBelowBottom(target, viewport, completeEventPortalViewportMargin))
+    if (FullyVisible(target, viewport, t.completeEventPortalViewportMargin) ||
+        !AtOrBelowBottom(target, viewport, t.completeEventPortalViewportMargin))
         return false;
     const engine::Vector2 size = viewport->rect().size();
     p = {viewport,
-         {std::max(completeEventPortalOffscreenInset.x, 0.0f) - size.x / 2,
-          std::max(completeEventPortalOffscreenInset.y, 0.0f) - size.y / 2},
-         completeEventPortalOffscreenPointerDirection};
-    isCompleteEventPortalOffscreenHintActive = true;
+         {std::max(t.completeEventPortalOffscreenInset.x, 0.0f) - size.x / 2,
+          std::max(t.completeEventPortalOffscreenInset.y, 0.0f) - size.y / 2},
+         t.completeEventPortalOffscreenPointerDirection};
+    scrollHintActive_ = true;
     hintScroll_ = scroll;
     hintTarget_ = target;
     return true;
 }
 
-void MilestoneManagerBody::ConfigurePointerTap() {
-    engine::GameObject* instance = activeGuidePointerInstance.get();
-    const bool eligible = enableCompleteEventPortalAutoScrollOnHintTap && isCompleteEventPortalOffscreenHintActive &&
+void MilestoneGuidePointer::ConfigureTap(Host& host) {
+    engine::GameObject* instance = activeInstance_.get();
+    const bool eligible = host.PointerTuning().enableCompleteEventPortalAutoScrollOnHintTap && scrollHintActive_ &&
                           hintScroll_ && hintScroll_->viewport() && ActiveRect(hintTarget_.get());
-    if (instance && (!pointerTapButton_ || pointerTapButton_->gameObject() != instance)) {
+    if (instance && (!tapButton_ || tapButton_->gameObject() != instance)) {
         // A pointer found without a button is searched again only once its components change.
         const size_t components = instance->components().size();
-        const bool searched = pointerWithoutButton_.get() == instance && pointerWithoutButtonComponents_ == components;
+        const bool searched = withoutButton_.get() == instance && withoutButtonComponents_ == components;
         engine::Button* button = searched ? nullptr : instance->GetComponent<engine::Button>();
         if (!button && eligible) button = instance->AddComponent<engine::Button>();
-        pointerTapButton_ = button;
-        pointerWithoutButton_ = button ? nullptr : instance;
-        pointerWithoutButtonComponents_ = components;
+        tapButton_ = button;
+        withoutButton_ = button ? nullptr : instance;
+        withoutButtonComponents_ = components;
     }
-    engine::Button* button = pointerTapButton_.get();
+    engine::Button* button = tapButton_.get();
     if (!button) return;
-    pointerTapSub_.Reset();
+    tapSub_.Reset();
     if (!eligible) {
         button->SetEnabled(false);
         button->interactable = false;
@@ -338,54 +361,56 @@ void MilestoneManagerBody::ConfigurePointerTap() {
     button->transition = engine::SelectableTransition::None;
     button->SetEnabled(true);
     button->interactable = true;
-    pointerTapSub_ = button->onClick.Subscribe([this] { OnCompleteEventPortalOffscreenPointerClicked(); });
+    Host* h = &host;
+    tapSub_ = button->onClick.Subscribe([this, h] { OnOffscreenHintTapped(*h); });
 }
 
-void MilestoneManagerBody::ClearPointerTap() {
-    pointerTapSub_.Reset();
-    if (engine::Button* button = pointerTapButton_.get()) {
+void MilestoneGuidePointer::ClearTap() {
+    tapSub_.Reset();
+    if (engine::Button* button = tapButton_.get()) {
         button->SetEnabled(false);
         button->interactable = false;
     }
-    pointerTapButton_ = nullptr;
+    tapButton_ = nullptr;
 }
 
-void MilestoneManagerBody::OnCompleteEventPortalOffscreenPointerClicked() {
+void MilestoneGuidePointer::OnOffscreenHintTapped(Host& host) {
     if (autoScroll_.Running()) return;
-    if (!enableCompleteEventPortalAutoScrollOnHintTap || !isCompleteEventPortalOffscreenHintActive || !hintScroll_ ||
+    if (!host.PointerTuning().enableCompleteEventPortalAutoScrollOnHintTap || !scrollHintActive_ || !hintScroll_ ||
         !hintScroll_->viewport() || !ActiveRect(hintTarget_.get()))
         return;
-    autoScroll_ = StartRoutine(CompleteEventPortalAutoScroll());
+    autoScroll_ = host.StartPointerRoutine(AutoScroll(host));
 }
 
-void MilestoneManagerBody::StopCompleteEventPortalAutoScroll() {
-    StopRoutine(autoScroll_);
+void MilestoneGuidePointer::StopAutoScroll(Host& host) {
+    host.StopPointerRoutine(autoScroll_);
     autoScroll_ = {};
     autoScrollCancelSub_.Reset();
 }
 
-engine::Routine MilestoneManagerBody::CompleteEventPortalAutoScroll() {
+engine::Routine MilestoneGuidePointer::AutoScroll(Host& host) {
     engine::Ref<engine::ScrollView> scroll = hintScroll_;
     engine::Ref<engine::RectTransform> target = hintTarget_;
     if (!scroll || !scroll->viewport() || !scroll->content() || !target) {
         autoScroll_ = {};
         co_return;
     }
-    const float duration = std::max(completeEventPortalAutoScrollDuration, 0.05f);
-    const float timeout = std::max(duration, completeEventPortalAutoScrollTimeout);
+    const MilestoneTuning& t = host.PointerTuning();
+    const float duration = std::max(t.completeEventPortalAutoScrollDuration, 0.05f);
+    const float timeout = std::max(duration, t.completeEventPortalAutoScrollTimeout);
     const float start = scroll->normalizedPosition().y;
     float elapsed = 0;
     autoScrollCancelled_ = false;
     autoScrollCancelSub_.Reset();
     // A drag, a scroll or a press on the list stops the scroll.
-    if (completeEventPortalAutoScrollCancelOnUserInput) {
+    if (t.completeEventPortalAutoScrollCancelOnUserInput) {
         auto* observer = scroll->gameObject()->GetComponent<ScrollUserInteractionObserver>();
         if (!observer) observer = scroll->gameObject()->AddComponent<ScrollUserInteractionObserver>();
         autoScrollCancelSub_ = observer->UserInteracted.Subscribe([this] { autoScrollCancelled_ = true; });
     }
     while (elapsed < timeout && scroll && scroll->viewport() && scroll->content() && target &&
            target->gameObject()->activeInHierarchy() && scroll->gameObject()->activeInHierarchy() && !autoScrollCancelled_ &&
-           !FullyVisible(target.get(), scroll->viewport(), completeEventPortalAutoScrollFinalVisibilityMargin)) {
+           !FullyVisible(target.get(), scroll->viewport(), t.completeEventPortalAutoScrollFinalVisibilityMargin)) {
         elapsed += engine::Time::unscaledDeltaTime();
         const float progress = std::clamp(elapsed / duration, 0.0f, 1.0f);
         const float e = std::clamp(engine::Evaluate(engine::Ease::OutCubic, progress), 0.0f, 1.0f);
@@ -395,5 +420,5 @@ engine::Routine MilestoneManagerBody::CompleteEventPortalAutoScroll() {
     }
     autoScrollCancelSub_.Reset();
     autoScroll_ = {};
-    UpdateGuidePointer(false);
+    Update(host, false);
 }
