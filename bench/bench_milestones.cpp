@@ -26,7 +26,7 @@ void BM_MilestoneFrameStep(benchmark::State& state) {
     engine::Engine::SetHeadlessStep(true);
     for (int i = 0; i < 30; ++i) engine::Engine::Step(1.0f / 60.0f);
     MilestoneManagerBody* m = MilestoneManagerBody::Running();
-    if (!m || !m->activeGuidePointerInstance) {
+    if (!m || !m->pointer.Shown()) {
         state.SkipWithError("no milestone manager or no hand shown");
         engine::Application::ResetForTests();
         return;
@@ -39,7 +39,7 @@ void BM_MilestoneFrameStep(benchmark::State& state) {
     }
     state.counters["allocs_per_step"] =
         steps ? static_cast<double>(vbench::AllocationCount() - before) / static_cast<double>(steps) : 0.0;
-    state.counters["hand_shown"] = m->activeGuidePointerInstance ? 1 : 0;
+    state.counters["hand_shown"] = m->pointer.Shown() ? 1 : 0;
     // The next run boots its own scene; nothing of this one may outlive it.
     engine::Application::ResetForTests();
 }
