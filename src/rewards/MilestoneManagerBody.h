@@ -15,8 +15,8 @@
 //   MilestoneGuidePointer.h      the guide pointer, the intro's three-card dialogue, the scroll hint
 //
 // The rest of the class is split by concern over several sources:
-//   MilestoneManager.cpp         the track: loading, loops, choice, activation, claims
-//   MilestoneManagerHooks.cpp    the counting hooks, screen unlocks and onboarding queries
+//   MilestoneManager.cpp         the track: loading, loops, choice, activation, claims, the counting
+//                                hooks, screen unlocks and onboarding queries
 #include <functional>
 #include <memory>
 #include <string>
