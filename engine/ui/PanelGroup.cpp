@@ -5,6 +5,8 @@
 namespace engine {
 namespace {
 
+uint64_t enables = 0;
+
 // Calls fn on each enabled group from g upwards, honouring ignoreParentGroups.
 template <class Fn>
 void ForGroups(const GameObject* g, Fn&& fn) {
@@ -34,6 +36,9 @@ bool PanelGroup::EffectiveInteractable(const GameObject* g) {
     ForGroups(g, [&](const PanelGroup& p) { on = on && p.interactable; });
     return on;
 }
+
+uint64_t PanelGroup::enableCount() { return enables; }
+void PanelGroup::OnEnable() { ++enables; }
 
 bool PanelGroup::EffectiveBlocksRaycasts(const GameObject* g) {
     bool on = true;

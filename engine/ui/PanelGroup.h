@@ -6,6 +6,8 @@
 // ignoreParentGroups stops the walk: groups above it have no say. With
 // blocksRaycasts off the pointer passes through the subtree to whatever lies
 // beneath; with interactable off its buttons, toggles and sliders ignore it.
+#include <cstdint>
+
 #include "engine/core/GameObject.h"
 
 namespace engine {
@@ -20,6 +22,11 @@ public:
     static float EffectiveAlpha(const GameObject* g);
     static bool EffectiveInteractable(const GameObject* g);
     static bool EffectiveBlocksRaycasts(const GameObject* g);
+
+    // Groups switched on (added, enabled, their object shown) so far: kept draw lists
+    // know where the groups over their widgets sit until this moves.
+    static uint64_t enableCount();
+    void OnEnable() override;
 };
 
 }  // namespace engine

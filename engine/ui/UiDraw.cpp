@@ -45,6 +45,14 @@ struct Candidate {
     Ref<Canvas> inlineCanvas;  // a nested canvas drawn here from its own kept list
     bool insideMask = false;   // below an enabled rect mask
     bool clipHides = false;    // a clipped graphic would not show at all
+    int group = -1;            // the nearest panel group at or above it in the list
+};
+
+// A panel group met in a list, and the next one above it there. Alphas, switches and
+// ignoreParentGroups are read at each collection; only where the groups sit is kept.
+struct GroupAt {
+    Ref<PanelGroup> group;
+    int parent = -1;
 };
 
 // How a canvas met inside a list was drawn when the list was walked.
@@ -64,7 +72,9 @@ struct Kept {
     const RectTransform* top = nullptr;
     uint64_t version = 0;
     uint64_t lastUse = 0;
+    uint64_t groupsEpoch = 0;  // groups switched on since mean groups this list has not seen
     std::vector<Candidate> candidates;
+    std::vector<GroupAt> groups;
     std::vector<std::pair<Ref<Canvas>, NestedAs>> nested;  // canvases met inside, and how they drew
 };
 
@@ -78,7 +88,8 @@ uint64_t walks = 0;
 
 ResetHook resetKept("UiDraw.Kept", [] { KeptLists().clear(); });
 
-void Walk(GameObject* g, bool isBatchRoot, const Canvas& batch, bool world, bool clipped, Rect clip, Kept& out) {
+void Walk(GameObject* g, bool isBatchRoot, const Canvas& batch, bool world, bool clipped, Rect clip, int group,
+          Kept& out) {
     auto* rt = RectTransform::Of(g);
     if (!rt) return;
     const UiParts& parts = rt->parts();
@@ -94,6 +105,10 @@ void Walk(GameObject* g, bool isBatchRoot, const Canvas& batch, bool world, bool
                 return;
             }
         }
+    if (PanelGroup* p = parts.panel) {
+        out.groups.push_back({p, group});
+        group = static_cast<int>(out.groups.size()) - 1;
+    }
     if (Graphic* gr = parts.graphic) {
         Candidate k;
         k.graphic = gr;
@@ -107,6 +122,7 @@ void Walk(GameObject* g, bool isBatchRoot, const Canvas& batch, bool world, bool
         item.clipRect = clip;
         k.insideMask = clipped;
         k.clipHides = clip.width <= 0 || clip.height <= 0 || !Aabb(item.corners).Overlaps(clip);
+        k.group = group;
         out.candidates.push_back(k);
     }
     if (ParticleSystem* ps = parts.particles) {
@@ -123,6 +139,7 @@ void Walk(GameObject* g, bool isBatchRoot, const Canvas& batch, bool world, bool
         item.clipRect = clip;
         k.insideMask = clipped;
         k.clipHides = clip.width <= 0 || clip.height <= 0;
+        k.group = group;
         out.candidates.push_back(k);
     }
     if (auto* m = parts.mask; m && m->enabled()) {
@@ -134,7 +151,7 @@ void Walk(GameObject* g, bool isBatchRoot, const Canvas& batch, bool world, bool
     const Transform& t = g->transform();
     for (int i = 0; i < t.childCount(); ++i) {
         GameObject* child = t.GetChild(i)->gameObject();
-        if (child->activeSelf()) Walk(child, false, batch, world, clipped, clip, out);
+        if (child->activeSelf()) Walk(child, false, batch, world, clipped, clip, group, out);
     }
 }
 
@@ -182,7 +199,8 @@ Kept& KeptFor(const Canvas& canvas) {
 }
 
 bool StillHolds(const Kept& k, const RectTransform* top, const Canvas& canvas, const Canvas& batch) {
-    if (k.top != top || k.batchId != batch.GetInstanceID() || k.version != UiLayout::DrawListVersion(canvas))
+    if (k.top != top || k.batchId != batch.GetInstanceID() || k.version != UiLayout::DrawListVersion(canvas) ||
+        k.groupsEpoch != PanelGroup::enableCount())
         return false;
     for (const auto& [c, how] : k.nested) {
         const Canvas* live = c.get();
@@ -203,12 +221,14 @@ Kept& Fresh(const Canvas& canvas, const Canvas& batch, const RectTransform& own)
         ++walks;
         kept.candidates.clear();
         kept.nested.clear();
+        kept.groups.clear();
         bool world = canvas.rootCanvas()->renderMode == RenderMode::WorldSpace;
         bool clipped = false;
         Rect clip;
         ClipAbove(canvas.transform().parent(), clipped, clip);
-        Walk(canvas.gameObject(), true, batch, world, clipped, clip, kept);
+        Walk(canvas.gameObject(), true, batch, world, clipped, clip, -1, kept);
         kept.top = top;
+        kept.groupsEpoch = PanelGroup::enableCount();
         kept.batchId = batch.GetInstanceID();
         kept.version = UiLayout::DrawListVersion(canvas);
     }
@@ -229,28 +249,71 @@ void Graphics(const Canvas& canvas, const Canvas& batch, std::vector<Graphic*>& 
     }
 }
 
+// The enabled panel groups' alphas above a list's root, nearest first, up to one that
+// ignores those above it, as PanelGroup::EffectiveAlpha meets them.
+struct GroupsAbove {
+    std::vector<float> alphas;
+};
+
+void FindGroupsAbove(const Transform* t, GroupsAbove& out) {
+    out.alphas.clear();
+    for (; t; t = t->parent()) {
+        const GameObject* g = t->gameObject();
+        const PanelGroup* group = nullptr;
+        if (auto* rt = RectTransform::Of(g))
+            group = rt->parts().panel;
+        else
+            group = g->GetComponent<PanelGroup>();
+        if (!group || !group->enabled() || !group->IsAlive()) continue;
+        out.alphas.push_back(group->alpha);
+        if (group->ignoreParentGroups) return;
+    }
+}
+
+// The panel alpha over a kept item: the groups of the list from its nearest up, then
+// those above the list, multiplied in the order EffectiveAlpha multiplies them, so the
+// colour comes out to the bit.
+float AlphaOf(const Kept& kept, int at, const GroupsAbove& above) {
+    float a = 1;
+    for (; at >= 0; at = kept.groups[static_cast<size_t>(at)].parent) {
+        const PanelGroup* group = kept.groups[static_cast<size_t>(at)].group.get();
+        if (!group || !group->enabled() || !group->IsAlive()) continue;
+        a *= group->alpha;
+        if (group->ignoreParentGroups) return a;
+    }
+    for (float k : above.alphas) a *= k;
+    return a;
+}
+
 // A canvas's items into out as part of batch's: its own list, and in their places
 // those of the canvases nested inline in it.
-void Collect(const Canvas& canvas, const Canvas& batch, std::vector<UiDrawItem>& out) {
+void Collect(const Canvas& canvas, const Canvas& batch, std::vector<UiDrawItem>& out, int depth = 0) {
     const RectTransform* own = RectTransform::Of(canvas.gameObject());
     if (!own) return;
     const Kept& kept = Fresh(canvas, batch, *own);
+    // One per nesting depth, reused: a nested canvas collects inside its host's loop.
+    static std::vector<std::unique_ptr<GroupsAbove>> aboveByDepth;
+    while (aboveByDepth.size() <= static_cast<size_t>(depth)) aboveByDepth.push_back(std::make_unique<GroupsAbove>());
+    GroupsAbove& above = *aboveByDepth[static_cast<size_t>(depth)];
+    FindGroupsAbove(canvas.transform().parent(), above);
     for (const Candidate& k : kept.candidates) {
         if (k.inlineCanvas) {
             if (const Canvas* nested = k.inlineCanvas.get(); nested && nested->isActiveAndEnabled())
-                Collect(*nested, batch, out);
+                Collect(*nested, batch, out, depth + 1);
             continue;
         }
         if (const Graphic* gr = k.graphic.get()) {
             if (!gr->isActiveAndEnabled()) continue;
             UiDrawItem item = k.item;
-            item.color = gr->EffectiveColor();
+            const Color tint = gr->tint();
+            item.color = {gr->color.r * tint.r, gr->color.g * tint.g, gr->color.b * tint.b, gr->color.a * tint.a};
+            item.color.a *= AlphaOf(kept, k.group, above);
             item.clipped = k.insideMask && gr->maskable;
             if (item.color.a > 0 && !(item.clipped && k.clipHides)) out.push_back(item);
         } else if (const ParticleSystem* ps = k.particles.get()) {
             if (!ps->isActiveAndEnabled() || ps->particleCount() <= 0) continue;
             UiDrawItem item = k.item;
-            item.color = Color::White().WithAlpha(PanelGroup::EffectiveAlpha(ps->gameObject()));
+            item.color = Color::White().WithAlpha(AlphaOf(kept, k.group, above));
             if (item.color.a > 0 && !(k.insideMask && k.clipHides)) out.push_back(item);
         }
     }

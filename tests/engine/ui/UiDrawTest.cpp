@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "UiFixture.h"
@@ -324,6 +325,57 @@ TEST_F(UiDrawTest, APassThatMovesNothingKeepsTheListsAndASwitchedOffWidgetComesB
     icon->gameObject()->SetActive(true);
     UiLayout::RunChanged();
     EXPECT_EQ(collect(), (std::vector<std::string>{"Gold", "Icon"})) << "switched on again after a walk without it";
+}
+
+// A kept list remembers where the panel groups over its widgets sit; their alphas,
+// switches and ignoreParentGroups, and groups added or removed with no pass between,
+// still give each item the colour EffectiveColor gives its graphic, to the bit.
+TEST_F(UiDrawTest, KeptListsFollowPanelGroupsChangedWithoutAPass) {
+    Canvas* hud = PixelCanvas("Hud");
+    auto* outer = hud->gameObject()->AddComponent<PanelGroup>();
+    RectTransform* panel = Node("Panel", &hud->transform(), {200, 200});
+    auto* inner = panel->gameObject()->AddComponent<PanelGroup>();
+    Image* row = UiFactory::CreateImage("Row", &panel->transform());
+    RectTransform* layerBox = Node("Layer", &panel->transform(), {100, 100});
+    layerBox->gameObject()->AddComponent<Canvas>();
+    Image* number = UiFactory::CreateImage("Number", &layerBox->transform());
+    Image* loose = UiFactory::CreateImage("Loose", &hud->transform());
+    UiLayout::Run();
+    std::vector<UiDrawItem> items;
+    UiDraw::CollectOverlay(items);
+    ASSERT_EQ(Names(items), (std::vector<std::string>{"Row", "Number", "Loose"}));
+
+    PanelGroup* added = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"alphas that do not round alike", [&] { outer->alpha = 0.7f, inner->alpha = 0.3f, row->color.a = 0.9f; }},
+        {"the inner group ignoring the outer", [&] { inner->ignoreParentGroups = true; }},
+        {"the inner group switched off", [&] { inner->SetEnabled(false); }},
+        {"switched on again", [&] { inner->SetEnabled(true), inner->ignoreParentGroups = false; }},
+        {"a group added on a kept widget", [&] { (added = loose->gameObject()->AddComponent<PanelGroup>())->alpha = 0.4f; }},
+        {"a group added inside the nested layer",
+         [&] { number->gameObject()->AddComponent<PanelGroup>()->alpha = 0.6f; }},
+        {"a group destroyed", [&] { DestroyImmediate(added); }},
+        {"the outer group hiding all", [&] { outer->alpha = 0; }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        items.clear();
+        UiDraw::CollectOverlay(items);
+        std::vector<std::string> shown;
+        for (const Graphic* g : {static_cast<Graphic*>(row), static_cast<Graphic*>(number), static_cast<Graphic*>(loose)})
+            if (g->EffectiveColor().a > 0) shown.push_back(g->gameObject()->name());
+        ASSERT_EQ(Names(items), shown) << step.what;
+        for (const UiDrawItem& item : items) {
+            const Color want = item.graphic->EffectiveColor();
+            EXPECT_EQ(std::memcmp(&item.color, &want, sizeof(Color)), 0)
+                << step.what << ": " << item.graphic->gameObject()->name() << " alpha " << item.color.a << ", wants "
+                << want.a;
+        }
+    }
 }
 
 // A kept graphic can go without a mark (destroyed while switched off): it is left out.
