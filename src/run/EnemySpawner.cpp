@@ -35,14 +35,29 @@ engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "Enem
     EnemySpawner::OnPrestigeSystemUnlocked().Clear();
 });
 
+// A saved value one of the body's parts keeps, read and written through the part's calls.
+template <class T, class Get, class Set>
+MyGame::SaveTable<EnemySpawnerBody>::FieldRow PartField(const MyGame::SaveKey<T>& key, Get get, Set set) {
+    return {MyGame::SaveRow(key), [key, set](EnemySpawnerBody& b) { set(b, key.Get()); },
+            [key, get](const EnemySpawnerBody& b) { key.Set(get(b)); }};
+}
+
 const MyGame::SaveTable<EnemySpawnerBody> saves(
     "EnemySpawner",
     {MyGame::Field<EnemySpawnerBody>(RunSaves::WorldNumber, &EnemySpawnerBody::worldNumber),
      MyGame::Field<EnemySpawnerBody>(RunSaves::WaveInWorld, &EnemySpawnerBody::waveInWorld),
-     MyGame::Field<EnemySpawnerBody>(RunSaves::AdditionalBossTimer, &EnemySpawnerBody::additionalBossTimer),
-     MyGame::Field<EnemySpawnerBody>(RunSaves::WavesSinceLastEvent, &EnemySpawnerBody::wavesSinceLastEvent),
-     MyGame::Field<EnemySpawnerBody>(RunSaves::BattleBoss, &EnemySpawnerBody::battleBoss),
-     MyGame::Field<EnemySpawnerBody>(RunSaves::FirstBossTutorialDone, &EnemySpawnerBody::firstBossTutorialDone)},
+     PartField(
+         RunSaves::AdditionalBossTimer, [](const EnemySpawnerBody& b) { return b.bossClock.Bonus(); },
+         [](EnemySpawnerBody& b, float v) { b.bossClock.SetBonus(v); }),
+     PartField(
+         RunSaves::WavesSinceLastEvent, [](const EnemySpawnerBody& b) { return b.flow.WavesSinceLastEvent(); },
+         [](EnemySpawnerBody& b, int v) { b.flow.SetWavesSinceLastEvent(v); }),
+     PartField(
+         RunSaves::BattleBoss, [](const EnemySpawnerBody& b) { return b.flow.BattleBoss(); },
+         [](EnemySpawnerBody& b, bool v) { b.flow.SetBattleBoss(v); }),
+     PartField(
+         RunSaves::FirstBossTutorialDone, [](const EnemySpawnerBody& b) { return b.firstBossGuide.Done(); },
+         [](EnemySpawnerBody& b, bool v) { b.firstBossGuide.SetDone(v); })},
     {RunSaves::NormalBossWinStreak, RunSaves::AutoContinueAfterBoss, RunSaves::IsPrestigeBoostActive,
      RunSaves::PrestigePausedByRevive, RunSaves::EternalWaveRevivePromptUsed, RunSaves::EternalWaveDummyIntroPending, RunSaves::PrestigeSystemUnlocked,
      RunSaves::BlueEliteMissedWavesNormal, RunSaves::BlueEliteMissedWavesEternal, RunSaves::YellowEliteMissedWavesNormal,
@@ -85,10 +100,10 @@ void EnemySpawnerBody::Awake() {
     }
 
     bool pausedByRevive = RunSaves::PrestigePausedByRevive.Get();
-    prestigeRevivePromptUsed = RunSaves::EternalWaveRevivePromptUsed.Get();
-    autoContinueAfterBoss = RunSaves::AutoContinueAfterBoss.Get();
-    if (IsEternalWaveActive() || (!isPrestigeBoost && !autoContinueAfterBoss)) {
-        autoContinueAfterBoss = true;
+    revivePrompt.Load();
+    flow.SetAutoContinue(RunSaves::AutoContinueAfterBoss.Get());
+    if (IsEternalWaveActive() || (!isPrestigeBoost && !flow.AutoContinue())) {
+        flow.SetAutoContinue(true);
         RunSaves::AutoContinueAfterBoss.Set(true);
         PPAdapter::Save();
     }
@@ -96,19 +111,19 @@ void EnemySpawnerBody::Awake() {
     // A boss fight cut off by leaving the game comes back as farming with the button.
     if (waveInWorld > 4) {
         waveInWorld = 4;
-        battleBoss = false;
+        flow.SetBattleBoss(false);
         SetBossButtonVisible(true);
     }
 
     if (pausedByRevive && isPrestigeBoost) {
-        flowPausedByRevivePanel = false;
-        waitingForPlayerAfterBoss = false;
+        flow.SetPausedByRevivePanel(false);
+        flow.SetWaitingForPlayer(false);
         RunSaves::PrestigePausedByRevive.Set(false);
         RunSaves::AutoContinueAfterBoss.Set(true);
         PPAdapter::Save();
         SetBossButtonVisible(false);
         if (autoProgressToggle) autoProgressToggle->gameObject()->SetActive(false);
-        autoContinueAfterBoss = true;
+        flow.SetAutoContinue(true);
         PlayPrestigeBoostEffect();
     }
 
@@ -121,8 +136,8 @@ void EnemySpawnerBody::Awake() {
 }
 
 void EnemySpawnerBody::ApplyFirstBossGuideOnWake() {
-    if (!firstBossTutorialDone && waveInWorld == 4 && !battleBoss && !isPrestigeBoost && std::max(1, worldNumber) <= 10)
-        firstBossTutorialActive = true;
+    if (firstBossGuide.HoldsOnWake(waveInWorld, flow.BattleBoss(), isPrestigeBoost, worldNumber))
+        firstBossGuide.SetActive(true);
 }
 
 void EnemySpawnerBody::OnEnable() {
@@ -139,12 +154,12 @@ void EnemySpawnerBody::Start() {
     if (autoProgressToggle) {
         bool show = isPrestigeBoost && !IsEternalWaveActive();
         autoProgressToggle->gameObject()->SetActive(show);
-        if (show) autoProgressToggle->SetIsOnWithoutNotify(autoContinueAfterBoss);
+        if (show) autoProgressToggle->SetIsOnWithoutNotify(flow.AutoContinue());
     }
     CacheBossTimerFillDefaultColor();
     StartBonusGoblinRoutine();
     if (!lifeManager) lifeManager = LifeManager::Instance;
-    worldCompletedSub_ = OnWorldCompleted.Subscribe([this](int) {
+    worldCompletedSub_ = flow.WorldCompleted().Subscribe([this](int) {
         if (waveInWorld == 5) CheckEternalFeatureUnlocks();
     });
     BeginStartupWarmup();
@@ -158,7 +173,7 @@ void EnemySpawnerBody::Update() {
     TrackBossButtonVisibility(false);
     UpdateCrowdPressureScaling(engine::Time::deltaTime());
     if (isEventActive) SetBossButtonVisible(false);
-    if (firstBossPointerInstance && !OwnsBossGuidePointer()) HideFirstBossPointer();
+    if (firstBossGuide.Pointer() && !OwnsBossGuidePointer()) HideFirstBossPointer();
     // Without the legacy pointer both answers only hide it (the milestone guide points instead).
     if (useLegacyFirstBossPointer && ShouldShowFirstBossPointer()) ShowFirstBossPointer();
     else HideFirstBossPointer();
@@ -246,7 +261,7 @@ void EnemySpawnerBody::ForgetWithoutKill(engine::GameObject* object) {
 
 void EnemySpawnerBody::HandleProgressBlockingEnemiesCleared() {
     if (enemyRegister.HasBlocking()) return;
-    if (spawns.PendingBlockingBatches() <= 0) OnWorldCompleted.Raise(worldNumber);
+    if (spawns.PendingBlockingBatches() <= 0) flow.WorldCompleted().Raise(worldNumber);
     SaveData();
 }
 
@@ -294,7 +309,7 @@ void EnemySpawner::GetWorldAndStage(int linearWorldNumber, int& world, int& stag
 bool EnemySpawnerBody::IsNormalSlotActive() { return SaveSlotManager::CurrentSlot() == SaveSlot::Normal; }
 
 bool EnemySpawnerBody::IsBossFightActive() const {
-    return bossTimerActive || spawnBossWaveCoroutine.Running() || currentBoss || (battleBoss && waveInWorld > 4);
+    return bossClock.Active() || bossFight.Running() || bossFight.HasBoss() || (flow.BattleBoss() && waveInWorld > 4);
 }
 
 float EnemySpawnerBody::GetWaveStartDelay() const {
@@ -303,7 +318,7 @@ float EnemySpawnerBody::GetWaveStartDelay() const {
 }
 
 void EnemySpawnerBody::SetAutoContinueAfterBoss(bool value) {
-    autoContinueAfterBoss = value;
+    flow.SetAutoContinue(value);
     if (autoProgressToggle) autoProgressToggle->SetIsOnWithoutNotify(value);
 }
 
@@ -318,7 +333,7 @@ void EnemySpawnerBody::LoadData() {
 
 void EnemySpawnerBody::SaveData() {
     using MyGame::PPAdapter;
-    if (suppressSaveData) return;
+    if (flow.SavesSuppressed()) return;
     saves.Save(*this);
     SaveNormalBossWinStreak();
     PPAdapter::Save();
@@ -473,12 +488,12 @@ void EnemySpawnerBody::LinkTwinThreatPair(engine::GameObject* left, engine::Game
 // --- the eternal flow's calls into the run ---------------------------------------------------
 
 void EnemySpawnerBody::StopBossWave() {
-    StopRoutine(spawnBossWaveCoroutine);
-    spawnBossWaveCoroutine = {};
+    StopRoutine(bossFight.Routine());
+    bossFight.Routine() = {};
 }
 
 void EnemySpawnerBody::StopRunRoutinesForReset() {
-    for (engine::RoutineHandle* r : {&spawnWavesCoroutine, &spawnBossWaveCoroutine, &goblin.Routine(), &events.Routine(),
+    for (engine::RoutineHandle* r : {&spawnWavesCoroutine, &bossFight.Routine(), &goblin.Routine(), &events.Routine(),
                                      &events.IntroTextRoutine(), &texts.WaveRoutine(), &texts.WorldStageRoutine()}) {
         StopRoutine(*r);
         *r = {};
@@ -486,7 +501,7 @@ void EnemySpawnerBody::StopRunRoutinesForReset() {
 }
 
 void EnemySpawnerBody::ResumeWaveLoopIfIdle() {
-    if (!spawnWavesCoroutine.Running() && !spawnBossWaveCoroutine.Running() && isActiveAndEnabled())
+    if (!spawnWavesCoroutine.Running() && !bossFight.Running() && isActiveAndEnabled())
         spawnWavesCoroutine = StartRoutine(SpawnWaves());
 }
 
@@ -508,8 +523,7 @@ void EnemySpawnerBody::EnableBossButtonWithStartLabel() {
 }
 
 void EnemySpawnerBody::ShowRevivePanel(LifeManager* life) {
-    ++revivePanelsShown;
-    if (PrestigeRevivePanel* panel = prestigeRevivePanel.get()) {
+    if (PrestigeRevivePanel* panel = revivePrompt.TakePanelToShow()) {
         panel->Init(this, life);
         panel->Show();
     }

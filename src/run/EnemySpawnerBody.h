@@ -17,8 +17,12 @@
 #include "engine/core/IdTable.h"
 #include "run/BonusGoblinOdds.h"
 #include "run/BossButtonTapGuard.h"
+#include "run/BossChoice.h"
+#include "run/BossFight.h"
 #include "run/BossRewardTicket.h"
+#include "run/BossTimer.h"
 #include "run/BossTimerFillColour.h"
+#include "run/BossWinStreak.h"
 #include "run/CrowdPressure.h"
 #include "run/EliteBadLuck.h"
 #include "run/ElitePortalChains.h"
@@ -27,12 +31,15 @@
 #include "run/EternalFlow.h"
 #include "run/EternalPlans.h"
 #include "run/EternalPracticeIntro.h"
+#include "run/FirstBossGuide.h"
 #include "run/ManualEvents.h"
 #include "run/EliteSpawns.h"
 #include "run/EnemyList.h"
 #include "run/EnemyRegister.h"
 #include "run/FieldSpawns.h"
 #include "run/OverflowPortal.h"
+#include "run/RevivePrompt.h"
+#include "run/RunFlow.h"
 #include "run/RunTexts.h"
 #include "run/StartupWarmup.h"
 #include "run/WaveSkipFeedback.h"
@@ -132,40 +139,29 @@ public:
         engine::Ref<engine::GameObject> Prefab;
     };
 
-    static constexpr int DEFAULT_NORMAL_BOSS_WIN_STREAK = 1;
-    static constexpr int MAX_NORMAL_BOSS_START_WAVE = 4;
     static constexpr const char* BossButtonLabelStartWave = "Start Wave";
     static constexpr const char* BossButtonLabelContinue = "Continue";
 
-    // ===================== run state (saved) =====================
-    bool battleBoss = true;
-    int wavesSinceLastEvent = 0;
-    float additionalBossTimer = 0;
-    int normalBossWinStreak = DEFAULT_NORMAL_BOSS_WIN_STREAK;
-    bool firstBossTutorialDone = false;
-    bool firstBossTutorialActive = false;
-
-    // ===================== run state (this scene) =====================
-    float bossTimer = 30;
-    float bossTimerMax = 1;
-    bool bossTimerActive = false;
-    bool bossTimerEnrageTriggered = false;
-    bool autoContinueAfterBoss = true;
-    bool waitingForPlayerAfterBoss = false;
-    bool flowPausedByRevivePanel = false;
-    bool prestigeRevivePromptUsed = false;
-    bool bossFightEndNotified = true;
-    bool suppressSaveData = false;
-    engine::Ref<engine::GameObject> currentBoss;
+    // ===================== the run's flow and the boss =====================
+    // Where the flow stands between waves, the event of a cleared field and saves held back.
+    RunFlow flow;
+    // The fight under way: its routine, its boss and whether its end was told.
+    BossFight bossFight;
+    // The fight's clock and the skill tree's extra seconds.
+    BossTimer bossClock;
+    // Won fights in a row in the normal slot: the next world's starting wave.
+    BossWinStreak winStreak;
+    // The hold before the first boss and its hand.
+    FirstBossGuide firstBossGuide;
     engine::RoutineHandle spawnWavesCoroutine;
-    engine::RoutineHandle spawnBossWaveCoroutine;
     // The rush after an eternal wave's last boss and the kill of leftover eternal adds.
     EternalBossCleanup cleanup;
 
     // ===================== the eternal run's flow (EternalFlow.h, the spawner as its host) ==========
     // The preparation phase's practice dummies.
     EternalPracticeIntro intro;
-    engine::Ref<PrestigeRevivePanel> prestigeRevivePanel;
+    // The revive panel, its prompt used this run and how often it showed.
+    RevivePrompt revivePrompt;
 
     bool BeginEternalDummyIntro() { return EternalFlow::BeginIntro(*this); }
     void StopEternalDummyIntro(bool consumePendingFlag) { EternalFlow::StopIntro(*this, consumePendingFlag); }
@@ -197,14 +193,13 @@ public:
     int GetEldrynoxDragonEssenceReward() const override { return ManualEvents::EldrynoxDragonEssenceReward(Tuning()); }
     bool IsSoulEventSoulScalingActive() const { return events.SoulScalingActive(*this); }
     int GetExpectedSoulEventParticleDropCount() const { return events.ExpectedSoulParticleDropCount(*this); }
-    engine::Event<int>& WorldCompleted() override { return OnWorldCompleted; }
+    engine::Event<int>& WorldCompleted() override { return flow.WorldCompleted(); }
 
     // Wave-skip feedback waiting for the next world's first wave.
     WaveSkipQueue skipQueue;
     WaveSkipFeedback waveSkip;  // its texts, labels, burst and timings
 
     // ===================== scene objects made at run time =====================
-    engine::Ref<engine::GameObject> firstBossPointerInstance;
     // The boss timer fill's colour before an enrage, and the boss button's visibility.
     BossTimerFillColour timerFillColour;
     BossButtonTapGuard tapGuard;
@@ -255,7 +250,7 @@ public:
     }
 
     // ===================== boss choice (not saved) =====================
-    TemplateList prestigeBossSelectionBuffer;
+    BossChoice bossChoice;
 
     // ===================== start-up (not saved) =====================
     StartupWarmup warmup;
@@ -271,7 +266,7 @@ public:
     bool IsBossFightActive() const override;
     bool IsBossWavePending() const { return waveInWorld > 4; }
     float GetWaveStartDelay() const;
-    bool GetAutoContinueAfterBoss() const { return autoContinueAfterBoss; }
+    bool GetAutoContinueAfterBoss() const { return flow.AutoContinue(); }
     void SetAutoContinueAfterBoss(bool value);
     bool IsManualEventRunning() const { return events.Running(); }
 
@@ -299,9 +294,9 @@ public:
     void NotifyBossFightEnded(std::string_view reason);
     void StopCurrentBossFight();
     void ResetBossFightStateForManualRetry(std::string_view reason, bool notifyAttempt);
-    void IncreaseBossTimer(float additionalTime) override { additionalBossTimer += additionalTime; }
-    void ResetBossTimerVariables() override { additionalBossTimer = 0; }
-    float AdditionalBossTimer() const override { return additionalBossTimer; }
+    void IncreaseBossTimer(float additionalTime) override { bossClock.AddBonus(additionalTime); }
+    void ResetBossTimerVariables() override { bossClock.SetBonus(0); }
+    float AdditionalBossTimer() const override { return bossClock.Bonus(); }
     // The bonus goblin: its odds and rolling routine are a part, with the spawner as its host.
     BonusGoblinOdds goblin;
     void IncreaseGoblinSpawnChance(float amount) override { goblin.Increase(amount); }
@@ -345,9 +340,6 @@ public:
                                     BossSpawnPoolType& firstPoolType, int& firstIndex, BossSpawnPoolType& secondPoolType,
                                     int& secondIndex);
     bool TryPickBossExcluding(const engine::GameObject* excluded, engine::SubtractiveRandom* generator, BossPrefabCandidate& candidate);
-    bool TryBuildPrestigeBossPool();
-    bool TrySelectPrestigeBossPair(engine::GameObject*& a, engine::GameObject*& b);
-    bool TryGetPrestigeBossPreviewPrefab(engine::GameObject*& prefab);
     bool IsTwinThreatBossPairActive() const;
     // The boss of the current world as the boss display predicts it, without a random draw.
     bool TryGetUpcomingBossPreview(engine::BigDouble& nextHp, engine::BigDouble& nextDmg, bool& isSpecial, int& nextWorld);
@@ -499,7 +491,6 @@ public:
     int BlockingEnemyCount() const { return enemyRegister.BlockingCount(); }
     // Per-instance events: every counted kill, and the field emptied of blocking enemies.
     engine::Event<> OnEnemyKilled;
-    engine::Event<int> OnWorldCompleted;
 
     // --- rewards ---
     // One boss reward per eternal boss pair while a ticket is in force.
@@ -510,7 +501,6 @@ public:
     // --- game over ---
     void GameOver();
     void CompleteGameOverRecovery();
-    int revivePanelsShown = 0;
     // The castle's calls: an eternal run is held for the revive panel, any other run ends.
     CastleFall CastleFell() override;
     void CastleRecovered() override { CompleteGameOverRecovery(); }
@@ -580,7 +570,7 @@ private:
     const SpawnerTuning& DesignerRecord() const override { return Tuning(); }
     bool InEternalRun() const override { return isPrestigeBoost || prestigeSuspended; }
     bool IsRunOver() const override { return gameOver; }
-    bool IsBossTimerRunning() const override { return bossTimerActive; }
+    bool IsBossTimerRunning() const override { return bossClock.Active(); }
     engine::GameObject* PlaceFromPool(engine::GameObject* prefab, engine::Vector3 position) override {
         return SpawnViaPool(prefab, position, world.get());
     }
@@ -656,7 +646,7 @@ private:
 
     // --- the hosts of the eternal wave's parts (EnemySpawner.cpp) ---
     bool EternalSlotActive() const override { return IsEternalWaveActive(); }
-    bool BossWaveRunning() const override { return spawnBossWaveCoroutine.Running(); }
+    bool BossWaveRunning() const override { return bossFight.Running(); }
     int CountTrackedNonBossEnemies() const override;
     void CollectTrackedNonBossEnemies(std::vector<engine::Ref<EnemyMovement>>& out) const override;
     const engine::Collider2D* DummyArea() const override { return portalSpawnPanel ? portalSpawnPanel.get() : spawnPanel.get(); }
@@ -671,17 +661,17 @@ private:
     const SpawnerSceneRefs& EventSceneRefs() const override { return SceneRefs(); }
     int EventWorldNumber() const override { return worldNumber; }
     int EventWaveInWorld() const override { return waveInWorld; }
-    bool EventBattleBoss() const override { return battleBoss; }
+    bool EventBattleBoss() const override { return flow.BattleBoss(); }
     bool EventGameOver() const override { return gameOver; }
     bool EventActive() const override { return isEventActive; }
     void SetEventActive(bool active) override { isEventActive = active; }
     void SetEventWave(int wave, bool boss) override {
         waveInWorld = wave;
-        battleBoss = boss;
+        flow.SetBattleBoss(boss);
     }
     bool EventBossButtonVisible() const override { return IsBossButtonVisible(); }
     void ShowEventBossButton(bool visible) override { SetBossButtonVisible(visible); }
-    void SetBossTimerActive(bool active) override { bossTimerActive = active; }
+    void SetBossTimerActive(bool active) override { bossClock.SetActive(active); }
     void LeaveBossFightForEvent() override;
     void StopWaveLoop() override;
     void StartWaveLoop() override { StartSpawnWavesSafe(); }
@@ -746,23 +736,23 @@ private:
     engine::GameObject* PlaceBossAt(engine::GameObject* prefab, engine::Vector3 position) override {
         return PlaceBoss(prefab, position);
     }
-    void SetCurrentBoss(engine::GameObject* boss) override { currentBoss = boss; }
+    void SetCurrentBoss(engine::GameObject* boss) override { bossFight.SetBoss(boss); }
     bool TwinThreatPairActive() const override { return IsTwinThreatBossPairActive(); }
     void LinkTwinThreatPair(engine::GameObject* left, engine::GameObject* right) override;
     bool FlowPrestigeBoost() const override { return isPrestigeBoost; }
     void SetPrestigeBoost(bool boost) override { isPrestigeBoost = boost; }
     void SetPrestigeSuspended(bool suspended) override { prestigeSuspended = suspended; }
     void SetFlowGameOver(bool over) override { gameOver = over; }
-    void SetFlowPausedByRevivePanel(bool paused) override { flowPausedByRevivePanel = paused; }
-    void SetWaitingForPlayer(bool waiting) override { waitingForPlayerAfterBoss = waiting; }
-    void SetBattleBoss(bool boss) override { battleBoss = boss; }
+    void SetFlowPausedByRevivePanel(bool paused) override { flow.SetPausedByRevivePanel(paused); }
+    void SetWaitingForPlayer(bool waiting) override { flow.SetWaitingForPlayer(waiting); }
+    void SetBattleBoss(bool boss) override { flow.SetBattleBoss(boss); }
     void SetWorldAndWave(int worldNumberNow, int wave) override {
         worldNumber = worldNumberNow;
         waveInWorld = wave;
     }
     void SetAutoContinue(bool on) override { SetAutoContinueAfterBoss(on); }
-    void ResetAdditionalBossTimer() override { additionalBossTimer = 0; }
-    void SuppressSaves() override { suppressSaveData = true; }
+    void ResetAdditionalBossTimer() override { bossClock.SetBonus(0); }
+    void SuppressSaves() override { flow.SuppressSaves(); }
     void SaveRun() override { SaveData(); }
     bool IntroActive() const override { return intro.Active(); }
     bool IntroHasDummy() const override { return intro.HasDummyTemplate(); }
@@ -794,8 +784,8 @@ private:
     void ResetCastleRegenDebuff() override { ResetCastleEternalRegenDebuff(); }
     void PlayBoostEffect() override { PlayPrestigeBoostEffect(); }
     void StopBoostEffect() override { StopPrestigeBoostEffect(); }
-    bool RevivePromptUsed() const override { return prestigeRevivePromptUsed; }
-    void NoteRevivePromptUsed() override { prestigeRevivePromptUsed = true; }
+    bool RevivePromptUsed() const override { return revivePrompt.Used(); }
+    void NoteRevivePromptUsed() override { revivePrompt.NoteUsed(); }
     void ShowRevivePanel(LifeManager* life) override;
     engine::Component& FlowComponent() override { return *this; }
     engine::RoutineHandle StartHostRoutine(engine::Routine routine) override { return StartRoutine(std::move(routine)); }

@@ -34,16 +34,14 @@ float EnemySpawnerBody::GetBossTimerBase() const {
 
 engine::RoutineHandle EnemySpawnerBody::StartBossWaveLifecycle() {
     ResetEternalModifierRuntimeState();
-    bossFightEndNotified = false;
+    bossFight.Begin();
     return StartRoutine(SpawnBossWave());
 }
 
 void EnemySpawnerBody::NotifyBossFightEnded(std::string_view) {
     // However the fight stopped, its boss no longer pays what the announcement says.
     HideEternalBossRewardText();
-    if (bossFightEndNotified) return;
-    bossFightEndNotified = true;
-    OnBossFightEnded().Raise();
+    if (bossFight.TakeEndNotice()) OnBossFightEnded().Raise();
 }
 
 void EnemySpawnerBody::RefillCastle() {
@@ -65,7 +63,7 @@ engine::Routine EnemySpawnerBody::SpawnBossWave() {
     // 1. Set-up.
     const bool eternalSlot = IsEternalWaveActive();
     cleanup.BeginWave(*this);
-    bossTimerEnrageTriggered = false;
+    bossClock.ClearEnrage();
     CacheBossTimerFillDefaultColor();
     ResetCastleEternalRegenDebuff();
     RemoveActiveOverflowPortalWithoutKill("boss_start");
@@ -86,10 +84,9 @@ engine::Routine EnemySpawnerBody::SpawnBossWave() {
     if (IsEternalRun()) co_await RunEternalBossWaveAdds();
 
     // 4. The clock.
-    bossTimerActive = true;
-    bossTimer = additionalBossTimer + GetBossTimerBase();
+    bossClock.SetActive(true);
+    bossClock.Start(GetBossTimerBase());
     const bool infinite = isPrestigeBoost && !eternalSlot;
-    bossTimerMax = bossTimer;
     ShowBossTimerDisplay(true);
     if (bossTimerFillImage) {
         bossTimerFillImage->fillAmount = 1.0f;
@@ -101,27 +98,23 @@ engine::Routine EnemySpawnerBody::SpawnBossWave() {
     float elapsed = 0;
 
     // 5. Until the field is clear or the time is up.
-    while (bossTimer > 0 || eternalSlot) {
+    while (bossClock.TimeLeft() || eternalSlot) {
         if (!HasProgressBlockingEnemies()) break;
         if (eternalSlot && cleanup.BossDefeatedThisWave()) break;
         float dt = engine::Time::deltaTime();
         if (!infinite) {
-            bossTimer -= dt;
-            if (bossTimer <= 0) {
-                bossTimer = 0;
-                if (eternalSlot) TriggerBossTimerEnrage();
-            }
+            if (bossClock.Tick(dt) && eternalSlot) TriggerBossTimerEnrage();
         }
         elapsed += dt;
         if (bossTimerFillImage)
-            bossTimerFillImage->fillAmount = infinite ? 1.0f : std::clamp(bossTimer / std::max(bossTimerMax, 1e-6f), 0.0f, 1.0f);
-        if (eternalSlot && !infinite && bossTimerEnrageTriggered) {
+            bossTimerFillImage->fillAmount = infinite ? 1.0f : bossClock.Fill();
+        if (eternalSlot && !infinite && bossClock.Enraged()) {
             double bonus = engine::text::RoundHalfToEven(static_cast<double>(GetCurrentBossEnrageAttackSpeedBonusPercent()));
             SetBossTimerText("Enraged +" + engine::text::FormatInt(static_cast<long long>(bonus)) + "% ATS");
         } else if (infinite) {
             SetBossTimerText(engine::text::FormatInt(static_cast<long long>(std::floor(elapsed))));
         } else {
-            SetBossTimerText(engine::text::FormatInt(static_cast<long long>(std::max(0.0f, std::ceil(bossTimer)))));
+            SetBossTimerText(engine::text::FormatInt(static_cast<long long>(std::max(0.0f, std::ceil(bossClock.Seconds())))));
         }
         co_await engine::NextFrame{};
     }
@@ -131,12 +124,12 @@ engine::Routine EnemySpawnerBody::SpawnBossWave() {
         while (HasProgressBlockingEnemies() && !gameOver) co_await engine::NextFrame{};
 
     // 7.
-    bossTimerActive = false;
+    bossClock.SetActive(false);
     ShowBossTimerDisplay(false);
 
     // 8. Outcome.
     const bool blocking = HasProgressBlockingEnemies();
-    if (!eternalSlot && bossTimer <= 0 && blocking) {
+    if (!eternalSlot && !bossClock.TimeLeft() && blocking) {
         NotifyMilestoneBossAttempted(worldNumber);
         if (DamageMeterManager::Instance) DamageMeterManager::Instance->ResetMeter();
         StopRoutine(texts.StatusRoutine());
@@ -146,9 +139,9 @@ engine::Routine EnemySpawnerBody::SpawnBossWave() {
         } else {
             NotifyBossFightEnded("time_up");
             ClearAllEnemies();
-            battleBoss = false;
+            flow.SetBattleBoss(false);
             waveInWorld = 4;
-            waitingForPlayerAfterBoss = false;
+            flow.SetWaitingForPlayer(false);
             ResetNormalBossWinStreak();
             RefillCastle();
             SetBossButtonVisible(true);
@@ -163,7 +156,7 @@ engine::Routine EnemySpawnerBody::SpawnBossWave() {
         waveInWorld = 4;
         ResetNormalBossWinStreak();
         SetBossButtonVisible(true);
-        battleBoss = false;
+        flow.SetBattleBoss(false);
     } else {
         const int beaten = worldNumber;
         NotifyMilestoneBossAttempted(beaten);
@@ -190,12 +183,12 @@ engine::Routine EnemySpawnerBody::SpawnBossWave() {
         int startWave = ResolveStartingWaveAfterBoss();
         waveInWorld = startWave;
         QueueNormalWaveSkipFeedback(startWave);
-        if (autoContinueAfterBoss) {
+        if (flow.AutoContinue()) {
             SaveData();
         } else {
             waveInWorld = 4;
-            battleBoss = false;
-            waitingForPlayerAfterBoss = true;
+            flow.SetBattleBoss(false);
+            flow.SetWaitingForPlayer(true);
             SetBossButtonVisible(true);
             if (spawnBossButton) spawnBossButton->interactable = true;
             SetBossButtonLabel(BossButtonLabelContinue);
@@ -205,33 +198,33 @@ engine::Routine EnemySpawnerBody::SpawnBossWave() {
 
     // 9. Closing steps.
     HideEternalBossRewardText();
-    bossTimerActive = false;
+    bossClock.SetActive(false);
     ShowBossTimerDisplay(false);
     StopBossMusic();
     if (BossFightScreen && BossFightScreen->activeSelf()) StartRoutine(DeactivatePanelAfterDelay(0.1f));
     ResetBossTimerFillVisuals(true);
-    spawnBossWaveCoroutine = {};
-    currentBoss = nullptr;
+    bossFight.Routine() = {};
+    bossFight.ForgetBoss();
     cleanup.Clear(*this);
-    if (!gameOver && !spawnWavesCoroutine.Running() && autoContinueAfterBoss && !waitingForPlayerAfterBoss)
+    if (!gameOver && !spawnWavesCoroutine.Running() && flow.AutoContinue() && !flow.WaitingForPlayer())
         StartSpawnWavesSafe();
 }
 
 void EnemySpawnerBody::StopCurrentBossFight() {
     const bool wasActive = IsBossFightActive();
-    StopRoutine(spawnBossWaveCoroutine);
-    spawnBossWaveCoroutine = {};
-    bossTimerActive = false;
+    StopRoutine(bossFight.Routine());
+    bossFight.Routine() = {};
+    bossClock.SetActive(false);
     ShowBossTimerDisplay(false);
     StopBossMusic();
     ClearAllEnemies();
     // The boss went back to its pool with the field; a stale reference would keep
     // the fight counting as active.
-    currentBoss = nullptr;
+    bossFight.ForgetBoss();
     StopRoutine(spawnWavesCoroutine);
     spawnWavesCoroutine = {};
     if (wasActive) NotifyBossFightEnded("stopped");
-    battleBoss = false;
+    flow.SetBattleBoss(false);
     waveInWorld = 4;
     // The button may still read "Continue" from the win before this fight.
     SetBossButtonStartLabel();
@@ -243,13 +236,11 @@ void EnemySpawnerBody::StopCurrentBossFight() {
 void EnemySpawnerBody::ResetBossFightStateForManualRetry(std::string_view reason, bool notifyAttempt) {
     NotifyBossFightEnded(reason);
     if (notifyAttempt) NotifyMilestoneBossAttempted(worldNumber);
-    battleBoss = false;
+    flow.SetBattleBoss(false);
     waveInWorld = 4;
-    waitingForPlayerAfterBoss = false;
-    bossTimerActive = false;
-    bossTimer = 0;
-    bossTimerMax = 1;
-    currentBoss = nullptr;
+    flow.SetWaitingForPlayer(false);
+    bossClock.Clear();
+    bossFight.ForgetBoss();
     cleanup.BeginWave(*this);
     if (IsNormalSlotActive()) ResetNormalBossWinStreak();
     ShowBossTimerDisplay(false);
@@ -262,7 +253,8 @@ void EnemySpawnerBody::ResetBossFightStateForManualRetry(std::string_view reason
 }
 
 EnemyMovement* EnemySpawnerBody::GetCurrentBoss() const {
-    return currentBoss ? currentBoss->GetComponent<EnemyMovement>() : nullptr;
+    engine::GameObject* boss = bossFight.Boss();
+    return boss ? boss->GetComponent<EnemyMovement>() : nullptr;
 }
 
 engine::Vector3 EnemySpawnerBody::GetBossSpawnPosition() const {
@@ -272,8 +264,7 @@ engine::Vector3 EnemySpawnerBody::GetBossSpawnPosition() const {
 }
 
 void EnemySpawnerBody::TriggerBossTimerEnrage() {
-    if (bossTimerEnrageTriggered) return;
-    bossTimerEnrageTriggered = true;
+    if (!bossClock.TryEnrage()) return;
     if (bossTimerFillImage) bossTimerFillImage->color = bossTimerEnrageFillColor;
     for (auto& ref : std::vector<engine::Ref<engine::GameObject>>(enemyRegister.Enemies().begin(), enemyRegister.Enemies().end())) {
         auto* enemy = ref ? ref->GetComponent<EnemyMovement>() : nullptr;
@@ -319,29 +310,14 @@ void EnemySpawnerBody::playHearts() {
 
 // --- win streak (normal slot only) ----------------------------------------------------
 
-void EnemySpawnerBody::LoadNormalBossWinStreak() {
-    normalBossWinStreak = IsNormalSlotActive()
-                              ? std::max(DEFAULT_NORMAL_BOSS_WIN_STREAK, RunSaves::NormalBossWinStreak.Get())
-                              : DEFAULT_NORMAL_BOSS_WIN_STREAK;
-}
+void EnemySpawnerBody::LoadNormalBossWinStreak() { winStreak.Load(IsNormalSlotActive()); }
 
-void EnemySpawnerBody::SaveNormalBossWinStreak() {
-    if (!IsNormalSlotActive()) return;
-    RunSaves::NormalBossWinStreak.Set(std::max(DEFAULT_NORMAL_BOSS_WIN_STREAK, normalBossWinStreak));
-}
+void EnemySpawnerBody::SaveNormalBossWinStreak() { winStreak.Save(IsNormalSlotActive()); }
 
-void EnemySpawnerBody::IncrementNormalBossWinStreak() {
-    if (!IsNormalSlotActive()) return;
-    normalBossWinStreak = std::max(DEFAULT_NORMAL_BOSS_WIN_STREAK, std::min(normalBossWinStreak + 1, MAX_NORMAL_BOSS_START_WAVE));
-}
+void EnemySpawnerBody::IncrementNormalBossWinStreak() { winStreak.Increment(IsNormalSlotActive()); }
 
 void EnemySpawnerBody::ResetNormalBossWinStreak() {
-    if (!IsNormalSlotActive()) return;
-    normalBossWinStreak = DEFAULT_NORMAL_BOSS_WIN_STREAK;
-    skipQueue.Clear();
+    if (winStreak.Reset(IsNormalSlotActive())) skipQueue.Clear();
 }
 
-int EnemySpawnerBody::ResolveStartingWaveAfterBoss() const {
-    if (!IsNormalSlotActive()) return 1;
-    return std::clamp(normalBossWinStreak, DEFAULT_NORMAL_BOSS_WIN_STREAK, MAX_NORMAL_BOSS_START_WAVE);
-}
+int EnemySpawnerBody::ResolveStartingWaveAfterBoss() const { return winStreak.StartWave(IsNormalSlotActive()); }

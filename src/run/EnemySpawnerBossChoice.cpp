@@ -152,39 +152,6 @@ bool EnemySpawnerBody::TryPickBossPairAcrossPools(BossSpawnPoolType preferredPoo
     return first.Prefab && second.Prefab && first.Prefab.get() != second.Prefab.get();
 }
 
-bool EnemySpawnerBody::TryBuildPrestigeBossPool() {
-    prestigeBossSelectionBuffer.clear();
-    for (auto& entry : prestigeBossPrefabs) {
-        if (!entry) continue;
-        bool known = std::any_of(prestigeBossSelectionBuffer.begin(), prestigeBossSelectionBuffer.end(),
-                                 [&entry](const engine::Ref<GameObject>& b) { return b.get() == entry.get(); });
-        if (!known) prestigeBossSelectionBuffer.push_back(entry);
-    }
-    if (prestigeBossSelectionBuffer.size() >= 2) return true;
-    prestigeBossSelectionBuffer.clear();
-    return false;
-}
-
-bool EnemySpawnerBody::TrySelectPrestigeBossPair(GameObject*& a, GameObject*& b) {
-    a = b = nullptr;
-    if (!TryBuildPrestigeBossPool()) return false;
-    int count = static_cast<int>(prestigeBossSelectionBuffer.size());
-    int k = engine::Random::Range(0, count);
-    a = prestigeBossSelectionBuffer[static_cast<size_t>(k)].get();
-    prestigeBossSelectionBuffer.erase(prestigeBossSelectionBuffer.begin() + k);
-    b = prestigeBossSelectionBuffer[static_cast<size_t>(engine::Random::Range(0, count - 1))].get();
-    prestigeBossSelectionBuffer.clear();
-    return a && b;
-}
-
-bool EnemySpawnerBody::TryGetPrestigeBossPreviewPrefab(GameObject*& prefab) {
-    prefab = nullptr;
-    if (!TryBuildPrestigeBossPool()) return false;
-    prefab = prestigeBossSelectionBuffer.front().get();
-    prestigeBossSelectionBuffer.clear();
-    return prefab != nullptr;
-}
-
 bool EnemySpawnerBody::IsTwinThreatBossPairActive() const {
     return isPrestigeBoost && IsEternalWaveActive() && EternalRunModifierService::IsTwinThreatActive();
 }
@@ -234,7 +201,7 @@ void EnemySpawnerBody::SpawnBoss() {
     if (spawnPair) {
         GameObject* first = nullptr;
         GameObject* second = nullptr;
-        if (!TrySelectPrestigeBossPair(first, second)) {
+        if (!bossChoice.TrySelectPair(prestigeBossPrefabs, first, second)) {
             TemplateList* pool = &bossPrefabs;
             BossSpawnPoolType preferred = isMidBoss ? BossSpawnPoolType::Mid : BossSpawnPoolType::Standard;
             if (isSpecial) {
@@ -268,7 +235,7 @@ void EnemySpawnerBody::SpawnBoss() {
         GameObject* right = PlaceBoss(second, {x, 2.0f, 0.0f});
         if (twin && left && right)
             ConfigureTwinThreatLinkedBossPair(left->GetComponent<EnemyMovement>(), right->GetComponent<EnemyMovement>());
-        currentBoss = left;
+        bossFight.SetBoss(left);
         OnBossSpawned().Raise(worldNumber);
         return;
     }
@@ -292,6 +259,6 @@ void EnemySpawnerBody::SpawnBoss() {
     if (!prefab) return;
     GameObject* boss = PlaceBoss(prefab, {side == 0 ? -x : x, 2.0f, 0.0f});
     if (!boss) return;
-    currentBoss = boss;
+    bossFight.SetBoss(boss);
     OnBossSpawned().Raise(worldNumber);
 }

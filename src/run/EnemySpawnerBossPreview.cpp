@@ -20,7 +20,7 @@ bool EnemySpawnerBody::TryGetUpcomingBossPreview(engine::BigDouble& nextHp, engi
 
     if (IsTwinThreatBossPairActive() || (isPrestigeBoost && nextWorld >= 100)) {
         engine::GameObject* prefab = nullptr;
-        TryGetPrestigeBossPreviewPrefab(prefab);
+        bossChoice.TryPreview(prestigeBossPrefabs, prefab);
         if (const EnemyMovement* e = EnemyOf(prefab)) base = e->bossHealth;
     } else {
         const TemplateList* pool = &bossPrefabs;

@@ -45,8 +45,8 @@ void EnemySpawnerBody::OnButtonClick() {
     }
     RunSaves::PrestigePausedByRevive.Set(false);
     PPAdapter::Save();
-    flowPausedByRevivePanel = false;
-    if (waitingForPlayerAfterBoss) {
+    flow.SetPausedByRevivePanel(false);
+    if (flow.WaitingForPlayer()) {
         ResumeAfterBossPause();
         return;
     }
@@ -59,13 +59,12 @@ void EnemySpawnerBody::OnButtonClick() {
     // must start its guard now, or the first tap on it slips through.
     TrackBossButtonVisibility(false);
     if (!IsBossButtonVisible() || !spawnBossButton->IsInteractable() || IsBossButtonTapGuardActive()) return;
-    if (waveInWorld != 4 || battleBoss || bossTimerActive || spawnBossWaveCoroutine.Running()) return;
+    if (waveInWorld != 4 || flow.BattleBoss() || bossClock.Active() || bossFight.Running()) return;
     // A tap the guard refused leaves the practice dummies standing.
     if (IsEternalPracticeIntroRunning()) StopEternalPracticeIntro(true);
-    if (firstBossTutorialActive) {
-        firstBossTutorialActive = false;
+    if (firstBossGuide.Active()) {
+        firstBossGuide.Finish();
         HideFirstBossPointer();
-        firstBossTutorialDone = true;
         RunSaves::FirstBossTutorialDone.Set(true);
         PPAdapter::Save();
     }
@@ -82,24 +81,24 @@ void EnemySpawnerBody::StartBossFightFromCurrentState() {
     spawnWavesCoroutine = {};
     if (IsManualEventRunning()) events.StopForBossFight(*this);
     if (lifeManager) lifeManager->ActivateInvulnerability();
-    battleBoss = true;
-    bossTimerActive = true;
+    flow.SetBattleBoss(true);
+    bossClock.SetActive(true);
     SetBossButtonStartLabel();
     SetBossButtonVisible(false);
     ClearAllEnemies();
     ClearCombatProjectilesAndEffects(true);
     waveInWorld = 5;
-    spawnBossWaveCoroutine = StartBossWaveLifecycle();
+    bossFight.Routine() = StartBossWaveLifecycle();
     if (waveText) waveText->gameObject()->SetActive(false);
     StopWaveSkipBannerRoutine();
     StartRoutine(ShowWorldStageText(worldNumber));
 }
 
 void EnemySpawnerBody::ResumeAfterBossPause() {
-    if (!waitingForPlayerAfterBoss) return;
-    waitingForPlayerAfterBoss = false;
-    battleBoss = true;
-    waveInWorld = IsNormalSlotActive() ? std::clamp(normalBossWinStreak, 1, MAX_NORMAL_BOSS_START_WAVE) : 1;
+    if (!flow.WaitingForPlayer()) return;
+    flow.SetWaitingForPlayer(false);
+    flow.SetBattleBoss(true);
+    waveInWorld = winStreak.StartWave(IsNormalSlotActive());
     if (skipQueue.Enabled() && waveInWorld > 1 && IsNormalSlotActive()) QueueNormalWaveSkipFeedback(waveInWorld);
     SetBossButtonVisible(false);
     if (!spawnWavesCoroutine.Running()) StartSpawnWavesSafe();
@@ -107,26 +106,26 @@ void EnemySpawnerBody::ResumeAfterBossPause() {
 
 void EnemySpawnerBody::OnAutoContinueToggle(bool value) {
     if (IsEternalWaveActive()) {
-        autoContinueAfterBoss = true;
+        flow.SetAutoContinue(true);
         RunSaves::AutoContinueAfterBoss.Set(true);
         PPAdapter::Save();
         return;
     }
-    autoContinueAfterBoss = value;
+    flow.SetAutoContinue(value);
     RunSaves::AutoContinueAfterBoss.Set(value);
     PPAdapter::Save();
-    if (autoContinueAfterBoss && waitingForPlayerAfterBoss) ResumeAfterBossPause();
+    if (flow.AutoContinue() && flow.WaitingForPlayer()) ResumeAfterBossPause();
     SetupAutoProgressTooltip();
 }
 
 void EnemySpawnerBody::RestoreBossButtonState() {
     if (spawnBossButton) {
-        const bool hidden = IsEternalWaveActive() || IsManualEventRunning() || waveInWorld != 4 || battleBoss;
+        const bool hidden = IsEternalWaveActive() || IsManualEventRunning() || waveInWorld != 4 || flow.BattleBoss();
         if (hidden) {
             SetBossButtonVisible(false);
-        } else if (!waitingForPlayerAfterBoss) {
+        } else if (!flow.WaitingForPlayer()) {
             SetBossButtonVisible(true);
-            if (firstBossTutorialActive) {
+            if (firstBossGuide.Active()) {
                 ShowFirstBossPointer();
                 return;
             }
@@ -148,13 +147,13 @@ bool EnemySpawnerBody::IsBossButtonTapGuardActive() const {
 bool EnemySpawnerBody::IsInDisplayWorldOne() const { return worldNumber < 11; }
 
 bool EnemySpawnerBody::ShouldRunFirstBossTutorial() const {
-    return !firstBossTutorialDone && !isPrestigeBoost && worldNumber < 11;
+    return firstBossGuide.ShouldRun(isPrestigeBoost, worldNumber);
 }
 
 void EnemySpawnerBody::TryEnterFirstBossTutorialHold() {
-    if (firstBossTutorialActive || firstBossTutorialDone || isPrestigeBoost || std::max(1, worldNumber) > 10) return;
-    firstBossTutorialActive = true;
-    battleBoss = false;
+    if (!firstBossGuide.CanHold(isPrestigeBoost, worldNumber)) return;
+    firstBossGuide.SetActive(true);
+    flow.SetBattleBoss(false);
     waveInWorld = 4;
     if (spawnBossButton) spawnBossButton->interactable = true;
     SetBossButtonLabel(BossButtonLabelFightBoss);
@@ -169,7 +168,7 @@ bool EnemySpawnerBody::HasRequiredAttackLevelForFirstBossPointer() const {
 }
 
 bool EnemySpawnerBody::ShouldShowFirstBossPointer() const {
-    return firstBossTutorialActive && !firstBossTutorialDone && !isPrestigeBoost && std::max(1, worldNumber) <= 10 &&
+    return firstBossGuide.Pointing(isPrestigeBoost, worldNumber) &&
            IsBossButtonVisible() && HasRequiredAttackLevelForFirstBossPointer();
 }
 
@@ -188,7 +187,7 @@ void EnemySpawnerBody::ShowFirstBossPointer() {
         HideFirstBossPointer();
         return;
     }
-    if (!ShouldShowFirstBossPointer() || firstBossPointerInstance || !firstBossPointerPrefab) return;
+    if (!ShouldShowFirstBossPointer() || firstBossGuide.Pointer() || !firstBossPointerPrefab) return;
     engine::GameObject* anchor = nullptr;
     engine::Vector2 offset{};
     PointDirection direction = firstBossPointerDirection;
@@ -199,12 +198,11 @@ void EnemySpawnerBody::ShowFirstBossPointer() {
     if (auto* rect = engine::RectTransform::Of(pointer)) rect->anchoredPosition = offset;
     else pointer->transform().SetLocalPosition({offset.x, offset.y, 0.0f});
     if (auto* hand = pointer->GetComponent<GuidePointer>()) hand->SetDirection(direction);
-    firstBossPointerInstance = pointer;
+    firstBossGuide.SetPointer(pointer);
 }
 
 void EnemySpawnerBody::HideFirstBossPointer() {
-    if (firstBossPointerInstance) engine::Destroy(firstBossPointerInstance.get());
-    firstBossPointerInstance = nullptr;
+    if (engine::GameObject* pointer = firstBossGuide.TakePointer()) engine::Destroy(pointer);
     ReleaseBossGuidePointer();
 }
 

@@ -19,8 +19,8 @@ void EnemySpawnerBody::GameOver() {
     gameOver = true;
     StopRoutine(spawnWavesCoroutine);
     spawnWavesCoroutine = {};
-    StopRoutine(spawnBossWaveCoroutine);
-    spawnBossWaveCoroutine = {};
+    StopRoutine(bossFight.Routine());
+    bossFight.Routine() = {};
 
     if (bossFightWasActive) {
         ResetBossFightStateForManualRetry("game_over", true);
@@ -34,14 +34,14 @@ void EnemySpawnerBody::GameOver() {
     ClearCombatProjectilesAndEffects(false);
     if (lifeManager) lifeManager->ActivateInvulnerability();
 
-    bossTimerActive = false;
+    bossClock.SetActive(false);
     if (waveInWorld < 1) waveInWorld = 1;
     ResetNormalBossWinStreak();
 
     isPrestigeBoost = false;
     EndEternalBoostAtGameOver();
 
-    autoContinueAfterBoss = true;
+    flow.SetAutoContinue(true);
     RunSaves::AutoContinueAfterBoss.Set(true);
     MyGame::PPAdapter::Save();
     if (autoProgressToggle) {
@@ -58,7 +58,7 @@ void EnemySpawnerBody::GameOver() {
 void EnemySpawnerBody::CompleteGameOverRecovery() {
     gameOver = false;
     RestoreBossButtonState();
-    if (!spawnWavesCoroutine.Running() && !spawnBossWaveCoroutine.Running() && autoContinueAfterBoss &&
-        !waitingForPlayerAfterBoss)
+    if (!spawnWavesCoroutine.Running() && !bossFight.Running() && flow.AutoContinue() &&
+        !flow.WaitingForPlayer())
         StartSpawnWavesSafe();
 }

@@ -142,7 +142,7 @@ void EnemySpawnerBody::SetupAutoProgressTooltip() {
     if (!toggle) return;
     auto* trigger = toggle->GetComponent<TooltipTrigger>();
     if (!trigger) trigger = toggle->gameObject()->AddComponent<TooltipTrigger>();
-    trigger->tooltipText = autoContinueAfterBoss ? autoProgressTooltipTextOn : autoProgressTooltipTextOff;
+    trigger->tooltipText = flow.AutoContinue() ? autoProgressTooltipTextOn : autoProgressTooltipTextOff;
     trigger->duration = std::max(0.25f, autoProgressTooltipDuration);
     trigger->backgroundColor = autoProgressTooltipBackground;
     trigger->textColor = autoProgressTooltipTextColor;

@@ -27,7 +27,7 @@ engine::Routine EnemySpawnerBody::StartupWarmupRoutine() {
         LoadData();
         if (waveInWorld > 4) {
             waveInWorld = 4;
-            battleBoss = false;
+            flow.SetBattleBoss(false);
             SetBossButtonVisible(true);
         }
         RestoreBossButtonState();
@@ -121,8 +121,8 @@ void EnemySpawnerBody::StartGame() {
         return;
     }
     if (IsEternalRun()) {
-        flowPausedByRevivePanel = false;
-        waitingForPlayerAfterBoss = false;
+        flow.SetPausedByRevivePanel(false);
+        flow.SetWaitingForPlayer(false);
         RunSaves::PrestigePausedByRevive.Set(false);
         RunSaves::AutoContinueAfterBoss.Set(true);
         PPAdapter::Save();
@@ -140,8 +140,8 @@ void EnemySpawnerBody::StartSpawnWavesSafe() {
         ShowEternalPathChoice();
         return;
     }
-    if (IsEternalPracticeIntroRunning() || flowPausedByRevivePanel || gameOver || IsManualEventRunning() ||
-        bossTimerActive || spawnBossWaveCoroutine.Running() || spawnWavesCoroutine.Running())
+    if (IsEternalPracticeIntroRunning() || flow.PausedByRevivePanel() || gameOver || IsManualEventRunning() ||
+        bossClock.Active() || bossFight.Running() || spawnWavesCoroutine.Running())
         return;
     if (!isActiveAndEnabled()) return;
     spawnWavesCoroutine = StartRoutine(SpawnWaves());

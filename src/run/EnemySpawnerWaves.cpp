@@ -56,7 +56,7 @@ engine::Routine EnemySpawnerBody::SpawnWaves() {
             if (!gameOver) {
                 AdvanceWaveAfterSpawn();
             }
-        } else if (waveInWorld == 4 && battleBoss) {
+        } else if (waveInWorld == 4 && flow.BattleBoss()) {
             co_await SpawnEnemyWave();
             if (!gameOver) {
                 AdvanceWaveAfterSpawn();
@@ -64,26 +64,26 @@ engine::Routine EnemySpawnerBody::SpawnWaves() {
             }
         } else if (waveInWorld == 4) {
             // Farming; now and then a pass is left empty deep into the run.
-            if (wavesSinceLastEvent >= 20 && worldNumber >= 61 && engine::Random::value() < 0.05f) {
-                wavesSinceLastEvent = 0;
+            if (flow.QuietPassPossible(worldNumber) && engine::Random::value() < 0.05f) {
+                flow.SetWavesSinceLastEvent(0);
                 SaveData();
             } else {
                 co_await SpawnEnemyWave();
                 if (!gameOver) {
-                    ++wavesSinceLastEvent;
+                    flow.CountWave();
                     SaveData();
                 }
             }
         } else {
             // An eternal run's boss waves are all wave 5: one resumed after leaving comes
             // back with its fight cut off and must still take the remembered plan of wave 5.
-            if (IsEternalRun()) battleBoss = true;
-            if (!(waveInWorld == 5 && battleBoss)) waveInWorld = 1;
-            spawnBossWaveCoroutine = StartBossWaveLifecycle();
-            while (spawnBossWaveCoroutine.Running()) co_await engine::NextFrame{};
+            if (IsEternalRun()) flow.SetBattleBoss(true);
+            if (!(waveInWorld == 5 && flow.BattleBoss())) waveInWorld = 1;
+            bossFight.Routine() = StartBossWaveLifecycle();
+            while (bossFight.Running()) co_await engine::NextFrame{};
         }
         if (gameOver) co_return;
-        if (waitingForPlayerAfterBoss) {
+        if (flow.WaitingForPlayer()) {
             spawnWavesCoroutine = {};
             co_return;
         }
@@ -112,14 +112,14 @@ engine::Routine EnemySpawnerBody::SpawnEnemyWave() {
 
     const int eliteCap = GetMidWaveEliteCap();
     int elitesPlaced = 0;
-    const bool elitesOn = worldNumber >= 5 && wave >= 1 && wave <= 4 && eliteCap > 0 && (!bossTimerActive || IsEternalRun());
+    const bool elitesOn = worldNumber >= 5 && wave >= 1 && wave <= 4 && eliteCap > 0 && (!bossClock.Active() || IsEternalRun());
     PrepareEliteBadLuckForWave(0);
 
     if (wave != 4) {
         EliteCheckpoints checkpoints = MakeEliteCheckpoints(elitesOn, n);
         PrepareEliteBadLuckForWave(static_cast<int>(checkpoints.size()));
         for (int step = 0; step < n && !gameOver; ++step) {
-            if (!bossTimerActive || IsEternalRun()) {
+            if (!bossClock.Active() || IsEternalRun()) {
                 co_await WaitForNonBossSpawnSlotIfNeeded();
                 if (gameOver) co_return;
                 if (SpawnEnemyFromPrefab(PickUniform(allowed))) RecoverOverflowStacksOnSuccessfulSpawn();
@@ -148,7 +148,7 @@ engine::Routine EnemySpawnerBody::SpawnEnemyWave() {
                 if (SpawnBigEnemyFromList(&allowedBig)) RecoverOverflowStacksOnSuccessfulSpawn();
                 --big;
             } else {
-                if (!bossTimerActive || IsEternalRun()) {
+                if (!bossClock.Active() || IsEternalRun()) {
                     co_await WaitForNonBossSpawnSlotIfNeeded();
                     if (gameOver) co_return;
                     if (SpawnEnemyFromPrefab(PickUniform(allowed))) RecoverOverflowStacksOnSuccessfulSpawn();
@@ -173,7 +173,7 @@ engine::Routine EnemySpawnerBody::SpawnEnemyWave() {
 void EnemySpawnerBody::AdvanceWaveAfterSpawn() {
     ++waveInWorld;
     SaveData();
-    ++wavesSinceLastEvent;
+    flow.CountWave();
     SaveData();
 }
 

@@ -138,7 +138,7 @@ MyGame::ScenePart runEternal("TD", 201, "RunEternal", [](engine::Scene&) {
     EternalCleanupTiming cleanupTiming{spawner->cleanup.VisualDelay()};
     MyGame::ApplyTuning(data, EternalCleanupTimingTable(), cleanupTiming, "run.");
     spawner->cleanup.SetVisualDelay(cleanupTiming.bossCleanupVisualDelay);
-    spawner->prestigeRevivePanel = BuildRevivePanel(look.revivePanelFadeDuration);
+    spawner->revivePrompt.SetPanel(BuildRevivePanel(look.revivePanelFadeDuration));
 
     engine::GameObject* canvas = engine::GameObject::FindWithTag("MainCanvas");
     if (!canvas) return;

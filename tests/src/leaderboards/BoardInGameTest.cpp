@@ -44,7 +44,7 @@ protected:
         EnemySpawnerBody* run = EnemySpawnerBody::Running();
         ASSERT_NE(run, nullptr);
         run->worldNumber = world;
-        run->battleBoss = false;
+        run->flow.SetBattleBoss(false);
         run->waveInWorld = 4;
         run->StartBossFightFromCurrentState();
         for (int i = 0; i < 60 * 30 && run->worldNumber == world; ++i) {

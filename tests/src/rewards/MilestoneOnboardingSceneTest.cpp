@@ -344,8 +344,9 @@ TEST_F(MilestoneOnboarding, TheHandLeavesTheTitleOfWhatItPointsAtReadable) {
     EnemySpawnerBody* run = EnemySpawnerBody::Running();
     ASSERT_NE(run, nullptr);
     run->waveInWorld = 4;
-    run->battleBoss = true;
-    run->firstBossTutorialActive = run->firstBossTutorialDone = false;
+    run->flow.SetBattleBoss(true);
+    run->firstBossGuide.SetActive(false);
+    run->firstBossGuide.SetDone(false);
     run->TryEnterFirstBossTutorialHold();
     Frames(2);
     EXPECT_EQ(PointerParent(), Of(run->SceneRefs().spawnBossButton.get()));
@@ -380,18 +381,19 @@ TEST_F(MilestoneOnboarding, ANewPlayerStartsTheFirstBossFightWithTheUpgradesScre
     EnemySpawnerBody* run = EnemySpawnerBody::Running();
     ASSERT_NE(run, nullptr);
     run->waveInWorld = 4;
-    run->battleBoss = true;
-    run->firstBossTutorialActive = run->firstBossTutorialDone = false;
+    run->flow.SetBattleBoss(true);
+    run->firstBossGuide.SetActive(false);
+    run->firstBossGuide.SetDone(false);
     run->TryEnterFirstBossTutorialHold();
     Frames(30);
     ASSERT_TRUE(run->IsBossButtonVisible());
     EXPECT_EQ(PointerParent(), Of(run->SceneRefs().spawnBossButton.get()));
     shot("new-player-first-boss-upgrades-720x1280");
     engine::UiTestDriver::ClickAt(engine::UiTestDriver::ScreenCenterOf(run->SceneRefs().spawnBossButton->gameObject()));
-    EXPECT_TRUE(run->spawnBossWaveCoroutine.Running()) << "the tap did not start the fight";
+    EXPECT_TRUE(run->bossFight.Running()) << "the tap did not start the fight";
     Frames(30);
     EXPECT_EQ(run->waveInWorld, 5);
-    EXPECT_TRUE(run->firstBossTutorialDone);
+    EXPECT_TRUE(run->firstBossGuide.Done());
     shot("new-player-boss-fight-started-720x1280");
 }
 

@@ -96,7 +96,7 @@ TEST_F(BossDisplay, PreviewTakesTheHealthOfTheTemplateTheWorldWouldFight) {
 TEST_F(BossDisplay, ABossOnTheFieldShowsItsOwnValues) {
     spawner->isPrestigeBoost = true;
     spawner->worldNumber = 6;
-    spawner->battleBoss = false;
+    spawner->flow.SetBattleBoss(false);
     spawner->waveInWorld = 4;
     spawner->StartBossFightFromCurrentState();
     ASSERT_TRUE(RunUntil([&] { return spawner->GetCurrentBoss() != nullptr; }, 2, false));

@@ -191,12 +191,12 @@ TEST_F(CrowdPressureTest, SlotWaitEndsOnceTheEternalBossOfThisWaveIsDown) {
     Run(0.5f, false);
     EXPECT_TRUE(handle.Running()) << "a full eternal field still waits";
     // The wave's last boss falls while its fight runs.
-    spawner->spawnBossWaveCoroutine = spawner->StartRoutine(HoldBossWave());
+    spawner->bossFight.Routine() = spawner->StartRoutine(HoldBossWave());
     spawner->ConsiderEternalBossRushAndAddCleanup(true);
     ASSERT_TRUE(spawner->cleanup.BossDefeatedThisWave());
     Frame(kDt);
     EXPECT_FALSE(handle.Running());
-    spawner->StopRoutine(spawner->spawnBossWaveCoroutine);
+    spawner->StopRoutine(spawner->bossFight.Routine());
     SaveSlotManager::UseSlot(SaveSlot::Normal, false);
 }
 

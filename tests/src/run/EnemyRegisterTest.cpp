@@ -161,7 +161,7 @@ TEST_F(RegisterField, TheWaveBlockingListHoldsEachBlockingEnemyOnceThroughMovesA
         EXPECT_EQ(spawner->BlockingEnemyCount(), expected[i]);
     }
     int completed = 0;
-    auto done = spawner->OnWorldCompleted.Subscribe([&](int) { ++completed; });
+    auto done = spawner->flow.WorldCompleted().Subscribe([&](int) { ++completed; });
     spawner->RemoveEnemyWithoutKill(e[2]);
     EXPECT_EQ(completed, 0);
     spawner->RemoveEnemyWithoutKill(e[4]);

@@ -154,8 +154,10 @@ TEST_F(BossChoice, TwinThreatPairSharesOneHealthPoolAndBothPay) {
 
 TEST_F(BossChoice, DuplicatePrestigeTemplateCountsOnceAndThePairFallsBackToTheStagePool) {
     spawnerprobe::TuningOf(spawner).prestigeBossPrefabs = {bossSpecial, bossSpecial};
-    EXPECT_FALSE(spawner->TryBuildPrestigeBossPool());
-    EXPECT_TRUE(spawner->prestigeBossSelectionBuffer.empty());
+    engine::GameObject* first = nullptr;
+    EXPECT_FALSE(spawner->bossChoice.TryPreview(spawner->Tuning().prestigeBossPrefabs, first));
+    EXPECT_EQ(first, nullptr);
+    EXPECT_TRUE(spawner->bossChoice.Idle());
     spawner->isPrestigeBoost = true;
     spawner->worldNumber = 101;
     spawner->SpawnBoss();

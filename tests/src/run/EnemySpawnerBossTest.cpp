@@ -26,7 +26,7 @@ protected:
 
     // Starts the current world's fight from the button's state, as the player would.
     void FightNow() {
-        spawner->battleBoss = false;
+        spawner->flow.SetBattleBoss(false);
         spawner->waveInWorld = 4;
         spawner->StartBossFightFromCurrentState();
     }
@@ -57,7 +57,7 @@ TEST_F(BossFight, TimerBaseFollowsTheStage) {
     spawner->IncreaseBossTimer(7);
     FightNow();
     Frame(kDt);
-    EXPECT_NEAR(spawner->bossTimerMax, 47.0f, 1e-4f);
+    EXPECT_NEAR(spawner->bossClock.Length(), 47.0f, 1e-4f);
 }
 
 TEST_F(BossFight, WonFightRaisesItsEventsInOrderThenAdvancesAfterThePause) {
@@ -75,21 +75,21 @@ TEST_F(BossFight, WonFightRaisesItsEventsInOrderThenAdvancesAfterThePause) {
     EXPECT_EQ(spawner->waveInWorld, 2) << "first win after a loss starts at wave 2";
     EXPECT_EQ(PPAdapter::GetInt("WorldNumber", 0), 4);
     EXPECT_EQ(PPAdapter::GetInt("NormalBossWinStreak", 0), 2);
-    EXPECT_FALSE(spawner->bossTimerActive);
+    EXPECT_FALSE(spawner->bossClock.Active());
     EXPECT_TRUE(spawner->IsRunLoopRunning());
 }
 
 TEST_F(BossFight, TimeUpFallsBackToFarmingWithoutLosingTheWorld) {
     Record();
     spawner->worldNumber = 6;
-    spawner->normalBossWinStreak = 3;
+    spawner->winStreak.Set(3);
     FightNow();
     life->currentHealth = 1;
     Run(30.5f, false);
     EXPECT_EQ(spawner->worldNumber, 6);
     EXPECT_EQ(spawner->waveInWorld, 4);
-    EXPECT_FALSE(spawner->battleBoss);
-    EXPECT_EQ(spawner->normalBossWinStreak, 1);
+    EXPECT_FALSE(spawner->flow.BattleBoss());
+    EXPECT_EQ(spawner->winStreak.Value(), 1);
     EXPECT_EQ(spawner->CurrentEnemyCount(), 0) << "the field is cleared";
     EXPECT_TRUE(spawner->SceneRefs().spawnBossButton->gameObject()->activeSelf());
     EXPECT_EQ(buttonLabel->text(), "FIGHT BOSS");
@@ -101,7 +101,7 @@ TEST_F(BossFight, TimeUpFallsBackToFarmingWithoutLosingTheWorld) {
 TEST_F(BossFight, LastMomentKillWinsButALivingAddMeansTimeUp) {
     spawner->worldNumber = 2;
     FightNow();
-    ASSERT_TRUE(RunUntil([&] { return spawner->bossTimer <= 0.15f; }, 31, false));
+    ASSERT_TRUE(RunUntil([&] { return spawner->bossClock.Seconds() <= 0.15f; }, 31, false));
     KillTargetable();
     Run(2.2f, false);
     EXPECT_EQ(spawner->worldNumber, 3);
@@ -114,7 +114,7 @@ TEST_F(BossFight, LastMomentKillWinsButALivingAddMeansTimeUp) {
     Run(30.5f, false);
     EXPECT_EQ(spawner->worldNumber, 3);
     EXPECT_EQ(spawner->waveInWorld, 4);
-    EXPECT_FALSE(spawner->battleBoss);
+    EXPECT_FALSE(spawner->flow.BattleBoss());
 }
 
 TEST_F(BossFight, WinStreakPicksTheStartingWaveAndALossResetsIt) {
@@ -162,7 +162,7 @@ TEST_F(BossFight, EternalSlotTimerRunsOutIntoEnrageAndTheFightGoesOn) {
     Run(2.0f, false);
     EnemyMovement* boss = spawner->GetCurrentBoss();
     ASSERT_NE(boss, nullptr);
-    EXPECT_TRUE(spawner->spawnBossWaveCoroutine.Running()) << "no time up in the eternal slot";
+    EXPECT_TRUE(spawner->bossFight.Running()) << "no time up in the eternal slot";
     EXPECT_TRUE(boss->IsBossTimerEnraged());
     EXPECT_FLOAT_EQ(bar->color.r, 1.0f);
     EXPECT_FLOAT_EQ(bar->color.g, 0.2f);
@@ -171,7 +171,7 @@ TEST_F(BossFight, EternalSlotTimerRunsOutIntoEnrageAndTheFightGoesOn) {
 
     enemyprobe::Die(boss);
     Run(2.5f, false);
-    EXPECT_FALSE(spawner->bossTimerActive);
+    EXPECT_FALSE(spawner->bossClock.Active());
     EXPECT_EQ(spawner->worldNumber, 2) << "the fight is won once the boss is down";
     EXPECT_FLOAT_EQ(bar->color.b, 1.0f) << "the bar gets its own colour back";
 }
@@ -182,7 +182,7 @@ TEST_F(BossFight, StoppingTheFightFromOutsideEndsItOnce) {
     buttonLabel->SetText("Continue");
     spawner->waveInWorld = 5;
     spawner->StartGame();
-    ASSERT_TRUE(RunUntil([&] { return spawner->bossTimerActive; }, 2, false));
+    ASSERT_TRUE(RunUntil([&] { return spawner->bossClock.Active(); }, 2, false));
     spawner->StopCurrentBossFight();
     spawner->StopCurrentBossFight();
     EXPECT_EQ(std::count(log.begin(), log.end(), "ended"), 1);

@@ -15,7 +15,7 @@ protected:
     }
     void Farming() {
         spawner->waveInWorld = 4;
-        spawner->battleBoss = false;
+        spawner->flow.SetBattleBoss(false);
         spawner->RestoreBossButtonState();
     }
     engine::Button* button = nullptr;
@@ -28,13 +28,13 @@ TEST_F(BossButton, TapRightAfterTheButtonAppearsIsIgnored) {
     Frame(kDt);
     Farming();
     spawner->OnButtonClick();
-    EXPECT_FALSE(spawner->spawnBossWaveCoroutine.Running()) << "a tap before the frame's update has seen the button";
+    EXPECT_FALSE(spawner->bossFight.Running()) << "a tap before the frame's update has seen the button";
     Frame(0.1f);
     spawner->OnButtonClick();
-    EXPECT_FALSE(spawner->spawnBossWaveCoroutine.Running());
+    EXPECT_FALSE(spawner->bossFight.Running());
     Frame(0.25f);
     spawner->OnButtonClick();
-    EXPECT_TRUE(spawner->spawnBossWaveCoroutine.Running());
+    EXPECT_TRUE(spawner->bossFight.Running());
     EXPECT_EQ(spawner->waveInWorld, 5);
     EXPECT_FALSE(button->gameObject()->activeSelf());
 }
@@ -42,9 +42,9 @@ TEST_F(BossButton, TapRightAfterTheButtonAppearsIsIgnored) {
 TEST_F(BossButton, FirstBossOfTheSaveWaitsForThePlayerOnce) {
     Activate();
     spawner->StartGame();
-    ASSERT_TRUE(RunUntil([&] { return spawner->firstBossTutorialActive; }, 40));
+    ASSERT_TRUE(RunUntil([&] { return spawner->firstBossGuide.Active(); }, 40));
     EXPECT_EQ(spawner->waveInWorld, 4);
-    EXPECT_FALSE(spawner->battleBoss);
+    EXPECT_FALSE(spawner->flow.BattleBoss());
     EXPECT_TRUE(button->gameObject()->activeSelf());
     EXPECT_EQ(buttonLabel->text(), "FIGHT BOSS");
     Run(12.0f);
@@ -52,10 +52,10 @@ TEST_F(BossButton, FirstBossOfTheSaveWaitsForThePlayerOnce) {
     EXPECT_EQ(spawner->worldNumber, 1);
 
     spawner->OnButtonClick();
-    EXPECT_TRUE(spawner->firstBossTutorialDone);
+    EXPECT_TRUE(spawner->firstBossGuide.Done());
     EXPECT_EQ(PPAdapter::GetInt("FirstBossTutorialDone", 0), 1);
     ASSERT_TRUE(RunUntil([&] { return spawner->worldNumber == 3; }, 60)) << "later bosses follow wave 4 by themselves";
-    EXPECT_TRUE(spawner->battleBoss);
+    EXPECT_TRUE(spawner->flow.BattleBoss());
 }
 
 TEST_F(BossButton, WithoutAutoContinueAWonFightWaitsForContinue) {
@@ -63,19 +63,19 @@ TEST_F(BossButton, WithoutAutoContinueAWonFightWaitsForContinue) {
     Activate();
     spawner->OnAutoContinueToggle(false);
     EXPECT_EQ(PPAdapter::GetInt("AutoContinueAfterBoss", 1), 0);
-    spawner->normalBossWinStreak = 2;
+    spawner->winStreak.Set(2);
     Farming();
     Run(0.3f);
     spawner->OnButtonClick();
     Run(3.0f);
-    EXPECT_TRUE(spawner->waitingForPlayerAfterBoss);
+    EXPECT_TRUE(spawner->flow.WaitingForPlayer());
     EXPECT_EQ(spawner->worldNumber, 2);
     EXPECT_EQ(buttonLabel->text(), "Continue");
     EXPECT_TRUE(button->gameObject()->activeSelf());
     EXPECT_FALSE(spawner->IsRunLoopRunning());
 
     spawner->OnButtonClick();
-    EXPECT_FALSE(spawner->waitingForPlayerAfterBoss);
+    EXPECT_FALSE(spawner->flow.WaitingForPlayer());
     EXPECT_EQ(spawner->waveInWorld, 3) << "the streak's starting wave";
     EXPECT_TRUE(spawner->IsRunLoopRunning());
     EXPECT_FALSE(button->gameObject()->activeSelf());
@@ -89,9 +89,9 @@ TEST_F(BossButton, SwitchingAutoContinueOnResumesAWaitingRun) {
     Run(0.3f);
     spawner->OnButtonClick();
     Run(3.0f);
-    ASSERT_TRUE(spawner->waitingForPlayerAfterBoss);
+    ASSERT_TRUE(spawner->flow.WaitingForPlayer());
     spawner->OnAutoContinueToggle(true);
-    EXPECT_FALSE(spawner->waitingForPlayerAfterBoss);
+    EXPECT_FALSE(spawner->flow.WaitingForPlayer());
     EXPECT_TRUE(spawner->IsRunLoopRunning());
 }
 
@@ -102,14 +102,14 @@ TEST_F(BossButton, PressDuringAManualEventStartsNothing) {
     Run(0.3f);
     spawner->events.Enter(ManualEvents::Id::GoblinDungeon);
     spawner->OnButtonClick();
-    EXPECT_FALSE(spawner->spawnBossWaveCoroutine.Running());
+    EXPECT_FALSE(spawner->bossFight.Running());
     EXPECT_EQ(spawner->waveInWorld, 4);
 }
 
 TEST_F(BossButton, PointerNeedsTheAttackLevelEvenWhileTheGuideIsActive) {
     Activate();
     Farming();
-    spawner->firstBossTutorialActive = true;
+    spawner->firstBossGuide.SetActive(true);
     EXPECT_TRUE(button->gameObject()->activeSelf());
     EXPECT_FALSE(spawner->ShouldShowFirstBossPointer()) << "no stat upgrades to read yet";
     engine::GameObject* anchor = nullptr;
@@ -134,7 +134,7 @@ TEST_F(BossButton, WakeRearmsTheFirstBossGuideOnlyWhileFarmingInDisplayWorldOne)
         PPAdapter::SetInt("BattleBoss", c.battle);
         PPAdapter::SetInt("FirstBossTutorialDone", c.done);
         MakeSpawner();
-        EXPECT_EQ(spawner->firstBossTutorialActive, c.active) << c.world << " " << c.wave << " " << c.battle << " " << c.done;
+        EXPECT_EQ(spawner->firstBossGuide.Active(), c.active) << c.world << " " << c.wave << " " << c.battle << " " << c.done;
     }
 }
 
@@ -147,7 +147,7 @@ TEST_F(BossButton, ButtonStateFollowsTheRun) {
     } cases[] = {{4, false, true}, {4, true, false}, {2, false, false}, {5, false, false}};
     for (auto c : cases) {
         spawner->waveInWorld = c.wave;
-        spawner->battleBoss = c.battle;
+        spawner->flow.SetBattleBoss(c.battle);
         spawner->RestoreBossButtonState();
         EXPECT_EQ(button->gameObject()->activeSelf(), c.shown) << c.wave << " " << c.battle;
     }

@@ -26,14 +26,14 @@ protected:
 TEST_F(GameOverAndRecovery, CastleDeathMidWaveKeepsWorldAndWaveAndResetsTheStreak) {
     spawner->worldNumber = 7;
     spawner->waveInWorld = 2;
-    spawner->normalBossWinStreak = 3;
+    spawner->winStreak.Set(3);
     spawner->StartGame();
     ASSERT_TRUE(RunUntil([&] { return spawner->CurrentEnemyCount() >= 2; }, 6, false));
     CastleFalls();
     EXPECT_TRUE(spawner->gameOver);
     EXPECT_EQ(spawner->CurrentEnemyCount(), 0);
     EXPECT_FALSE(spawner->IsRunLoopRunning());
-    EXPECT_EQ(spawner->normalBossWinStreak, 1);
+    EXPECT_EQ(spawner->winStreak.Value(), 1);
     EXPECT_EQ(PPAdapter::GetInt("WaveInWorld", 0), 2);
 
     ASSERT_TRUE(RunUntil([&] { return !spawner->gameOver; }, 5, false)) << "the castle's feedback ends in recovery";
@@ -50,16 +50,16 @@ TEST_F(GameOverAndRecovery, CastleDeathInABossFightEndsItOnceAndFarmsWithTheButt
     DualVolumeControl* music = DualVolumeControl::Create();
     spawner->OnAutoContinueToggle(false);
     spawner->waveInWorld = 4;
-    spawner->battleBoss = false;
+    spawner->flow.SetBattleBoss(false);
     spawner->StartBossFightFromCurrentState();
     Run(0.3f, false);
     ASSERT_TRUE(music->bossMusicSource->isPlaying());
     CastleFalls();
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(spawner->waveInWorld, 4);
-    EXPECT_FALSE(spawner->battleBoss);
-    EXPECT_FALSE(spawner->bossTimerActive);
-    EXPECT_TRUE(spawner->autoContinueAfterBoss) << "game over forces auto-continue on";
+    EXPECT_FALSE(spawner->flow.BattleBoss());
+    EXPECT_FALSE(spawner->bossClock.Active());
+    EXPECT_TRUE(spawner->flow.AutoContinue()) << "game over forces auto-continue on";
     EXPECT_EQ(PPAdapter::GetInt("AutoContinueAfterBoss", 0), 1);
     ASSERT_TRUE(RunUntil([&] { return !spawner->gameOver; }, 5, false));
     EXPECT_TRUE(spawner->SceneRefs().spawnBossButton->gameObject()->activeSelf());

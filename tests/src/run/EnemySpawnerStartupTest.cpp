@@ -46,7 +46,7 @@ TEST_F(StartUp, PendingCloudSnapshotIsWaitedForAtMostTwoRealSeconds) {
     EXPECT_EQ(PoolManager::Instance->CountOf("WalkerA"), 0) << "the pools wait for the saved state";
     ASSERT_TRUE(RunUntil([&] { return spawner->warmup.Complete(); }, 1.5f, false));
     EXPECT_EQ(spawner->waveInWorld, 4) << "a saved boss wave comes back as the farming wave";
-    EXPECT_FALSE(spawner->battleBoss);
+    EXPECT_FALSE(spawner->flow.BattleBoss());
     CloudPrefsBridge::Instance = nullptr;
 }
 
@@ -66,10 +66,10 @@ TEST_F(StartUp, NewWorldWarmsOnlyTheNewlyUnlockedTemplate) {
 
 TEST_F(StartUp, SafeStartRefusesWhileSomethingHoldsTheField) {
     MakeSpawner();
-    spawner->bossTimerActive = true;
+    spawner->bossClock.SetActive(true);
     spawner->StartSpawnWavesSafe();
     EXPECT_FALSE(spawner->IsRunLoopRunning());
-    spawner->bossTimerActive = false;
+    spawner->bossClock.SetActive(false);
     spawner->events.Enter(ManualEvents::Id::Eldrynox);
     spawner->StartSpawnWavesSafe();
     EXPECT_FALSE(spawner->IsRunLoopRunning());

@@ -32,11 +32,11 @@ TEST_F(RunState, SavedRunSurvivesARestartAndABossWaveComesBackAsFarming) {
     Activate();
     spawner->worldNumber = 27;
     spawner->waveInWorld = 5;
-    spawner->additionalBossTimer = 4.5f;
-    spawner->wavesSinceLastEvent = 12;
-    spawner->battleBoss = true;
-    spawner->firstBossTutorialDone = true;
-    spawner->normalBossWinStreak = 3;
+    spawner->bossClock.SetBonus(4.5f);
+    spawner->flow.SetWavesSinceLastEvent(12);
+    spawner->flow.SetBattleBoss(true);
+    spawner->firstBossGuide.SetDone(true);
+    spawner->winStreak.Set(3);
     spawner->SaveData();
     EXPECT_FALSE(Store().HasPendingChanges()) << "SaveData flushes";
     EXPECT_EQ(PPAdapter::GetInt("WaveInWorld", 0), 5);
@@ -48,12 +48,12 @@ TEST_F(RunState, SavedRunSurvivesARestartAndABossWaveComesBackAsFarming) {
     Activate();
     EXPECT_EQ(spawner->worldNumber, 27);
     EXPECT_EQ(spawner->waveInWorld, 4);
-    EXPECT_FALSE(spawner->battleBoss);
+    EXPECT_FALSE(spawner->flow.BattleBoss());
     EXPECT_TRUE(button->gameObject()->activeSelf()) << "farming wave 4 offers the boss again";
-    EXPECT_FLOAT_EQ(spawner->additionalBossTimer, 4.5f);
-    EXPECT_EQ(spawner->wavesSinceLastEvent, 12);
-    EXPECT_TRUE(spawner->firstBossTutorialDone);
-    EXPECT_EQ(spawner->normalBossWinStreak, 3);
+    EXPECT_FLOAT_EQ(spawner->bossClock.Bonus(), 4.5f);
+    EXPECT_EQ(spawner->flow.WavesSinceLastEvent(), 12);
+    EXPECT_TRUE(spawner->firstBossGuide.Done());
+    EXPECT_EQ(spawner->winStreak.Value(), 3);
 }
 
 TEST_F(RunState, WakeRepairsStoredFlagsAndStreak) {
@@ -65,18 +65,18 @@ TEST_F(RunState, WakeRepairsStoredFlagsAndStreak) {
     EXPECT_FALSE(spawner->isPrestigeBoost);
     EXPECT_EQ(PPAdapter::GetInt("IsPrestigeBoostActive", -1), 0);
     EXPECT_EQ(PPAdapter::GetInt("PrestigePausedByRevive", -1), 0);
-    EXPECT_TRUE(spawner->autoContinueAfterBoss);
+    EXPECT_TRUE(spawner->flow.AutoContinue());
     EXPECT_EQ(PPAdapter::GetInt("AutoContinueAfterBoss", -1), 1);
-    EXPECT_EQ(spawner->normalBossWinStreak, 1);
+    EXPECT_EQ(spawner->winStreak.Value(), 1);
 }
 
 TEST_F(RunState, EternalSlotStreakIsAlwaysOneAndNeverWritten) {
     SaveSlotManager::UseSlot(SaveSlot::Eternal, true);
     PPAdapter::SetInt("NormalBossWinStreak", 4);
     MakeSpawner();
-    EXPECT_EQ(spawner->normalBossWinStreak, 1);
+    EXPECT_EQ(spawner->winStreak.Value(), 1);
     PPAdapter::DeleteKey("NormalBossWinStreak");
-    spawner->normalBossWinStreak = 3;
+    spawner->winStreak.Set(3);
     spawner->SaveData();
     EXPECT_FALSE(PPAdapter::HasKey("NormalBossWinStreak"));
     EXPECT_TRUE(PPAdapter::HasKey("WorldNumber"));
@@ -107,7 +107,7 @@ TEST_F(RunState, SavedWorldAndWaveOutsideTheirRangeAreClampedOnLoad) {
 TEST_F(RunState, SuppressedSaveWritesAndFlushesNothing) {
     MakeSpawner();
     PPAdapter::Save();
-    spawner->suppressSaveData = true;
+    spawner->flow.SuppressSaves();
     spawner->worldNumber = 9;
     spawner->SaveData();
     EXPECT_FALSE(PPAdapter::HasKey("WorldNumber"));
@@ -127,10 +127,10 @@ TEST_F(RunState, BossFightIsActiveFromAnyOfItsMarks) {
     MakeSpawner();
     EXPECT_FALSE(spawner->IsBossFightActive());
     spawner->waveInWorld = 5;
-    EXPECT_TRUE(spawner->IsBossFightActive()) << "battleBoss and wave 5";
-    spawner->battleBoss = false;
+    EXPECT_TRUE(spawner->IsBossFightActive()) << "a battle at wave 5";
+    spawner->flow.SetBattleBoss(false);
     EXPECT_FALSE(spawner->IsBossFightActive());
-    spawner->bossTimerActive = true;
+    spawner->bossClock.SetActive(true);
     EXPECT_TRUE(spawner->IsBossFightActive());
 }
 

@@ -18,7 +18,7 @@ protected:
 
 TEST_F(WaveLoop, WorldOneWavesGrowAndFarmingRepeatsWaveFour) {
     MakeSpawner();
-    spawner->battleBoss = false;
+    spawner->flow.SetBattleBoss(false);
     spawner->StartGame();
     ASSERT_TRUE(RunUntil([&] { return killsByWave[4] >= 8; }, 60));
     Run(1.0f);  // the pass ends once its last enemy is gone
@@ -29,14 +29,14 @@ TEST_F(WaveLoop, WorldOneWavesGrowAndFarmingRepeatsWaveFour) {
     EXPECT_EQ(spawner->waveInWorld, 4);
     EXPECT_EQ(spawner->worldNumber, 1);
     EXPECT_EQ(PPAdapter::GetInt("WaveInWorld", 0), 4);
-    EXPECT_EQ(spawner->wavesSinceLastEvent, 5);
+    EXPECT_EQ(spawner->flow.WavesSinceLastEvent(), 5);
 }
 
 TEST_F(WaveLoop, WorldTenFarmingWaveHasOneBigEnemyAmongTenSteps) {
     MakeSpawner();
     spawner->worldNumber = 10;
     spawner->waveInWorld = 4;
-    spawner->battleBoss = false;
+    spawner->flow.SetBattleBoss(false);
     spawner->StartGame();
     ASSERT_TRUE(RunUntil([&] { return killsByWave[4] >= 10; }, 30));
     Run(1.0f);
@@ -59,12 +59,12 @@ TEST_F(WaveLoop, DeepFarmingSometimesLeavesAPassEmpty) {
     MakeSpawner();
     spawner->worldNumber = 61;
     spawner->waveInWorld = 4;
-    spawner->battleBoss = false;
-    spawner->wavesSinceLastEvent = 20;
+    spawner->flow.SetBattleBoss(false);
+    spawner->flow.SetWavesSinceLastEvent(20);
     Script({0.01f});
     spawner->StartGame();
     Run(3.2f, false);
-    EXPECT_EQ(spawner->wavesSinceLastEvent, 0);
+    EXPECT_EQ(spawner->flow.WavesSinceLastEvent(), 0);
     EXPECT_EQ(spawner->CurrentEnemyCount(), 0);
     EXPECT_EQ(PPAdapter::GetInt("WavesSinceLastEvent", -1), 0);
     Run(4.0f, false);
@@ -74,11 +74,11 @@ TEST_F(WaveLoop, DeepFarmingSometimesLeavesAPassEmpty) {
 TEST_F(WaveLoop, WaveFiveWithoutBossFlagRestartsTheWorldAndStillFightsTheBoss) {
     MakeSpawner();
     spawner->waveInWorld = 5;
-    spawner->battleBoss = false;
+    spawner->flow.SetBattleBoss(false);
     spawner->StartGame();
     Run(0.6f, false);
     EXPECT_EQ(spawner->waveInWorld, 1);
-    EXPECT_TRUE(spawner->spawnBossWaveCoroutine.Running());
+    EXPECT_TRUE(spawner->bossFight.Running());
     ASSERT_NE(spawner->GetCurrentBoss(), nullptr);
 }
 
@@ -86,7 +86,7 @@ TEST_F(WaveLoop, HeldBossTimerPlacesNoNormalEnemiesButTheWaveStillEnds) {
     MakeSpawner();
     spawner->StartGame();
     ASSERT_TRUE(RunUntil([&] { return killsByWave[1] >= 1; }, 5));
-    spawner->bossTimerActive = true;
+    spawner->bossClock.SetActive(true);
     ASSERT_TRUE(RunUntil([&] { return spawner->waveInWorld == 2; }, 5));
     EXPECT_LT(killsByWave[1], 5);
 }
@@ -94,7 +94,7 @@ TEST_F(WaveLoop, HeldBossTimerPlacesNoNormalEnemiesButTheWaveStillEnds) {
 TEST_F(WaveLoop, EmptyTemplateListEndsWavesAtOnce) {
     MakeSpawner();
     spawnerprobe::TuningOf(spawner).enemyPrefabs.clear();
-    spawner->battleBoss = false;
+    spawner->flow.SetBattleBoss(false);
     spawner->StartGame();
     ASSERT_TRUE(RunUntil([&] { return spawner->waveInWorld == 4; }, 10, false));
     EXPECT_EQ(spawner->CurrentEnemyCount(), 0);

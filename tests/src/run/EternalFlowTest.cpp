@@ -70,8 +70,8 @@ TEST_F(EternalFlowTest, TheResetStopsEveryFlowWritesNothingMoreAndTheNewRunStart
     EXPECT_FALSE(spawner->IsRunLoopRunning());
     EXPECT_FALSE(spawner->IsManualEventRunning());
     EXPECT_FALSE(spawner->isEventActive);
-    EXPECT_FALSE(spawner->bossTimerActive);
-    EXPECT_TRUE(spawner->battleBoss);
+    EXPECT_FALSE(spawner->bossClock.Active());
+    EXPECT_TRUE(spawner->flow.BattleBoss());
     EXPECT_FALSE(spawner->IsBossButtonVisible());
     EXPECT_EQ(spawnerprobe::CurrentEnemyCount(spawner), 0);
 

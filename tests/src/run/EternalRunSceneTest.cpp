@@ -473,7 +473,7 @@ TEST_F(EternalRunScene, DummiesUntilStartWaveThenTheBossFallRevivesAndHome) {
     life->ApplyTrueSelfDamagePercent(1.0f);
     Frame();
     EXPECT_EQ(s->SceneRefs().victoryText->text(), "Try Again");
-    PrestigeRevivePanel* panel = s->prestigeRevivePanel.get();
+    PrestigeRevivePanel* panel = s->revivePrompt.Panel();
     ASSERT_TRUE(panel);
     Seconds(0.3f);
     ASSERT_TRUE(panel->IsShown());
@@ -494,10 +494,10 @@ TEST_F(EternalRunScene, DummiesUntilStartWaveThenTheBossFallRevivesAndHome) {
     EXPECT_EQ(s->worldNumber, 1);
 
     // The next fall revives at once.
-    const int panels = s->revivePanelsShown;
+    const int panels = s->revivePrompt.PanelsShown();
     life->ApplyTrueSelfDamagePercent(1.0f);
     Frame();
-    EXPECT_EQ(s->revivePanelsShown, panels);
+    EXPECT_EQ(s->revivePrompt.PanelsShown(), panels);
     EXPECT_EQ(life->currentHealth, life->maxHealth);
     EXPECT_TRUE(s->isPrestigeBoost);
 
@@ -653,10 +653,10 @@ TEST_F(EternalRunScene, TheBossSoulAnnouncementGoesWithItsFightAndSitsUnderTheFl
     life->isInvulnerable = false;
     life->ApplyTrueSelfDamagePercent(1.0f);
     Frame();
-    ASSERT_TRUE(s->prestigeRevivePanel && s->prestigeRevivePanel->IsShown());
+    ASSERT_TRUE(s->revivePrompt.Panel() && s->revivePrompt.Panel()->IsShown());
     EXPECT_FALSE(shown->activeInHierarchy()) << "castle fallen";
 
-    ASSERT_TRUE(UiTestDriver::Click(s->prestigeRevivePanel->reviveButton->gameObject()));
+    ASSERT_TRUE(UiTestDriver::Click(s->revivePrompt.Panel()->reviveButton->gameObject()));
     Seconds(2.5f);
     ASSERT_NO_FATAL_FAILURE(startBoss());
     // The fight stopped from outside, as a manual retry does.

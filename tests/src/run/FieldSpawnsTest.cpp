@@ -38,7 +38,7 @@ TEST_F(FieldSpawnsField, FullCapRefusesANormalSpawnAndCountsPressure) {
 
 TEST_F(FieldSpawnsField, DuringABossFightOnlyTheCapFirstSpawnsCountPressure) {
     FillCap();
-    spawner->bossTimerActive = true;
+    spawner->bossClock.SetActive(true);
     SpawnerTuning::TemplateList bigs = {big};
     struct Case {
         const char* name;
@@ -90,7 +90,7 @@ TEST_F(FieldSpawnsField, AreaThatRejectsEveryDrawFallsBackToItsCentreWithAWarnin
 TEST_F(FieldSpawnsField, KillsAreCountedAndTheLastBlockingDeathCompletesTheWorld) {
     int kills = 0, completed = 0;
     auto a = spawner->OnEnemyKilled.Subscribe([&] { ++kills; });
-    auto b = spawner->OnWorldCompleted.Subscribe([&](int) { ++completed; });
+    auto b = spawner->flow.WorldCompleted().Subscribe([&](int) { ++completed; });
     ASSERT_TRUE(spawner->SpawnEnemyFromPrefab(normalA));
     ASSERT_TRUE(spawner->SpawnEnemyFromPrefab(normalB));
     auto* extra = spawner->SpawnEnemyFromSpawnPanelInternal(normalA, 1.0f, false, false);

@@ -67,7 +67,7 @@ protected:
         spawner->spawnWavesCoroutine = {};
         spawner->ClearAllEnemies();
         spawner->waveInWorld = wave;
-        spawner->battleBoss = battleBoss;
+        spawner->flow.SetBattleBoss(battleBoss);
         spawner->SetBossButtonVisible(button);
     }
 
@@ -104,7 +104,7 @@ TEST_F(RunEvents, ChaosWithoutMultiplierPlacesOnlyTheTrollAndReturns) {
     spawnerprobe::TuningOf(spawner).eventMultiplier = 0;
     spawnerprobe::TuningOf(spawner).eventDuration = 0;
     spawner->StartManualEvent(static_cast<int>(Id::ChaosEvent));
-    EXPECT_TRUE(spawner->bossTimerActive);
+    EXPECT_TRUE(spawner->bossClock.Active());
     Run(1.3f, false);
     ASSERT_EQ(Live().size(), 1u);
     EXPECT_EQ(enemyprobe::Face(Live()[0])->gameObject()->name().rfind("Troll", 0), 0u);
@@ -114,7 +114,7 @@ TEST_F(RunEvents, ChaosWithoutMultiplierPlacesOnlyTheTrollAndReturns) {
     EXPECT_FALSE(spawner->IsManualEventRunning());
     EXPECT_FALSE(spawner->isEventActive);
     EXPECT_EQ(spawner->waveInWorld, 3);
-    EXPECT_TRUE(spawner->battleBoss);
+    EXPECT_TRUE(spawner->flow.BattleBoss());
 }
 
 TEST_F(RunEvents, TheChaosIntroLineShowsInTheEventColour) {
@@ -137,7 +137,7 @@ TEST_F(RunEvents, AnEventReturnsToTheWaveItInterrupted) {
     EXPECT_TRUE(enemyprobe::Face(Live()[0])->isPassiveEventEnemy);
     KillAll();
     EXPECT_FALSE(spawner->IsManualEventRunning());
-    EXPECT_FALSE(spawner->bossTimerActive);
+    EXPECT_FALSE(spawner->bossClock.Active());
     EXPECT_EQ(spawner->waveInWorld, 4);
     EXPECT_TRUE(spawner->IsBossButtonVisible());
 
@@ -147,7 +147,7 @@ TEST_F(RunEvents, AnEventReturnsToTheWaveItInterrupted) {
     ASSERT_EQ(Live().size(), 1u);
     KillAll();
     EXPECT_EQ(spawner->waveInWorld, 2);
-    EXPECT_TRUE(spawner->battleBoss);
+    EXPECT_TRUE(spawner->flow.BattleBoss());
     EXPECT_FALSE(spawner->IsBossButtonVisible());
 
     // From the boss wave: back to farming wave 4 with the button, the fight not resumed.
@@ -156,7 +156,7 @@ TEST_F(RunEvents, AnEventReturnsToTheWaveItInterrupted) {
     ASSERT_EQ(Live().size(), 1u);
     KillAll();
     EXPECT_EQ(spawner->waveInWorld, 4);
-    EXPECT_FALSE(spawner->battleBoss);
+    EXPECT_FALSE(spawner->flow.BattleBoss());
     EXPECT_TRUE(spawner->IsBossButtonVisible());
 }
 
@@ -200,7 +200,7 @@ TEST_F(RunEvents, AnEventWithoutItsEnemyEndsAndGivesTheEntryBack) {
         portals->StartConfirmedEvent(c.id);
         Run(c.wait, false);
         EXPECT_FALSE(spawner->IsManualEventRunning()) << static_cast<int>(c.id);
-        EXPECT_FALSE(spawner->bossTimerActive) << static_cast<int>(c.id);
+        EXPECT_FALSE(spawner->bossClock.Active()) << static_cast<int>(c.id);
         EXPECT_FALSE(portals->IsEventActive(c.id)) << static_cast<int>(c.id);
         EXPECT_EQ(portals->GetChargesLeft(c.id), 1) << static_cast<int>(c.id);
         EXPECT_EQ(spawner->waveInWorld, 3);

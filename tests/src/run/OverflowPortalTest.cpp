@@ -166,7 +166,7 @@ TEST_F(OverflowPortalField, ABossWaveTakesItAwayWithoutAKillAndRestoresThePooled
 
 TEST_F(OverflowPortalField, ABossTimerAtTheEndOfACountdownRemovesIt) {
     Open();
-    spawner->bossTimerActive = true;
+    spawner->bossClock.SetActive(true);
     while (engine::Time::time() < 12.5f) Frame(kDt);
     EXPECT_FALSE(spawner->overflowPortal.Active());
     EXPECT_EQ(Count(troll), 0);

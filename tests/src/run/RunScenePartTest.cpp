@@ -65,7 +65,9 @@ TEST_F(RunScene, SpawnerComesWiredWithTheDesignersLists) {
                       pool == &spawner->Tuning().bossPrefabs || pool == &spawner->Tuning().specialBossPrefabs ||
                           pool == &spawner->Tuning().midBossPrefabs || pool == &spawner->Tuning().prestigeBossPrefabs);
         }
-    EXPECT_TRUE(spawner->TryBuildPrestigeBossPool()) << "the eternal pairs have two distinct bosses";
+    engine::GameObject* firstPrestigeBoss = nullptr;
+    EXPECT_TRUE(spawner->bossChoice.TryPreview(spawner->Tuning().prestigeBossPrefabs, firstPrestigeBoss))
+        << "the eternal pairs have two distinct bosses";
     EXPECT_EQ(spawner->GetEnemyUnlockWorldNumber(EnemySpawnerBody::EnemyPrefabGroup::Normal, 1), 11);
 
     ASSERT_TRUE(spawner->SceneRefs().spawnPanel);
@@ -99,7 +101,7 @@ TEST_F(RunScene, AFightStoppedFromOutsideLeavesNoTimerOnScreen) {
     ASSERT_NE(spawner, nullptr);
     Frame();
     spawner->waveInWorld = 4;
-    spawner->battleBoss = false;
+    spawner->flow.SetBattleBoss(false);
     spawner->StartBossFightFromCurrentState();
     for (int i = 0; i < 10; ++i) Frame();
     ASSERT_TRUE(spawner->SceneRefs().bossTimerFillImage->gameObject()->activeInHierarchy());
@@ -287,14 +289,14 @@ protected:
     EnemyBody* FightBoss() {
         Frame();
         spawner->waveInWorld = 4;
-        spawner->battleBoss = false;
+        spawner->flow.SetBattleBoss(false);
         spawner->StartBossFightFromCurrentState();
-        for (int i = 0; i < 120 && !spawner->currentBoss; ++i) Frame();
-        if (!spawner->currentBoss) return nullptr;
+        for (int i = 0; i < 120 && !spawner->bossFight.Boss(); ++i) Frame();
+        if (!spawner->bossFight.Boss()) return nullptr;
         // The castle holds, so the fight runs as long as the test needs.
         LifeManager* castle = spawner->SceneRefs().lifeManager.get();
         castle->maxHealth = castle->currentHealth = engine::BigDouble(1, 12);
-        auto* boss = spawner->currentBoss->GetComponent<EnemyBody>();
+        auto* boss = spawner->bossFight.Boss()->GetComponent<EnemyBody>();
         for (int i = 0; i < 10 && !boss->healthInitializedThisSpawn; ++i) Frame();
         return boss;
     }

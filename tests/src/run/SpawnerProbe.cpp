@@ -8,7 +8,7 @@ namespace spawnerprobe {
 EnemySpawner* Running() { return EnemySpawnerBody::Running(); }
 EnemySpawner* AddRun(engine::GameObject* go) { return go->AddComponent<EnemySpawnerBody>(); }
 int CurrentEnemyCount(EnemySpawner* run) { return EnemySpawnerBody::Of(run)->CurrentEnemyCount(); }
-int RevivePanelsShown(EnemySpawner* run) { return EnemySpawnerBody::Of(run)->revivePanelsShown; }
+int RevivePanelsShown(EnemySpawner* run) { return EnemySpawnerBody::Of(run)->revivePrompt.PanelsShown(); }
 int YellowEliteRewardDropsToday(EnemySpawner* run) { return EnemySpawnerBody::Of(run)->badLuck.YellowDropsToday(); }
 int AttackUpgradeLevel(EnemySpawner* run) { return EnemySpawnerBody::Of(run)->GetAttackUpgradeLevel(); }
 void ClearAllEnemies(EnemySpawner* run) { EnemySpawnerBody::Of(run)->ClearAllEnemies(); }

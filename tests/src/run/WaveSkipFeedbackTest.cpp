@@ -125,7 +125,7 @@ protected:
     }
 
     void FightNow() {
-        spawner->battleBoss = false;
+        spawner->flow.SetBattleBoss(false);
         spawner->waveInWorld = 4;
         spawner->StartBossFightFromCurrentState();
     }
@@ -136,7 +136,7 @@ protected:
 
 TEST_F(WaveSkip, AWonBossWithStreakTwoCelebratesBeforeTheWaveThreeBanner) {
     spawner->worldNumber = 4;
-    spawner->normalBossWinStreak = 2;
+    spawner->winStreak.Set(2);
     FightNow();
     std::vector<std::string> seen = Watch(8.0f, 0.01f);
     std::vector<std::string> steps;

@@ -32,13 +32,13 @@ protected:
         Archer::Instance->gameObject()->SetActive(false);  // only the spells hurt
         Frame();
         spawner->waveInWorld = 4;
-        spawner->battleBoss = false;
+        spawner->flow.SetBattleBoss(false);
         spawner->StartBossFightFromCurrentState();
-        for (int i = 0; i < 120 && !spawner->currentBoss; ++i) Frame();
-        ASSERT_TRUE(spawner->currentBoss);
+        for (int i = 0; i < 120 && !spawner->bossFight.Boss(); ++i) Frame();
+        ASSERT_TRUE(spawner->bossFight.Boss());
         LifeManager* castle = spawner->SceneRefs().lifeManager.get();
         castle->maxHealth = castle->currentHealth = engine::BigDouble(1, 12);
-        boss = spawner->currentBoss->GetComponent<EnemyMovement>();
+        boss = spawner->bossFight.Boss()->GetComponent<EnemyMovement>();
         for (int i = 0; i < 10 && !enemyprobe::HealthInitializedThisSpawn(boss); ++i) Frame();
         for (int i = 0; i < 600 && !boss->IsTargetable(); ++i) Frame();
     }

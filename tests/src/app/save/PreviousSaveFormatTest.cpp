@@ -71,10 +71,10 @@ TEST_F(PreviousSaveFormatTest, EveryTableReadsTheOldEntries) {
     go->SetActive(true);
     EXPECT_EQ(run->worldNumber, 37);
     EXPECT_EQ(run->waveInWorld, 3);
-    EXPECT_FLOAT_EQ(run->additionalBossTimer, 2.5f);
-    EXPECT_EQ(run->wavesSinceLastEvent, 4);
-    EXPECT_FALSE(run->battleBoss);
-    EXPECT_TRUE(run->firstBossTutorialDone);
+    EXPECT_FLOAT_EQ(run->bossClock.Bonus(), 2.5f);
+    EXPECT_EQ(run->flow.WavesSinceLastEvent(), 4);
+    EXPECT_FALSE(run->flow.BattleBoss());
+    EXPECT_TRUE(run->firstBossGuide.Done());
 
     // Written back, the entries keep their old names and forms.
     run->SaveData();

@@ -218,10 +218,11 @@ void HoldAtTheFirstBoss(EnemySpawnerBody& run) {
     ASSERT_TRUE(run.warmup.Complete());
     // Wave 4 spawned on the way to the save's first boss.
     run.waveInWorld = 4;
-    run.battleBoss = true;
-    run.firstBossTutorialActive = run.firstBossTutorialDone = false;
+    run.flow.SetBattleBoss(true);
+    run.firstBossGuide.SetActive(false);
+    run.firstBossGuide.SetDone(false);
     run.TryEnterFirstBossTutorialHold();
-    ASSERT_TRUE(run.firstBossTutorialActive);
+    ASSERT_TRUE(run.firstBossGuide.Active());
 }
 
 constexpr size_t kMastery = 4;
@@ -424,10 +425,10 @@ TEST_P(BossButtonOverScreens, ATapOnFightBossStartsTheFightOrTheButtonIsHidden) 
         return;
     }
     UiTestDriver::ClickAt(UiTestDriver::ScreenCenterOf(button));
-    EXPECT_TRUE(run->spawnBossWaveCoroutine.Running()) << "the tap landed on " << PathOf(
+    EXPECT_TRUE(run->bossFight.Running()) << "the tap landed on " << PathOf(
         engine::EventSystem::RaycastUI(UiTestDriver::ScreenCenterOf(button)).gameObject.get());
     EXPECT_EQ(run->waveInWorld, 5);
-    EXPECT_TRUE(run->firstBossTutorialDone);
+    EXPECT_TRUE(run->firstBossGuide.Done());
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, BossButtonOverScreens,
@@ -1205,8 +1206,8 @@ TEST_P(EternalLayout, ThePathThePreparationTheBossTheReviveAndTheEternalPanel) {
     Frames(90);
     ASSERT_TRUE(run->IsBossButtonVisible());
     ASSERT_TRUE(UiTestDriver::Click(run->SceneRefs().spawnBossButton->gameObject())) << Size() << ": Start Wave covered";
-    for (int i = 0; i < 600 && !run->currentBoss; ++i) Frames(1);
-    ASSERT_TRUE(run->currentBoss) << "no boss came after Start Wave";
+    for (int i = 0; i < 600 && !run->bossFight.Boss(); ++i) Frames(1);
+    ASSERT_TRUE(run->bossFight.Boss()) << "no boss came after Start Wave";
     EXPECT_FALSE(run->intro.Active());
     Frames(60);
     DismissLines();
@@ -1220,15 +1221,15 @@ TEST_P(EternalLayout, ThePathThePreparationTheBossTheReviveAndTheEternalPanel) {
     // The revive panel.
     {
         const Shown before = ShownObjects();
-        ASSERT_TRUE(run->prestigeRevivePanel);
-        run->prestigeRevivePanel->Show();
+        ASSERT_TRUE(run->revivePrompt.Panel());
+        run->revivePrompt.Panel()->Show();
         Frames(30);
         Check("eternal revive panel", &before);
-        engine::GameObject* revive = run->prestigeRevivePanel->gameObject();
+        engine::GameObject* revive = run->revivePrompt.Panel()->gameObject();
         ASSERT_TRUE(revive->transform().Find("Box"));
         for (const std::string& line : TextsShowingThroughPanel(revive->transform().Find("Box")->gameObject()))
             ADD_FAILURE() << Size() << ", eternal revive panel: " << line;
-        run->prestigeRevivePanel->Hide();
+        run->revivePrompt.Panel()->Hide();
         Frames(30);
     }
 

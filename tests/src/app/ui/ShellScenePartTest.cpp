@@ -286,9 +286,9 @@ TEST_F(ShellScene, BothFramingsShowTheCastleTheArcherTheSpawnAreasAndTheBossPlac
 TEST_F(ShellScene, AfterTheCastleFallsOneTapOnFightBossStartsTheFight) {
     LifeManager* castle = engine::FindObjectOfType<LifeManager>();
     ASSERT_TRUE(castle && spawner && spawner->SceneRefs().spawnBossButton);
-    EnemySpawnerBody::Of(spawner)->battleBoss = false;
+    EnemySpawnerBody::Of(spawner)->flow.SetBattleBoss(false);
     spawnerprobe::SetWaveInWorld(spawner, 4);
-    EnemySpawnerBody::Of(spawner)->firstBossTutorialDone = true;
+    EnemySpawnerBody::Of(spawner)->firstBossGuide.SetDone(true);
     EnemySpawnerBody::Of(spawner)->RestoreBossButtonState();
     Frames(30);
     ASSERT_TRUE(EnemySpawnerBody::Of(spawner)->IsBossButtonVisible());
@@ -299,19 +299,19 @@ TEST_F(ShellScene, AfterTheCastleFallsOneTapOnFightBossStartsTheFight) {
     ASSERT_TRUE(castle->gameOverPanel->activeSelf());
     ASSERT_TRUE(EnemySpawnerBody::Of(spawner)->IsBossButtonVisible());
     ASSERT_TRUE(UiTestDriver::Click(spawner->SceneRefs().spawnBossButton->gameObject()));
-    EXPECT_TRUE(EnemySpawnerBody::Of(spawner)->battleBoss);
+    EXPECT_TRUE(EnemySpawnerBody::Of(spawner)->flow.BattleBoss());
 }
 
 TEST_F(ShellScene, TheAutoContinueToggleExplainsItselfForTwoAndAHalfSeconds) {
     ASSERT_TRUE(spawner && spawner->SceneRefs().autoProgressToggle);
     spawner->SceneRefs().autoProgressToggle->gameObject()->SetActive(true);
-    EnemySpawnerBody::Of(spawner)->autoContinueAfterBoss = false;
+    EnemySpawnerBody::Of(spawner)->flow.SetAutoContinue(false);
     spawner->SceneRefs().autoProgressToggle->SetIsOnWithoutNotify(false);
     EnemySpawnerBody::Of(spawner)->SetupAutoProgressTooltip();
     Frame();
     ASSERT_TRUE(UiTestDriver::Click(spawner->SceneRefs().autoProgressToggle->gameObject()));
     TooltipSystem* tip = TooltipSystem::Instance;
-    EXPECT_TRUE(EnemySpawnerBody::Of(spawner)->autoContinueAfterBoss);
+    EXPECT_TRUE(EnemySpawnerBody::Of(spawner)->flow.AutoContinue());
     EXPECT_TRUE(tip->IsVisible());
     EXPECT_EQ(tip->tooltipText->text(), "Auto Continue: ON");
     Frames(140, 1.0f / 60);  // 2.33 s
