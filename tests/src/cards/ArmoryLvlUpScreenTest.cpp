@@ -210,7 +210,9 @@ TEST_F(ArmoryLvlUpScreenTest, TheCostLineAndTheButtonFollowTheCardAndTheTotal) {
         const ItemRef card = Bow(c.rarity, c.level);
         host.total = c.rich ? BigDouble(1e12) : BigDouble(0.0);
         screen.Enter(host, card);
-        if (c.text) EXPECT_EQ(screen.CostText()->text(), c.text) << c.level << " " << c.intro;
+        if (c.text) {
+            EXPECT_EQ(screen.CostText()->text(), c.text) << c.level << " " << c.intro;
+        }
         EXPECT_EQ(host.buttons.LvlUp()->interactable, c.can) << c.level << " " << c.intro;
         EXPECT_EQ(screen.DisabledOverlay()->activeSelf(), !c.can);
         const int before = card->cLvl;

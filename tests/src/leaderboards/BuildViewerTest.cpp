@@ -322,7 +322,9 @@ TEST_F(BuildViewerPanel, EachSlotSaysWhatTheMetadataHoldsAndNamesShowAsTyped) {
         viewer->ShowLeaderboardCardDetailPanel(row, "Ann", 4, c.metadata);
         ASSERT_TRUE(viewer->IsOpen());
         EXPECT_EQ(Cards(), c.cards);
-        if (c.cards == none) EXPECT_EQ(viewer->orbsRow()->transform().childCount(), 0) << "and no slot rows";
+        if (c.cards == none) {
+            EXPECT_EQ(viewer->orbsRow()->transform().childCount(), 0) << "and no slot rows";
+        }
     }
 }
 

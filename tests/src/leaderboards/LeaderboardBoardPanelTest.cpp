@@ -335,7 +335,9 @@ TEST_F(LeaderboardBoardPanelPages, TheBuildButtonSitsJustAfterTheDrawnNameAndNev
         EXPECT_FLOAT_EQ(button->anchoredPosition.x - 28, left + drawn + 5);
         EXPECT_FLOAT_EQ(button->anchoredPosition.y, name->anchoredPosition.y);
         EXPECT_EQ(button->sizeDelta, (engine::Vector2{56, 56}));
-        if (!c.cutToFit) EXPECT_GT(row->NameText->preferredWidth(), field - 61) << "a name past its field";
+        if (!c.cutToFit) {
+            EXPECT_GT(row->NameText->preferredWidth(), field - 61) << "a name past its field";
+        }
     }
 }
 

@@ -39,7 +39,9 @@ TEST_F(LeaderboardSignInServices, StartUpTakesTheSessionsIdAndASecondClientStays
     EXPECT_FALSE(second->signIn().initialised()) << "a second client never starts";
     second->SubmitScore(5, true);
     Run(2);
-    if (second) EXPECT_FALSE(second->signIn().initialised());
+    if (second) {
+        EXPECT_FALSE(second->signIn().initialised());
+    }
     EXPECT_EQ(gate_->scorePosts, posts) << "nor sends anything";
     EXPECT_EQ(LeaderboardManager::Instance, lb);
 }

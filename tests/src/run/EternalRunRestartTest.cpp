@@ -122,8 +122,9 @@ TEST(EternalRunRestart, HomeRestoresTheNormalRunAndItsSoulsAndTheEternalFlagsSur
     BootAgain(folder.Path());
     ASSERT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Normal);
     // The earnings of the time away come first: their panel covers the HUD's second column.
-    if (engine::GameObject* away = engine::GameObject::Find("OfflineEarningsPanel"); away && away->activeInHierarchy())
+    if (engine::GameObject* away = engine::GameObject::Find("OfflineEarningsPanel"); away && away->activeInHierarchy()) {
         ASSERT_TRUE(OfflineEarningsManager::Instance && UiTestDriver::Click(OfflineEarningsManager::Instance->claimGoldButton->gameObject()));
+    }
     vtest::StepHeadless(0.5);
     ASSERT_TRUE(UiTestDriver::Click("EternalWaveButton"));
     ASSERT_TRUE(UiTestDriver::Click("EternalWaveStartButton"));

@@ -59,7 +59,9 @@ TEST_F(LoadoutTabRow, PaintShowsTheFirstTabsLitBossAndOwnLabels) {
         const Row& w = want[static_cast<size_t>(i)];
         EXPECT_EQ(Tab(i)->gameObject()->activeSelf(), w.shown);
         EXPECT_EQ(LabelOf(i)->text(), w.text);
-        if (w.shown) EXPECT_EQ(LabelOf(i)->color, w.textColor);
+        if (w.shown) {
+            EXPECT_EQ(LabelOf(i)->color, w.textColor);
+        }
     }
     auto* bg = dynamic_cast<engine::Image*>(Tab(0)->targetGraphic());
     ASSERT_NE(bg, nullptr);

@@ -61,8 +61,12 @@ TEST(RunSaves, EveryReaderOfTheSavedWorldTakesTheRunsRange) {
     EXPECT_EQ(Find<FlaskManagerBody>()->GetPacingWorldNumber(), max);
     EXPECT_EQ(RunSaves::SavedWorldNumber(), max);
     EXPECT_EQ(PetManagerBody::GetCurrentWorldNumberForUnlockChecks(), max);
-    if (auto* spells = Find<SpellManagerBody>()) EXPECT_EQ(spells->GetCurrentWorldNumber(), max);
-    if (auto* milestones = Find<MilestoneManagerBody>()) EXPECT_EQ(milestones->RunWorldNumber(), max);
+    if (auto* spells = Find<SpellManagerBody>()) {
+        EXPECT_EQ(spells->GetCurrentWorldNumber(), max);
+    }
+    if (auto* milestones = Find<MilestoneManagerBody>()) {
+        EXPECT_EQ(milestones->RunWorldNumber(), max);
+    }
     EXPECT_GT(Find<FlaskManagerBody>()->GetExpectedEnemyKillsPerMinute(max), 0.0f);
     vtest::EndHeadlessRun();
 }

@@ -822,7 +822,9 @@ protected:
         manager->AddOwnedPet(extra);
         Frames(5);
         for (PetListItemView* item : engine::FindObjectsOfType<PetListItemView>())
-            if (item->Pet() == extra) ASSERT_TRUE(UiTestDriver::Click(item->gameObject()));
+            if (item->Pet() == extra) {
+                ASSERT_TRUE(UiTestDriver::Click(item->gameObject()));
+            }
         Frames(20);
         if (engine::Button* equip = pets->DetailPanel()->EquipButton(); equip && equip->IsInteractable()) {
             ASSERT_TRUE(UiTestDriver::Click(equip->gameObject()));
@@ -833,8 +835,9 @@ protected:
             ASSERT_TRUE(tips && tips->IsVisible());
             const engine::Rect tip = engine::RectTransform::Of(tips->tooltipText->gameObject())->ScreenRect();
             for (engine::Label* stat : pets->DetailPanel()->gameObject()->GetComponentsInChildren<engine::Label>())
-                if (stat->gameObject()->name().find("Stat") != std::string::npos && !stat->plainText().empty())
+                if (stat->gameObject()->name().find("Stat") != std::string::npos && !stat->plainText().empty()) {
                     EXPECT_FALSE(tip.Overlaps(Ink(*stat))) << Size() << ": the slot hint covers " << PathOf(stat->gameObject());
+                }
         }
         ASSERT_TRUE(UiTestDriver::Click("Close"));
         Frames(10);
@@ -1054,7 +1057,9 @@ TEST_P(FirstClaimLayout, TheStripBehindTheBarAndTheRisingRewardOfTheFirstClaim) 
     ASSERT_TRUE(UiTestDriver::Click(milestones->panel.Bound().claimButton->gameObject())) << Size() << ": CLAIM covered";
     engine::Label* reward = milestones->panel.Bound().rewardPopupText.get();
     ASSERT_EQ(reward->text(), "+10");
-    if (CurrencyManager::Instance) EXPECT_EQ(CurrencyManager::Instance->soulShards, shards + 10);
+    if (CurrencyManager::Instance) {
+        EXPECT_EQ(CurrencyManager::Instance->soulShards, shards + 10);
+    }
     // It rises past the HUD's column (Stats nearest) and the screen's other controls: over none.
     std::vector<engine::GameObject*> controls;
     for (engine::Selectable* s : engine::FindObjectsOfType<engine::Selectable>())
