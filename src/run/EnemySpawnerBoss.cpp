@@ -266,7 +266,12 @@ engine::Vector3 EnemySpawnerBody::GetBossSpawnPosition() const {
 void EnemySpawnerBody::TriggerBossTimerEnrage() {
     if (!bossClock.TryEnrage()) return;
     if (bossTimerFillImage) bossTimerFillImage->color = bossTimerEnrageFillColor;
-    for (auto& ref : std::vector<engine::Ref<engine::GameObject>>(enemyRegister.Enemies().begin(), enemyRegister.Enemies().end())) {
+    // begin() closes the list's holes, so it is read before end(): as two arguments of one
+    // call their order is unspecified, and an end read first would be left past the new end.
+    const EnemyList& live = enemyRegister.Enemies();
+    const auto first = live.begin();
+    const std::vector<engine::Ref<engine::GameObject>> standing(first, live.end());
+    for (auto& ref : standing) {
         auto* enemy = ref ? ref->GetComponent<EnemyMovement>() : nullptr;
         if (enemy && enemy->isBoss) StartBossTimerEnrageOn(enemy);
     }
