@@ -12,8 +12,14 @@ namespace {
 
 class BossChoiceTest : public vtest::EngineTest {
 protected:
-    engine::GameObject* a = engine::GameObject::Create("A");
-    engine::GameObject* b = engine::GameObject::Create("B");
+    // Made after the fixture's reset: objects made before it would be freed by it.
+    void SetUp() override {
+        EngineTest::SetUp();
+        a = engine::GameObject::Create("A");
+        b = engine::GameObject::Create("B");
+    }
+    engine::GameObject* a = nullptr;
+    engine::GameObject* b = nullptr;
     BossChoice choice;
 };
 
