@@ -11,19 +11,24 @@ uint64_t enables = 0;
 template <class Fn>
 void ForGroups(const GameObject* g, Fn&& fn) {
     for (; g; g = g->transform().parent() ? g->transform().parent()->gameObject() : nullptr) {
-        // Widgets know their group; other objects (a world canvas's owner) are searched.
-        const PanelGroup* group = nullptr;
-        if (auto* rt = RectTransform::Of(g))
-            group = rt->parts().panel;
-        else
-            group = g->GetComponent<PanelGroup>();
-        if (!group || !group->enabled() || !group->IsAlive()) continue;
+        const PanelGroup* group = PanelGroup::LiveOn(g);
+        if (!group) continue;
         fn(*group);
         if (group->ignoreParentGroups) return;
     }
 }
 
 }  // namespace
+
+const PanelGroup* PanelGroup::LiveOn(const GameObject* g) {
+    // Widgets know their group; other objects (a world canvas's owner) are searched.
+    const PanelGroup* group = nullptr;
+    if (auto* rt = RectTransform::Of(g))
+        group = rt->parts().panel;
+    else
+        group = g->GetComponent<PanelGroup>();
+    return group && group->enabled() && group->IsAlive() ? group : nullptr;
+}
 
 float PanelGroup::EffectiveAlpha(const GameObject* g) {
     float a = 1;

@@ -22,6 +22,9 @@ public:
     static float EffectiveAlpha(const GameObject* g);
     static bool EffectiveInteractable(const GameObject* g);
     static bool EffectiveBlocksRaycasts(const GameObject* g);
+    // The switched-on group on g itself (a widget knows its own; other objects are
+    // searched), or null: the step each upward walk over groups takes.
+    static const PanelGroup* LiveOn(const GameObject* g);
 
     // Groups switched on (added, enabled, their object shown) so far: kept draw lists
     // know where the groups over their widgets sit until this moves.

@@ -258,13 +258,8 @@ struct GroupsAbove {
 void FindGroupsAbove(const Transform* t, GroupsAbove& out) {
     out.alphas.clear();
     for (; t; t = t->parent()) {
-        const GameObject* g = t->gameObject();
-        const PanelGroup* group = nullptr;
-        if (auto* rt = RectTransform::Of(g))
-            group = rt->parts().panel;
-        else
-            group = g->GetComponent<PanelGroup>();
-        if (!group || !group->enabled() || !group->IsAlive()) continue;
+        const PanelGroup* group = PanelGroup::LiveOn(t->gameObject());
+        if (!group) continue;
         out.alphas.push_back(group->alpha);
         if (group->ignoreParentGroups) return;
     }
