@@ -18,11 +18,16 @@
 #include "engine/core/Startup.h"
 #include "engine/data/JsonRecord.h"
 #include "engine/data/PrefStore.h"
+#include "src/cards/CardMakers.h"
 #include "support/EngineFixture.h"
 
 using engine::BigDouble;
 using MyGame::PPAdapter;
 using ItemRef = SoulArmoryManagerBody::ItemRef;
+
+using cardtest::Artifact;
+using cardtest::Legendary;
+using cardtest::Stat;
 
 namespace {
 
@@ -56,24 +61,6 @@ protected:
         engine::Application::ResetForTests();
         Boot(slot);
         return m = Make();
-    }
-    static ItemRef Stat(CardType type) {
-        return std::make_shared<Item>(0, 0, 0, 0, 0, Rarity::Rare, BigDouble(0.0), type, 1);
-    }
-    static ItemRef Legendary(LegendaryPrefix prefix, float value) {
-        ItemRef card = Stat(CardType::Bow);
-        card->rarity = Rarity::Legendary;
-        card->legendaryPrefix = prefix;
-        card->legendaryPrefixValue = value;
-        return card;
-    }
-    static ItemRef Artifact(Rarity rarity, int stack, float value = 100, bool premium = false) {
-        auto a = std::make_shared<Item>(0, 0, 0, 0, 0, rarity, BigDouble(0.0), CardType::Artifact, 1);
-        a->artifactEffectType = ArtifactEffectType::SoulRefillCurrentSlider;
-        a->artifactEffectValue = value;
-        a->stackCount = stack;
-        a->isPremiumArtifact = premium;
-        return a;
     }
     Item& Starter(int slot) { return *m->GetEquippedItems()[static_cast<size_t>(slot)]; }
 

@@ -25,11 +25,16 @@
 #include "engine/data/PrefStore.h"
 #include "cards/LegendaryCodexManager.h"
 #include "flask/SoulBank.h"
+#include "src/cards/CardMakers.h"
 #include "support/EngineFixture.h"
 
 using engine::BigDouble;
 using MyGame::PPAdapter;
 using ItemRef = SoulArmoryManagerBody::ItemRef;
+
+using cardtest::Artifact;
+using cardtest::Legendary;
+using cardtest::Stat;
 
 namespace {
 
@@ -73,9 +78,6 @@ protected:
         CardHooks::eternalStatWorldNumber = [](int) { return 50; };
         return m = Make();
     }
-    static ItemRef Stat(CardType type) {
-        return std::make_shared<Item>(0, 0, 0, 0, 0, Rarity::Rare, BigDouble(0.0), type, 1);
-    }
     static ItemRef Mythic(EternalMythicEffect effect, float value, int minutes) {
         ItemRef card = Stat(CardType::Bow);
         card->rarity = Rarity::Legendary;
@@ -84,21 +86,6 @@ protected:
         card->mythicEffectValue = value;
         card->mythicGoldMinutes = minutes;
         return card;
-    }
-    static ItemRef Legendary(LegendaryPrefix prefix, float value) {
-        ItemRef card = Stat(CardType::Bow);
-        card->rarity = Rarity::Legendary;
-        card->legendaryPrefix = prefix;
-        card->legendaryPrefixValue = value;
-        return card;
-    }
-    static ItemRef Artifact(Rarity rarity, int stack, float value = 100, bool premium = false) {
-        auto a = std::make_shared<Item>(0, 0, 0, 0, 0, rarity, BigDouble(0.0), CardType::Artifact, 1);
-        a->artifactEffectType = ArtifactEffectType::SoulRefillCurrentSlider;
-        a->artifactEffectValue = value;
-        a->stackCount = stack;
-        a->isPremiumArtifact = premium;
-        return a;
     }
     // Into the inventory without the automatic taking.
     ItemRef Own(ItemRef card) {

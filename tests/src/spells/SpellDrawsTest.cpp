@@ -10,22 +10,7 @@ using MyGame::PPAdapter;
 
 namespace {
 
-class SpellDraws : public spelltest::SpellsTest {
-protected:
-    SpellManagerBody* m = nullptr;
-    CurrencyManager* shards = nullptr;
-    std::shared_ptr<engine::ScriptedRandom> random = std::make_shared<engine::ScriptedRandom>();
-    void SetUp() override {
-        SpellsTest::SetUp();
-        configs = {{SpellRarity::Common, {{SpellRarity::Common, 90}, {SpellRarity::Legendary, 10}}}};
-        engine::Random::SetSource(random);
-        shards = MakeShards(1000);
-        MakeLevels({SpellRarity::Common, SpellRarity::Rare, SpellRarity::Legendary});
-        m = MakeManager();
-        Frame();
-    }
-    void OwnBoomerang() { m->AddSpellToInventory(m->GetSpellByName("Boomerang")); }
-};
+class SpellDraws : public spelltest::OwnedSpellsTest {};
 
 TEST_F(SpellDraws, TheTenthDrawWithoutALegendaryIsForcedAndTheCounterIsSavedByName) {
     OwnBoomerang();

@@ -140,4 +140,23 @@ protected:
     std::vector<SpellSpawnConfiguration> configs;
 };
 
+// A manager with a shard holder, three draw levels and a scripted random source: the
+// draw and upgrade suites both start from it.
+class OwnedSpellsTest : public SpellsTest {
+protected:
+    SpellManagerBody* m = nullptr;
+    CurrencyManager* shards = nullptr;
+    std::shared_ptr<engine::ScriptedRandom> random = std::make_shared<engine::ScriptedRandom>();
+    void SetUp() override {
+        SpellsTest::SetUp();
+        configs = {{SpellRarity::Common, {{SpellRarity::Common, 90}, {SpellRarity::Legendary, 10}}}};
+        engine::Random::SetSource(random);
+        shards = MakeShards(1000);
+        MakeLevels({SpellRarity::Common, SpellRarity::Rare, SpellRarity::Legendary});
+        m = MakeManager();
+        Frame();
+    }
+    void OwnBoomerang() { m->AddSpellToInventory(m->GetSpellByName("Boomerang")); }
+};
+
 }  // namespace spelltest
