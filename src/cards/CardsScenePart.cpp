@@ -213,7 +213,7 @@ void BuildScreen(SoulArmoryManagerBody& armory, const MyGame::DataFile& data) {
     equipped->sizeDelta = {0, areaHeight};
     armory.Detail().SetEquippedRoot(equipped->gameObject());
     static const std::array<const char*, 3> kNames = {"Bow", "Armor", "Spell"};
-    armory.equippedCardSlots.clear();
+    armory.EquippedSlots().ClearHolders();
     for (int i = 0; i < 3; ++i) {
         engine::RectTransform* holder =
             Place(UiFactory::CreateNode(std::string("EquippedSlot") + kNames[i], &equipped->transform()),
@@ -237,7 +237,7 @@ void BuildScreen(SoulArmoryManagerBody& armory, const MyGame::DataFile& data) {
         label->alignment = engine::TextAnchor::UpperCenter;
         label->color = Color(0.85f, 0.82f, 0.75f, 1);
         label->raycastTarget = false;
-        armory.equippedCardSlots.push_back(holder);
+        armory.EquippedSlots().AddHolder(holder);
     }
 
     // The loadout tabs: a column left of the slots (hidden with them behind the detail view).

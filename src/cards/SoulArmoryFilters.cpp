@@ -70,8 +70,8 @@ void SoulArmoryManagerBody::StartLockSelectMode() {
             c->SetLockSelectIndicator(c->itemData->isLocked);
         }
     for (size_t i = 0; i < loadouts_.Worn().size(); ++i)
-        if (loadouts_.Worn()[i] && equippedCardInstances[i])
-            if (Card* view = equippedCardInstances[i]->GetComponent<Card>()) {
+        if (loadouts_.Worn()[i])
+            if (Card* view = equippedSlots_.CardView(static_cast<int>(i))) {
                 view->ShowLockSelectCircle(true);
                 view->SetLockSelectIndicator(loadouts_.Worn()[i]->isLocked);
             }
@@ -91,11 +91,10 @@ void SoulArmoryManagerBody::ToggleEquippedCardLockState(int slot) {
     const ItemRef card = loadouts_.Worn()[static_cast<size_t>(slot)];
     if (!card) return;
     lockMode_.Toggle(card);
-    if (const auto& view = equippedCardInstances[static_cast<size_t>(slot)])
-        if (Card* c = view->GetComponent<Card>()) {
-            c->SetLockSelectIndicator(card->isLocked);
-            c->SetPermanentLockIconVisible(card->isLocked);
-        }
+    if (Card* c = equippedSlots_.CardView(slot)) {
+        c->SetLockSelectIndicator(card->isLocked);
+        c->SetPermanentLockIconVisible(card->isLocked);
+    }
     if (DualVolumeControl::Instance) DualVolumeControl::Instance->PlayLockSound();
 }
 
@@ -107,8 +106,7 @@ void SoulArmoryManagerBody::ShowLockIconOf(const ItemRef& card) {
         }
     const int slot = GetCurrentEquippedSlotIndex(card);
     if (slot >= 0)
-        if (const auto& view = equippedCardInstances[static_cast<size_t>(slot)])
-            if (Card* c = view->GetComponent<Card>()) c->SetPermanentLockIconVisible(card->isLocked);
+        if (Card* c = equippedSlots_.CardView(slot)) c->SetPermanentLockIconVisible(card->isLocked);
 }
 
 void SoulArmoryManagerBody::EndLockSelectMode(bool apply) {
@@ -117,8 +115,8 @@ void SoulArmoryManagerBody::EndLockSelectMode(bool apply) {
         for (InventoryCardUI* c : grid_.Cells())
             if (c && c->itemData) c->SetPermanentLockIconVisible(c->itemData->isLocked);
         for (size_t i = 0; i < loadouts_.Worn().size(); ++i)
-            if (loadouts_.Worn()[i] && equippedCardInstances[i])
-                if (Card* view = equippedCardInstances[i]->GetComponent<Card>())
+            if (loadouts_.Worn()[i])
+                if (Card* view = equippedSlots_.CardView(static_cast<int>(i)))
                     view->SetPermanentLockIconVisible(loadouts_.Worn()[i]->isLocked);
         lockMode_.End();  // the save below stores these locks
         SaveAllCardLoadouts();
@@ -131,9 +129,7 @@ void SoulArmoryManagerBody::EndLockSelectMode(bool apply) {
     UpdateExtractAllButtonState();
     for (InventoryCardUI* c : grid_.Cells())
         if (c) c->HideLockSelectOverlays();
-    for (const auto& view : equippedCardInstances)
-        if (view)
-            if (Card* c = view->GetComponent<Card>()) c->HideLockSelectOverlays();
+    equippedSlots_.ForEachCardView([](int, Card& c) { c.HideLockSelectOverlays(); });
     if (currentlySelectedItemInInventory && IsCardViewVisible() && buttons_.Extract())
         buttons_.Extract()->interactable = !currentlySelectedItemInInventory->isLocked;
 }

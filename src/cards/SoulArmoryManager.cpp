@@ -38,6 +38,18 @@ engine::Button* SoulArmoryManagerBody::EquipButton() const { return buttons_.Equ
 engine::Button* SoulArmoryManagerBody::UpgradeButton() const { return buttons_.Upgrade().get(); }
 engine::Button* SoulArmoryManagerBody::LvlUpButton() const { return buttons_.LvlUp().get(); }
 
+engine::GameObject* SoulArmoryManagerBody::ResolveCardStatsPrefab() const {
+    return templates_.ForSlots(IsEternalWaveActive());
+}
+
+void SoulArmoryManagerBody::RebuildEquippedSlots(bool applyStats) {
+    equippedSlots_.Rebuild(loadouts_.Worn(), ResolveCardStatsPrefab(), IsEternalWaveActive(),
+                           [this, applyStats](const ItemRef& card) {
+                               if (applyStats) ApplyStatsToSystems(card);
+                           });
+    if (IsCardViewVisible()) RefreshCompareButtonState(currentlySelectedItemInInventory);
+}
+
 void SoulArmoryManagerBody::UpdateInventoryDisplay(bool keepSelection) { grid_.Refresh(*this, keepSelection); }
 
 void SoulArmoryManagerBody::SetInventoryCardsRuntimeActive(bool isActive, bool flushPendingRefresh) {

@@ -5,8 +5,8 @@
 // The owner of every soul card: the inventory, the card loadouts with the one marked for
 // bosses, the soul power total and the armory save; it pushes the equipped cards into the
 // field, and stacks and shares artifact cards.
-// SoulArmoryManager.cpp: state, identity and the forwards to the parts and modules;
-// SoulArmoryPush.cpp: the slot views. Modules without state, each with the body as its
+// SoulArmoryManager.cpp: state, identity and the forwards to the parts and modules.
+// Modules without state, each with the body as its
 // Host: ArmorySave.h (the save and the load), LoadoutSwitching.h, EternalCards.h,
 // CardIntake.h, ArmoryReset.h.
 //
@@ -28,6 +28,7 @@
 //   CardViewTemplates.h     the card view templates and which one a view takes
 //   ArmoryButtons.h         the screen's buttons and the labels they go back to
 //   ArmoryDetailView.h      the detail view, its card view and the equipped row it covers
+//   ArmoryEquippedSlots.h   the equipped slots' holders and the card view in each
 //   ArmoryCompareView.h     the compare view, its card and the buttons it covers
 //   ArmoryFilterRow.h       the filter row with the deleted-cards button at its end
 //   ArmoryGrid.h            the card grid: cells, filter, held-back refreshes (the body is its Host)
@@ -45,6 +46,7 @@
 #include "cards/ArmoryButtons.h"
 #include "cards/ArmoryCompareView.h"
 #include "cards/ArmoryDetailView.h"
+#include "cards/ArmoryEquippedSlots.h"
 #include "cards/ArmoryFilterRow.h"
 #include "cards/ArmoryGrid.h"
 #include "cards/ArmoryLvlUpScreen.h"
@@ -150,21 +152,20 @@ public:
 
     // ---- the screen: grid, detail view, buttons (all optional) ----
     ItemRef currentlySelectedItemInInventory;
-    std::vector<engine::Ref<engine::RectTransform>> equippedCardSlots;
-    std::array<engine::Ref<engine::GameObject>, 3> equippedCardInstances;
     engine::Ref<ConfirmationPanel> confirmationPanel;
     bool IsInUpgradeMode() const override { return lvlUp_.InUpgradeMode(); }
     ItemRef SelectedCard() const override { return currentlySelectedItemInInventory; }
     const std::vector<InventoryCardUI*>& InventoryCells() const override { return grid_.Cells(); }
     engine::RectTransform* InventoryContent() const override { return grid_.Content(); }
-    bool HasEquippedSlotView(int slot) const override {
-        return slot >= 0 && slot < 3 && equippedCardInstances[static_cast<size_t>(slot)];
-    }
+    bool HasEquippedSlotView(int slot) const override { return equippedSlots_.Shows(slot); }
     engine::Button* EquipButton() const override;
     engine::Button* UpgradeButton() const override;
     engine::Button* LvlUpButton() const override;
     ArmoryDetailView& Detail() { return detail_; }
     const ArmoryDetailView& Detail() const { return detail_; }
+    // The equipped slots' holders (the scene part adds them) and the card views in them.
+    ArmoryEquippedSlots& EquippedSlots() { return equippedSlots_; }
+    const ArmoryEquippedSlots& EquippedSlots() const { return equippedSlots_; }
     // Taps the screen binds to the armory (the slot holders).
     engine::SubscriptionSet screenSubscriptions;
 
@@ -478,6 +479,7 @@ private:
     ArmoryFilterRow filterRow_;
     ArmoryCompareView compare_;
     ArmoryDetailView detail_;
+    ArmoryEquippedSlots equippedSlots_;
     ArmoryLvlUpScreen lvlUp_;
     DeletedCardHistory history_;
     NewCardOrder newCards_;

@@ -47,9 +47,8 @@ void SoulArmoryManagerBody::HandleSingleSelect(InventoryCardUI* cell) {
 
 ItemRef SoulArmoryManagerBody::GetDisplayedEquippedItem(int slot) const {
     if (slot < 0 || slot >= 3) return nullptr;
-    if (const auto& view = equippedCardInstances[static_cast<size_t>(slot)])
-        if (Card* card = view->GetComponent<Card>())
-            if (card->boundItem) return card->boundItem;
+    if (Card* card = equippedSlots_.CardView(slot))
+        if (card->boundItem) return card->boundItem;
     return loadouts_.Worn()[static_cast<size_t>(slot)];
 }
 
@@ -251,21 +250,7 @@ void SoulArmoryManagerBody::OnClosePreviewButtonClicked() {
 void SoulArmoryManagerBody::UpdateEquippedSlotForItem(const ItemRef& item) {
     const int slot = GetCurrentEquippedSlotIndex(item);
     if (slot < 0) return;
-    const auto i = static_cast<size_t>(slot);
-    if (equippedCardInstances[i]) engine::Destroy(equippedCardInstances[i].get());
-    equippedCardInstances[i] = nullptr;
-    engine::GameObject* prefab = ResolveCardStatsPrefab();
-    if (!prefab || i >= equippedCardSlots.size() || !equippedCardSlots[i]) return;
-    engine::GameObject* copy = engine::Instantiate(prefab, &equippedCardSlots[i]->transform(), false);
-    copy->transform().SetLocalPosition({0, 0, 0});
-    copy->SetActive(true);
-    if (Card* view = copy->GetComponent<Card>()) {
-        view->SetStatsFromItem(item);
-        view->suppressSoulPowerDisplay = IsEternalWaveActive();
-        if (IsEternalWaveActive()) view->cardRarity = GetEquippedViewRarity(item.get());
-        view->ShowCardImmediately();
-    }
-    equippedCardInstances[i] = copy;
+    equippedSlots_.Show(slot, ResolveCardStatsPrefab(), item, IsEternalWaveActive());
 }
 
 // ---- equip and unequip ----

@@ -115,8 +115,8 @@ void SoulArmoryManagerBody::ExtractSelectedCards() {
 
 void SoulArmoryManagerBody::EnsureDetailViewReferences() {
     if (!detail_.EquippedRoot()) {
-        for (const auto& slot : equippedCardSlots)
-            if (slot)
+        for (int i = 0; i < equippedSlots_.HolderCount(); ++i)
+            if (engine::RectTransform* slot = equippedSlots_.Holder(i))
                 if (engine::Transform* parent = slot->transform().parent()) {
                     detail_.SetEquippedRoot(parent->gameObject());
                     break;
@@ -272,6 +272,5 @@ int SoulArmoryManagerBody::GetFirstEquippedSlotIndex() const {
 }
 
 engine::RectTransform* SoulArmoryManagerBody::GetEquippedSlotRectTransform(int slot) const {
-    if (slot < 0 || slot >= static_cast<int>(equippedCardSlots.size())) return nullptr;
-    return equippedCardSlots[static_cast<size_t>(slot)].get();
+    return equippedSlots_.Holder(slot);
 }

@@ -60,12 +60,13 @@ protected:
 TEST_F(SoulArmoryScene, TheArmoryScreenHoldsTheThreeEquippedSlotsAndTheCardsPush) {
     SoulArmoryManagerBody* m = SoulArmoryManagerBody::Running();
     ASSERT_NE(m, nullptr);
-    ASSERT_EQ(m->equippedCardSlots.size(), 3u);
+    ASSERT_EQ(m->EquippedSlots().HolderCount(), 3);
     auto* bar = engine::FindObjectOfType<ButtonHighlightManager>(true);
     ASSERT_NE(bar, nullptr);
     engine::RectTransform* frame = bar->MainPanelContent(bar->soulArmoryPanelIndex);
     ASSERT_NE(frame, nullptr);
-    for (const auto& slot : m->equippedCardSlots) {
+    for (int i = 0; i < 3; ++i) {
+        engine::RectTransform* slot = m->EquippedSlots().Holder(i);
         ASSERT_TRUE(slot);
         EXPECT_TRUE(slot->transform().IsChildOf(&frame->transform())) << "the slots sit in the soul armory frame";
     }
@@ -75,21 +76,21 @@ TEST_F(SoulArmoryScene, TheArmoryScreenHoldsTheThreeEquippedSlotsAndTheCardsPush
     m->AddItemToInventory(bow, true);
     m->Loadouts().SetSlot(1, 0, bow);
     m->SwitchCardLoadout(1);
-    ASSERT_TRUE(m->equippedCardInstances[0]);
-    EXPECT_FALSE(m->equippedCardInstances[1]);
-    Card* view = m->equippedCardInstances[0]->GetComponent<Card>();
+    ASSERT_TRUE(m->EquippedSlots().Shows(0));
+    EXPECT_FALSE(m->EquippedSlots().Shows(1));
+    Card* view = m->EquippedSlots().CardView(0);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->boundItem, bow);
     EXPECT_EQ(view->cardImage->color, CardColorConfig::RarityPrimaryColor(Rarity::Epic));
     EXPECT_EQ(view->SpawnedStatLineCount(), 2);
-    EXPECT_TRUE(view->transform().IsChildOf(&m->equippedCardSlots[0]->transform()));
+    EXPECT_TRUE(view->transform().IsChildOf(&m->EquippedSlots().Holder(0)->transform()));
 
     Archer* archer = Archer::Instance;
     ASSERT_NE(archer, nullptr);
     EXPECT_FLOAT_EQ(vtest::LedgerProduct(Stat::FinalDamageFactor, SourceKind::SoulCards), 1.10f) << "the field's archer takes the card";
     m->SwitchCardLoadout(0);
     EXPECT_FLOAT_EQ(vtest::LedgerProduct(Stat::FinalDamageFactor, SourceKind::SoulCards), 1.0f);
-    EXPECT_FALSE(m->equippedCardInstances[0]);
+    EXPECT_FALSE(m->EquippedSlots().Shows(0));
 }
 
 }  // namespace
@@ -243,7 +244,7 @@ TEST_F(SoulArmoryScene, TheScreenListsEquipsLevelsExtractsAndRestores) {
     ASSERT_TRUE(engine::UiTestDriver::Click("EquipButton"));
     Frames(5);
     EXPECT_EQ(m->GetEquippedItems()[0], bow);
-    ASSERT_TRUE(m->equippedCardInstances[0]);
+    ASSERT_TRUE(m->EquippedSlots().Shows(0));
     Shot(keep, "1080x1920-equipped", 1080, 1920);
 
     // Another bow beside the equipped one: the compare view shows the worn card.
@@ -482,7 +483,7 @@ TEST_F(SoulArmoryScene, TheLoadoutTabsSwitchTheCardsAndTheArchersValuesFollow) {
     Frames(5);
     EXPECT_EQ(m->CurrentCardLoadoutIndex(), 1);
     EXPECT_EQ(m->GetEquippedItems()[0], bow);
-    ASSERT_TRUE(m->equippedCardInstances[0]) << "the slot shows the loadout's bow";
+    ASSERT_TRUE(m->EquippedSlots().Shows(0)) << "the slot shows the loadout's bow";
     EXPECT_FLOAT_EQ(vtest::LedgerProduct(Stat::FinalDamageFactor, SourceKind::SoulCards), 1.10f);
     for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}}) {
         engine::Screen::SetSize(w, h);
@@ -492,7 +493,7 @@ TEST_F(SoulArmoryScene, TheLoadoutTabsSwitchTheCardsAndTheArchersValuesFollow) {
     ASSERT_TRUE(engine::UiTestDriver::Click("CardLoadoutTab0"));
     Frames(5);
     EXPECT_EQ(m->CurrentCardLoadoutIndex(), 0);
-    EXPECT_FALSE(m->equippedCardInstances[0]);
+    EXPECT_FALSE(m->EquippedSlots().Shows(0));
     EXPECT_FLOAT_EQ(vtest::LedgerProduct(Stat::FinalDamageFactor, SourceKind::SoulCards), 1.0f);
 }
 
