@@ -1,6 +1,7 @@
 #pragma once
 // The register of enemies on the field: the list in the order they joined, the ones that
-// hold the wave back, one death hook each, and the live non-boss count kept between asks.
+// hold the wave back, one death hook each, the live non-boss count kept between asks, and
+// the event every counted kill raises.
 // Each registered object has its enemy component beside it, whether the live count holds it
 // and where it sits in the wave-blocking list (-1: not there), so asking whether an object is
 // registered or blocking reads no list and the count looks again only at the enemies the
@@ -61,6 +62,10 @@ public:
     bool HasAliveBoss() const;
     bool TryGetClosestTo(const engine::GameObject* castle, engine::Vector3& position, bool ignoreBossElitePortal) const;
 
+    // --- counted kills (the spawner decides which leave counts) ---
+    engine::Event<>& Killed() { return killed_; }
+    void NoteKill() { killed_.Raise(); }
+
 private:
     struct Registered {
         bool counted = false;
@@ -88,4 +93,5 @@ private:
     mutable engine::IdTable<Registered> registered_;
     mutable KeptCount keptCount_;
     engine::IdTable<engine::Subscription> deathHooks_;
+    engine::Event<> killed_;
 };

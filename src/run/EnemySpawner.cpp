@@ -241,7 +241,7 @@ void EnemySpawnerBody::RemoveEnemyInternal(engine::GameObject* enemy, bool count
 
     if (countKill) {
         ++killsThisRun;
-        OnEnemyKilled.Raise();
+        enemyRegister.NoteKill();
         NotifyEternalModifierKill(isBoss);
     }
     if (isBoss) {
@@ -514,7 +514,7 @@ void EnemySpawnerBody::StopWorldAndWaveTexts() {
 
 void EnemySpawnerBody::ShowStatusLine(std::string text, engine::Color color, float duration) {
     StopRoutine(texts.StatusRoutine());
-    texts.StatusRoutine() = StartRoutine(ShowStatusText(std::move(text), color, duration));
+    texts.StatusRoutine() = StartRoutine(RunTexts::ShowStatus(*this, std::move(text), color, duration));
 }
 
 void EnemySpawnerBody::EnableBossButtonWithStartLabel() {

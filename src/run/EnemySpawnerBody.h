@@ -99,7 +99,8 @@ class EnemySpawnerBody final : public engine::Cloneable<EnemySpawnerBody, EnemyS
                                 public BonusGoblinOdds::Host,
                                 public OverflowPortal::Host,
                                 public EliteSpawns::Host,
-                                public FieldSpawns::Host {
+                                public FieldSpawns::Host,
+                                public RunTexts::Host {
 public:
     // Every spawner is an EnemySpawnerBody: the face has no other implementation.
     static EnemySpawnerBody* Of(EnemySpawner* s) { return static_cast<EnemySpawnerBody*>(s); }
@@ -434,18 +435,11 @@ public:
     // ===================== game over =====================
     // (GameOver and CompleteGameOverRecovery are declared with the combat calls below.)
 
-    // ===================== texts =====================
-    engine::Routine ShowWorldStageText(int linearWorldNumber);
-    engine::Routine _ShowWorldStageText(int linearWorldNumber);
-    engine::Routine ShowWaveText(int wave);
-    engine::Routine ShowWaveEntryText(int wave);
-    engine::Routine _ShowWaveEntryText(int wave);
-    engine::Routine ShowWaveBanner(std::string message, float fadeIn, float hold, float fadeOut);
-    engine::Routine ShowStatusText(std::string message, engine::Color color, float duration);
-    engine::Routine ShowVictoryText();
-    engine::Routine ShowTimeIsUpText();
-    std::string BuildWorldStageText(int linearWorldNumber) const;
-    static std::string BuildStageWaveBannerText(int wave);
+    // ===================== texts (RunTexts, with the spawner as its host) =====================
+    engine::Routine ShowWorldStageText(int linearWorldNumber) { return texts.ShowWorldStage(*this, linearWorldNumber); }
+    engine::Routine ShowWaveText(int wave) { return texts.ShowWave(*this, wave); }
+    engine::Routine ShowVictoryText() { return RunTexts::ShowVictory(*this); }
+    engine::Routine ShowTimeIsUpText() { return RunTexts::ShowTimeIsUp(*this); }
 
     // ===================== boss button, auto-continue, first-boss guide =====================
     void OnButtonClick();
@@ -489,8 +483,8 @@ public:
     EnemyRegister enemyRegister;
     int CurrentEnemyCount() const { return enemyRegister.Count(); }
     int BlockingEnemyCount() const { return enemyRegister.BlockingCount(); }
-    // Per-instance events: every counted kill, and the field emptied of blocking enemies.
-    engine::Event<> OnEnemyKilled;
+    // Every counted kill (the register raises it).
+    engine::Event<>& OnEnemyKilled() { return enemyRegister.Killed(); }
 
     // --- rewards ---
     // One boss reward per eternal boss pair while a ticket is in force.
@@ -542,8 +536,6 @@ public:
     void StartBonusGoblinRoutine() { goblin.StartRolling(*this); }
     // Worlds 1 and 2 always show one at the start of wave 3.
     void SpawnBonusGoblin() { SpawnGoblin(); }
-    // wave-skip presentation
-    engine::Routine ShowWaveSkipFloatingFeedback();
     // neighbours that do not offer the call yet
     void NotifyMilestoneBossAttempted(int world);
     void NotifyMilestoneEventPortalCompleted();
@@ -603,6 +595,10 @@ private:
         StartElitePortalChain(anchor, prefab);
     }
     bool CanRunHostRoutines() const override { return isActiveAndEnabled(); }
+    // --- RunTexts::Host (also the calls above and below) ---
+    bool NormalSlotActive() const override { return IsNormalSlotActive(); }
+    WaveSkipQueue& SkipQueue() override { return skipQueue; }
+    WaveSkipFeedback& SkipFeedback() override { return waveSkip; }
     // --- EliteSpawns::Host (also the calls above) ---
     engine::Transform& OwnTransform() override { return transform(); }
     bool IsEliteUnlockedForSpawn(int prefabIndex) const override { return IsElitePrefabUnlockedForSpawn(prefabIndex); }
@@ -622,7 +618,6 @@ private:
     void RefillCastle();
     void ShowBossTimerDisplay(bool visible);
     void SetBossTimerText(const std::string& text);
-    void SetStatusTextVisible(bool visible);
     void ApplyFirstBossGuideOnWake();
     engine::Routine RunPrewarmRow(TemplateList templates, int defaultSize, bool filter, EnemyPrefabGroup group);
     engine::Routine RunPrewarmSingle(engine::Ref<engine::GameObject> prefab, int defaultSize);

@@ -98,13 +98,6 @@ void EnemySpawnerBody::MultiplyBurnStacksOfActiveEnemies(int multiplier) {
     buffer.clear();
 }
 
-// --- wave-skip presentation -------------------------------------------------------------------
-
-engine::Routine EnemySpawnerBody::ShowWaveSkipFloatingFeedback() {
-    if (!skipQueue.Enabled() || !IsNormalSlotActive()) co_return;
-    co_await waveSkip.Play(waveText, transform().position());
-}
-
 // --- neighbours -------------------------------------------------------------------------------
 
 void EnemySpawnerBody::NotifyMilestoneBossAttempted(int world) {

@@ -89,7 +89,7 @@ TEST_F(FieldSpawnsField, AreaThatRejectsEveryDrawFallsBackToItsCentreWithAWarnin
 
 TEST_F(FieldSpawnsField, KillsAreCountedAndTheLastBlockingDeathCompletesTheWorld) {
     int kills = 0, completed = 0;
-    auto a = spawner->OnEnemyKilled.Subscribe([&] { ++kills; });
+    auto a = spawner->OnEnemyKilled().Subscribe([&] { ++kills; });
     auto b = spawner->flow.WorldCompleted().Subscribe([&](int) { ++completed; });
     ASSERT_TRUE(spawner->SpawnEnemyFromPrefab(normalA));
     ASSERT_TRUE(spawner->SpawnEnemyFromPrefab(normalB));
@@ -107,7 +107,7 @@ TEST_F(FieldSpawnsField, KillsAreCountedAndTheLastBlockingDeathCompletesTheWorld
 
 TEST_F(FieldSpawnsField, ClearingTheFieldCountsNoKillsAndReturnsEnemiesToTheirPools) {
     int kills = 0;
-    auto a = spawner->OnEnemyKilled.Subscribe([&] { ++kills; });
+    auto a = spawner->OnEnemyKilled().Subscribe([&] { ++kills; });
     for (int i = 0; i < 3; ++i) spawner->SpawnEnemyFromPrefab(normalA);
     int generation = spawner->spawns.Generation();
     spawner->ClearAllEnemies();

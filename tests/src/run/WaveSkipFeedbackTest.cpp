@@ -159,7 +159,7 @@ TEST_F(WaveSkip, EachLinePopsForItsTimingsOnTheBannersSpot) {
     spawner->worldNumber = 4;
     spawner->skipQueue.Queue(true, 4, 3);
     Frame(0.001f);  // the first step of an animation is the frame it starts in
-    spawner->StartRoutine(spawner->ShowWaveEntryText(3));
+    spawner->StartRoutine(spawner->texts.ShowWaveEntry(*spawner, 3));
     engine::Label* win = Runtime(WaveSkipFeedback::WinStreakLabelName);
     ASSERT_NE(win, nullptr);
     float winShown = 0, skipShown = 0, gap = 0, bannerAt = -1;
@@ -195,7 +195,7 @@ TEST_F(WaveSkip, WithoutLabelsTwoFloatingTextsCarryTheLines) {
     t->AddComponent<GoldGainText>();
     PoolManager::Instance->EnsurePool("SoulPowerFloatingText", t, 2, true);
 
-    spawner->StartRoutine(spawner->ShowWaveSkipFloatingFeedback());
+    spawner->StartRoutine(RunTexts::ShowWaveSkipFeedback(*spawner));
     auto lines = [&] {
         std::vector<std::string> out;
         for (auto* g : engine::FindObjectsOfType<GoldGainText>())
@@ -215,7 +215,7 @@ TEST_F(WaveSkip, TheEternalSlotQueuesAndShowsNothing) {
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
     spawner->QueueNormalWaveSkipFeedback(3);
     EXPECT_FALSE(spawner->skipQueue.Pending());
-    spawner->StartRoutine(spawner->ShowWaveSkipFloatingFeedback());
+    spawner->StartRoutine(RunTexts::ShowWaveSkipFeedback(*spawner));
     Run(3.0f, false);
     EXPECT_FALSE(burst->isPlaying());
     EXPECT_EQ(Runtime(WaveSkipFeedback::WinStreakLabelName), nullptr);
@@ -223,11 +223,11 @@ TEST_F(WaveSkip, TheEternalSlotQueuesAndShowsNothing) {
 
 TEST_F(WaveSkip, ANewEntryTextStopsTheCelebrationAndHidesItsLabels) {
     spawner->skipQueue.Queue(true, spawner->worldNumber, 2);
-    spawner->StartRoutine(spawner->ShowWaveEntryText(2));
+    spawner->StartRoutine(spawner->texts.ShowWaveEntry(*spawner, 2));
     Run(0.3f, false);
     engine::Label* win = Runtime(WaveSkipFeedback::WinStreakLabelName);
     ASSERT_TRUE(Shown(win));
-    spawner->StartRoutine(spawner->ShowWaveEntryText(3));
+    spawner->StartRoutine(spawner->texts.ShowWaveEntry(*spawner, 3));
     EXPECT_FALSE(Shown(win));
     Run(0.1f, false);
     EXPECT_EQ(spawner->SceneRefs().waveText->text(), "Wave 3");
