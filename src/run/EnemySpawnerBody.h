@@ -86,7 +86,6 @@ class PrestigeRevivePanel;
 //   EnemySpawnerBoss.cpp        the timed boss fight and the win streak
 //   EnemySpawnerBossChoice.cpp  which boss (or pair) a world gets
 //   EnemySpawnerGameOver.cpp    castle death and recovery
-//   EnemySpawnerTexts.cpp       world, wave and status texts
 //   EnemySpawnerButton.cpp      the boss button, auto-continue and the first-boss guide
 //   EnemySpawnerHooks.cpp       calls into features that later work fills in
 
