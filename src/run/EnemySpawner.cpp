@@ -473,16 +473,16 @@ void EnemySpawnerBody::ProtectCastle(float seconds) {
 
 bool EnemySpawnerBody::PickBossExcluding(const engine::GameObject* excluded, engine::SubtractiveRandom* generator,
                                          BossSpawnPoolType& pool, int& index, engine::GameObject*& prefab) {
-    BossPrefabCandidate candidate;
-    const bool picked = TryPickBossExcluding(excluded, generator, candidate);
-    pool = candidate.PoolType;
+    BossSpawns::Candidate candidate;
+    const bool picked = BossSpawns::PickExcluding(Tuning(), excluded, generator, candidate);
+    pool = candidate.Type;
     index = candidate.Index;
     prefab = candidate.Prefab.get();
     return picked;
 }
 
 void EnemySpawnerBody::LinkTwinThreatPair(engine::GameObject* left, engine::GameObject* right) {
-    ConfigureTwinThreatLinkedBossPair(left->GetComponent<EnemyMovement>(), right->GetComponent<EnemyMovement>());
+    BossSpawns::LinkTwinPair(left->GetComponent<EnemyMovement>(), right->GetComponent<EnemyMovement>());
 }
 
 // --- the eternal flow's calls into the run ---------------------------------------------------

@@ -18,6 +18,7 @@
 #include "run/BonusGoblinOdds.h"
 #include "run/BossButtonTapGuard.h"
 #include "run/BossChoice.h"
+#include "run/BossSpawns.h"
 #include "run/BossFight.h"
 #include "run/BossRewardTicket.h"
 #include "run/BossTimer.h"
@@ -32,6 +33,7 @@
 #include "run/EternalPlans.h"
 #include "run/EternalPracticeIntro.h"
 #include "run/FirstBossGuide.h"
+#include "run/GameOverFlow.h"
 #include "run/ManualEvents.h"
 #include "run/EliteSpawns.h"
 #include "run/EnemyList.h"
@@ -84,8 +86,6 @@ class PrestigeRevivePanel;
 //   EnemySpawnerStartup.cpp     warm-up of pools and the run start
 //   EnemySpawnerWaves.cpp       the wave loop and one normal wave
 //   EnemySpawnerBoss.cpp        the timed boss fight and the win streak
-//   EnemySpawnerBossChoice.cpp  which boss (or pair) a world gets
-//   EnemySpawnerGameOver.cpp    castle death and recovery
 //   EnemySpawnerButton.cpp      the boss button, auto-continue and the first-boss guide
 //   EnemySpawnerHooks.cpp       calls into features that later work fills in
 
@@ -95,6 +95,8 @@ class EnemySpawnerBody final : public engine::Cloneable<EnemySpawnerBody, EnemyS
                                 private EternalBossCleanup::Host,
                                 private EternalPracticeIntro::Host,
                                 private ManualEvents::Host,
+                                private GameOverFlow::Host,
+                                private BossSpawns::Host,
                                 public BonusGoblinOdds::Host,
                                 public OverflowPortal::Host,
                                 public EliteSpawns::Host,
@@ -129,15 +131,6 @@ public:
     using EnemyPrefabGroup = FieldSpawns::Group;
     using BossSpawnPoolType = ::BossSpawnPoolType;
     using ManualEventId = ManualEvents::Id;
-    // One entry of a boss pool.
-    struct BossPrefabCandidate {
-        BossPrefabCandidate() = default;
-        BossPrefabCandidate(BossSpawnPoolType poolType, int index, engine::GameObject* prefab)
-            : PoolType(poolType), Index(index), Prefab(prefab) {}
-        BossSpawnPoolType PoolType = BossSpawnPoolType::Standard;
-        int Index = -1;
-        engine::Ref<engine::GameObject> Prefab;
-    };
 
     static constexpr const char* BossButtonLabelStartWave = "Start Wave";
     static constexpr const char* BossButtonLabelContinue = "Continue";
@@ -306,9 +299,6 @@ public:
     float GetBossTimerBase() const;
     EnemyMovement* GetCurrentBoss() const;
     engine::Vector3 GetBossSpawnPosition() const;
-    // A boss's place across the field (±3.7, ±4.69 for the special boss), brought in where
-    // the closer framing (tower focus) of this screen would cut off part of its body.
-    static float FitBossPlaceX(float x, float bodyWidth);
     void TriggerBossTimerEnrage();
     float GetCurrentBossEnrageAttackSpeedBonusPercent() const;
     void CacheBossTimerFillDefaultColor();
@@ -321,31 +311,13 @@ public:
     void ResetNormalBossWinStreak();
     int ResolveStartingWaveAfterBoss() const;
 
-    // ===================== boss choice =====================
-    void SpawnBoss();
-    TemplateList& GetBossPoolByType(BossSpawnPoolType type);
-    static BossSpawnPoolType ResolveStageBossPoolType(bool isSpecial, bool isMidBoss);
-    static int PickFirstValidIndex(const TemplateList* pool);
-    static std::vector<int> GetValidPrefabIndices(const TemplateList* pool);
-    static std::vector<int> GetUniqueValidPrefabIndices(const TemplateList* pool);
-    static bool ContainsPrefabIndex(const TemplateList& pool, const std::vector<int>& indices, const engine::GameObject* prefab);
-    engine::GameObject* GetStandardBossPrefabForWorld(int world) const;
-    static int GetStandardBossIndexForWorld(int world, const TemplateList* pool);
-    engine::GameObject* ResolveBossPrefabFromPlan(BossSpawnPoolType type, int index);
-    void AddUniqueBossCandidates(std::vector<BossPrefabCandidate>& list, BossSpawnPoolType type, const engine::GameObject* excluded);
-    static bool ContainsBossPrefabCandidate(const std::vector<BossPrefabCandidate>& list, const engine::GameObject* prefab);
-    std::vector<BossPrefabCandidate> GetAllUniqueBossCandidates(const engine::GameObject* excluded);
-    static bool TryPickBossPairFromArray(const TemplateList* pool, engine::SubtractiveRandom* generator, int& firstIndex, int& secondIndex);
-    bool TryPickBossPairAcrossPools(BossSpawnPoolType preferredPoolType, engine::SubtractiveRandom* generator,
-                                    BossSpawnPoolType& firstPoolType, int& firstIndex, BossSpawnPoolType& secondPoolType,
-                                    int& secondIndex);
-    bool TryPickBossExcluding(const engine::GameObject* excluded, engine::SubtractiveRandom* generator, BossPrefabCandidate& candidate);
-    bool IsTwinThreatBossPairActive() const;
-    // The boss of the current world as the boss display predicts it, without a random draw.
-    bool TryGetUpcomingBossPreview(engine::BigDouble& nextHp, engine::BigDouble& nextDmg, bool& isSpecial, int& nextWorld);
-    static void ConfigureTwinThreatLinkedBossPair(EnemyMovement* a, EnemyMovement* b);
-    void ConfigurePrestigeBossRewardTicket(bool limitRewardToSingleBoss);
-    static engine::SubtractiveRandom CreateLumeonSeededRandom();
+    // ===================== boss choice (BossSpawns.h, the spawner as its host) =====================
+    void SpawnBoss() { BossSpawns::Spawn(*this); }
+    bool IsTwinThreatBossPairActive() const { return BossSpawns::TwinThreatActive(*this); }
+    bool TryGetUpcomingBossPreview(engine::BigDouble& nextHp, engine::BigDouble& nextDmg, bool& isSpecial,
+                                   int& nextWorld) override {
+        return BossSpawns::Preview(*this, nextHp, nextDmg, isSpecial, nextWorld);
+    }
 
     // ===================== enemy register =====================
     void EnemyDefeated(engine::GameObject* enemy);
@@ -431,9 +403,6 @@ public:
     float GetRandomNonBossSpawnSpeedMultiplier() const { return FieldSpawns::RandomNonBossSpeed(Tuning()); }
     engine::Routine WaitForNonBossSpawnSlotIfNeeded();
 
-    // ===================== game over =====================
-    // (GameOver and CompleteGameOverRecovery are declared with the combat calls below.)
-
     // ===================== texts (RunTexts, with the spawner as its host) =====================
     engine::Routine ShowWorldStageText(int linearWorldNumber) { return texts.ShowWorldStage(*this, linearWorldNumber); }
     engine::Routine ShowWaveText(int wave) { return texts.ShowWave(*this, wave); }
@@ -491,12 +460,11 @@ public:
     bool TryConsumePrestigeBossRewardTicket() override { return rewardTicket.TryConsume(); }
     void RegisterYellowEliteRewardDrop() override { badLuck.RegisterYellowDrop(Tuning()); }
 
-    // --- game over ---
-    void GameOver();
-    void CompleteGameOverRecovery();
+    // --- game over (GameOverFlow.h, the spawner as its host) ---
+    void GameOver() { GameOverFlow::Fall(*this); }
     // The castle's calls: an eternal run is held for the revive panel, any other run ends.
     CastleFall CastleFell() override;
-    void CastleRecovered() override { CompleteGameOverRecovery(); }
+    void CastleRecovered() override { GameOverFlow::Recover(*this); }
 
     void StartGame() override;
     bool IsRunLoopRunning() const { return spawnWavesCoroutine.Running(); }
@@ -557,6 +525,17 @@ public:
     void NotifyEternalModifierKill(bool isBoss);
 
 private:
+    // --- GameOverFlow::Host (also the calls below) ---
+    RunFlow& Flow() override { return flow; }
+    int CurrentWave() const override { return waveInWorld; }
+    void SetCurrentWave(int wave) override { waveInWorld = wave; }
+    bool WaveLoopRunning() const override { return IsRunLoopRunning(); }
+    bool ManualEventRoutineRunning() const override { return IsManualEventRunning() && events.RoutineRunning(); }
+    void FadeBackManualEvent(float seconds) override { events.StopRoutineAndFadeBack(*this, seconds); }
+    void EndManualEventsAtGameOver() override { events.EndAllAtGameOver(*this); }
+    void ResetWinStreak() override { ResetNormalBossWinStreak(); }
+    void EndEternalBoost() override { EndEternalBoostAtGameOver(); }
+    void RestoreBossButton() override { RestoreBossButtonState(); }
     // --- BonusGoblinOdds::Host ---
     const SpawnerTuning& DesignerRecord() const override { return Tuning(); }
     bool InEternalRun() const override { return isPrestigeBoost || prestigeSuspended; }
@@ -632,7 +611,6 @@ private:
     };
     static EliteCheckpoints MakeEliteCheckpoints(bool elitesOn, int planned);
     static engine::GameObject* PickUniform(const TemplateList& list) { return FieldSpawns::PickUniform(list); }
-    engine::GameObject* PlaceBoss(engine::GameObject* prefab, engine::Vector3 position);
     engine::Subscription worldCompletedSub_;
     // The boss button's click and the auto-continue toggle's change.
     engine::Subscription bossButtonClickSub_;
@@ -705,34 +683,40 @@ private:
     void NoteSuccessfulSpawn() override { RecoverOverflowStacksOnSuccessfulSpawn(); }
     float BetweenEnemiesDelay() const override { return GetScaledBetweenEnemiesDelay(); }
     BossSpawnPoolType StageBossPool(bool isSpecial, bool isMidBoss) const override {
-        return ResolveStageBossPoolType(isSpecial, isMidBoss);
+        return BossSpawns::StagePool(isSpecial, isMidBoss);
     }
-    const TemplateList& BossPool(BossSpawnPoolType type) override { return GetBossPoolByType(type); }
-    int FirstValidBossIndex(const TemplateList* pool) const override { return PickFirstValidIndex(pool); }
-    std::vector<int> ValidBossIndices(const TemplateList* pool) const override { return GetValidPrefabIndices(pool); }
+    const TemplateList& BossPool(BossSpawnPoolType type) override { return BossSpawns::Pool(Tuning(), type); }
+    int FirstValidBossIndex(const TemplateList* pool) const override { return BossSpawns::FirstValidIndex(pool); }
+    std::vector<int> ValidBossIndices(const TemplateList* pool) const override { return BossSpawns::ValidIndices(pool); }
     int StandardBossIndexForWorld(int world, const TemplateList* pool) const override {
-        return GetStandardBossIndexForWorld(world, pool);
+        return BossSpawns::StandardIndexForWorld(world, pool);
     }
     bool PickBossPairFromPool(const TemplateList* pool, engine::SubtractiveRandom* generator, int& first,
                               int& second) override {
-        return TryPickBossPairFromArray(pool, generator, first, second);
+        return BossSpawns::PickPairFromPool(pool, generator, first, second);
     }
     bool PickBossPairAcrossPools(BossSpawnPoolType preferred, engine::SubtractiveRandom* generator,
                                  BossSpawnPoolType& firstPool, int& first, BossSpawnPoolType& secondPool,
                                  int& second) override {
-        return TryPickBossPairAcrossPools(preferred, generator, firstPool, first, secondPool, second);
+        return BossSpawns::PickPairAcrossPools(Tuning(), preferred, generator, firstPool, first, secondPool, second);
     }
     bool PickBossExcluding(const engine::GameObject* excluded, engine::SubtractiveRandom* generator,
                            BossSpawnPoolType& pool, int& index, engine::GameObject*& prefab) override;
     engine::GameObject* ResolveBossTemplate(BossSpawnPoolType pool, int index) override {
-        return ResolveBossPrefabFromPlan(pool, index);
+        return BossSpawns::ResolveFromPlan(Tuning(), pool, index);
     }
     engine::GameObject* PlaceBossAt(engine::GameObject* prefab, engine::Vector3 position) override {
-        return PlaceBoss(prefab, position);
+        return BossSpawns::Place(*this, prefab, position);
     }
     void SetCurrentBoss(engine::GameObject* boss) override { bossFight.SetBoss(boss); }
     bool TwinThreatPairActive() const override { return IsTwinThreatBossPairActive(); }
     void LinkTwinThreatPair(engine::GameObject* left, engine::GameObject* right) override;
+    // --- BossSpawns::Host (also the calls above) ---
+    bool SpawnBossFromEternalPlan(bool isSpecial, bool spawnPair) override {
+        return TrySpawnBossFromEternalPlan(isSpecial, spawnPair);
+    }
+    BossRewardTicket& RewardTicket() override { return rewardTicket; }
+    BossChoice& EternalPairs() override { return bossChoice; }
     bool FlowPrestigeBoost() const override { return isPrestigeBoost; }
     void SetPrestigeBoost(bool boost) override { isPrestigeBoost = boost; }
     void SetPrestigeSuspended(bool suspended) override { prestigeSuspended = suspended; }

@@ -8,6 +8,7 @@
 #include "engine/core/SubtractiveRandom.h"
 #include "eternal/EternalSpawnMemoryService.h"
 #include "eternal/PrestigeSpeedrunTracker.h"
+#include "run/BossSpawns.h"
 #include "run/EternalPlans.h"
 #include "src/eternal/EternalTestRun.h"
 #include "src/run/RunTestField.h"
@@ -157,7 +158,7 @@ TEST_F(EternalPlansTest, ARepairedBossPairIsTheSameEveryTime) {
         spawner->SpawnBoss();
         const BossSpawnPlan& kept = EternalSpawnMemoryService::GetState().BossPlans.front();
         repairs.emplace_back(kept.RightBossPool, kept.RightBossIndex);
-        EXPECT_NE(spawner->ResolveBossPrefabFromPlan(kept.RightBossPool, kept.RightBossIndex), bossA);
+        EXPECT_NE(BossSpawns::ResolveFromPlan(spawner->Tuning(), kept.RightBossPool, kept.RightBossIndex), bossA);
         std::vector<EnemyBody*> bosses = Live();
         ASSERT_EQ(bosses.size(), 2u);
         EXPECT_NE(bosses[0]->gameObject()->name(), bosses[1]->gameObject()->name());

@@ -8,13 +8,14 @@
 #include "engine/core/Screen.h"
 #include "eternal/EternalRunModifierService.h"
 #include "engine/core/SubtractiveRandom.h"
+#include "run/BossSpawns.h"
 #include "src/run/RunTestField.h"
 #include "src/eternal/EternalTestRun.h"
 #include "src/run/SpawnerProbe.h"
 
 namespace {
 
-class BossChoice : public runtest::RunField {
+class BossSpawnsTest : public runtest::RunField {
 protected:
     void SetUp() override {
         RunField::SetUp();
@@ -28,18 +29,18 @@ protected:
     engine::GameObject* mid = nullptr;
 };
 
-TEST_F(BossChoice, StandardBossCyclesThroughThePoolByWorld) {
+TEST_F(BossSpawnsTest, StandardBossCyclesThroughThePoolByWorld) {
     SpawnerTuning::TemplateList seven;
     for (int i = 0; i < 7; ++i) seven.emplace_back(MakeTemplate("B" + std::to_string(i), true));
     spawnerprobe::TuningOf(spawner).bossPrefabs = seven;
-    EXPECT_EQ(spawner->GetStandardBossPrefabForWorld(1), seven[0].get());
-    EXPECT_EQ(spawner->GetStandardBossPrefabForWorld(7), seven[6].get());
-    EXPECT_EQ(spawner->GetStandardBossPrefabForWorld(8), seven[0].get());
+    EXPECT_EQ(BossSpawns::StandardBossForWorld(spawner->Tuning(), 1), seven[0].get());
+    EXPECT_EQ(BossSpawns::StandardBossForWorld(spawner->Tuning(), 7), seven[6].get());
+    EXPECT_EQ(BossSpawns::StandardBossForWorld(spawner->Tuning(), 8), seven[0].get());
     seven[1] = nullptr;
-    EXPECT_EQ(EnemySpawnerBody::GetStandardBossIndexForWorld(2, &seven), 0) << "an empty entry falls back to the first";
+    EXPECT_EQ(BossSpawns::StandardIndexForWorld(2, &seven), 0) << "an empty entry falls back to the first";
 }
 
-TEST_F(BossChoice, SpecialWorldsUseTheirPoolFurtherOut) {
+TEST_F(BossSpawnsTest, SpecialWorldsUseTheirPoolFurtherOut) {
     int spawnedFor = 0;
     auto sub = EnemySpawnerBody::OnBossSpawned().Subscribe([&](int w) { spawnedFor = w; });
     spawner->worldNumber = 20;
@@ -47,7 +48,7 @@ TEST_F(BossChoice, SpecialWorldsUseTheirPoolFurtherOut) {
     EnemyBody* boss = EnemyBody::Of(spawner->GetCurrentBoss());
     ASSERT_NE(boss, nullptr);
     EXPECT_EQ(BossTemplateOf(boss), bossSpecial);
-    EXPECT_FLOAT_EQ(std::fabs(boss->transform().position().x), EnemySpawnerBody::FitBossPlaceX(4.69f, 1.0f));
+    EXPECT_FLOAT_EQ(std::fabs(boss->transform().position().x), BossSpawns::FitPlaceX(4.69f, 1.0f));
     EXPECT_FLOAT_EQ(boss->transform().position().y, 2.0f);
     EXPECT_EQ(spawnedFor, 20);
     EXPECT_TRUE(spawner->HasProgressBlockingEnemies());
@@ -55,7 +56,7 @@ TEST_F(BossChoice, SpecialWorldsUseTheirPoolFurtherOut) {
 
 // The special boss stands further out (4.69) than the others (3.7) where the screen is wide
 // enough; on a tall phone screen each is brought in until tower focus shows all of its body.
-TEST_F(BossChoice, BossesStandWhereTowerFocusShowsAllOfThem) {
+TEST_F(BossSpawnsTest, BossesStandWhereTowerFocusShowsAllOfThem) {
     struct Case {
         int w, h;
         float x, body, expected;
@@ -70,7 +71,7 @@ TEST_F(BossChoice, BossesStandWhereTowerFocusShowsAllOfThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " at " + std::to_string(c.x));
         engine::Screen::SetSize(c.w, c.h);
-        EXPECT_NEAR(EnemySpawnerBody::FitBossPlaceX(c.x, c.body), c.expected, 1e-4f);
+        EXPECT_NEAR(BossSpawns::FitPlaceX(c.x, c.body), c.expected, 1e-4f);
     }
     // A spawned dragon on a phone screen: all of its body inside tower focus.
     engine::Screen::SetSize(720, 1280);
@@ -83,11 +84,11 @@ TEST_F(BossChoice, BossesStandWhereTowerFocusShowsAllOfThem) {
     EXPECT_GT(x, 2.5f) << "still well to the side of the castle";
 }
 
-TEST_F(BossChoice, MidWorldsUseTheMidPoolWhenItHasBosses) {
+TEST_F(BossSpawnsTest, MidWorldsUseTheMidPoolWhenItHasBosses) {
     spawner->worldNumber = 15;
     spawner->SpawnBoss();
     EXPECT_EQ(BossTemplateOf(spawner->GetCurrentBoss()), bossA) << "empty mid pool: standard boss of index 14 mod 2";
-    EXPECT_FLOAT_EQ(std::fabs(spawner->GetCurrentBoss()->transform().position().x), EnemySpawnerBody::FitBossPlaceX(3.7f, 1.0f));
+    EXPECT_FLOAT_EQ(std::fabs(spawner->GetCurrentBoss()->transform().position().x), BossSpawns::FitPlaceX(3.7f, 1.0f));
     spawner->ClearAllEnemies();
     mid = MakeTemplate("Mid", true);
     spawnerprobe::TuningOf(spawner).midBossPrefabs = {mid};
@@ -95,7 +96,7 @@ TEST_F(BossChoice, MidWorldsUseTheMidPoolWhenItHasBosses) {
     EXPECT_EQ(BossTemplateOf(spawner->GetCurrentBoss()), mid);
 }
 
-TEST_F(BossChoice, EmptyStandardEntryLeavesTheWaveWithoutABoss) {
+TEST_F(BossSpawnsTest, EmptyStandardEntryLeavesTheWaveWithoutABoss) {
     bool raised = false;
     auto sub = EnemySpawnerBody::OnBossSpawned().Subscribe([&](int) { raised = true; });
     spawnerprobe::TuningOf(spawner).bossPrefabs = {bossA, nullptr};
@@ -106,7 +107,7 @@ TEST_F(BossChoice, EmptyStandardEntryLeavesTheWaveWithoutABoss) {
     EXPECT_EQ(spawner->CurrentEnemyCount(), 0);
 }
 
-TEST_F(BossChoice, EternalWorldHundredBringsAPairThatPaysOnce) {
+TEST_F(BossSpawnsTest, EternalWorldHundredBringsAPairThatPaysOnce) {
     spawnerprobe::TuningOf(spawner).prestigeBossPrefabs = {bossA, bossB};
     spawner->isPrestigeBoost = true;
     spawner->worldNumber = 99;
@@ -120,7 +121,7 @@ TEST_F(BossChoice, EternalWorldHundredBringsAPairThatPaysOnce) {
     spawner->SpawnBoss();
     ASSERT_EQ(spawner->CurrentEnemyCount(), 2);
     std::vector<EnemyBody*> bosses = Live();
-    const float special = EnemySpawnerBody::FitBossPlaceX(4.69f, 1.0f);
+    const float special = BossSpawns::FitPlaceX(4.69f, 1.0f);
     EXPECT_FLOAT_EQ(bosses[0]->transform().position().x, -special) << "world 100 is a tenth stage";
     EXPECT_FLOAT_EQ(bosses[1]->transform().position().x, special);
     EXPECT_NE(BossTemplateOf(bosses[0]), BossTemplateOf(bosses[1]));
@@ -129,7 +130,7 @@ TEST_F(BossChoice, EternalWorldHundredBringsAPairThatPaysOnce) {
     EXPECT_FALSE(spawner->TryConsumePrestigeBossRewardTicket()) << "only the first of a pair pays";
 }
 
-TEST_F(BossChoice, TwinThreatPairSharesOneHealthPoolAndBothPay) {
+TEST_F(BossSpawnsTest, TwinThreatPairSharesOneHealthPoolAndBothPay) {
     EternalRunModifierDefinition twins;
     twins.Id = EternalRunModifierId::TwinThreat;
     twins.ForceTwinThreatPair = true;
@@ -152,7 +153,7 @@ TEST_F(BossChoice, TwinThreatPairSharesOneHealthPoolAndBothPay) {
     EternalRunModifierService::Reset();
 }
 
-TEST_F(BossChoice, DuplicatePrestigeTemplateCountsOnceAndThePairFallsBackToTheStagePool) {
+TEST_F(BossSpawnsTest, DuplicatePrestigeTemplateCountsOnceAndThePairFallsBackToTheStagePool) {
     spawnerprobe::TuningOf(spawner).prestigeBossPrefabs = {bossSpecial, bossSpecial};
     engine::GameObject* first = nullptr;
     EXPECT_FALSE(spawner->bossChoice.TryPreview(spawner->Tuning().prestigeBossPrefabs, first));
@@ -167,27 +168,27 @@ TEST_F(BossChoice, DuplicatePrestigeTemplateCountsOnceAndThePairFallsBackToTheSt
     EXPECT_NE(BossTemplateOf(bosses[1]), bossSpecial);
 }
 
-TEST_F(BossChoice, PairPickersUseTheSeededGenerator) {
+TEST_F(BossSpawnsTest, PairPickersUseTheSeededGenerator) {
     engine::SubtractiveRandom g(7);
     int a = -1, b = -1;
     SpawnerTuning::TemplateList one = {bossSpecial, bossSpecial};
-    EXPECT_FALSE(EnemySpawnerBody::TryPickBossPairFromArray(&one, &g, a, b));
+    EXPECT_FALSE(BossSpawns::PickPairFromPool(&one, &g, a, b));
     EXPECT_EQ(a, -1);
-    EXPECT_FALSE(EnemySpawnerBody::TryPickBossPairFromArray(&one, nullptr, a, b));
+    EXPECT_FALSE(BossSpawns::PickPairFromPool(&one, nullptr, a, b));
 
     spawnerprobe::TuningOf(spawner).specialBossPrefabs = one;
-    EnemySpawnerBody::BossSpawnPoolType ta, tb;
-    ASSERT_TRUE(spawner->TryPickBossPairAcrossPools(EnemySpawnerBody::BossSpawnPoolType::Special, &g, ta, a, tb, b));
-    EXPECT_EQ(ta, EnemySpawnerBody::BossSpawnPoolType::Special);
+    BossSpawns::PoolType ta, tb;
+    ASSERT_TRUE(BossSpawns::PickPairAcrossPools(spawner->Tuning(), BossSpawns::PoolType::Special, &g, ta, a, tb, b));
+    EXPECT_EQ(ta, BossSpawns::PoolType::Special);
     EXPECT_EQ(a, 0);
-    EXPECT_EQ(tb, EnemySpawnerBody::BossSpawnPoolType::Standard) << "the second comes from the other pools";
+    EXPECT_EQ(tb, BossSpawns::PoolType::Standard) << "the second comes from the other pools";
 
     // Same seed, same pick.
     engine::SubtractiveRandom g1(99), g2(99);
     SpawnerTuning::TemplateList pool = {bossA, bossB, bossSpecial};
     int a1, b1, a2, b2;
-    ASSERT_TRUE(EnemySpawnerBody::TryPickBossPairFromArray(&pool, &g1, a1, b1));
-    ASSERT_TRUE(EnemySpawnerBody::TryPickBossPairFromArray(&pool, &g2, a2, b2));
+    ASSERT_TRUE(BossSpawns::PickPairFromPool(&pool, &g1, a1, b1));
+    ASSERT_TRUE(BossSpawns::PickPairFromPool(&pool, &g2, a2, b2));
     EXPECT_EQ(std::make_pair(a1, b1), std::make_pair(a2, b2));
     EXPECT_NE(a1, b1);
 }
