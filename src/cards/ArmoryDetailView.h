@@ -1,6 +1,6 @@
 #pragma once
-// The detail view of a tapped card: the view and the container its large card goes in (the
-// cards' scene part hands them over), the card view shown there, whether it was made from
+// The detail view of a tapped card: the card chosen to show, the view and the container its
+// large card goes in (the cards' scene part hands them over), the card view shown there, whether it was made from
 // the eternal inventory template, and the equipped row under it with whether that row was
 // shown before the view hid it. Owned by the soul armory, which fills and empties it;
 // included only by the soul cards' own sources (and their tests).
@@ -8,6 +8,8 @@
 //   detail.SetView(view, container);
 //   detail.SetInstance(copy);  ...  detail.ClearInstance();   // back to its pool, or gone
 //   if (engine::GameObject* shown = detail.ShownCardView()) ...
+#include <memory>
+
 #include "cards/RememberedVisibility.h"
 #include "engine/core/Object.h"
 
@@ -15,9 +17,16 @@ namespace engine {
 class GameObject;
 class RectTransform;
 }  // namespace engine
+class Item;
 
 class ArmoryDetailView {
 public:
+    using ItemRef = std::shared_ptr<Item>;
+
+    // The card the player chose (in the grid or a slot), kept while the view shows it.
+    const ItemRef& Selected() const { return selected_; }
+    void Select(const ItemRef& card) { selected_ = card; }
+
     void SetView(engine::GameObject* view, engine::RectTransform* container);
     engine::GameObject* View() const { return view_.get(); }
     engine::RectTransform* Container() const { return container_.get(); }
@@ -40,6 +49,7 @@ public:
     RememberedVisibility<1>& EquippedRowShown() { return equippedRowShown_; }
 
 private:
+    ItemRef selected_;
     engine::Ref<engine::GameObject> view_;
     engine::Ref<engine::RectTransform> container_;
     engine::Ref<engine::GameObject> instance_;

@@ -200,7 +200,7 @@ void BuildScreen(SoulArmoryManagerBody& armory, const MyGame::DataFile& data) {
     Place(engine::RectTransform::Of(soul->gameObject()), {0, 1}, {0, 1}, {280, -8}, {300, 44});
     soul->alignment = engine::TextAnchor::MiddleLeft;
     soul->color = Color::FromBytes(220, 200, 255);
-    armory.soulPowerText = soul;
+    armory.SetSoulPowerLabels(soul, nullptr);
 
     const float areaHeight = tuning.slotsAreaHeight;
     const float scale = tuning.slotsScale;
@@ -224,9 +224,9 @@ void BuildScreen(SoulArmoryManagerBody& armory, const MyGame::DataFile& data) {
         empty->spriteName = "SoulCardSlot";
         // A tap on a slot previews its card.
         auto* tap = holder->gameObject()->AddComponent<engine::Button>();
-        armory.screenSubscriptions += tap->onClick.Subscribe([i] {
+        armory.KeepScreenTap(tap->onClick.Subscribe([i] {
             if (SoulArmoryManagerBody* live = SoulArmoryManagerBody::Running()) live->OnSlotClicked(i);
-        });
+        }));
         auto* label = UiFactory::CreateLabel("Kind", &holder->transform(), kNames[i], 44);
         auto* r = engine::RectTransform::Of(label->gameObject());
         r->anchorMin = {0, 0};
@@ -422,8 +422,7 @@ void BuildScreen(SoulArmoryManagerBody& armory, const MyGame::DataFile& data) {
     autoLabel->alignment = engine::TextAnchor::MiddleLeft;
     autoLabel->color = Color::FromBytes(236, 204, 120);
     autoLabel->raycastTarget = false;
-    armory.eternalAutoActivateToggle = autoToggle;
-    armory.eternalAutoActivateRow = autoRow->gameObject();
+    armory.AutoActivate().SetSwitch(autoToggle, autoRow->gameObject());
 
     engine::ScrollView* scroll = UiFactory::CreateScrollView("InventoryScroll", &root->transform());
     auto* scrollRect = engine::RectTransform::Of(scroll->gameObject());
@@ -443,7 +442,7 @@ void BuildScreen(SoulArmoryManagerBody& armory, const MyGame::DataFile& data) {
     armory.Grid().SetCellTemplate(InventoryCardUI::CreateTemplate("InventoryCard"));
 
     if (auto* panel = engine::FindObjectOfType<ConfirmationPanel>(true)) armory.confirmationPanel = panel;
-    armory.cachedButtonHighlightManager = bar;
+    armory.Hooks().SetBar(bar);
 
     // The bar opens and closes the screen: the grid shows only while it is open.
     bar->hooks.setInventoryCardsActive = [](bool active) {

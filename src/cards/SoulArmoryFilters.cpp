@@ -130,8 +130,8 @@ void SoulArmoryManagerBody::EndLockSelectMode(bool apply) {
     for (InventoryCardUI* c : grid_.Cells())
         if (c) c->HideLockSelectOverlays();
     equippedSlots_.ForEachCardView([](int, Card& c) { c.HideLockSelectOverlays(); });
-    if (currentlySelectedItemInInventory && IsCardViewVisible() && buttons_.Extract())
-        buttons_.Extract()->interactable = !currentlySelectedItemInInventory->isLocked;
+    if (SelectedCard() && IsCardViewVisible() && buttons_.Extract())
+        buttons_.Extract()->interactable = !SelectedCard()->isLocked;
 }
 
 void SoulArmoryManagerBody::AbortLockModeIfActive() {

@@ -197,7 +197,7 @@ void SoulArmoryManagerBody::ExtractInventoryCard(const ItemRef& card, bool defer
     if (!keep->restoredFromDeletedHistory)
         if (CurrencyManager* currency = CurrencyManager::Instance) currency->CardExtracted();
     if (!deferUI) UpdateInventoryDisplay(true);
-    if (AreSameCard(keep, currentlySelectedItemInInventory)) {
+    if (AreSameCard(keep, SelectedCard())) {
         CloseCardPreview();
         ArmoryButtons::Show(buttons_.Equip(), false);
         ArmoryButtons::Show(buttons_.Unequip(), false);
@@ -212,7 +212,7 @@ void SoulArmoryManagerBody::ExtractEquippedCard(int slot) {
 }
 
 void SoulArmoryManagerBody::ExtractSelectedCard() {
-    if (const ItemRef card = currentlySelectedItemInInventory) ExtractWithFX(card);
+    if (const ItemRef card = SelectedCard()) ExtractWithFX(card);
 }
 
 namespace {
@@ -283,7 +283,7 @@ std::vector<ItemRef> SoulArmoryManagerBody::ExtractableCards() const {
 
 void SoulArmoryManagerBody::OnExtractButtonClicked() {
     EndLockSelectMode(false);
-    const ItemRef card = currentlySelectedItemInInventory;
+    const ItemRef card = SelectedCard();
     if (!card) return;
     if (card->isLocked) {
         if (TooltipSystem* tips = TooltipSystem::Instance)
@@ -367,7 +367,7 @@ void SoulArmoryManagerBody::RefreshLvlUpViewAfterExtractAll() {
             engine::Destroy(copy);
         }
     }
-    currentlySelectedItemInInventory = lvlUp_.Candidate();
+    SelectCard(lvlUp_.Candidate());
     ShowUpgradePreviewCard(lvlUp_.Candidate());
     UpdateUpgradeCostText();
 }

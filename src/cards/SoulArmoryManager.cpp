@@ -47,7 +47,7 @@ void SoulArmoryManagerBody::RebuildEquippedSlots(bool applyStats) {
                            [this, applyStats](const ItemRef& card) {
                                if (applyStats) ApplyStatsToSystems(card);
                            });
-    if (IsCardViewVisible()) RefreshCompareButtonState(currentlySelectedItemInInventory);
+    if (IsCardViewVisible()) RefreshCompareButtonState(SelectedCard());
 }
 
 void SoulArmoryManagerBody::UpdateInventoryDisplay(bool keepSelection) { grid_.Refresh(*this, keepSelection); }
@@ -58,8 +58,8 @@ void SoulArmoryManagerBody::SetInventoryCardsRuntimeActive(bool isActive, bool f
 
 void SoulArmoryManagerBody::OnUpgradeButtonClicked() {
     EndLockSelectMode(false);
-    if (IsEternalWaveActive() || !currentlySelectedItemInInventory) return;
-    const ItemRef card = currentlySelectedItemInInventory;
+    if (IsEternalWaveActive() || !SelectedCard()) return;
+    const ItemRef card = SelectedCard();
     lvlUp_.Enter(*this, card);
 }
 
@@ -120,8 +120,8 @@ void SoulArmoryManagerBody::Awake() {
     lvlUp_.HidePreviewView();
     SetCardViewVisible(false);
     LoadEternalAutoActivatePreference();
-    if (eternalAutoActivateToggle)
-        buttonSubs_ += eternalAutoActivateToggle->onValueChanged.Subscribe(
+    if (engine::Toggle* toggle = autoActivate_.Switch())
+        buttonSubs_ += toggle->onValueChanged.Subscribe(
             [this](bool on) { OnEternalAutoActivateChanged(on); });
 }
 
@@ -300,13 +300,7 @@ float SoulArmoryManagerBody::GetFutureEternalSoulsMultiplier() const {
 void SoulArmoryManagerBody::AddSoulPower(const BigDouble& amount) { UpdateSoulPowerText(soulPower_.Total() + amount); }
 
 void SoulArmoryManagerBody::UpdateSoulPowerText(const BigDouble& total) {
-    soulPower_.Set(total);
-    if (soulPowerText || currencyText) {
-        const std::string text = NumberFormatter::FormatCurrency(total);
-        if (soulPowerText) soulPowerText->SetText(text);
-        if (currencyText) currencyText->SetText(text);
-    }
-    soulPower_.RaiseChanged();
+    soulPower_.Show(total);
 }
 
 // ---- loadouts ----
@@ -325,12 +319,7 @@ void SoulArmoryManagerBody::RemoveItemFromAllLoadouts(const ItemRef& card, bool 
 
 void SoulArmoryManagerBody::LoadEternalAutoActivatePreference() {
     autoActivate_.Load();
-    if (engine::Toggle* toggle = eternalAutoActivateToggle.get()) {
-        toggle->SetIsOnWithoutNotify(autoActivate_.Enabled());
-        // Only the eternal slot takes cards; its switch shows there alone.
-        engine::GameObject* shown = eternalAutoActivateRow ? eternalAutoActivateRow.get() : toggle->gameObject();
-        shown->SetActive(IsEternalWaveActive());
-    }
+    autoActivate_.ShowSwitch(IsEternalWaveActive());
 }
 
 void SoulArmoryManagerBody::OnEternalAutoActivateChanged(bool enabled) {

@@ -144,17 +144,16 @@ public:
     const engine::BigDouble& TotalSoulPower() const { return soulPower_.Total(); }
 
     // ---- screen and field (all optional; the scene parts set them) ----
-    // The player's switch for taking arriving eternal cards at once (shown in the eternal slot).
-    engine::Ref<engine::Toggle> eternalAutoActivateToggle;
-    engine::Ref<engine::GameObject> eternalAutoActivateRow;  // the switch with its caption
-    engine::Ref<engine::Label> soulPowerText;
-    engine::Ref<engine::Label> currencyText;
+    // The soul power total with its labels, and the eternal cards' take-at-once switch.
+    void SetSoulPowerLabels(engine::Label* total, engine::Label* currency) { soulPower_.SetLabels(total, currency); }
+    EternalAutoActivate& AutoActivate() { return autoActivate_; }
+    const EternalAutoActivate& AutoActivate() const { return autoActivate_; }
+    ArmoryHooks& Hooks() { return hooks_; }
 
     // ---- the screen: grid, detail view, buttons (all optional) ----
-    ItemRef currentlySelectedItemInInventory;
     engine::Ref<ConfirmationPanel> confirmationPanel;
     bool IsInUpgradeMode() const override { return lvlUp_.InUpgradeMode(); }
-    ItemRef SelectedCard() const override { return currentlySelectedItemInInventory; }
+    ItemRef SelectedCard() const override { return detail_.Selected(); }
     const std::vector<InventoryCardUI*>& InventoryCells() const override { return grid_.Cells(); }
     engine::RectTransform* InventoryContent() const override { return grid_.Content(); }
     bool HasEquippedSlotView(int slot) const override { return equippedSlots_.Shows(slot); }
@@ -166,8 +165,8 @@ public:
     // The equipped slots' holders (the scene part adds them) and the card views in them.
     ArmoryEquippedSlots& EquippedSlots() { return equippedSlots_; }
     const ArmoryEquippedSlots& EquippedSlots() const { return equippedSlots_; }
-    // Taps the screen binds to the armory (the slot holders).
-    engine::SubscriptionSet screenSubscriptions;
+    // Taps the screen binds to the armory (the slot holders): kept with the armory's own.
+    void KeepScreenTap(engine::Subscription tap) { buttonSubs_ += std::move(tap); }
 
     // ---- multi-select and compare ----
     engine::Ref<engine::GameObject> legendaryExtractEffect;
@@ -363,13 +362,11 @@ public:
     void RestoreCompareConflictingButtonsIfNeeded();
 
     // ---- onboarding anchors ----
-    int SelectedEquippedSlotIndex() const { return GetCurrentEquippedSlotIndex(currentlySelectedItemInInventory); }
+    int SelectedEquippedSlotIndex() const { return GetCurrentEquippedSlotIndex(detail_.Selected()); }
     int GetFirstEquippedSlotIndex() const;
     engine::RectTransform* GetEquippedSlotRectTransform(int slot) const override;
     InventoryCardUI* GetFirstVisibleInventoryCard() const { return grid_.FirstVisibleCell(); }
     void EquipCard(const ItemRef& card, int slot);
-    static constexpr int ArtifactInventoryUseMainPanelIndex = 0;
-    engine::Ref<ButtonHighlightManager> cachedButtonHighlightManager;  // the scene part sets it
     void NavigateToArtifactPanelFromInventoryUse();
     void ApplyEternalInventoryItem();
     void UnequipCard(int slot);
@@ -452,7 +449,7 @@ private:
     void StartFxRoutine(engine::Routine routine) override { upgradeFx_.Routine() = StartRoutine(std::move(routine)); }
     void StopFxRoutine() override { StopRoutine(upgradeFx_.Routine()); }
     void BindOverlayTap(engine::Button* tap) override;
-    void SelectCard(const ItemRef& card) override { currentlySelectedItemInInventory = card; }
+    void SelectCard(const ItemRef& card) override { detail_.Select(card); }
     MultiSelection& Multi() override { return multiSelection_; }
     SoulArmoryManagerBody* CellOwner() override { return this; }
 

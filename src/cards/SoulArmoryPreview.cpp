@@ -4,7 +4,6 @@
 
 #include "app/audio/DualVolumeControl.h"
 #include "app/pools/PoolUtils.h"
-#include "app/ui/ButtonHighlightManager.h"
 #include "cards/Card.h"
 #include "cards/CardHooks.h"
 #include "cards/InventoryCardUI.h"
@@ -61,7 +60,7 @@ void SoulArmoryManagerBody::OnSlotClicked(int slot) {
     }
     EndMultiSelectMode();
     if (IsCardViewVisible() && card) {
-        if (AreSameCard(card, currentlySelectedItemInInventory)) {
+        if (AreSameCard(card, SelectedCard())) {
             ClearSingleSelectionAndPreview();
             return;
         }
@@ -92,7 +91,7 @@ void SoulArmoryManagerBody::ClearPreview() {
 
 void SoulArmoryManagerBody::PreviewItem(const ItemRef& item, bool useEternalInventoryCardPrefab) {
     if (!item) return;
-    if (currentlySelectedItemInInventory && currentlySelectedItemInInventory.get() != item.get()) CloseCompareView();
+    if (SelectedCard() && SelectedCard().get() != item.get()) CloseCompareView();
     if (lvlUp_.InUpgradeMode()) OnAbortUpgradeClicked();
     SetCardViewVisible(true);
     ClearPreview();
@@ -128,7 +127,7 @@ void SoulArmoryManagerBody::PreviewItem(const ItemRef& item, bool useEternalInve
     view->suppressSoulPowerDisplay = IsEternalWaveActive();
     view->ShowCardImmediately();
     ClearNewCardState(item);
-    currentlySelectedItemInInventory = item;
+    SelectCard(item);
 
     const bool eternal = IsEternalWaveActive();
     if (grid_.ShowingDeleted() && history_.Find(item)) {
@@ -225,7 +224,7 @@ void SoulArmoryManagerBody::CloseCardPreview() {
     ArmoryButtons::Show(buttons_.Compare(), false);
     detail_.SetUsesEternalTemplate(false);
     grid_.ClearSingleSelected();
-    currentlySelectedItemInInventory = nullptr;
+    SelectCard(nullptr);
     ClearPreview();
 }
 
@@ -257,7 +256,7 @@ void SoulArmoryManagerBody::UpdateEquippedSlotForItem(const ItemRef& item) {
 
 void SoulArmoryManagerBody::OnEquipButtonClicked() {
     EndLockSelectMode(false);
-    const ItemRef card = currentlySelectedItemInInventory;
+    const ItemRef card = SelectedCard();
     if (!card) return;
     if (grid_.ShowingDeleted()) {
         RestoreDeletedCard(card);
@@ -283,8 +282,8 @@ void SoulArmoryManagerBody::OnEquipButtonClicked() {
 
 void SoulArmoryManagerBody::OnUnequipButtonClicked() {
     EndLockSelectMode(false);
-    if (IsEternalWaveActive() || !currentlySelectedItemInInventory) return;
-    const int slot = GetCurrentEquippedSlotIndex(currentlySelectedItemInInventory);
+    if (IsEternalWaveActive() || !SelectedCard()) return;
+    const int slot = GetCurrentEquippedSlotIndex(SelectedCard());
     if (slot < 0) return;
     UnequipCard(slot);
     ClearSingleSelectionAndPreview();
@@ -318,18 +317,9 @@ void SoulArmoryManagerBody::UnequipCard(int slot) {
 // An artifact is used from the upgrade tab, where the offer panel flies out of the flask.
 void SoulArmoryManagerBody::NavigateToArtifactPanelFromInventoryUse() {
     ClearSingleSelectionAndPreview();
-    if (ButtonHighlightManager* bar = cachedButtonHighlightManager.get()) {
-        const auto tab = static_cast<size_t>(ArtifactInventoryUseMainPanelIndex);
-        if (tab < bar->mainToggles.size() && bar->mainToggles[tab]) {
-            if (bar->mainToggles[tab]->isOn())
-                bar->OnMainToggleClicked(ArtifactInventoryUseMainPanelIndex);
-            else
-                bar->mainToggles[tab]->SetIsOn(true);
-        }
-    }
-    hooks_.ShowArtifactOfferPanel(true);
+    hooks_.OpenArtifactOfferFromUseTab();
 }
 
 void SoulArmoryManagerBody::ApplyEternalInventoryItem() {
-    if (currentlySelectedItemInInventory) TryApplyEternalInventoryItem(currentlySelectedItemInInventory, true);
+    if (SelectedCard()) TryApplyEternalInventoryItem(SelectedCard(), true);
 }

@@ -51,9 +51,9 @@ void SoulArmoryManagerBody::EndMultiSelectMode() {
     buttons_.RestoreExtractAllLabel();
     for (InventoryCardUI* c : grid_.Cells())
         if (c) c->ShowMultiSelectCircle(false);
-    if (currentlySelectedItemInInventory)
+    if (SelectedCard())
         for (InventoryCardUI* c : grid_.Cells())
-            if (c && AreSameCard(c->itemData, currentlySelectedItemInInventory)) {
+            if (c && AreSameCard(c->itemData, SelectedCard())) {
                 grid_.SetSingleSelected(c);
                 c->SetSingleSelected(true);
                 break;
@@ -225,8 +225,8 @@ void SoulArmoryManagerBody::OnCompareButtonClicked() {
 
 void SoulArmoryManagerBody::OpenCompareViewForSelectedItem() {
     ItemRef equipped;
-    if (!TryGetComparableEquippedItem(currentlySelectedItemInInventory, equipped)) {
-        RefreshCompareButtonState(currentlySelectedItemInInventory);
+    if (!TryGetComparableEquippedItem(SelectedCard(), equipped)) {
+        RefreshCompareButtonState(SelectedCard());
         return;
     }
     EnsureDetailViewReferences();
@@ -255,11 +255,11 @@ void SoulArmoryManagerBody::RestoreCompareConflictingButtonsIfNeeded() {
     const auto wasShown = compare_.TakeCovered();
     if (!wasShown) return;
     const auto [extract, upgrade, compare] = *wasShown;
-    if (IsCardViewVisible() && currentlySelectedItemInInventory && !lvlUp_.InUpgradeMode()) {
+    if (IsCardViewVisible() && SelectedCard() && !lvlUp_.InUpgradeMode()) {
         ArmoryButtons::Show(buttons_.Extract(), extract);
         ArmoryButtons::Show(buttons_.Upgrade(), upgrade);
         ItemRef equipped;
-        ArmoryButtons::Show(buttons_.Compare(), compare && TryGetComparableEquippedItem(currentlySelectedItemInInventory, equipped));
+        ArmoryButtons::Show(buttons_.Compare(), compare && TryGetComparableEquippedItem(SelectedCard(), equipped));
     }
 }
 

@@ -113,7 +113,7 @@ TEST_F(EternalArmoryScene, DealtCardsAreTakenAndTheArcherFightsWithTheGrownStart
     const std::string spell = unlock->spellUnlockName;
     ASSERT_FALSE(SpellManager::Instance->IsSpellUnlocked(spell));
     OpenArmory();
-    ASSERT_TRUE(armory->eternalAutoActivateRow->activeInHierarchy()) << "the switch shows in the eternal slot";
+    ASSERT_TRUE(armory->AutoActivate().Row()->activeInHierarchy()) << "the switch shows in the eternal slot";
     InventoryCardUI* cell = CellOf(unlock);
     ASSERT_NE(cell, nullptr);
     ASSERT_TRUE(UiTestDriver::Click(cell->gameObject()));
@@ -128,7 +128,7 @@ TEST_F(EternalArmoryScene, DealtCardsAreTakenAndTheArcherFightsWithTheGrownStart
     EXPECT_FALSE(armory->InventoryContainsItemByIdentity(unlock)) << "and is used up";
 
     // Switched on, every card the flask deals from now on is taken on arrival.
-    ASSERT_TRUE(UiTestDriver::Click(armory->eternalAutoActivateToggle->gameObject()));
+    ASSERT_TRUE(UiTestDriver::Click(armory->AutoActivate().Switch()->gameObject()));
     EXPECT_TRUE(armory->IsEternalAutoActivateEnabled());
     EXPECT_EQ(MyGame::PPAdapter::GetInt("EternalAutoActivateCards"), 1);
 
