@@ -1,5 +1,8 @@
 #include "cards/ArmoryFilterRow.h"
 
+#include "cards/ArmoryGrid.h"
+#include "cards/ArmoryHooks.h"
+#include "cards/DeletedCardHistory.h"
 #include "cards/SoulArmoryTuning.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
@@ -74,4 +77,40 @@ void ArmoryFilterRow::ExpandRowForDeletedButton() const {
 
 void ArmoryFilterRow::SetDeletedEnabled(bool enabled) const {
     if (deleted_) deleted_->interactable = enabled;
+}
+
+// ---- the taps ----
+
+void ArmoryFilterRow::Apply(Host& host, CardType type) const {
+    host.EndLockSelectMode(false);
+    host.Grid().ToggleFilter(type);
+    host.UpdateInventoryDisplay(true);
+    Repaint(host);
+}
+
+void ArmoryFilterRow::Reset(Host& host) const {
+    ArmoryGrid& grid = host.Grid();
+    grid.SetFilter(CardType::None);
+    grid.SetShowingDeleted(false);
+    host.UpdateInventoryDisplay(true);
+    Repaint(host);
+}
+
+void ArmoryFilterRow::Repaint(Host& host) const {
+    const ArmoryGrid& grid = host.Grid();
+    Paint(host.ScreenTuning(), grid.Filter(), grid.ShowingDeleted());
+}
+
+void ArmoryFilterRow::BindDeletedButton(Host& host) {
+    if (!EnsureDeletedButton()) return;
+    deleted_->onClick.Clear();
+    host.KeepScreenTap(deleted_->onClick.Subscribe([&host] { host.OnDeletedCardsButtonClicked(); }));
+    ApplyDeletedIcon(host.ScreenTuning());
+    ExpandRowForDeletedButton();
+    RefreshDeletedButton(host);
+    host.Hooks().RefreshFilterButtons();
+}
+
+void ArmoryFilterRow::RefreshDeletedButton(Host& host) const {
+    SetDeletedEnabled(!host.DeletedCards().Empty() || host.Grid().ShowingDeleted());
 }

@@ -2,26 +2,61 @@
 // The grid's filter row: the bow, armour and spell filters and the deleted-cards button at
 // the row's end (found by its name or copied from a filter when the screen has none), its
 // icon, and the row grown to hold it. Any may be none; the cards' scene part hands them
-// over. Owned by the soul armory, which binds the taps; included only by the soul cards'
-// own sources (and their tests).
+// over. A filter tap drops lock-select mode's changes and toggles the grid's filter; the
+// deleted-cards button opens only with cards to restore (or while their view shows). Owned
+// by the soul armory, which is its Host on each tap; included only by the soul cards' own
+// sources (and their tests).
 //
 //   row.SetFilters(bow, armor, spell);
-//   if (row.EnsureDeletedButton()) ...bind row.Deleted()...; row.ApplyDeletedIcon(tuning);
-//   row.Paint(tuning, grid.Filter(), grid.ShowingDeleted());
+//   row.BindDeletedButton(host);       // found or made, its tap bound, the row grown
+//   row.Apply(host, CardType::Bow);    // a second tap on the shown type shows every card
 #include <string>
 
 #include "cards/SoulCardTypes.h"
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 
 namespace engine {
 class Button;
 }
+class ArmoryGrid;
+class ArmoryHooks;
+class DeletedCardHistory;
 struct SoulArmoryTuning;
 
 class ArmoryFilterRow {
 public:
     using ButtonRef = engine::Ref<engine::Button>;
     static constexpr const char* DeletedCardsButtonName = "DeletedCardsFilterButton";
+
+    // What a tap asks of the armory.
+    class Host {
+    public:
+        virtual const SoulArmoryTuning& ScreenTuning() const = 0;
+        virtual ArmoryGrid& Grid() = 0;
+        virtual const DeletedCardHistory& DeletedCards() const = 0;
+        virtual const ArmoryHooks& Hooks() const = 0;
+        virtual void EndLockSelectMode(bool apply) = 0;
+        virtual void UpdateInventoryDisplay(bool keepSelection) = 0;
+        virtual void OnDeletedCardsButtonClicked() = 0;
+        // Kept with the armory's other taps.
+        virtual void KeepScreenTap(engine::Subscription tap) = 0;
+
+    protected:
+        ~Host() = default;
+    };
+
+    // --- the taps ---
+    // Lock-select mode's changes dropped, the type toggled, the grid refreshed keeping its choice.
+    void Apply(Host& host, CardType type) const;
+    // Every type and the live cards again.
+    void Reset(Host& host) const;
+    void Repaint(Host& host) const;
+    // The deleted-cards button found or made, its tap bound, its icon set and the row grown;
+    // then whether it opens, and the folding row told to redraw.
+    void BindDeletedButton(Host& host);
+    // Open with cards to restore, or while their view shows (to leave it).
+    void RefreshDeletedButton(Host& host) const;
 
     void SetFilters(engine::Button* bow, engine::Button* armor, engine::Button* spell);
     void SetDeleted(engine::Button* deleted);

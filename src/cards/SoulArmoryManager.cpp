@@ -52,6 +52,7 @@ void SoulArmoryManagerBody::RebuildEquippedSlots(bool applyStats) {
 
 void SoulArmoryManagerBody::UpdateInventoryDisplay(bool keepSelection) { grid_.Refresh(*this, keepSelection); }
 
+
 void SoulArmoryManagerBody::SetInventoryCardsRuntimeActive(bool isActive, bool flushPendingRefresh) {
     if (grid_.SetRuntimeActive(isActive, flushPendingRefresh, Tuning())) UpdateInventoryDisplay(true);
 }

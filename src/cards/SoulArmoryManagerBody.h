@@ -13,24 +13,24 @@
 // Parts own their state; the body hands each what it needs per call:
 //   CardInventory.h         the owned cards, the stored entries that did not read, the slot read from
 //   CardLoadouts.h          the saved and worn loadouts, the worn and boss marks, the kept places
-//   SoulPowerBalance.h      the soul power total and its event
+//   SoulPowerBalance.h      the soul power total, its labels and its event
 //   CardStatPush.h          the worn cards' ledger rows and whether they are in (the body is its Host)
-//   ArmoryHooks.h           what later screens do for the armory
+//   ArmoryHooks.h           what later screens do for the armory, the bar to the artifact tab
 //   DeletedCardHistory.h    the extracted cards kept for the restore window
 //   NewCardOrder.h          the new cards' numbering and the one that glows
 //   UpgradeFxPacing.h       the level-up flash's routine, wait and held-back replay, the hold's sound
-//   LockSelectMode.h        lock-select mode with the locks from before it
+//   LockSelectMode.h        lock-select mode with the locks from before it, its circles and icons (the body is its Host)
 //   MultiSelection.h        multi-select's chosen cells
 //   EternalMythicBonuses.h  the equipped eternal mythic effects' sums
-//   EternalAutoActivate.h   the eternal cards' take-at-once switch
+//   EternalAutoActivate.h   the eternal cards' take-at-once switch and its toggle
 //   BossLoadoutReturn.h     the loadout a boss fight switched away from
 //   RememberedVisibility.h  what the preview and the compare view hid, given back once
 //   CardViewTemplates.h     the card view templates and which one a view takes
 //   ArmoryButtons.h         the screen's buttons and the labels they go back to
-//   ArmoryDetailView.h      the detail view, its card view and the equipped row it covers
+//   ArmoryDetailView.h      the chosen card, the detail view, its card view and the equipped row it covers
 //   ArmoryEquippedSlots.h   the equipped slots' holders and the card view in each
 //   ArmoryCompareView.h     the compare view, its card and the buttons it covers
-//   ArmoryFilterRow.h       the filter row with the deleted-cards button at its end
+//   ArmoryFilterRow.h       the filter row with the deleted-cards button at its end, its taps (the body is its Host)
 //   ArmoryGrid.h            the card grid: cells, filter, held-back refreshes (the body is its Host)
 //   ArmoryLvlUpScreen.h     the Lvl Up mode, its next-level preview, cost line and cover (the body is its Host)
 #include <algorithm>
@@ -103,6 +103,8 @@ class InventoryCardUI;
 class SoulArmoryManagerBody final : public engine::Cloneable<SoulArmoryManagerBody, SoulArmoryManager>,
                                     private ArmoryGrid::Host,
                                     private ArmoryLvlUpScreen::Host,
+                                    private ArmoryFilterRow::Host,
+                                    private LockSelectMode::Host,
                                     public CardStatPush::Host,
                                     public CardIntake::Host,
                                     public ArmoryReset::Host,
@@ -124,7 +126,7 @@ public:
         hooks_.SetFilterButtonsRefresh(std::move(refresh));
     }
     void SetArtifactOfferPanel(std::function<void(bool)> show) override { hooks_.SetArtifactOfferPanel(std::move(show)); }
-    const ArmoryHooks& Hooks() const { return hooks_; }
+    const ArmoryHooks& Hooks() const override { return hooks_; }
 
     // ---- cards ----
     // Every owned card once, loadout cards included (the same objects).
@@ -164,9 +166,9 @@ public:
     const ArmoryDetailView& Detail() const { return detail_; }
     // The equipped slots' holders (the scene part adds them) and the card views in them.
     ArmoryEquippedSlots& EquippedSlots() { return equippedSlots_; }
-    const ArmoryEquippedSlots& EquippedSlots() const { return equippedSlots_; }
+    const ArmoryEquippedSlots& EquippedSlots() const override { return equippedSlots_; }
     // Taps the screen binds to the armory (the slot holders): kept with the armory's own.
-    void KeepScreenTap(engine::Subscription tap) { buttonSubs_ += std::move(tap); }
+    void KeepScreenTap(engine::Subscription tap) override { buttonSubs_ += std::move(tap); }
 
     // ---- multi-select and compare ----
     engine::Ref<engine::GameObject> legendaryExtractEffect;
@@ -274,7 +276,7 @@ public:
     void DismissAllNewCardIndicators();
 
     // ---- the grid ----
-    ArmoryGrid& Grid() { return grid_; }
+    ArmoryGrid& Grid() override { return grid_; }
     const ArmoryGrid& Grid() const { return grid_; }
     void SetInventoryCardsRuntimeActive(bool isActive, bool flushPendingRefresh);
     void SortInventoryItems() { ArmoryGrid::SortInventory(*this); }
@@ -315,24 +317,19 @@ public:
         EndMultiSelectMode();
     }
 
-    // ---- filters and lock-select mode ----
+    // ---- filters and lock-select mode (cards/ArmoryFilterRow.h, cards/LockSelectMode.h) ----
     static constexpr const char* DeletedCardsButtonName = ArmoryFilterRow::DeletedCardsButtonName;
     ArmoryFilterRow& FilterRow() { return filterRow_; }
     const ArmoryFilterRow& FilterRow() const { return filterRow_; }
-    void ApplyFilter(CardType type);
-    void SetFilter(CardType type);
-    void ResetFilter();
-    void UpdateFilterButtonVisuals();
-    void EnsureDeletedCardsFilterButton();
-    void UpdateDeletedCardsButtonState();
-    void StartLockSelectMode();
-    void ToggleLockState(InventoryCardUI* cell);
-    void ToggleEquippedCardLockState(int slot);
-    void EndLockSelectMode(bool apply);
-    void AbortLockModeIfActive();
-    void SaveAllCardLoadoutsPreservingPendingLocks() override;
+    void ApplyFilter(CardType type) { filterRow_.Apply(*this, type); }
+    void ResetFilter() { filterRow_.Reset(*this); }
+    void UpdateFilterButtonVisuals() { filterRow_.Repaint(*this); }
+    void EnsureDeletedCardsFilterButton() { filterRow_.BindDeletedButton(*this); }
+    void UpdateDeletedCardsButtonState() override { filterRow_.RefreshDeletedButton(*this); }
+    void StartLockSelectMode() { lockMode_.Enter(*this); }
+    void EndLockSelectMode(bool apply) override { lockMode_.Leave(*this, apply); }
+    void SaveAllCardLoadoutsPreservingPendingLocks() override { lockMode_.SaveConfirmed(*this); }
     bool IsLockSelectMode() const { return lockMode_.Active(); }
-    void ShowLockIconOf(const ItemRef& card);
 
     // ---- multi-select ----
     void StartMultiSelect(InventoryCardUI* cell);
@@ -453,8 +450,9 @@ private:
     MultiSelection& Multi() override { return multiSelection_; }
     SoulArmoryManagerBody* CellOwner() override { return this; }
 
-    // CardStatPush::Host
+    // CardStatPush::Host and LockSelectMode::Host
     const CardLoadouts::Loadout& WornCards() const override { return loadouts_.Worn(); }
+
     // CardIntake::Host
     NewCardOrder& NewCardMarks() override { return newCards_; }
     // ArmoryReset::Host

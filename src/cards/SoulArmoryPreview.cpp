@@ -23,7 +23,7 @@ using ItemRef = SoulArmoryManagerBody::ItemRef;
 void SoulArmoryManagerBody::HandleCardClick(InventoryCardUI* cell) {
     if (!cell) return;
     if (lockMode_.Active()) {
-        ToggleLockState(cell);
+        lockMode_.ToggleCell(cell);
         return;
     }
     if (multiSelection_.Active()) {
@@ -55,7 +55,7 @@ void SoulArmoryManagerBody::OnSlotClicked(int slot) {
     if (slot < 0 || slot > 2) return;
     const ItemRef card = GetDisplayedEquippedItem(slot);
     if (lockMode_.Active()) {
-        ToggleEquippedCardLockState(slot);
+        lockMode_.ToggleSlot(*this, slot);
         return;
     }
     EndMultiSelectMode();
