@@ -12,6 +12,7 @@
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "app/save/SaveTable.h"
+#include "app/ui/ButtonHighlightManager.h"
 #include "cards/CardHooks.h"
 #include "economy/CurrencyManager.h"
 #include "economy/EconomySaveKeys.h"
@@ -269,8 +270,16 @@ void MilestoneManagerBody::BuildCombinedList() {
     allMilestones.insert(allMilestones.end(), milestones.begin(), milestones.end());
 }
 
-bool MilestoneManagerBody::HasAnyClaim() const {
+bool MilestoneManagerBody::OnboardingAnyClaim() const {
     return std::any_of(states.begin(), states.end(), [](const MilestoneState& s) { return s.timesClaimed > 0 || s.isClaimed; });
+}
+
+void MilestoneManagerBody::OnboardingArmorGoals(bool& unclaimed, bool& everClaimed) const {
+    for (size_t i = 0; i < allMilestones.size(); ++i) {
+        if (allMilestones[i].type != MilestoneType::SpawnArmor) continue;
+        if (!states[i].isClaimed) unclaimed = true;
+        if (EverClaimed(states[i])) everClaimed = true;
+    }
 }
 
 void MilestoneManagerBody::LoadState() {
@@ -318,58 +327,8 @@ void MilestoneManagerBody::LoadState() {
             if (IsTrackingAllowed()) PPAdapter::Save();
         }
     }
-    LoadFirstEquipFlags();
+    onboarding.Load(*this);
     BackFillUnlockFlags();
-}
-
-void MilestoneManagerBody::LoadFirstEquipFlags() {
-    const bool gate = IsTrackingAllowed();
-    // Saves from before these guides existed skip them.
-    if (HasAnyClaim() && gate) {
-        bool wrote = false;
-        for (const char* suffix : {"FirstEquipBowDone", "FirstEquipArmorDone", "FirstEquipSpellDone", "FirstEquipPetDone",
-                                   "SoulEquipUpgradeGuideDone"})
-            if (!PPAdapter::HasKey(TrackKey(suffix))) {
-                PPAdapter::SetInt(TrackKey(suffix), 1);
-                wrote = true;
-            }
-        if (!PPAdapter::HasKey(TrackKey("SoulGuideLastEquippedSlot"))) {
-            PPAdapter::SetInt(TrackKey("SoulGuideLastEquippedSlot"), -1);
-            wrote = true;
-        }
-        if (wrote) PPAdapter::Save();
-    } else if (gate) {
-        // A save that starts with the guides gets their keys now, so a claim before a restart
-        // does not read as a save from before them.
-        bool wrote = false;
-        for (const char* suffix : {"FirstEquipBowDone", "FirstEquipArmorDone", "FirstEquipSpellDone", "FirstEquipPetDone",
-                                   "SoulEquipUpgradeGuideDone"})
-            if (!PPAdapter::HasKey(TrackKey(suffix))) {
-                PPAdapter::SetInt(TrackKey(suffix), 0);
-                wrote = true;
-            }
-        if (wrote) PPAdapter::Save();
-    }
-    firstEquipBowDone = PPAdapter::GetInt(TrackKey("FirstEquipBowDone"), 0) == 1;
-    firstEquipArmorDone = PPAdapter::GetInt(TrackKey("FirstEquipArmorDone"), 0) == 1;
-    firstEquipSpellDone = PPAdapter::GetInt(TrackKey("FirstEquipSpellDone"), 0) == 1;
-    firstEquipPetDone = PPAdapter::GetInt(TrackKey("FirstEquipPetDone"), 0) == 1;
-    if (gate && PPAdapter::GetInt(TrackKey("FirstEquipArmorMigrationApplied"), 0) != 1) {
-        bool armorUnclaimed = false, armorEverClaimed = false;
-        for (size_t i = 0; i < allMilestones.size(); ++i) {
-            if (allMilestones[i].type != MilestoneType::SpawnArmor) continue;
-            if (!states[i].isClaimed) armorUnclaimed = true;
-            if (EverClaimed(states[i])) armorEverClaimed = true;
-        }
-        if (firstEquipArmorDone && currentLoopNumber == 1 && armorUnclaimed && !armorEverClaimed) {
-            firstEquipArmorDone = false;
-            PPAdapter::SetInt(TrackKey("FirstEquipArmorDone"), 0);
-        }
-        PPAdapter::SetInt(TrackKey("FirstEquipArmorMigrationApplied"), 1);
-        PPAdapter::Save();
-    }
-    soulEquipUpgradeGuideDone = PPAdapter::GetInt(TrackKey("SoulEquipUpgradeGuideDone"), 0) == 1;
-    soulGuideLastEquippedSlotIndex = PPAdapter::GetInt(TrackKey("SoulGuideLastEquippedSlot"), -1);
 }
 
 void MilestoneManagerBody::ApplyIntroCompletionRule() {
@@ -436,7 +395,7 @@ void MilestoneManagerBody::RefreshCurrentMilestone(bool animateIfChanged) {
     const bool changed = chosen != currentMilestoneIndex;
     if (changed) {
         StopCompleteEventPortalAutoScroll();
-        ResetFirstEquipGuideState();
+        onboarding.ForgetWalkThroughs();
         pointer.ForgetThreeCardsDelay();
     }
     currentMilestoneIndex = chosen;
@@ -517,13 +476,7 @@ void MilestoneManagerBody::EvaluateActiveMilestoneProgress(bool updateUI) {
 bool MilestoneManagerBody::IsClaimAllowedByFirstEquipLock(int index) const {
     if (!showFirstEquipGuide || currentLoopNumber != 1) return true;
     if (index < 0 || index >= static_cast<int>(allMilestones.size())) return true;
-    switch (allMilestones[static_cast<size_t>(index)].type) {
-    case MilestoneType::SpawnBow: return firstEquipBowDone;
-    case MilestoneType::SpawnArmor: return firstEquipArmorDone;
-    case MilestoneType::SpawnSpell: return firstEquipSpellDone;
-    case MilestoneType::SpawnPet: return firstEquipPetDone;
-    default: return true;
-    }
+    return onboarding.FirstEquipDone(allMilestones[static_cast<size_t>(index)].type);
 }
 
 void MilestoneManagerBody::OnClaimButtonPressed() {
@@ -587,7 +540,7 @@ void MilestoneManagerBody::Update() {
         HideGuidePointer();
         return;
     }
-    if (UpdateFirstEquipSteps()) {
+    if (onboarding.MarkDoneSteps(*this)) {
         UpdateUI(false);
         return;
     }
@@ -600,7 +553,7 @@ void MilestoneManagerBody::Update() {
 
 void MilestoneManagerBody::OnDisable() {
     StopCompleteEventPortalAutoScroll();
-    ResetFirstEquipGuideState();
+    onboarding.ForgetWalkThroughs();
     HideGuidePointer();
 }
 
@@ -610,7 +563,7 @@ void MilestoneManagerBody::OnDestroy() {
     claimSub_.Reset();
     panel.KillPulseAndPopup();
     StopCompleteEventPortalAutoScroll();
-    for (engine::Subscription& sub : upgradeAllSubs_) sub.Reset();
+    onboarding.StopListening();
     HideGuidePointer();
     ReleaseInstance();
 }
@@ -728,13 +681,13 @@ void MilestoneManagerBody::NotifyBossAttempted(int attemptedWorldNumber) {
 
 void MilestoneManagerBody::NotifySoulCardEquippedSlot(int slotIndex) {
     if (!IsTrackingAllowed() || slotIndex < 0) return;
-    RememberSoulGuideSlot(slotIndex);
+    onboarding.RememberSoulGuideSlot(*this, slotIndex);
     if (IsSoulEquipUpgradeIntroActive()) UpdateGuidePointer(false);
 }
 
 void MilestoneManagerBody::NotifySoulCardUpgradeApplied() {
-    if (!IsTrackingAllowed() || soulEquipUpgradeGuideDone) return;
-    MarkStepDone(soulEquipUpgradeGuideDone, "SoulEquipUpgradeGuideDone");
+    if (!IsTrackingAllowed() || onboarding.SoulUpgradeGuideDone()) return;
+    onboarding.MarkSoulUpgradeGuideDone(*this);
     UpdateGuidePointer(false);
 }
 
@@ -826,9 +779,10 @@ void MilestoneManagerBody::BackFillUnlockFlags() {
         return false;
     };
     bool changed = false;
-    changed |= unlocks.FillIf(Opened::SpellPanel, firstEquipSpellDone || any(MilestoneType::SpawnSpell));
-    changed |= unlocks.FillIf(Opened::ArmoryByBow, firstEquipBowDone || any(MilestoneType::SpawnBow));
-    changed |= unlocks.FillIf(Opened::ArmoryByArmor, firstEquipArmorDone || any(MilestoneType::SpawnArmor));
+    auto drawnOrEquipped = [&](MilestoneType type) { return onboarding.FirstEquipDone(type) || any(type); };
+    changed |= unlocks.FillIf(Opened::SpellPanel, drawnOrEquipped(MilestoneType::SpawnSpell));
+    changed |= unlocks.FillIf(Opened::ArmoryByBow, drawnOrEquipped(MilestoneType::SpawnBow));
+    changed |= unlocks.FillIf(Opened::ArmoryByArmor, drawnOrEquipped(MilestoneType::SpawnArmor));
     changed |= unlocks.FillIf(Opened::SoulArmoryByRelease, any(MilestoneType::ReleaseSouls));
     changed |= unlocks.FillIf(Opened::SoulArmoryByEquip, any(MilestoneType::EquipSoulCard));
     if (changed) PPAdapter::Save();
@@ -869,11 +823,17 @@ int MilestoneManagerBody::GetIntroSpawnThreeCardsIndex() const {
     return -1;
 }
 
-bool MilestoneManagerBody::IsSoulEquipUpgradeIntroActive() const {
+bool MilestoneManagerBody::OnboardingThreeCardsClaimed() const {
     const int three = GetIntroSpawnThreeCardsIndex();
-    return !soulEquipUpgradeGuideDone && currentLoopNumber == 1 && three >= 0 &&
-           three < static_cast<int>(states.size()) && states[static_cast<size_t>(three)].isClaimed;
+    return three >= 0 && three < static_cast<int>(states.size()) && states[static_cast<size_t>(three)].isClaimed;
 }
+
+bool MilestoneManagerBody::OnboardingScreenOpen(int toggleIndex) const {
+    ButtonHighlightManager* bar = pointer.Bar();
+    return bar && bar->IsMainPanelOpen(toggleIndex);
+}
+
+bool MilestoneManagerBody::IsSoulEquipUpgradeIntroActive() const { return onboarding.SoulIntroActive(*this); }
 
 bool MilestoneManagerBody::IsFirstCompleteEventPortalMilestoneActiveForFreeEntry() const {
     const MilestoneDefinition* d = Current();
@@ -881,13 +841,4 @@ bool MilestoneManagerBody::IsFirstCompleteEventPortalMilestoneActiveForFreeEntry
         return false;
     const MilestoneState& s = states[static_cast<size_t>(currentMilestoneIndex)];
     return !s.isClaimed && !s.isCompleted && s.timesClaimed == s.activatedForTimesClaimed;
-}
-
-// --- first-equip steps -----------------------------------------------------------------------------------
-
-void MilestoneManagerBody::MarkStepDone(bool& flag, std::string_view suffix) {
-    if (flag || !IsTrackingAllowed()) return;
-    flag = true;
-    PPAdapter::SetInt(TrackKey(suffix), 1);
-    PPAdapter::Save();
 }

@@ -13,6 +13,7 @@
 //   MilestoneScreenUnlocks.h     the bottom bar's screens opened for good
 //   MilestonePanel.h             the panel: its objects, the claim pulse, the reward popup, the reveal
 //   MilestoneGuidePointer.h      the guide pointer, the intro's three-card dialogue, the scroll hint
+//   MilestoneOnboarding.h        the first loop's walk-throughs: the steps done and what they lead to
 //
 // The rest of the class is split by concern over several sources:
 //   MilestoneManager.cpp         the track: loading, loops, choice, activation, claims, the counting
@@ -26,6 +27,7 @@
 #include "app/ui/GuidePointer.h"
 #include "rewards/MilestoneGuidePointer.h"
 #include "rewards/MilestoneManager.h"
+#include "rewards/MilestoneOnboarding.h"
 #include "rewards/MilestonePanel.h"
 #include "rewards/MilestoneScreenUnlocks.h"
 #include "engine/anim/Tween.h"
@@ -47,13 +49,11 @@ class ScrollView;
 class Slider;
 class Transform;
 }  // namespace engine
-class ButtonHighlightManager;
-struct Bow;
-struct Armor;
 
 class MilestoneManagerBody final : public engine::Cloneable<MilestoneManagerBody, MilestoneManager>,
                                    public MilestoneTuning,
-                                   private MilestoneGuidePointer::Host {
+                                   private MilestoneGuidePointer::Host,
+                                   private MilestoneOnboarding::Host {
 public:
     // Every track is a MilestoneManagerBody: the face has no other implementation.
     static MilestoneManagerBody* Of(MilestoneManager* track) { return static_cast<MilestoneManagerBody*>(track); }
@@ -79,18 +79,8 @@ public:
     // --- screens opened so far (a part) ---
     MilestoneScreenUnlocks unlocks;
 
-    // --- first-equip steps ---
-    static constexpr const char* StandardBowName = "Standard Bow";
-    static constexpr const char* StandardArmorName = "Standard Armor";
-    static constexpr const char* FirstEquipSpellName = "Boomerang";
-    bool firstEquipBowDone = false, firstEquipArmorDone = false, firstEquipSpellDone = false, firstEquipPetDone = false;
-    bool soulEquipUpgradeGuideDone = false;
-    int soulGuideLastEquippedSlotIndex = -1;
-    // The new item the bow or armour walk-through leads to (memory only).
-    std::shared_ptr<const Bow> pendingFirstEquipBowTarget;
-    std::shared_ptr<const Armor> pendingFirstEquipArmorTarget;
-    bool bowUpgradeAllStepDone = false, armorUpgradeAllStepDone = false, spellUpgradeAllStepDone = false;
-    engine::Ref<engine::Button> trackedBowUpgradeAllButton, trackedArmorUpgradeAllButton, trackedSpellUpgradeAllButton;
+    // --- the first loop's walk-throughs (a part) ---
+    MilestoneOnboarding onboarding;
 
     // --- the panel (a part) ---
     MilestonePanel panel;
@@ -150,8 +140,6 @@ public:
     bool IsFirstCompleteEventPortalMilestoneActiveForFreeEntry() const override;
     // The first intro milestone that asks for one soul release (three cards); -1 when none.
     int GetIntroSpawnThreeCardsIndex() const;
-    // Marks the first-equip steps done that the player already did; true when any changed.
-    bool UpdateFirstEquipSteps();
 
     // ===================== guide pointer (the part's calls) =====================
     void UpdateGuidePointer(bool forceRecreate) { pointer.Update(*this, forceRecreate); }
@@ -187,12 +175,25 @@ private:
     bool PointerGoalIsFirstIntro() const override { return IsFirstIntroMilestoneCurrent(); }
     bool PointerGoalClaimAllowed() const override { return IsClaimAllowedByFirstEquipLock(currentMilestoneIndex); }
     int PointerThreeCardsIndex() const override { return GetIntroSpawnThreeCardsIndex(); }
-    bool TryGetSoulCardOnboardingPlacement(Placement& p) override;
-    bool TryGetFirstEquipPlacement(Placement& p) override;
+    bool TryGetSoulCardOnboardingPlacement(Placement& p) override { return onboarding.TryGetSoulCardPlacement(*this, p); }
+    bool TryGetFirstEquipPlacement(Placement& p) override { return onboarding.TryGetFirstEquipPlacement(*this, p); }
     const MilestonePanel::Views& PointerPanel() const override { return panel.Bound(); }
     engine::Ref<engine::Object> PointerLife() override { return engine::Ref<engine::Object>(this); }
     engine::RoutineHandle StartPointerRoutine(engine::Routine routine) override { return StartRoutine(std::move(routine)); }
     void StopPointerRoutine(engine::RoutineHandle& handle) override { StopRoutine(handle); }
+    // The walk-throughs' host.
+    const MilestoneTuning& OnboardingTuning() const override { return *this; }
+    bool OnboardingMayStore() const override { return IsTrackingAllowed(); }
+    int OnboardingLoopNumber() const override { return currentLoopNumber; }
+    const MilestoneDefinition* OnboardingGoal() const override { return Current(); }
+    const MilestoneState& OnboardingGoalState() const override { return states[static_cast<size_t>(currentMilestoneIndex)]; }
+    bool OnboardingAnyClaim() const override;
+    void OnboardingArmorGoals(bool& unclaimed, bool& everClaimed) const override;
+    bool OnboardingThreeCardsClaimed() const override;
+    bool OnboardingScreenOpen(int toggleIndex) const override;
+    bool OnboardingTogglePlacement(int index, engine::Vector2 offset, PointDirection direction, Placement& p) const override {
+        return pointer.TogglePlacement(index, offset, direction, p);
+    }
 
     void SaveMilestoneState(int index);
     void SaveLoopState();
@@ -200,27 +201,10 @@ private:
     void HandleSpawnProgress(MilestoneType expected, int amount);
     bool SetUnlockFlag(MilestoneScreenUnlocks::Opened which);
     void BackFillUnlockFlags();
-    void LoadFirstEquipFlags();
-    void MarkStepDone(bool& flag, std::string_view suffix);
-    bool HasAnyClaim() const;
     bool TableUnlocked(int toggleIndex) const;
     bool IsFirstIntroMilestoneCurrent() const;
-    bool TogglePlacement(int index, engine::Vector2 offset, PointDirection direction, Placement& p) const {
-        return pointer.TogglePlacement(index, offset, direction, p);
-    }
-    // The walk-throughs (MilestoneManagerOnboarding.cpp).
-    bool TryGetArmoryItemPlacement(bool bow, Placement& p);
-    bool TryGetSpellPlacement(Placement& p);
-    bool TryGetPetPlacement(Placement& p);
-    void TrackUpgradeAllButton(int kind, engine::Button* button);
-    void ForgetFirstEquipKind(int kind);
-    void ResetFirstEquipGuideState();
-    void MarkFirstEquipKindDone(int kind);
-    bool TryGetRememberedEquippedSlot(const MilestoneSoulCardScreenView& screen, engine::RectTransform*& slotRect);
-    void RememberSoulGuideSlot(int slot);
     engine::Routine DeferredRefresh();
     void ShowEmptyPanel(const char* text);
-    ButtonHighlightManager* Bar() const { return pointer.Bar(); }
 
     // GetIntroSpawnThreeCardsIndex is asked several times a frame: its answer is kept for
     // the frame while the list it searched stays the same.
@@ -232,18 +216,6 @@ private:
         int index = -1;
     };
     mutable ThreeCardsAnswer threeCards_;
-    // Whether the bow (armour) worn is one the player drew rather than the standard one: it
-    // moves only with the item worn, as the catalogue of const items is filled once.
-    struct OwnEquippedAnswer {
-        int catalogue = 0;  // the manager's id: ids are never used twice
-        const void* items = nullptr;
-        size_t count = 0;
-        const void* equipped = nullptr;
-        bool known = false;
-        bool own = false;
-    };
-    OwnEquippedAnswer ownBow_, ownArmor_;
     engine::Subscription claimSub_, worldSub_, upgradeSub_;
-    engine::Subscription upgradeAllSubs_[3];
     bool started_ = false;
 };

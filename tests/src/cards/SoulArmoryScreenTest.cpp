@@ -604,7 +604,7 @@ TEST_F(SoulArmoryScreen, TheGuidesFreeLevelCostsNothingAndShortSoulPowerSaysSo) 
     milestones->states.assign(1, MilestoneState{});
     milestones->states[0].isClaimed = true;
     milestones->currentLoopNumber = 1;
-    milestones->soulEquipUpgradeGuideDone = false;
+    milestones->onboarding.SetSoulUpgradeGuideDoneForTests(false);
     ASSERT_TRUE(milestones->IsSoulEquipUpgradeIntroActive());
 
     m->LvlUp().SetCostText(engine::UiFactory::CreateLabel("Cost", &m->Detail().View()->transform(), "", 20));
@@ -619,7 +619,7 @@ TEST_F(SoulArmoryScreen, TheGuidesFreeLevelCostsNothingAndShortSoulPowerSaysSo) 
     EXPECT_EQ(card->soulPower, BigDouble(120.0)) << "the card grows as after a paid level";
 
     // Without the guide and without soul power the press says why, at the button.
-    milestones->soulEquipUpgradeGuideDone = true;
+    milestones->onboarding.SetSoulUpgradeGuideDoneForTests(true);
     m->LvlUp().SetShortText(engine::UiFactory::CreateLabel("Short", &m->Detail().View()->transform(), "", 20));
     m->LvlUp().ShortText()->gameObject()->SetActive(false);
     m->PerformLvlUp();

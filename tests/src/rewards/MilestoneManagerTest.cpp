@@ -165,21 +165,11 @@ TEST_F(Milestones, AClaimBeforeARestartKeepsTheGuidesAndTheLockedScreens) {
     Restart();
     engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
     Make(intro, {});
-    EXPECT_FALSE(m->firstEquipBowDone);
-    EXPECT_FALSE(m->firstEquipSpellDone);
-    EXPECT_FALSE(m->soulEquipUpgradeGuideDone);
+    EXPECT_FALSE(m->onboarding.FirstEquipDone(T::SpawnBow));
+    EXPECT_FALSE(m->onboarding.FirstEquipDone(T::SpawnSpell));
+    EXPECT_FALSE(m->onboarding.SoulUpgradeGuideDone());
     EXPECT_FALSE(m->IsMainPanelToggleUnlocked(1)) << "spells";
     EXPECT_TRUE(m->IsMainPanelToggleUnlocked(2)) << "armory: its bow milestone is current";
-}
-
-TEST_F(Milestones, ASaveWithClaimsFromBeforeTheGuidesSkipsThem) {
-    PPAdapter::SetInt("MilestoneManager_v3_0_Claimed", 1);
-    PPAdapter::SetInt("MilestoneManager_v3_0_TimesClaimed", 1);
-    Make({Def(T::KillEnemies, 1), Def(T::SpawnBow, 1)}, {});
-    EXPECT_TRUE(m->firstEquipBowDone);
-    EXPECT_TRUE(m->firstEquipPetDone);
-    EXPECT_TRUE(m->soulEquipUpgradeGuideDone);
-    EXPECT_EQ(PPAdapter::GetInt("MilestoneManager_v3_SoulGuideLastEquippedSlot", 0), -1);
 }
 
 TEST_F(Milestones, ADrawPastTheTargetStopsAtIt) {
@@ -204,7 +194,7 @@ TEST_F(Milestones, BossFightsCountOnlyInTheFirstWorld) {
 TEST_F(Milestones, CountsForAnotherMilestoneAreLost) {
     Make({}, {Def(T::SpawnBow, 1), Def(T::KillEnemies, 3)});
     m->NotifyEnemyKilled(5);
-    m->firstEquipBowDone = true;
+    m->onboarding.SetFirstEquipDoneForTests(T::SpawnBow, true);
     m->NotifyBowSpawned(1);
     Claim();
     EXPECT_EQ(m->currentMilestoneIndex, 1);
@@ -265,7 +255,7 @@ TEST_F(Milestones, TheFirstLoopHoldsADrawClaimUntilTheItemIsEquipped) {
     Claim();
     EXPECT_FALSE(S(0).isClaimed);
     EXPECT_FALSE(m->panel.Bound().claimButton->interactable);
-    m->firstEquipBowDone = true;
+    m->onboarding.SetFirstEquipDoneForTests(T::SpawnBow, true);
     m->UpdateUI(false);
     EXPECT_TRUE(m->panel.Bound().claimButton->interactable);
     Claim();
@@ -280,7 +270,7 @@ TEST_F(Milestones, ProgressFillsTheBarAndTheClaimFloatsItsReward) {
     engine::Slider* bar = m->panel.Bound().milestoneProgressSlider.get();
     EXPECT_NEAR((bar->value() - bar->minValue) / (bar->maxValue - bar->minValue), 1.0f / 3, 1e-5);
 
-    m->firstEquipBowDone = true;
+    m->onboarding.SetFirstEquipDoneForTests(T::SpawnBow, true);
     m->NotifyBowSpawned(2);
     auto* popup = engine::RectTransform::Of(m->panel.Bound().rewardPopupText->gameObject());
     const engine::Vector2 from = popup->anchoredPosition;

@@ -42,7 +42,7 @@ using engine::GameObject;
 using engine::RectTransform;
 using T = MilestoneType;
 
-class MilestoneOnboarding : public vtest::QuietGameScene {
+class MilestoneOnboardingScene : public vtest::QuietGameScene {
 protected:
     void SetUp() override {
         engine::PrefStore::SetDefault(nullptr);
@@ -90,7 +90,7 @@ protected:
     MilestoneManagerBody::Hooks saved_;
 };
 
-TEST_F(MilestoneOnboarding, ADrawnBowIsUpgradedSelectedAndEquippedBeforeItsClaimPays) {
+TEST_F(MilestoneOnboardingScene, ADrawnBowIsUpgradedSelectedAndEquippedBeforeItsClaimPays) {
     const int index = JumpTo(T::SpawnBow);
     BowManager* bows = BowManager::Instance;
     ArmoryManager* armory = ArmoryManager::Instance;
@@ -98,7 +98,7 @@ TEST_F(MilestoneOnboarding, ADrawnBowIsUpgradedSelectedAndEquippedBeforeItsClaim
     // The draw: one better bow than the standard one.
     std::shared_ptr<const Bow> drawn;
     for (const auto& b : bows->allItems)
-        if (b && b->bowName != MilestoneManagerBody::StandardBowName) drawn = b;
+        if (b && b->bowName != MilestoneOnboarding::StandardBowName) drawn = b;
     ASSERT_TRUE(drawn);
     // Enough copies to level it once: upgrade-all has work to do.
     for (int i = 0; i < bows->baseMaxProgress; ++i) bows->AddBowToInventory(drawn);
@@ -123,7 +123,7 @@ TEST_F(MilestoneOnboarding, ADrawnBowIsUpgradedSelectedAndEquippedBeforeItsClaim
     EXPECT_EQ(PointerParent(), Of(upgradeAll));
     upgradeAll->onClick.Raise();
     Frames(2);
-    EXPECT_TRUE(m->bowUpgradeAllStepDone);
+    EXPECT_TRUE(m->onboarding.UpgradeAllStepDone(T::SpawnBow));
 
     ItemButton<BowTraits>* tile = nullptr;
     for (const auto& b : bows->Buttons())
@@ -131,25 +131,25 @@ TEST_F(MilestoneOnboarding, ADrawnBowIsUpgradedSelectedAndEquippedBeforeItsClaim
     ASSERT_TRUE(tile);
     ASSERT_TRUE(tile->IsPingVisible()) << "the new bow beats the standard one ";
     EXPECT_EQ(PointerParent(), Of(tile));
-    EXPECT_EQ(m->pendingFirstEquipBowTarget, drawn);
+    EXPECT_EQ(m->onboarding.PendingBow(), drawn);
     tile->SelectAndPreview(false);
     Frames(2);
     EXPECT_EQ(PointerParent(), Of(armory->bowCard.equipButton.get()));
     ASSERT_TRUE(armory->TryEquipSelectedBow());
     Frames(2);
-    EXPECT_TRUE(m->firstEquipBowDone);
+    EXPECT_TRUE(m->onboarding.FirstEquipDone(T::SpawnBow));
     EXPECT_EQ(MyGame::PPAdapter::GetInt("MilestoneManager_v3_FirstEquipBowDone", 0), 1);
     m->OnClaimButtonPressed();
     EXPECT_TRUE(m->states[static_cast<size_t>(index)].isClaimed);
 }
 
-TEST_F(MilestoneOnboarding, AGreyUpgradeAllIsSkippedAndABowEquippedEarlyEndsTheStepAtOnce) {
+TEST_F(MilestoneOnboardingScene, AGreyUpgradeAllIsSkippedAndABowEquippedEarlyEndsTheStepAtOnce) {
     const int index = JumpTo(T::SpawnBow);
     BowManager* bows = BowManager::Instance;
     ArmoryManager* armory = ArmoryManager::Instance;
     std::shared_ptr<const Bow> drawn;
     for (const auto& b : bows->allItems)
-        if (b && b->bowName != MilestoneManagerBody::StandardBowName) drawn = b;
+        if (b && b->bowName != MilestoneOnboarding::StandardBowName) drawn = b;
     ASSERT_TRUE(drawn);
     bows->AddBowToInventory(drawn);
     bows->PopulateBowList();
@@ -159,22 +159,22 @@ TEST_F(MilestoneOnboarding, AGreyUpgradeAllIsSkippedAndABowEquippedEarlyEndsTheS
     Frames(30);
     armory->bowUpgradeAllButton->interactable = false;
     engine::Transform* at = PointerParent();
-    EXPECT_TRUE(m->bowUpgradeAllStepDone);
+    EXPECT_TRUE(m->onboarding.UpgradeAllStepDone(T::SpawnBow));
     EXPECT_NE(at, Of(armory->bowUpgradeAllButton.get()));
 
     // Equipped another way (a double tap): the per-frame check ends the step, no equip hand.
     PlayerStats::Instance->EquipBow(drawn);
     Frames(2);
-    EXPECT_TRUE(m->firstEquipBowDone);
-    EXPECT_FALSE(m->pendingFirstEquipBowTarget);
+    EXPECT_TRUE(m->onboarding.FirstEquipDone(T::SpawnBow));
+    EXPECT_FALSE(m->onboarding.PendingBow());
     EXPECT_TRUE(m->IsClaimAllowedByFirstEquipLock(index));
 }
 
-TEST_F(MilestoneOnboarding, TheSpellStepEndsWhenBoomerangIsEquipped) {
+TEST_F(MilestoneOnboardingScene, TheSpellStepEndsWhenBoomerangIsEquipped) {
     const int index = JumpTo(T::SpawnSpell);
     SpellManagerBody* spells = SpellManagerBody::Running();
     ASSERT_TRUE(spells);
-    const SpellRef boomerang = spells->GetSpellByName(MilestoneManagerBody::FirstEquipSpellName);
+    const SpellRef boomerang = spells->GetSpellByName(MilestoneOnboarding::FirstEquipSpellName);
     ASSERT_TRUE(boomerang);
     m->NotifySpellSpawned(1);
     ASSERT_TRUE(m->states[static_cast<size_t>(index)].isCompleted);
@@ -188,10 +188,10 @@ TEST_F(MilestoneOnboarding, TheSpellStepEndsWhenBoomerangIsEquipped) {
         if (b && b->spell == boomerang && b->gameObject()->activeInHierarchy()) entry = b.get();
     ASSERT_TRUE(entry);
     EXPECT_EQ(PointerParent(), Of(entry));
-    EXPECT_TRUE(m->spellUpgradeAllStepDone) << "a grey upgrade button is skipped";
+    EXPECT_TRUE(m->onboarding.UpgradeAllStepDone(T::SpawnSpell)) << "a grey upgrade button is skipped";
     ASSERT_TRUE(spells->TryEquipSpellToFirstAvailableSlot(boomerang.get()));
     Frames(2);
-    EXPECT_TRUE(m->firstEquipSpellDone);
+    EXPECT_TRUE(m->onboarding.FirstEquipDone(T::SpawnSpell));
     EXPECT_TRUE(m->IsClaimAllowedByFirstEquipLock(index));
 }
 
@@ -233,7 +233,7 @@ public:
     int selectedSlot = -1;
 };
 
-TEST_F(MilestoneOnboarding, TheSoulCardIntroWalksFromTheFirstCardToOneLevelUp) {
+TEST_F(MilestoneOnboardingScene, TheSoulCardIntroWalksFromTheFirstCardToOneLevelUp) {
     const int three = m->GetIntroSpawnThreeCardsIndex();
     ASSERT_GE(three, 0);
     JumpTo(T::ReleaseSouls);
@@ -257,7 +257,7 @@ TEST_F(MilestoneOnboarding, TheSoulCardIntroWalksFromTheFirstCardToOneLevelUp) {
     screen.viewOpen = screen.selected = false;
     screen.occupied[1] = true;
     m->NotifySoulCardEquippedSlot(1);
-    EXPECT_EQ(m->soulGuideLastEquippedSlotIndex, 1);
+    EXPECT_EQ(m->onboarding.SoulGuideSlot(), 1);
     EXPECT_EQ(MyGame::PPAdapter::GetInt("MilestoneManager_v3_SoulGuideLastEquippedSlot", -9), 1);
     EXPECT_EQ(PointerParent(), &screen.slots[1]->transform()) << "equipped: the slot";
     screen.selected = screen.viewOpen = true;
@@ -266,7 +266,7 @@ TEST_F(MilestoneOnboarding, TheSoulCardIntroWalksFromTheFirstCardToOneLevelUp) {
     screen.upgradeMode = true;
     EXPECT_EQ(PointerParent(), Of(screen.lvlUp)) << "upgrade mode: Lvl Up";
     m->NotifySoulCardUpgradeApplied();
-    EXPECT_TRUE(m->soulEquipUpgradeGuideDone);
+    EXPECT_TRUE(m->onboarding.SoulUpgradeGuideDone());
     EXPECT_FALSE(m->IsSoulEquipUpgradeIntroActive()) << "the free level-up is spent";
     m->UpdateGuidePointer(false);
     GameObject* p = m->pointer.Shown();
@@ -289,7 +289,7 @@ public:
     bool detail = false;
 };
 
-TEST_F(MilestoneOnboarding, ThePetStepLeadsToTheSummonScreenThePetAndItsEquipButton) {
+TEST_F(MilestoneOnboardingScene, ThePetStepLeadsToTheSummonScreenThePetAndItsEquipButton) {
     // A pet milestone current in the first loop (pet summoning open).
     MilestoneDefinition pet;
     pet.type = T::SpawnPet;
@@ -310,11 +310,11 @@ TEST_F(MilestoneOnboarding, ThePetStepLeadsToTheSummonScreenThePetAndItsEquipBut
     EXPECT_EQ(PointerParent(), Of(screen.equip));
     equipped = true;
     Frames(2);
-    EXPECT_TRUE(m->firstEquipPetDone);
+    EXPECT_TRUE(m->onboarding.FirstEquipDone(T::SpawnPet));
 }
 
 // The hand points at its button from beside it: the title the player reads stays clear.
-TEST_F(MilestoneOnboarding, TheHandLeavesTheTitleOfWhatItPointsAtReadable) {
+TEST_F(MilestoneOnboardingScene, TheHandLeavesTheTitleOfWhatItPointsAtReadable) {
     // `readable`: whose labels stay readable, what the hand points at unless told.
     auto handClearOfTitle = [&](const char* step, engine::Transform* readable = nullptr) {
         engine::Transform* parent = PointerParent();
@@ -365,7 +365,7 @@ TEST_F(MilestoneOnboarding, TheHandLeavesTheTitleOfWhatItPointsAtReadable) {
 // A new player at the first boss with the Upgrades screen open, the hand on FIGHT BOSS: a tap
 // on the button (where the hand points) starts the fight. With VELLISK_SHOT_DIR set, a
 // picture before and after the tap.
-TEST_F(MilestoneOnboarding, ANewPlayerStartsTheFirstBossFightWithTheUpgradesScreenOpen) {
+TEST_F(MilestoneOnboardingScene, ANewPlayerStartsTheFirstBossFightWithTheUpgradesScreenOpen) {
     auto shot = [](const char* name) {
         const char* dir = std::getenv("VELLISK_SHOT_DIR");
         if (!dir) return;
