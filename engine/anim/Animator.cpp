@@ -649,6 +649,23 @@ void Animator::UpdateAll(float dt) {
     all.clear();
     w.left.clear();
     const bool headless = Engine::headlessStep();
+    // Most animators on a field hold one sprite in a state nothing moves them out of (a
+    // walker's walk): Advance's answer is then only the time going on and the sprite kept,
+    // so that is all this does, with the same sums. Anything else takes the whole advance.
+    const auto steady = [](Animator& a, float step) __attribute__((always_inline)) {
+        const AnimatorController::State* state = a.current_;
+        if (!state || a.freshState_ || !a.StillQuiet()) return false;
+        const AnimationClip* clip = state->clip.get();
+        if (!clip || !clip->curves.empty() || clip->sprites.size() > 1 || (a.fireEvents && !clip->events.empty()))
+            return false;
+        const double from = a.stateTime_;
+        a.stateTime_ += static_cast<double>(step) * std::max(0.0f, state->speed);
+        if (!std::isfinite(a.stateTime_)) a.stateTime_ = from;
+        if (!clip->sprites.empty())
+            if (SpriteRenderer* sr = a.Renderer(); sr && sr->sprite != clip->sprites.front().sprite)
+                sr->sprite = clip->sprites.front().sprite;
+        return true;
+    };
     for (auto* a : Registry<Animator>::Items())
         if (a->HasController() && !(headless && a->shownOnly && !a->FiresAnyEvent())) {
             a->dueSlot_ = all.size();
@@ -673,7 +690,7 @@ void Animator::UpdateAll(float dt) {
         if (!a) continue;
         float step = dt * a->speed;
         if (step <= 0) continue;
-        a->Advance(step);
+        if (!steady(*a, step)) a->Advance(step);
     }
     w.on = false;
     w.left.clear();

@@ -307,7 +307,9 @@ AutoCastManager* BuildAutoCast(engine::Transform* row, SpellManagerBody* manager
         c->AddTransition("Spin", "Idle").IfNot(AutoCastManager::AutoCastAnimatorParameter);
         return c;
     }();
-    markRect->gameObject()->AddComponent<engine::Animator>()->SetController(controller);
+    auto* spinner = markRect->gameObject()->AddComponent<engine::Animator>();
+    spinner->shownOnly = true;  // only a screen sees the mark turn
+    spinner->SetController(controller);
     engine::Label* label = Text(&rt->transform(), "AutoCastLabel", "", 24, kText);
     Place(label->rectTransform(), {0, 0.5f}, {70, 0}, {110, 76}, {0, 0.5f});
     toggle->SetIsOnWithoutNotify(true);

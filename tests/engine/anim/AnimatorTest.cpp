@@ -433,6 +433,47 @@ TEST_F(AnimatorTest, AOneSpriteClipShowsItsSpriteAtEveryTimeAndPutsItBack) {
     }
 }
 
+// A walker holding one sprite takes the frame walk's short way: its time must come out
+// bit for bit as a whole advance gives it (the twin, held out of the walk at speed 0,
+// is advanced by hand), and an edit of its clip or a parameter that moves it must be
+// seen on the next frame.
+TEST_F(AnimatorTest, AHeldOneSpriteStateKeepsTimeAsAWholeAdvanceAndSeesWhatMovesIt) {
+    auto a0 = SpriteRegistry::Get("circle");
+    auto walk = AnimationClip::Create("Walk", 0.7f, true);
+    walk->AddSprite(0, a0);
+    auto hit = AnimationClip::Create("Hit", 0.3f, true);
+    auto c = AnimatorController::Create("Walker");
+    c->AddBool("hit");
+    c->AddState("Walk", walk, 1.3f).AddState("Hit", hit);
+    c->AddTransition("Walk", "Hit").If("hit");
+    Animator* walker = Make(c);
+    Animator* twin = Make(c);
+    walker->speed = 0.9f;
+    twin->speed = 0;
+    const float steps[] = {1.0f / 60, 0.013f, 1.0f / 30, 0.0071f, 0.05f};
+    for (int i = 0; i < 500; ++i) {
+        const float dt = steps[i % 5];
+        Frame(dt);
+        twin->Evaluate(dt * 0.9f);
+        ASSERT_EQ(walker->normalizedTime(), twin->normalizedTime()) << "frame " << i;
+        ASSERT_EQ(walker->loopCount(), twin->loopCount());
+    }
+    EXPECT_GT(walker->loopCount(), 10);
+
+    walk->AddEvent(0.35f, "Step");
+    Frames(60, 0.02f);
+    EXPECT_FALSE(fired.empty()) << "an event added to the held clip fires";
+    walk->events.clear();
+
+    walk->AddCurve(AnimatedProperty::ScaleX, AnimationCurve::Constant(0, 1, 3));
+    Frame();
+    EXPECT_EQ(walker->transform().localScale().x, 3) << "a curve added to the held clip poses";
+
+    walker->SetBool("hit", true);
+    Frame();
+    EXPECT_EQ(walker->currentStateName(), "Hit");
+}
+
 TEST_F(AnimatorTest, AShownOnlyAnimatorHoldsStillHeadlessUnlessItHasEventsToFire) {
     auto wobble = AnimationClip::Create("Wobble", 1.0f, true);
     wobble->AddCurve(AnimatedProperty::ScaleX, AnimationCurve::Linear(0, 1, 1, 2));
