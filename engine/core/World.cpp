@@ -128,6 +128,9 @@ void World::MoveRootToScene(GameObject* root, Scene* scene) {
 // --- lifecycle -------------------------------------------------------------------
 
 namespace {
+// Moved by every World::Clear: a phase walk it interrupts stops there.
+uint64_t worldClears = 0;
+
 // The bound form of World::Call.
 inline __attribute__((always_inline)) void CallBound(void (*bound)(Component*), Component* c, const char* what) {
     try {
@@ -458,7 +461,7 @@ void World::Broadcast(Fn&& fn) {
 // Walks a phase list: members that join meanwhile wait beside it, leavers leave a
 // hole; a member once seen started is called straight through its bound method
 // without a visit to read its flags (members are never destroyed: they leave first).
-// The lanes' sizes are read again after every call: a call may clear the world.
+// A call may clear the world: a walk of one lane stops at a clear, a merged walk reads the lanes' sizes again.
 void World::VisitSlow(UpdateEntry& e, void (Component::*method)(), const char* what) {
     Component* c = e.c;
     if (!c || !c->started_ || c->destroyed_) return;
@@ -481,7 +484,14 @@ void World::RunList(UpdateList& list, void (Component::*method)(), const char* w
     const size_t n = called.size();
     const size_t m = skipShownOnly ? 0 : shown.size();
     if (m == 0) {
-        for (size_t i = 0; i < n && i < called.size(); ++i) visit(called[i]);
+        // Nothing but a clear of the world moves the lane while it is walked (joiners wait,
+        // leavers leave holes): the walk holds its entries and looks only for a clear.
+        UpdateEntry* const items = called.data();
+        const uint64_t clears = worldClears;
+        for (size_t i = 0; i < n; ++i) {
+            visit(items[i]);
+            if (worldClears != clears) break;
+        }
     } else {
         size_t i = 0, j = 0;
         for (;;) {
@@ -564,6 +574,7 @@ void World::BroadcastApplicationQuit() {
 }
 
 void World::Clear() {
+    ++worldClears;
     for (int pass = 0; pass < 4; ++pass) {
         std::vector<GameObject*> roots;
         for (auto& s : scenes_) roots.insert(roots.end(), s->roots_.begin(), s->roots_.end());

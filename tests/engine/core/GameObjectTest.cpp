@@ -512,6 +512,37 @@ TEST_F(LifecycleTest, ComponentEnabledDuringAPhaseJoinsFromTheNextInItsOrder) {
     EXPECT_EQ(gLog, (std::vector<std::string>{"first.Update", "switch", "last.Update", "last.Late"}));
 }
 
+// A call that clears the world (a reset from inside a frame) ends that phase's walk: the
+// members after it are freed, and what the call builds anew runs from the next frame.
+TEST_F(LifecycleTest, AnUpdateThatClearsTheWorldEndsTheWalkAndWhatItBuildsRunsNextFrame) {
+    struct Clearer : Behaviour<Clearer> {
+        bool armed = false;
+        void Update() override {
+            gLog.push_back("clearer.Update");
+            if (!armed) return;
+            World::Get().Clear();
+            auto* fresh = GameObject::Create("fresh")->AddComponent<Recorder>();
+            fresh->id = "fresh";
+        }
+    };
+    auto* before = GameObject::Create("before")->AddComponent<Recorder>();
+    before->id = "before";
+    auto* clearer = GameObject::Create("clearer")->AddComponent<Clearer>();
+    auto* after = GameObject::Create("after")->AddComponent<Recorder>();
+    after->id = "after";
+    Frame();
+    gLog.clear();
+    clearer->armed = true;
+    Frame();
+    const std::vector<std::string> cleared = gLog;
+    EXPECT_EQ(std::count(cleared.begin(), cleared.end(), "after.Update"), 0) << "freed with the world";
+    EXPECT_EQ(std::count(cleared.begin(), cleared.end(), "fresh.Update"), 0);
+    EXPECT_EQ(cleared.front(), "before.Update");
+    gLog.clear();
+    Frame();
+    EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "fresh.Update"), 1);
+}
+
 TEST_F(LifecycleTest, AHeadlessStepPassesByUpdatesThatOnlyChangeWhatIsDrawn) {
     struct Shown : Behaviour<Shown> {
         std::string id;
