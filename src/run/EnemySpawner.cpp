@@ -156,7 +156,7 @@ void EnemySpawnerBody::Start() {
         autoProgressToggle->gameObject()->SetActive(show);
         if (show) autoProgressToggle->SetIsOnWithoutNotify(flow.AutoContinue());
     }
-    CacheBossTimerFillDefaultColor();
+    BossWave::RememberTimerFill(*this);
     StartBonusGoblinRoutine();
     if (!lifeManager) lifeManager = LifeManager::Instance;
     worldCompletedSub_ = flow.WorldCompleted().Subscribe([this](int) {
@@ -328,14 +328,14 @@ void EnemySpawnerBody::LoadData() {
     saves.Load(*this);
     worldNumber = RunSaves::ValidWorldNumber(worldNumber);
     waveInWorld = RunSaves::ValidWaveInWorld(waveInWorld);
-    LoadNormalBossWinStreak();
+    winStreak.Load(IsNormalSlotActive());
 }
 
 void EnemySpawnerBody::SaveData() {
     using MyGame::PPAdapter;
     if (flow.SavesSuppressed()) return;
     saves.Save(*this);
-    SaveNormalBossWinStreak();
+    winStreak.Save(IsNormalSlotActive());
     PPAdapter::Save();
 }
 

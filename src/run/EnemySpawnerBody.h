@@ -23,6 +23,7 @@
 #include "run/BossRewardTicket.h"
 #include "run/BossTimer.h"
 #include "run/BossTimerFillColour.h"
+#include "run/BossWave.h"
 #include "run/BossWinStreak.h"
 #include "run/CrowdPressure.h"
 #include "run/EliteBadLuck.h"
@@ -85,7 +86,6 @@ class PrestigeRevivePanel;
 //   EnemySpawner.cpp            statics, waking, starting, the frame, saving
 //   EnemySpawnerStartup.cpp     warm-up of pools and the run start
 //   EnemySpawnerWaves.cpp       the wave loop and one normal wave
-//   EnemySpawnerBoss.cpp        the timed boss fight and the win streak
 //   EnemySpawnerButton.cpp      the boss button, auto-continue and the first-boss guide
 //   EnemySpawnerHooks.cpp       calls into features that later work fills in
 
@@ -97,6 +97,7 @@ class EnemySpawnerBody final : public engine::Cloneable<EnemySpawnerBody, EnemyS
                                 private ManualEvents::Host,
                                 private GameOverFlow::Host,
                                 private BossSpawns::Host,
+                                private BossWave::Host,
                                 public BonusGoblinOdds::Host,
                                 public OverflowPortal::Host,
                                 public EliteSpawns::Host,
@@ -133,7 +134,6 @@ public:
     using ManualEventId = ManualEvents::Id;
 
     static constexpr const char* BossButtonLabelStartWave = "Start Wave";
-    static constexpr const char* BossButtonLabelContinue = "Continue";
 
     // ===================== the run's flow and the boss =====================
     // Where the flow stands between waves, the event of a cleared field and saves held back.
@@ -281,12 +281,10 @@ public:
     float GetWaveFourRampSpawnDelay(int spawnedCount, int totalSpawnEventsPlanned) const;
     static float WaveSizeFactor(int wave);
 
-    // ===================== boss fight =====================
-    engine::RoutineHandle StartBossWaveLifecycle();
-    engine::Routine SpawnBossWave();
-    void NotifyBossFightEnded(std::string_view reason);
-    void StopCurrentBossFight();
-    void ResetBossFightStateForManualRetry(std::string_view reason, bool notifyAttempt);
+    // ===================== boss fight (BossWave.h, the spawner as its host) =====================
+    engine::RoutineHandle StartBossWaveLifecycle() { return BossWave::Start(*this); }
+    void NotifyBossFightEnded(std::string_view reason) { BossWave::NotifyEnded(*this, reason); }
+    void StopCurrentBossFight() { BossWave::Stop(*this); }
     void IncreaseBossTimer(float additionalTime) override { bossClock.AddBonus(additionalTime); }
     void ResetBossTimerVariables() override { bossClock.SetBonus(0); }
     float AdditionalBossTimer() const override { return bossClock.Bonus(); }
@@ -296,20 +294,8 @@ public:
     void ResetGoblinSpawnChance() override { goblin.ResetToBase(); }
     void SpawnGoblin() { BonusGoblinOdds::Spawn(*this); }
     void Dev_SpawnGoblinNow() { SpawnGoblin(); }
-    float GetBossTimerBase() const;
-    EnemyMovement* GetCurrentBoss() const;
-    engine::Vector3 GetBossSpawnPosition() const;
-    void TriggerBossTimerEnrage();
-    float GetCurrentBossEnrageAttackSpeedBonusPercent() const;
-    void CacheBossTimerFillDefaultColor();
-    void ResetBossTimerFillVisuals(bool hide);
-    engine::Routine DeactivatePanelAfterDelay(float delay);
-    void playHearts();
-    void LoadNormalBossWinStreak();
-    void SaveNormalBossWinStreak();
-    void IncrementNormalBossWinStreak();
-    void ResetNormalBossWinStreak();
-    int ResolveStartingWaveAfterBoss() const;
+    EnemyMovement* GetCurrentBoss() const override { return BossWave::CurrentBoss(*this); }
+    float GetCurrentBossEnrageAttackSpeedBonusPercent() const { return BossWave::EnrageBonusPercent(*this); }
 
     // ===================== boss choice (BossSpawns.h, the spawner as its host) =====================
     void SpawnBoss() { BossSpawns::Spawn(*this); }
@@ -533,9 +519,54 @@ private:
     bool ManualEventRoutineRunning() const override { return IsManualEventRunning() && events.RoutineRunning(); }
     void FadeBackManualEvent(float seconds) override { events.StopRoutineAndFadeBack(*this, seconds); }
     void EndManualEventsAtGameOver() override { events.EndAllAtGameOver(*this); }
-    void ResetWinStreak() override { ResetNormalBossWinStreak(); }
+    // Back to 1 in the normal slot, with the wave-skip celebration it would have shown.
+    void ResetWinStreak() override {
+        if (winStreak.Reset(IsNormalSlotActive())) skipQueue.Clear();
+    }
     void EndEternalBoost() override { EndEternalBoostAtGameOver(); }
     void RestoreBossButton() override { RestoreBossButtonState(); }
+    // --- BossWave::Host (also the calls below) ---
+    BossFight& Fight() override { return bossFight; }
+    const BossFight& Fight() const override { return bossFight; }
+    BossTimer& Clock() override { return bossClock; }
+    BossTimerFillColour& TimerFillColour() override { return timerFillColour; }
+    void SetCurrentWorld(int world) override { worldNumber = world; }
+    bool EternalSuspended() const override { return prestigeSuspended; }
+    void PlaceWorldBoss() override { SpawnBoss(); }
+    void RemoveOverflowPortal(std::string_view reason) override { RemoveActiveOverflowPortalWithoutKill(reason); }
+    engine::Routine EternalBossWaveAdds() override { return RunEternalBossWaveAdds(); }
+    void BeginCleanupWave() override { cleanup.BeginWave(*this); }
+    void ClearCleanup() override { cleanup.Clear(*this); }
+    bool CleanupRushedThisWave() const override { return cleanup.RushedThisWave(); }
+    float CleanupVisualDelay() const override { return cleanup.VisualDelay(); }
+    void EnrageBoss(EnemyMovement* boss) override { StartBossTimerEnrageOn(boss); }
+    float BossEnrageBonusPercent(const EnemyMovement* boss) const override {
+        return GetBossEnrageAttackSpeedBonusPercent(boss);
+    }
+    void ResetThorns() override { ResetCastleThorns(); }
+    void ResetSpells() override { ResetSpellCooldowns(); }
+    void ClearSpellEffects() override { ClearSpellProjectilesAndTraps(); }
+    void NoteBossAttempted(int world) override { NotifyMilestoneBossAttempted(world); }
+    void ShowTimeIsUpLine() override {
+        StopRoutine(texts.StatusRoutine());
+        texts.StatusRoutine() = StartRoutine(ShowTimeIsUpText());
+    }
+    void ShowVictoryLine() override {
+        StopRoutine(texts.StatusRoutine());
+        texts.StatusRoutine() = StartRoutine(ShowVictoryText());
+    }
+    void ReturnHomeAfterEternalTimeout() override { ReturnToNormalRunAfterEternalTimeout(); }
+    void RecordEternalWorld(int world) override { RecordEternalWorldBeaten(world); }
+    void NoteEternalBossWaveCompleted() override { NotifyEternalBossWaveCompleted(); }
+    void SubmitWorld(int world) override { SubmitCompletedWorldToLeaderboard(world); }
+    void WarmPoolsForWorld() override { BeginEnemyPoolWarmupForCurrentWorld(); }
+    int EternalUnlockWorld() const override { return GetEternalUnlockWorldNumber(); }
+    void QueueWaveSkipFeedback(int wave) override { QueueNormalWaveSkipFeedback(wave); }
+    void IncrementWinStreak() override { winStreak.Increment(IsNormalSlotActive()); }
+    int StartingWaveAfterWin() const override { return winStreak.StartWave(IsNormalSlotActive()); }
+    void SetBossButtonShown(bool shown) override { SetBossButtonVisible(shown); }
+    void SetBossButtonText(std::string_view text) override { SetBossButtonLabel(text); }
+    void SetBossButtonStartText() override { SetBossButtonStartLabel(); }
     // --- BonusGoblinOdds::Host ---
     const SpawnerTuning& DesignerRecord() const override { return Tuning(); }
     bool InEternalRun() const override { return isPrestigeBoost || prestigeSuspended; }
@@ -592,10 +623,6 @@ private:
         return SpawnViaPool(prefab, position, parent);
     }
 
-    // Refills the castle and shows it.
-    void RefillCastle();
-    void ShowBossTimerDisplay(bool visible);
-    void SetBossTimerText(const std::string& text);
     void ApplyFirstBossGuideOnWake();
     engine::Routine RunPrewarmRow(TemplateList templates, int defaultSize, bool filter, EnemyPrefabGroup group);
     engine::Routine RunPrewarmSingle(engine::Ref<engine::GameObject> prefab, int defaultSize);
@@ -744,10 +771,10 @@ private:
     bool FlowBossFightActive() const override { return IsBossFightActive(); }
     void NotifyFlowBossFightEnded(std::string_view reason) override { NotifyBossFightEnded(reason); }
     void ResetBossFightForRetry(std::string_view reason, bool notifyAttempt) override {
-        ResetBossFightStateForManualRetry(reason, notifyAttempt);
+        BossWave::ResetForRetry(*this, reason, notifyAttempt);
     }
-    void ShowBossTimer(bool visible) override { ShowBossTimerDisplay(visible); }
-    void ResetBossTimerFill(bool hide) override { ResetBossTimerFillVisuals(hide); }
+    void ShowBossTimer(bool visible) override { BossWave::ShowTimer(SceneRefs(), visible); }
+    void ResetBossTimerFill(bool hide) override { BossWave::ResetTimerFill(*this, hide); }
     bool BossDefeatedThisWave() const override { return cleanup.BossDefeatedThisWave(); }
     bool SpawnCountedNormal() override { return SpawnEnemy(); }
     bool SpawnCountedBig() override { return SpawnBigEnemy(); }

@@ -6,6 +6,7 @@
 #include "app/save/SaveSlotManager.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "engine/ui/Image.h"
+#include "run/BossWave.h"
 #include "src/run/RunTestField.h"
 #include "src/combat/enemy/EnemyProbe.h"
 #include "src/run/SpawnerProbe.h"
@@ -14,7 +15,7 @@ using MyGame::PPAdapter;
 
 namespace {
 
-class BossFight : public runtest::RunField {
+class BossWaveTest : public runtest::RunField {
 protected:
     void SetUp() override {
         RunField::SetUp();
@@ -44,14 +45,13 @@ protected:
     }
 };
 
-TEST_F(BossFight, TimerBaseFollowsTheStage) {
+TEST_F(BossWaveTest, TimerBaseFollowsTheStage) {
     struct Case {
         int world;
         float base;
     } cases[] = {{1, 30}, {4, 30}, {5, 35}, {10, 40}, {15, 35}, {20, 40}, {21, 30}};
     for (auto c : cases) {
-        spawner->worldNumber = c.world;
-        EXPECT_FLOAT_EQ(spawner->GetBossTimerBase(), c.base) << c.world;
+        EXPECT_FLOAT_EQ(BossWave::TimerBase(c.world), c.base) << c.world;
     }
     spawner->worldNumber = 10;
     spawner->IncreaseBossTimer(7);
@@ -60,7 +60,7 @@ TEST_F(BossFight, TimerBaseFollowsTheStage) {
     EXPECT_NEAR(spawner->bossClock.Length(), 47.0f, 1e-4f);
 }
 
-TEST_F(BossFight, WonFightRaisesItsEventsInOrderThenAdvancesAfterThePause) {
+TEST_F(BossWaveTest, WonFightRaisesItsEventsInOrderThenAdvancesAfterThePause) {
     Record();
     spawner->worldNumber = 3;
     spawner->waveInWorld = 5;
@@ -79,7 +79,7 @@ TEST_F(BossFight, WonFightRaisesItsEventsInOrderThenAdvancesAfterThePause) {
     EXPECT_TRUE(spawner->IsRunLoopRunning());
 }
 
-TEST_F(BossFight, TimeUpFallsBackToFarmingWithoutLosingTheWorld) {
+TEST_F(BossWaveTest, TimeUpFallsBackToFarmingWithoutLosingTheWorld) {
     Record();
     spawner->worldNumber = 6;
     spawner->winStreak.Set(3);
@@ -98,7 +98,7 @@ TEST_F(BossFight, TimeUpFallsBackToFarmingWithoutLosingTheWorld) {
     EXPECT_TRUE(spawner->IsRunLoopRunning()) << "the closing steps restart farming";
 }
 
-TEST_F(BossFight, LastMomentKillWinsButALivingAddMeansTimeUp) {
+TEST_F(BossWaveTest, LastMomentKillWinsButALivingAddMeansTimeUp) {
     spawner->worldNumber = 2;
     FightNow();
     ASSERT_TRUE(RunUntil([&] { return spawner->bossClock.Seconds() <= 0.15f; }, 31, false));
@@ -117,7 +117,7 @@ TEST_F(BossFight, LastMomentKillWinsButALivingAddMeansTimeUp) {
     EXPECT_FALSE(spawner->flow.BattleBoss());
 }
 
-TEST_F(BossFight, WinStreakPicksTheStartingWaveAndALossResetsIt) {
+TEST_F(BossWaveTest, WinStreakPicksTheStartingWaveAndALossResetsIt) {
     std::vector<int> starts;
     for (int i = 0; i < 4; ++i) {
         FightNow();
@@ -133,7 +133,7 @@ TEST_F(BossFight, WinStreakPicksTheStartingWaveAndALossResetsIt) {
     EXPECT_EQ(spawner->worldNumber, 6);
 }
 
-TEST_F(BossFight, EternalUnlockIsAnnouncedOnce) {
+TEST_F(BossWaveTest, EternalUnlockIsAnnouncedOnce) {
     Record();
     spawner->worldNumber = 99;
     FightNow();
@@ -146,7 +146,7 @@ TEST_F(BossFight, EternalUnlockIsAnnouncedOnce) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "unlocked"), 1);
 }
 
-TEST_F(BossFight, EternalSlotTimerRunsOutIntoEnrageAndTheFightGoesOn) {
+TEST_F(BossWaveTest, EternalSlotTimerRunsOutIntoEnrageAndTheFightGoesOn) {
     auto* timerLabel = engine::GameObject::Create("BossTimerText")->AddComponent<engine::Label>();
     auto* bar = engine::GameObject::Create("BossTimerFill")->AddComponent<engine::Image>();
     bar->color = engine::Color{0.2f, 0.6f, 1.0f, 1.0f};
@@ -176,7 +176,7 @@ TEST_F(BossFight, EternalSlotTimerRunsOutIntoEnrageAndTheFightGoesOn) {
     EXPECT_FLOAT_EQ(bar->color.b, 1.0f) << "the bar gets its own colour back";
 }
 
-TEST_F(BossFight, StoppingTheFightFromOutsideEndsItOnce) {
+TEST_F(BossWaveTest, StoppingTheFightFromOutsideEndsItOnce) {
     Record();
     // A fight the loop started after an earlier "Continue": the button still reads that.
     buttonLabel->SetText("Continue");
