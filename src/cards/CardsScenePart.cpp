@@ -285,7 +285,7 @@ void BuildScreen(SoulArmoryManagerBody& armory, const MyGame::DataFile& data) {
     burst->raycastTarget = false;
     burst->gameObject()->AddComponent<LegendaryExtractBurst>();
     burst->gameObject()->SetActive(false);
-    armory.legendaryExtractEffect = burst->gameObject();
+    armory.ExtractionScreen().SetLegendaryBurst(burst->gameObject());
     // The compare view holds the equipped card of the same kind, left of the preview; the
     // armory makes its Compare button beside the equip button.
     engine::RectTransform* compare =
@@ -441,7 +441,8 @@ void BuildScreen(SoulArmoryManagerBody& armory, const MyGame::DataFile& data) {
     armory.Grid().SetContent(content);
     armory.Grid().SetCellTemplate(InventoryCardUI::CreateTemplate("InventoryCard"));
 
-    if (auto* panel = engine::FindObjectOfType<ConfirmationPanel>(true)) armory.confirmationPanel = panel;
+    if (auto* panel = engine::FindObjectOfType<ConfirmationPanel>(true))
+        armory.ExtractionScreen().SetConfirmationPanel(panel);
     armory.Hooks().SetBar(bar);
 
     // The bar opens and closes the screen: the grid shows only while it is open.

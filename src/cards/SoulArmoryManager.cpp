@@ -381,6 +381,8 @@ bool SoulArmoryManagerBody::CanUseAnyArtifactCardFromInventory() const {
 
 bool SoulArmoryManagerBody::TryUseAnyArtifactCardFromInventory() { return EternalCards::TryUseAnyArtifactCardFromInventory(*this); }
 
+int SoulArmoryManager::GetGoldMinutesForRarity(Rarity rarity) { return CardExtraction::GoldMinutesForRarity(rarity); }
+
 std::string SoulArmoryManagerBody::GetGoldDurationLabel(Rarity rarity) {
     return FormatGoldMinutes(GetGoldMinutesForRarity(rarity));
 }

@@ -8,7 +8,8 @@
 // SoulArmoryManager.cpp: state, identity and the forwards to the parts and modules.
 // Modules without state, each with the body as its
 // Host: ArmorySave.h (the save and the load), LoadoutSwitching.h, EternalCards.h,
-// CardIntake.h, ArmoryReset.h.
+// CardIntake.h, ArmoryReset.h, CardExtraction.h (extracting cards),
+// DeletedCardRestore.h (the deleted-card history's window, writes and restore).
 //
 // Parts own their state; the body hands each what it needs per call:
 //   CardInventory.h         the owned cards, the stored entries that did not read, the slot read from
@@ -29,6 +30,7 @@
 //   ArmoryButtons.h         the screen's buttons and the labels they go back to
 //   ArmoryDetailView.h      the chosen card, the detail view, its card view and the equipped row it covers
 //   ArmoryEquippedSlots.h   the equipped slots' holders and the card view in each
+//   ArmoryExtractionScreen.h  the confirmation panel extractions ask through, the legendary burst
 //   ArmoryCompareView.h     the compare view, its card and the buttons it covers
 //   ArmoryFilterRow.h       the filter row with the deleted-cards button at its end, its taps (the body is its Host)
 //   ArmoryGrid.h            the card grid: cells, filter, held-back refreshes (the body is its Host)
@@ -47,6 +49,7 @@
 #include "cards/ArmoryCompareView.h"
 #include "cards/ArmoryDetailView.h"
 #include "cards/ArmoryEquippedSlots.h"
+#include "cards/ArmoryExtractionScreen.h"
 #include "cards/ArmoryFilterRow.h"
 #include "cards/ArmoryGrid.h"
 #include "cards/ArmoryLvlUpScreen.h"
@@ -62,9 +65,11 @@
 #include "cards/EternalCards.h"
 #include "cards/CardRecords.h"
 #include "cards/CardLedgerSource.h"
+#include "cards/CardExtraction.h"
 #include "cards/CardStatPush.h"
 #include "cards/CardViewTemplates.h"
 #include "cards/DeletedCardHistory.h"
+#include "cards/DeletedCardRestore.h"
 #include "cards/EternalAutoActivate.h"
 #include "cards/EternalMythicBonuses.h"
 #include "cards/LoadoutSwitching.h"
@@ -105,6 +110,8 @@ class SoulArmoryManagerBody final : public engine::Cloneable<SoulArmoryManagerBo
                                     private ArmoryLvlUpScreen::Host,
                                     private ArmoryFilterRow::Host,
                                     private LockSelectMode::Host,
+                                    private CardExtraction::Host,
+                                    private DeletedCardRestore::Host,
                                     public CardStatPush::Host,
                                     public CardIntake::Host,
                                     public ArmoryReset::Host,
@@ -118,8 +125,8 @@ public:
 
     static constexpr int StoredCardLoadoutCount = CardLoadouts::StoredCount;
     static constexpr const char* LegacyPremiumArtifactDefaultName = "Artifact Card";
-    static constexpr const char* SOUL_POWER_SPRITE = "<sprite name=\"SoulPowerIcon\">";
-    static constexpr const char* GOLD_SPRITE = "<sprite name=\"goldcoin_0\">";
+    static constexpr const char* SOUL_POWER_SPRITE = CardExtraction::SoulPowerSprite;
+    static constexpr const char* GOLD_SPRITE = CardExtraction::GoldSprite;
 
     engine::Event<const engine::BigDouble&>& OnSoulPowerChanged() { return soulPower_.Changed(); }
     void SetFilterButtonsRefresh(std::function<void()> refresh) override {
@@ -153,7 +160,6 @@ public:
     ArmoryHooks& Hooks() { return hooks_; }
 
     // ---- the screen: grid, detail view, buttons (all optional) ----
-    engine::Ref<ConfirmationPanel> confirmationPanel;
     bool IsInUpgradeMode() const override { return lvlUp_.InUpgradeMode(); }
     ItemRef SelectedCard() const override { return detail_.Selected(); }
     const std::vector<InventoryCardUI*>& InventoryCells() const override { return grid_.Cells(); }
@@ -169,13 +175,6 @@ public:
     const ArmoryEquippedSlots& EquippedSlots() const override { return equippedSlots_; }
     // Taps the screen binds to the armory (the slot holders): kept with the armory's own.
     void KeepScreenTap(engine::Subscription tap) override { buttonSubs_ += std::move(tap); }
-
-    // ---- multi-select and compare ----
-    engine::Ref<engine::GameObject> legendaryExtractEffect;
-
-
-
-
 
     void Awake() override;
     void Start() override;
@@ -380,7 +379,6 @@ public:
     void UpdateEquippedSlotForItem(const ItemRef& item) override;
     void PlayContinuousUpgradeReleaseCue() { ArmoryLvlUpScreen::PlayReleaseCue(); }
     void SetupLvlUpDisabledOverlay();
-    void RefreshLvlUpViewAfterExtractAll();
     void OnLvlUpButtonClicked() { PerformLvlUp(); }
     void PerformLvlUp() { lvlUp_.PerformLvlUp(*this); }
     float MinimumContinuousUpgradeInterval() const { return std::max(Tuning().rapidUpgradeFxDelay, 0.01f); }
@@ -392,35 +390,39 @@ public:
     engine::GameObject* GetPreviewCardView() const override;
     Card* GetPreviewCardComponent() const override;
 
-    // ---- extraction and the deleted-card history ----
-    bool IsItemProtectedFromExtraction(const ItemRef& card) const;
-    engine::BigDouble GetFinalSoulPowerFromExtraction(const ItemRef& card) const;
-    static std::string FormatGoldMinutes(int minutes);
-    engine::BigDouble GetGoldRewardForRarity(Rarity rarity) const;
-    void ExtractInventoryCard(const ItemRef& card, bool deferUI);
-    void ExtractEquippedCard(int slot);
-    // The yes of the single extraction: the shown card flies out and is extracted.
-    void ExtractSelectedCard();
-    // Completes in the frame it is called in; the view finishes its flight on the canvas.
-    void ExtractWithFX(const ItemRef& card);
-    engine::Routine PlayLegendaryExtractFX();
-    void UpdateExtractAllButtonState() { grid_.RefreshExtractAllButton(*this); }
-    std::vector<ItemRef> ExtractableCards() const;
-    void OnExtractButtonClicked();
-    void OnExtractAllButtonClicked();
-    void ExtractAllCards();
-    void LoadDeletedCardHistory() override;
-    void SaveDeletedCardHistory();
-    bool PurgeExpiredDeletedCards(bool saveIfChanged);
+    // ---- extraction and the deleted-card history (cards/CardExtraction.h, cards/DeletedCardRestore.h) ----
+    // The confirmation panel extractions ask through and the legendary burst (the scene parts set them).
+    ArmoryExtractionScreen& ExtractionScreen() override { return extractionScreen_; }
+    const ArmoryExtractionScreen& ExtractionScreen() const { return extractionScreen_; }
+    bool IsItemProtectedFromExtraction(const ItemRef& card) const { return CardExtraction::IsProtected(*this, card); }
+    engine::BigDouble GetFinalSoulPowerFromExtraction(const ItemRef& card) const {
+        return CardExtraction::FinalSoulPower(card);
+    }
+    static std::string FormatGoldMinutes(int minutes) { return CardExtraction::FormatGoldMinutes(minutes); }
+    void ExtractInventoryCard(const ItemRef& card, bool deferUI) {
+        CardExtraction::ExtractInventoryCard(*this, card, deferUI);
+    }
+    void UpdateExtractAllButtonState() override { grid_.RefreshExtractAllButton(*this); }
+    std::vector<ItemRef> ExtractableCards() const override { return CardExtraction::Extractable(*this); }
+    void OnExtractButtonClicked() { CardExtraction::OnExtractButtonClicked(*this); }
+    void OnExtractAllButtonClicked() { CardExtraction::OnExtractAllButtonClicked(*this); }
+    void ExtractAllCards() { CardExtraction::ExtractAll(*this); }
+    void LoadDeletedCardHistory() override { DeletedCardRestore::Load(*this); }
+    void SaveDeletedCardHistory() override { DeletedCardRestore::Save(*this); }
+    bool PurgeExpiredDeletedCards(bool saveIfChanged) override {
+        return DeletedCardRestore::PurgeExpired(*this, saveIfChanged);
+    }
     void RecordDeletedCard(const ItemRef& item, const engine::BigDouble& soulPowerRefund,
-                           const engine::BigDouble& goldRefund, bool eternalReward, bool saveImmediately);
-    engine::TimeSpan GetDeletedCardRestoreWindow() const;
-    std::string GetDeletedCardRemainingTimeLabel(const ItemRef& card) const;
-    const DeletedCardHistory& DeletedCards() const { return history_; }
-    bool TryRefundDeletedCardReward(const DeletedCardEntry& entry);
-    void ShowRestoreBlockedTooltip(const std::string& message);
-    bool RestoreDeletedCard(const ItemRef& card);
-    void OnDeletedCardsButtonClicked();
+                           const engine::BigDouble& goldRefund, bool eternalReward, bool saveImmediately) override {
+        DeletedCardRestore::Record(*this, item, soulPowerRefund, goldRefund, eternalReward, saveImmediately);
+    }
+    engine::TimeSpan GetDeletedCardRestoreWindow() const override { return DeletedCardRestore::Window(Tuning()); }
+    std::string GetDeletedCardRemainingTimeLabel(const ItemRef& card) const {
+        return DeletedCardRestore::RemainingTimeLabel(*this, card);
+    }
+    const DeletedCardHistory& DeletedCards() const override { return history_; }
+    bool RestoreDeletedCard(const ItemRef& card) { return DeletedCardRestore::Restore(*this, card); }
+    void OnDeletedCardsButtonClicked() { DeletedCardRestore::ToggleDeletedView(*this); }
 
     // ---- equipped cards ----
     EquippedCardStatTotals GetEquippedCardTotals() const override;
@@ -461,6 +463,9 @@ private:
     BossLoadoutReturn& BossReturn() override { return bossReturn_; }
     // ArmorySave::Host
     const SoulArmoryTuning& ArmoryTuning() const override { return Tuning(); }
+    // CardExtraction::Host and DeletedCardRestore::Host
+    void StartArmoryRoutine(engine::Routine routine) override { StartRoutine(std::move(routine)); }
+    DeletedCardHistory& History() override { return history_; }
 
     // ---- parts ----
     CardInventory inventory_;
@@ -477,6 +482,7 @@ private:
     ArmoryEquippedSlots equippedSlots_;
     ArmoryLvlUpScreen lvlUp_;
     DeletedCardHistory history_;
+    ArmoryExtractionScreen extractionScreen_;
     NewCardOrder newCards_;
     UpgradeFxPacing upgradeFx_;
     LockSelectMode lockMode_;

@@ -82,7 +82,7 @@ std::vector<ItemRef> SoulArmoryManagerBody::SelectedExtractableCards() const {
 void SoulArmoryManagerBody::OnExtractSelectedButtonClicked() {
     if (multiSelection_.Empty()) return;
     const std::vector<ItemRef> cards = SelectedExtractableCards();
-    if (cards.empty() || !confirmationPanel) return;
+    if (cards.empty() || !extractionScreen_.CanAsk()) return;
     std::string reward;
     if (IsEternalWaveActive()) {
         int minutes = 0;
@@ -95,10 +95,10 @@ void SoulArmoryManagerBody::OnExtractSelectedButtonClicked() {
     }
     std::string message = "Extract " + std::to_string(cards.size()) + " selected cards?\n\nYou will receive " + reward;
     if (!IsEternalWaveActive()) message += BuildLoadoutImpactMessageForItems(cards);
-    confirmationPanel->Show("Extract Selected", message, [this] {
+    extractionScreen_.Ask("Extract Selected", message, [this] {
         ExtractSelectedCards();
         if (DualVolumeControl::Instance) DualVolumeControl::Instance->PlayExtractionSound();
-    }, nullptr);
+    });
 }
 
 void SoulArmoryManagerBody::ExtractSelectedCards() {

@@ -502,7 +502,7 @@ TEST_F(SoulArmoryScene, TheLoadoutTabsSwitchTheCardsAndTheArchersValuesFollow) {
 TEST_F(SoulArmoryScene, ALegendaryExtractionBurstsInGoldAndACommonOneDoesNot) {
     SoulArmoryManagerBody* m = SoulArmoryManagerBody::Running();
     ASSERT_NE(m, nullptr);
-    engine::GameObject* burst = m->legendaryExtractEffect.get();
+    engine::GameObject* burst = m->ExtractionScreen().LegendaryBurst();
     ASSERT_NE(burst, nullptr);
     EXPECT_FALSE(burst->activeSelf());
     auto legendary = std::make_shared<Item>(12, 0, 0, 150, 0, Rarity::Legendary, BigDouble(40.0), CardType::Bow, 1);

@@ -384,7 +384,7 @@ InventoryCardUI* CellOf(SoulArmoryManagerBody* m, const ItemRef& card) {
 
 TEST_F(SoulArmoryScreen, ExtractAllAsksWithItsCountThenPaysAndRecordsEveryCard) {
     ConfirmationPanel* panel = MakeDialog();
-    m->confirmationPanel = panel;
+    m->ExtractionScreen().SetConfirmationPanel(panel);
     const ItemRef a = Card(Rarity::Rare, CardType::Bow, 40), b = Card(Rarity::Rare, CardType::Armor, 50),
                   c = Card(Rarity::Common, CardType::Spell, 60), locked = Card(Rarity::Rare);
     locked->isLocked = true;
@@ -421,18 +421,19 @@ TEST_F(SoulArmoryScreen, InTheEternalSlotAnEpicPaysFourHoursOfGold) {
 }
 
 TEST_F(SoulArmoryScreen, ALegendaryExtractionPlaysItsEffectAMomentLater) {
-    m->legendaryExtractEffect = engine::GameObject::Create("Burst");
-    m->legendaryExtractEffect->SetActive(false);
+    engine::GameObject* burst = engine::GameObject::Create("Burst");
+    burst->SetActive(false);
+    m->ExtractionScreen().SetLegendaryBurst(burst);
     const ItemRef legendary = Card(Rarity::Legendary), rare = Card(Rarity::Rare);
     m->Inventory().Assign({legendary, rare});
     m->ExtractInventoryCard(rare, false);
     Frames(15);
-    EXPECT_FALSE(m->legendaryExtractEffect->activeSelf()) << "only Legendary cards";
+    EXPECT_FALSE(burst->activeSelf()) << "only Legendary cards";
     m->ExtractInventoryCard(legendary, false);
     Frames(6);  // 0.1 s
-    EXPECT_FALSE(m->legendaryExtractEffect->activeSelf());
+    EXPECT_FALSE(burst->activeSelf());
     Frames(6);
-    EXPECT_TRUE(m->legendaryExtractEffect->activeSelf());
+    EXPECT_TRUE(burst->activeSelf());
 }
 
 // ---- compare ----
@@ -494,7 +495,7 @@ public:
 
 TEST_F(SoulArmoryScreen, ALongPressStartsMultiSelectAndExtractSelectedPaysTheChosenCards) {
     ConfirmationPanel* panel = MakeDialog();
-    m->confirmationPanel = panel;
+    m->ExtractionScreen().SetConfirmationPanel(panel);
     const ItemRef a = Card(Rarity::Rare, CardType::Bow, 40), b = Card(Rarity::Rare, CardType::Armor, 30),
                   c = Card(Rarity::Rare, CardType::Spell, 20), locked = Card(Rarity::Rare);
     locked->isLocked = true;
