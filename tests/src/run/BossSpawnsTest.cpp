@@ -1,13 +1,22 @@
+// Which boss a world gets: on the small field through the spawner, and with a host whose
+// answers the test sets, where the draws of the game's random are counted.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/save/SaveSlotManager.h"
 #include "combat/enemy/EnemyBody.h"
 #include "engine/core/Screen.h"
 #include "eternal/EternalRunModifierService.h"
 #include "engine/core/SubtractiveRandom.h"
+#include "combat/enemy/EnemyMath.h"
+#include "engine/core/Random.h"
+#include "run/BossChoice.h"
+#include "run/BossRewardTicket.h"
 #include "run/BossSpawns.h"
 #include "src/run/RunTestField.h"
 #include "src/eternal/EternalTestRun.h"
@@ -191,6 +200,129 @@ TEST_F(BossSpawnsTest, PairPickersUseTheSeededGenerator) {
     ASSERT_TRUE(BossSpawns::PickPairFromPool(&pool, &g2, a2, b2));
     EXPECT_EQ(std::make_pair(a1, b1), std::make_pair(a2, b2));
     EXPECT_NE(a1, b1);
+}
+
+// The game's random, counting its draws.
+class CountingRandom final : public engine::IRandomSource {
+public:
+    int draws = 0;
+    float Value01() override {
+        ++draws;
+        return inner_.Value01();
+    }
+    int IntRange(int min, int max) override {
+        ++draws;
+        return inner_.IntRange(min, max);
+    }
+
+private:
+    engine::SeededRandom inner_{3};
+};
+
+class SpawnsHost final : public BossSpawns::Host {
+public:
+    SpawnerTuning tuning;
+    int world = 1;
+    bool boost = false, planPlaces = false;
+    engine::GameObject* root = nullptr;
+    std::vector<std::pair<bool, bool>> planAsks;  // (special, pair) per ask
+    std::vector<engine::GameObject*> registered;
+    engine::GameObject* current = nullptr;
+    BossRewardTicket ticket;
+    BossChoice pairs;
+
+    const SpawnerTuning& DesignerRecord() const override { return tuning; }
+    int CurrentWorld() const override { return world; }
+    bool IsEternalBoost() const override { return boost; }
+    engine::GameObject* FieldRoot() const override { return root; }
+    void Register(engine::GameObject* enemy, bool blocks) override {
+        EXPECT_TRUE(blocks) << "a boss holds the wave";
+        registered.push_back(enemy);
+    }
+    void SetCurrentBoss(engine::GameObject* boss) override { current = boss; }
+    bool SpawnBossFromEternalPlan(bool isSpecial, bool spawnPair) override {
+        planAsks.emplace_back(isSpecial, spawnPair);
+        return planPlaces;
+    }
+    BossRewardTicket& RewardTicket() override { return ticket; }
+    BossChoice& EternalPairs() override { return pairs; }
+};
+
+class BossSpawnsHostTest : public runtest::RunField {
+protected:
+    void SetUp() override {
+        RunField::SetUp();
+        mid = MakeTemplate("Mid", true);
+        for (auto [t, health] : {std::pair{bossA, 70}, {bossB, 90}, {bossSpecial, 400}, {mid, 160}})
+            t->GetComponent<EnemyMovement>()->bossHealth = health;
+        host.tuning.bossPrefabs = {bossA, bossB};
+        host.tuning.specialBossPrefabs = {bossSpecial};
+        host.tuning.prestigeBossPrefabs = {bossA, bossB};
+        host.root = worldRoot;
+        random = std::make_shared<CountingRandom>();
+        engine::Random::SetSource(random);
+        sub = RunView::OnBossSpawned().Subscribe([this](int w) { spawnedFor.push_back(w); });
+    }
+    engine::GameObject* mid = nullptr;
+    SpawnsHost host;
+    std::shared_ptr<CountingRandom> random;
+    std::vector<int> spawnedFor;
+    engine::Subscription sub;
+};
+
+TEST_F(BossSpawnsHostTest, TheDisplaysPredictionReadsTheTemplateTheFightWouldUseWithoutADraw) {
+    const struct {
+        int world;
+        bool midPool;
+        engine::GameObject* expected;
+        bool special;
+    } cases[] = {
+        {3, false, bossA, false},  // (3 - 1) mod 2
+        {4, false, bossB, false},
+        {10, false, bossSpecial, true},
+        {15, true, mid, false},
+        {15, false, bossA, false},  // an empty mid pool: the standard boss of index 14 mod 2
+    };
+    ASSERT_FLOAT_EQ(EternalRunModifierService::GetEnemyHealthMultiplier(true), 1.0f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE("world " + std::to_string(c.world) + (c.midPool ? " with a mid pool" : ""));
+        host.world = c.world;
+        host.tuning.midBossPrefabs = c.midPool ? SpawnerTuning::TemplateList{mid} : SpawnerTuning::TemplateList{};
+        engine::BigDouble hp, dmg;
+        bool special = false;
+        int next = 0;
+        ASSERT_TRUE(BossSpawns::Preview(host, hp, dmg, special, next));
+        EXPECT_EQ(next, c.world);
+        EXPECT_EQ(special, c.special);
+        EXPECT_EQ(hp, EnemyMath::PredictBossHp(c.world, c.expected->GetComponent<EnemyMovement>()->bossHealth));
+    }
+    EXPECT_EQ(random->draws, 0);
+    EXPECT_TRUE(host.registered.empty());
+}
+
+TEST_F(BossSpawnsHostTest, AnEternalRunPlacesItsStoredPlanFirstAndDrawsFromItsOwnPoolWithoutOne) {
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, true);
+    host.boost = true;
+    host.world = 100;
+    host.planPlaces = true;
+    BossSpawns::Spawn(host);
+    EXPECT_EQ(host.planAsks, (std::vector<std::pair<bool, bool>>{{true, true}})) << "a tenth stage, a pair";
+    EXPECT_TRUE(host.registered.empty()) << "the plan placed the bosses";
+    EXPECT_EQ(random->draws, 0);
+    EXPECT_EQ(spawnedFor, std::vector<int>{100});
+    EXPECT_TRUE(host.ticket.TryConsume());
+    EXPECT_FALSE(host.ticket.TryConsume()) << "the pair pays once";
+
+    host.planPlaces = false;
+    BossSpawns::Spawn(host);
+    ASSERT_EQ(host.registered.size(), 2u);
+    EXPECT_NE(host.registered[0], host.registered[1]);
+    EXPECT_EQ(host.current, host.registered[0]) << "the left one is the fight's";
+    const float x = BossSpawns::FitPlaceX(4.69f, 1.0f);
+    EXPECT_FLOAT_EQ(host.registered[0]->transform().position().x, -x);
+    EXPECT_FLOAT_EQ(host.registered[1]->transform().position().x, x);
+    EXPECT_EQ(spawnedFor, (std::vector<int>{100, 100}));
+    EXPECT_TRUE(host.pairs.Idle());
 }
 
 }  // namespace
