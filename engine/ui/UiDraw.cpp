@@ -40,6 +40,7 @@ void Corners(const UiAffine& m, Rect r, Vector2 (&out)[4]) {
 // layout pass.
 struct Candidate {
     UiDrawItem item;           // placement; colour and clipping filled in per collection
+    const RectTransform* rt = nullptr;  // the box it is placed by; read only while its graphic lives
     Ref<Graphic> graphic;      // checked: a graphic can go between two passes
     Ref<ParticleSystem> particles;
     Ref<Canvas> inlineCanvas;  // a nested canvas drawn here from its own kept list
@@ -71,6 +72,7 @@ struct Kept {
     int batchId = 0;
     const RectTransform* top = nullptr;
     uint64_t version = 0;
+    uint64_t placement = 0;
     uint64_t lastUse = 0;
     uint64_t groupsEpoch = 0;  // groups switched on since mean groups this list has not seen
     std::vector<Candidate> candidates;
@@ -87,6 +89,17 @@ uint64_t collections = 0;
 uint64_t walks = 0;
 
 ResetHook resetKept("UiDraw.Kept", [] { KeptLists().clear(); });
+
+// Where a kept item sits, from its box as the last pass left it, inside the clip the
+// walk found over it.
+void Place(Candidate& k) {
+    UiDrawItem& item = k.item;
+    item.toCanvas = k.rt->canvasMatrix();
+    item.rect = k.rt->computedRect();
+    Corners(item.toCanvas, item.rect, item.corners);
+    const Rect& clip = item.clipRect;
+    k.clipHides = clip.width <= 0 || clip.height <= 0 || (!k.item.particles && !Aabb(item.corners).Overlaps(clip));
+}
 
 void Walk(GameObject* g, bool isBatchRoot, const Canvas& batch, bool world, bool clipped, Rect clip, int group,
           Kept& out) {
@@ -112,34 +125,30 @@ void Walk(GameObject* g, bool isBatchRoot, const Canvas& batch, bool world, bool
     if (Graphic* gr = parts.graphic) {
         Candidate k;
         k.graphic = gr;
+        k.rt = rt;
         UiDrawItem& item = k.item;
         item.graphic = gr;
         item.canvas = &batch;
         item.worldSpace = world;
-        item.toCanvas = rt->canvasMatrix();
-        item.rect = rt->computedRect();
-        Corners(item.toCanvas, item.rect, item.corners);
         item.clipRect = clip;
         k.insideMask = clipped;
-        k.clipHides = clip.width <= 0 || clip.height <= 0 || !Aabb(item.corners).Overlaps(clip);
         k.group = group;
+        Place(k);
         out.candidates.push_back(k);
     }
     if (ParticleSystem* ps = parts.particles) {
         Candidate k;
         k.particles = ps;
+        k.rt = rt;
         UiDrawItem& item = k.item;
         item.particles = ps;
         item.canvas = &batch;
         item.worldSpace = world;
-        item.toCanvas = rt->canvasMatrix();
-        item.rect = rt->computedRect();
-        Corners(item.toCanvas, item.rect, item.corners);
         item.clipped = clipped;
         item.clipRect = clip;
         k.insideMask = clipped;
-        k.clipHides = clip.width <= 0 || clip.height <= 0;
         k.group = group;
+        Place(k);
         out.candidates.push_back(k);
     }
     if (auto* m = parts.mask; m && m->enabled()) {
@@ -231,6 +240,12 @@ Kept& Fresh(const Canvas& canvas, const Canvas& batch, const RectTransform& own)
         kept.groupsEpoch = PanelGroup::enableCount();
         kept.batchId = batch.GetInstanceID();
         kept.version = UiLayout::DrawListVersion(canvas);
+        kept.placement = UiLayout::PlacementVersion(canvas);
+    } else if (const uint64_t placement = UiLayout::PlacementVersion(canvas); kept.placement != placement) {
+        // Only boxes moved: the same items, placed again.
+        for (Candidate& k : kept.candidates)
+            if (k.graphic.get() || k.particles.get()) Place(k);
+        kept.placement = placement;
     }
     return kept;
 }

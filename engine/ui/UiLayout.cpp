@@ -104,6 +104,12 @@ std::unordered_map<int, uint64_t>& ListVersions() {
     return versions;
 }
 
+// Per canvas (by instance id): passes that only moved widgets of its own list.
+std::unordered_map<int, uint64_t>& PlacementVersions() {
+    static std::unordered_map<int, uint64_t> versions;
+    return versions;
+}
+
 // Per subtree root (by instance id): the shape its last pass left and the list holding
 // it. A pass that moves nothing and finds the same shape leaves the list kept: a label
 // ticking over inside its box (a gold count, a cooldown, the frame rate) re-walks no
@@ -134,6 +140,7 @@ ResetHook resetMarks("UiLayout.Marks", [] {
     M() = Marks{};
     States().clear();
     ListVersions().clear();
+    PlacementVersions().clear();
     PassRecords().clear();
     Owners() = MarkOwners{};
     ++markEpoch;
@@ -193,6 +200,12 @@ uint64_t UiLayout::DrawListVersion(const Canvas& canvas) {
     for (const RectTransform* rt = own ? own->parentRect() : nullptr; rt; rt = rt->parentRect())
         if (const Canvas* c = EnabledCanvasOn(rt)) sum += versionOf(c);
     return sum;
+}
+
+uint64_t UiLayout::PlacementVersion(const Canvas& canvas) {
+    const auto& versions = PlacementVersions();
+    auto it = versions.find(canvas.GetInstanceID());
+    return it == versions.end() ? uint64_t{0} : it->second;
 }
 
 bool UiLayout::HasPendingMarksFor(const Canvas& canvas) {
@@ -451,16 +464,24 @@ void UiLayout::RunNodes(RectTransform* root) {
     if (const Canvas* owner = ListOwner(root)) {
         uint64_t shape = 0;
         bool moved = false;
+        // A mask moved clips what lies below it, a nested canvas moved places a list of
+        // its own: the list is walked again then. Moves of anything else only re-place.
+        bool clipsOrNests = false;
         for (const Node& n : nodes) {
             shape = ListShape(shape, n.rt, n.parent);
             moved = moved || std::memcmp(&n.rect, &n.rt->computedRect_, sizeof(Rect)) != 0 ||
                     !SameMatrix(n.matrix, n.rt->matrix_);
+            const UiParts& parts = n.rt->parts();
+            clipsOrNests = clipsOrNests || parts.mask || (parts.canvas && parts.canvas != owner);
         }
         auto& records = PassRecords();
         if (records.size() > 16384) records.clear();  // widgets come and go: a missing record only costs a walk
         PassRecord& record = records[root->GetInstanceID()];
         const int ownerId = owner->GetInstanceID();
-        if (moved || record.shape != shape || record.owner != ownerId) ++ListVersions()[ownerId];
+        if (record.shape != shape || record.owner != ownerId || (moved && clipsOrNests))
+            ++ListVersions()[ownerId];
+        else if (moved)
+            ++PlacementVersions()[ownerId];
         record = {shape, ownerId};
     }
 }

@@ -49,6 +49,10 @@ public:
     // the list above it, its place among its siblings is there), and adds the versions
     // of the canvases above, whose boxes and masks place and clip it.
     static uint64_t DrawListVersion(const Canvas& canvas);
+    // Moves instead when a pass only moved widgets of the canvas's own list (same
+    // widgets, same parts, no canvas nested and no mask among them): the kept list
+    // holds, its items are placed again from their boxes (a bobbing arrow, a bar's fill).
+    static uint64_t PlacementVersion(const Canvas& canvas);
     // A pass that moves nothing of a subtree and finds the same widgets and parts there
     // leaves the version alone. A widget switched on or off (which a pass may never see:
     // one switched off is not laid out) moves its list's version at once.

@@ -309,13 +309,13 @@ TEST_F(UiDrawTest, APassThatMovesNothingKeepsTheListsAndASwitchedOffWidgetComesB
     gold->rectTransform()->sizeDelta = {240, 40};
     UiLayout::RunChanged();
     collect();
-    EXPECT_EQ(UiDraw::walkCount(), walks + 1) << "the box moved";
+    EXPECT_EQ(UiDraw::walkCount(), walks) << "the box moved: placed again, not walked";
     EXPECT_EQ(items[0].rect.width, 240);
 
     icon->rectTransform()->anchoredPosition = {0, -50};  // the icon's own pass, on record
     UiLayout::RunChanged();
     collect();
-    EXPECT_EQ(UiDraw::walkCount(), walks + 2);
+    EXPECT_EQ(UiDraw::walkCount(), walks + 1);
 
     icon->gameObject()->SetActive(false);
     gold->SetText("4");  // waiting when the list is collected: walked without the icon
@@ -325,6 +325,74 @@ TEST_F(UiDrawTest, APassThatMovesNothingKeepsTheListsAndASwitchedOffWidgetComesB
     icon->gameObject()->SetActive(true);
     UiLayout::RunChanged();
     EXPECT_EQ(collect(), (std::vector<std::string>{"Gold", "Icon"})) << "switched on again after a walk without it";
+}
+
+// A pass that only moves boxes (an arrow bobbing, a bar's fill) keeps the list and
+// places its items again, to the bit where a walk would put them, clipped by the masks
+// over them; a mask or a nested canvas moving walks the lists it clips or places.
+TEST_F(UiDrawTest, BoxesMovedInAKeptListArePlacedAgainAsAWalkWouldPlaceThem) {
+    Canvas* hud = PixelCanvas("Hud");
+    Image* arrow = UiFactory::CreateImage("Arrow", &hud->transform());
+    arrow->transform().SetLocalRotationZ(10);
+    RectTransform* view = Node("View", &hud->transform(), {100, 100}, {-100, 0});
+    view->gameObject()->AddComponent<RectMask>();
+    Image* row = UiFactory::CreateImage("Row", &view->transform());
+    RectTransform* layerBox = Node("Layer", &hud->transform(), {100, 100}, {100, 0});
+    layerBox->gameObject()->AddComponent<Canvas>();
+    Image* number = UiFactory::CreateImage("Number", &layerBox->transform());
+    Canvas* other = PixelCanvas("Other", 1);
+    UiLayout::Run();
+    std::vector<UiDrawItem> items, walked;
+    auto collect = [](std::vector<UiDrawItem>& out) {
+        out.clear();
+        UiDraw::CollectOverlay(out);
+        return Names(out);
+    };
+    collect(items);
+    // Each box's first pass of its own walks (nothing on record for it yet).
+    for (RectTransform* rt : {arrow->rectTransform(), row->rectTransform(), view, layerBox, number->rectTransform()}) {
+        rt->anchoredPosition += Vector2{1, 0};
+        UiLayout::RunChanged();
+        collect(items);
+    }
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> shown;
+        uint64_t walks;
+    };
+    const std::vector<std::string> all{"Arrow", "Row", "Number"};
+    const Step steps[] = {
+        {"an arrow bobbing", [&] { arrow->rectTransform()->anchoredPosition += Vector2{0, 3.3f}; }, all, 0},
+        {"an arrow turning", [&] { arrow->transform().SetLocalRotationZ(12.5f); }, all, 0},
+        {"a row sliding out of its mask's view", [&] { row->rectTransform()->anchoredPosition = {0, 300}; },
+         {"Arrow", "Number"}, 0},
+        {"the row back, half in view", [&] { row->rectTransform()->anchoredPosition = {0, 80}; }, all, 0},
+        {"a number drifting in its own layer", [&] { number->rectTransform()->anchoredPosition = {7, 2}; }, all, 0},
+        {"the mask moving", [&] { view->anchoredPosition = {-120, 10}; }, all, 2},
+        {"the layer moving", [&] { layerBox->anchoredPosition = {120, 10}; }, all, 2},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        UiLayout::RunChanged();
+        const uint64_t walks = UiDraw::walkCount();
+        EXPECT_EQ(collect(items), step.shown) << step.what;
+        EXPECT_EQ(UiDraw::walkCount(), walks + step.walks) << step.what;
+        // A group switched on walks every list afresh: what a walk finds.
+        other->gameObject()->AddComponent<PanelGroup>()->alpha = 1;
+        ASSERT_EQ(collect(walked), step.shown) << step.what;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const UiDrawItem& a = items[i];
+            const UiDrawItem& b = walked[i];
+            EXPECT_EQ(std::memcmp(&a.toCanvas, &b.toCanvas, sizeof(UiAffine)), 0) << step.what << ": " << i;
+            EXPECT_EQ(std::memcmp(&a.corners, &b.corners, sizeof a.corners), 0) << step.what << ": " << i;
+            EXPECT_EQ(a.rect, b.rect) << step.what << ": " << i;
+            EXPECT_EQ(a.clipped, b.clipped) << step.what << ": " << i;
+            EXPECT_EQ(a.clipRect, b.clipRect) << step.what << ": " << i;
+        }
+    }
+    EXPECT_EQ(items[0].toCanvas.Apply({0, 0}), arrow->rectTransform()->canvasMatrix().Apply({0, 0}));
 }
 
 // A kept list remembers where the panel groups over its widgets sit; their alphas,
