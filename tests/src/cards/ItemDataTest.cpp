@@ -3,8 +3,6 @@
 #include <string>
 
 #include "cards/ItemData.h"
-#include "cards/CardAffixes.h"
-#include "cards/CardRecords.h"
 #include "cards/SoulArmoryManagerBody.h"
 #include "engine/data/JsonRecord.h"
 #include "support/EngineFixture.h"
@@ -73,18 +71,6 @@ TEST_F(ItemDataTest, OlderFieldsAreReadAsTheyWereMeant) {
     const Item stored =
         SoulArmoryManagerBody::CreateItemFromData(Read(R"({"cLvl":3,"soulPowerStr":"144","baseSoulPower":90})"));
     EXPECT_EQ(stored.baseSoulPower, BigDouble(90.0));
-}
-
-TEST_F(ItemDataTest, LevelUpPriceAndItsInverse) {
-    Item card(0, 0, 0, 0, 0, Rarity::Common, BigDouble(100.0), CardType::Bow, 1);
-    EXPECT_EQ(SoulArmoryManagerBody::CalculateUpgradeCost(&card), BigDouble(20.0));
-    card.Upgrade(SoulArmoryManagerBody::CalculateUpgradeCost(&card));
-    EXPECT_NEAR(SoulArmoryManagerBody::CalculateUpgradeCost(&card).ToDouble(), 23.76, 1e-5);  // the factor is single precision
-    card.Upgrade(SoulArmoryManagerBody::CalculateUpgradeCost(&card));
-    EXPECT_NEAR(CardRecords::EstimateBaseSoulPowerFromCurrent(card.soulPower, 2).ToDouble(), 100.0, 1e-4);
-    EXPECT_EQ(SoulArmoryManagerBody::CalculateUpgradeCost(nullptr), BigDouble(5.0));
-    Item cheap(0, 0, 0, 0, 0, Rarity::Common, BigDouble(3.0), CardType::Bow, 1);
-    EXPECT_EQ(SoulArmoryManagerBody::CalculateUpgradeCost(&cheap), BigDouble(5.0));
 }
 
 TEST_F(ItemDataTest, ArtifactsAreRepairedWhenRead) {

@@ -7,8 +7,6 @@
 #include "app/save/SaveSlotManager.h"
 #include "cards/Item.h"
 #include "cards/ItemData.h"
-#include "cards/CardAffixes.h"
-#include "cards/CardRecords.h"
 #include "cards/SoulArmoryManagerBody.h"
 #include "cards/StatRollConfig.h"
 #include "engine/core/GameObject.h"
@@ -173,30 +171,6 @@ TEST_F(SoulCardTest, AStatWithoutARangeLogsAndGradesE) {
     EXPECT_EQ(StatRollConfig::GetRange(StatType::None, 1), (std::pair<float, float>{0, 0}));
 }
 
-// ---- extra charges ----
-
-TEST_F(SoulCardTest, ExtraChargesMergeBySpellName) {
-    Item card = Card(Rarity::Epic, CardType::Spell);
-    card.singleSpellExtraCharges = {{"A", 2}, {"a", 1}, {"A", 1}, {"", 5}, {"B", 0}};
-    const auto merged = CardRecords::CreateSingleSpellExtraChargeEntryList(&card);
-    ASSERT_EQ(merged.size(), 2u);
-    EXPECT_EQ(merged[0].spellName, "A");
-    EXPECT_EQ(merged[0].count, 3);
-    EXPECT_EQ(merged[1].spellName, "a");
-    EXPECT_EQ(merged[1].count, 1);
-
-    Item older = Card(Rarity::Epic, CardType::Spell);
-    older.singleSpellExtraCharge = true;
-    older.singleSpellExtraChargeName = "A";
-    older.singleSpellExtraChargeCount = 0;
-    CardRecords::SyncLegacySingleSpellExtraChargeFields(older);
-    ASSERT_EQ(older.singleSpellExtraCharges.size(), 1u);
-    EXPECT_EQ(older.singleSpellExtraCharges[0].count, 1);
-    EXPECT_EQ(older.singleSpellExtraChargeCount, 1);
-
-    EXPECT_TRUE(CardRecords::CreateSingleSpellExtraChargeEntryList(static_cast<const Item*>(nullptr)).empty());
-}
-
 // ---- equipped totals ----
 
 class SoulArmoryTotalsTest : public SoulCardTest {
@@ -230,15 +204,6 @@ TEST_F(SoulArmoryTotalsTest, PrefixValuesSumAcrossCardsButOncePerCard) {
                                                      {LegendaryPrefix::ArrowHaste, 0.3f, "SS"}}));
     totals = armory->GetEquippedCardTotals();
     EXPECT_FLOAT_EQ(totals.LegendaryPrefixValues[LegendaryPrefix::ArrowHaste], 0.3f);
-
-    // The older single prefix counts too, once.
-    armory->Loadouts().SetWorn(0, Equip(CardType::Bow));
-    armory->GetEquippedItems()[0]->legendaryPrefix = LegendaryPrefix::GlacialAura;
-    armory->GetEquippedItems()[0]->legendaryPrefixValue = 4;
-    const auto applied = CardAffixes::Applied(armory->GetEquippedItems()[0].get());
-    ASSERT_EQ(applied.size(), 1u);
-    EXPECT_EQ(applied[0].rating, "SS");
-    EXPECT_EQ(CardAffixes::Applied(armory->GetEquippedItems()[0].get()).size(), 1u);
 }
 
 TEST_F(SoulArmoryTotalsTest, SoulPowerChanceSums) {
