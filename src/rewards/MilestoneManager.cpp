@@ -1,9 +1,8 @@
 #include "rewards/MilestoneManagerBody.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdint>
-#include <limits>
+#include <optional>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -20,8 +19,6 @@
 #include "rewards/EventManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
@@ -43,59 +40,11 @@ const MyGame::SaveTable<> saves(
     "Milestones", {MyGame::SaveKeyFamily{EconomySaveKeys::MilestonePrefix, MyGame::SaveType::Record, MyGame::SaveScope::Global},
                    MyGame::SaveKeyFamily{"Milestone", MyGame::SaveType::Record, MyGame::SaveScope::Global}});
 
-std::string StateKey(int index, std::string_view field) {
-    return fmt::format("{}{}_{}", EconomySaveKeys::MilestonePrefix, index, field);
-}
-std::string TrackKey(std::string_view suffix) { return fmt::format("{}{}", EconomySaveKeys::MilestonePrefix, suffix); }
-
 bool EverClaimed(const MilestoneState& s) { return s.isClaimed || s.timesClaimed >= 1; }
 
 }  // namespace
 
-// --- targets and titles ------------------------------------------------------------------------
-
-int MilestoneManagerBody::GetTargetValue(const MilestoneDefinition& d, const MilestoneState& s) {
-    const int64_t target = static_cast<int64_t>(std::max(d.targetValue, 1)) +
-                           static_cast<int64_t>(std::max(d.targetIncreasePerRepeat, 0)) *
-                               static_cast<int64_t>(std::max(s.timesClaimed, 0));
-    return static_cast<int>(std::min<int64_t>(target, std::numeric_limits<int>::max()));
-}
-
-std::string MilestoneManagerBody::FormatWorldStage(int linearWorldNumber) {
-    const int n = std::max(1, linearWorldNumber);
-    return fmt::format("{}-{}", (n - 1) / 10 + 1, (n - 1) % 10 + 1);
-}
-
-std::string MilestoneManagerBody::BuildDefaultTitle(const MilestoneDefinition& d, const MilestoneState& s) {
-    const int t = GetTargetValue(d, s);
-    const bool one = t == 1;
-    switch (d.type) {
-    case MilestoneType::ReachAttackLevel: return fmt::format("Reach Attack Lvl {}", t);
-    case MilestoneType::ReachHealthLevel: return fmt::format("Reach Health Lvl {}", t);
-    case MilestoneType::ReachHealthRegenLevel: return fmt::format("Reach Regen Lvl {}", t);
-    case MilestoneType::SpawnBow: return one ? "Summon a Bow" : fmt::format("Summon {} Bows", t);
-    case MilestoneType::SpawnArmor: return one ? "Summon an Armor" : fmt::format("Summon {} Armors", t);
-    case MilestoneType::SpawnSpell: return one ? "Summon a Spell" : fmt::format("Summon {} Spells", t);
-    case MilestoneType::SpawnPet: return one ? "Summon a Pet" : fmt::format("Summon {} Pets", t);
-    case MilestoneType::CompleteEventPortal: return "Complete Random Event Portal";
-    case MilestoneType::ReleaseSouls: return one ? "Release a Soul" : fmt::format("Release {} Souls", t);
-    case MilestoneType::KillEnemies: return one ? "Kill an Enemy" : fmt::format("Kill {} Enemies", t);
-    case MilestoneType::KillBoss: return one ? "Try Boss Fight" : fmt::format("Try Boss Fight {}x", t);
-    case MilestoneType::EquipSoulCard: return one ? "Equip a Soul Card" : fmt::format("Equip {} Soul Cards", t);
-    case MilestoneType::ReachWorld: return "Beat World " + FormatWorldStage(t);
-    }
-    return "Milestone";
-}
-
-std::string MilestoneManagerBody::GetTitle(int index) const {
-    if (index < 0 || index >= static_cast<int>(allMilestones.size())) return {};
-    const MilestoneDefinition& d = allMilestones[static_cast<size_t>(index)];
-    if (!MyGame::text::IsBlank(d.titleOverride)) return d.titleOverride;
-    const MilestoneState empty;
-    return BuildDefaultTitle(d, index < static_cast<int>(states.size()) ? states[static_cast<size_t>(index)] : empty);
-}
-
-// --- gate, world, availability ----------------------------------------------------------------
+// --- the gate, the world, the goals' host ---------------------------------------------------------
 
 bool MilestoneManagerBody::IsTrackingAllowed() {
     return SaveSlotManager::CurrentSlot() == SaveSlot::Normal && !SaveSlotManager::IsSlotTransitioning() &&
@@ -109,296 +58,65 @@ bool MilestoneManagerBody::IsPetSummoningOpen() const {
     return RunWorldNumber() >= std::max(fallbackPetSummoningUnlockWorldNumber, 1);
 }
 
-bool MilestoneManagerBody::IsFirstIntroMilestoneCurrent() const {
-    return enableCustomIntro && introMilestoneCount > 0 && !introCompleted && currentLoopNumber == 1 &&
-           currentMilestoneIndex == 0 && !states.empty() && !states[0].isClaimed;
+int MilestoneManagerBody::TrackUpgradeLevel(UpgradeType type) const {
+    return UpgradeManager::Instance ? UpgradeManager::Instance->GetUpgradeLevel(type) : 0;
 }
 
-const MilestoneDefinition* MilestoneManagerBody::Current() const {
-    if (currentMilestoneIndex < 0 || currentMilestoneIndex >= static_cast<int>(allMilestones.size())) return nullptr;
-    return &allMilestones[static_cast<size_t>(currentMilestoneIndex)];
+int MilestoneManagerBody::TrackEquippedSoulCards() const {
+    return GetHooks().equippedSoulCardCount ? GetHooks().equippedSoulCardCount() : 0;
 }
 
-MilestoneState* MilestoneManagerBody::CurrentState() {
-    if (currentMilestoneIndex < 0 || currentMilestoneIndex >= static_cast<int>(states.size())) return nullptr;
-    return &states[static_cast<size_t>(currentMilestoneIndex)];
+void MilestoneManagerBody::TrackOpenEventPortal() { EventManager::ForceUnlockGoblinEventByMilestone(); }
+
+void MilestoneManagerBody::TrackGrantEventPortalEntry() { EventManager::GrantGoblinMilestoneFreeEntryIfNeeded(); }
+
+void MilestoneManagerBody::TrackTopUpSoulCharge() {
+    if (GetHooks().topUpIntroSoulCharge) GetHooks().topUpIntroSoulCharge();
 }
 
-bool MilestoneManagerBody::IsAvailable(int index) const {
-    if (index < 0 || index >= static_cast<int>(allMilestones.size())) return false;
-    const MilestoneType t = allMilestones[static_cast<size_t>(index)].type;
-    if (t == MilestoneType::EquipSoulCard) return false;
-    if (t == MilestoneType::SpawnPet) return IsPetSummoningOpen();
-    return true;
-}
-
-bool MilestoneManagerBody::IsLoopCandidate(int index) const {
-    if (index < introMilestoneCount || index >= static_cast<int>(allMilestones.size()) ||
-        index >= static_cast<int>(states.size()))
-        return false;
-    const MilestoneDefinition& d = allMilestones[static_cast<size_t>(index)];
-    const MilestoneState& s = states[static_cast<size_t>(index)];
-    if (d.type == MilestoneType::ReachWorld && std::max(currentLoopNumber - 1, 0) % std::max(d.reachWorldLoopInterval, 1) != 0)
-        return false;
-    return d.repeatInLoops || !EverClaimed(s);
-}
-
-std::vector<int> MilestoneManagerBody::CollectLoopCandidates() const {
-    std::vector<int> out;
-    for (int i = introMilestoneCount; i < static_cast<int>(allMilestones.size()); ++i)
-        if (IsLoopCandidate(i)) out.push_back(i);
-    return out;
-}
-
-// --- the loop order -----------------------------------------------------------------------------
-
-namespace {
-void Shuffle(std::vector<int>& order) {
-    for (int n = static_cast<int>(order.size()); n >= 2; --n) {
-        const int j = engine::Random::Range(0, n);
-        std::swap(order[static_cast<size_t>(n - 1)], order[static_cast<size_t>(j)]);
-    }
-}
-}  // namespace
-
-void MilestoneManagerBody::BuildLoopOrder(int previousMilestoneIndex) {
-    loopOrder = CollectLoopCandidates();
-    if (loopOrder.size() <= 1 || currentLoopNumber <= 1) return;
-    Shuffle(loopOrder);
-    const int minimum = minimumInterveningMilestonesForCrossLoopRepeat;
-    if (previousMilestoneIndex < 0 || previousMilestoneIndex >= static_cast<int>(allMilestones.size()) || minimum < 1)
-        return;
-    const int m = std::min(minimum, static_cast<int>(loopOrder.size()) - 1);
-    for (int attempt = 0; attempt < 64; ++attempt) {
-        auto it = std::find(loopOrder.begin(), loopOrder.end(), previousMilestoneIndex);
-        if (it == loopOrder.end() || it - loopOrder.begin() >= m) return;
-        Shuffle(loopOrder);
-    }
-    auto it = std::find(loopOrder.begin(), loopOrder.end(), previousMilestoneIndex);
-    if (it == loopOrder.end()) return;
-    loopOrder.erase(it);
-    loopOrder.insert(loopOrder.begin() + std::min(m, static_cast<int>(loopOrder.size())), previousMilestoneIndex);
-}
-
-bool MilestoneManagerBody::IsLoopOrderValid(const std::vector<int>& order) const {
-    const std::vector<int> candidates = CollectLoopCandidates();
-    if (candidates.empty()) return order.empty();
-    if (order.size() != candidates.size()) return false;
-    std::vector<bool> seen(allMilestones.size(), false);
-    for (int i : order) {
-        if (i < 0 || i >= static_cast<int>(allMilestones.size()) || seen[static_cast<size_t>(i)] || !IsLoopCandidate(i))
-            return false;
-        seen[static_cast<size_t>(i)] = true;
-    }
-    return true;
-}
-
-bool MilestoneManagerBody::TryParseLoopOrder(std::string_view text, std::vector<int>& order) {
-    order.clear();
-    if (MyGame::text::IsBlank(text)) return false;
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t comma = text.find(',', start);
-        std::string_view piece = text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-        while (!piece.empty() && std::isspace(static_cast<unsigned char>(piece.front()))) piece.remove_prefix(1);
-        while (!piece.empty() && std::isspace(static_cast<unsigned char>(piece.back()))) piece.remove_suffix(1);
-        if (piece.empty()) return false;
-        int value = 0;
-        bool negative = false;
-        size_t i = 0;
-        if (piece[0] == '-' || piece[0] == '+') {
-            negative = piece[0] == '-';
-            i = 1;
-        }
-        if (i >= piece.size()) return false;
-        int64_t acc = 0;
-        for (; i < piece.size(); ++i) {
-            if (!std::isdigit(static_cast<unsigned char>(piece[i]))) return false;
-            acc = acc * 10 + (piece[i] - '0');
-            if (acc > std::numeric_limits<int>::max()) return false;
-        }
-        value = static_cast<int>(negative ? -acc : acc);
-        order.push_back(value);
-        if (comma == std::string_view::npos) break;
-        start = comma + 1;
-    }
-    return !order.empty();
-}
-
-void MilestoneManagerBody::AdvanceToNextLoop() {
-    if (states.empty()) return;
-    const int previous = currentMilestoneIndex >= introMilestoneCount ? currentMilestoneIndex : -1;
-    currentLoopNumber = currentLoopNumber < 2 ? 2 : currentLoopNumber + 1;
-    BuildLoopOrder(previous);
-    for (int i = introMilestoneCount; i < static_cast<int>(allMilestones.size()); ++i) {
-        if (!allMilestones[static_cast<size_t>(i)].repeatInLoops) continue;
-        MilestoneState& s = states[static_cast<size_t>(i)];
-        s.isCompleted = false;
-        s.isClaimed = false;
-        s.currentProgress = 0;
-        SaveMilestoneState(i);
-    }
-    SaveLoopState();
-    if (IsTrackingAllowed()) PPAdapter::Save();
-}
-
-// --- saving and loading --------------------------------------------------------------------------
-
-void MilestoneManagerBody::SaveMilestoneState(int index) {
-    if (!IsTrackingAllowed() || index < 0 || index >= static_cast<int>(states.size())) return;
-    const MilestoneState& s = states[static_cast<size_t>(index)];
-    PPAdapter::SetInt(StateKey(index, "Progress"), s.currentProgress);
-    PPAdapter::SetInt(StateKey(index, "Completed"), s.isCompleted ? 1 : 0);
-    PPAdapter::SetInt(StateKey(index, "Claimed"), s.isClaimed ? 1 : 0);
-    PPAdapter::SetInt(StateKey(index, "TimesClaimed"), std::max(0, s.timesClaimed));
-    PPAdapter::SetInt(StateKey(index, "ActivatedForTimesClaimed"), s.activatedForTimesClaimed);
-}
-
-void MilestoneManagerBody::SaveLoopState() {
-    if (!IsTrackingAllowed()) return;
-    PPAdapter::SetInt(TrackKey("LoopNumber"), std::max(currentLoopNumber, 1));
-    std::string text;
-    for (size_t i = 0; i < loopOrder.size(); ++i) text += (i ? "," : "") + std::to_string(loopOrder[i]);
-    PPAdapter::SetString(TrackKey("LoopOrder"), text);
-}
-
-void MilestoneManagerBody::BuildCombinedList() {
-    threeCards_ = {};
-    allMilestones.clear();
-    if (enableCustomIntro) allMilestones = introMilestones;
-    introMilestoneCount = static_cast<int>(allMilestones.size());
-    allMilestones.insert(allMilestones.end(), milestones.begin(), milestones.end());
-}
+// --- the walk-throughs' host ---------------------------------------------------------------------
 
 bool MilestoneManagerBody::OnboardingAnyClaim() const {
+    const std::vector<MilestoneState>& states = track.States();
     return std::any_of(states.begin(), states.end(), [](const MilestoneState& s) { return s.timesClaimed > 0 || s.isClaimed; });
 }
 
 void MilestoneManagerBody::OnboardingArmorGoals(bool& unclaimed, bool& everClaimed) const {
-    for (size_t i = 0; i < allMilestones.size(); ++i) {
-        if (allMilestones[i].type != MilestoneType::SpawnArmor) continue;
+    const std::vector<MilestoneDefinition>& list = track.Milestones();
+    const std::vector<MilestoneState>& states = track.States();
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].type != MilestoneType::SpawnArmor) continue;
         if (!states[i].isClaimed) unclaimed = true;
         if (EverClaimed(states[i])) everClaimed = true;
     }
 }
 
 void MilestoneManagerBody::LoadState() {
-    states.clear();
-    loopOrder.clear();
-    BuildCombinedList();
-    if (allMilestones.empty()) {
-        currentLoopNumber = 1;
-        introCompleted = true;
-        return;
-    }
-    for (int i = 0; i < static_cast<int>(allMilestones.size()); ++i) {
-        MilestoneState s;
-        s.currentProgress = PPAdapter::GetInt(StateKey(i, "Progress"), 0);
-        s.isCompleted = PPAdapter::GetInt(StateKey(i, "Completed"), 0) == 1;
-        s.isClaimed = PPAdapter::GetInt(StateKey(i, "Claimed"), 0) == 1;
-        s.timesClaimed = std::max(0, PPAdapter::GetInt(StateKey(i, "TimesClaimed"), 0));
-        s.activatedForTimesClaimed = PPAdapter::GetInt(StateKey(i, "ActivatedForTimesClaimed"), -1);
-        s.currentProgress = std::clamp(s.currentProgress, 0, GetTargetValue(allMilestones[static_cast<size_t>(i)], s));
-        states.push_back(s);
-    }
-    introCompleted = introMilestoneCount > 0 ? PPAdapter::GetInt(TrackKey("IntroCompleted"), 0) == 1 : true;
-    ApplyIntroCompletionRule();
-
-    // The loop: a save without a loop number starts at 2 once any loop milestone was claimed.
-    const int storedLoop = PPAdapter::GetInt(TrackKey("LoopNumber"), -1);
-    if (CollectLoopCandidates().empty() && storedLoop < 1) {
-        currentLoopNumber = 1;
-    } else if (storedLoop < 1) {
-        bool loopClaimed = false;
-        for (int i = introMilestoneCount; i < static_cast<int>(states.size()); ++i)
-            loopClaimed = loopClaimed || EverClaimed(states[static_cast<size_t>(i)]);
-        currentLoopNumber = loopClaimed ? 2 : 1;
-        BuildLoopOrder(-1);
-        SaveLoopState();
-        if (IsTrackingAllowed()) PPAdapter::Save();
-    } else {
-        currentLoopNumber = storedLoop;
-        std::vector<int> order;
-        if (TryParseLoopOrder(PPAdapter::GetString(TrackKey("LoopOrder"), ""), order) && IsLoopOrderValid(order)) {
-            loopOrder = order;
-        } else {
-            BuildLoopOrder(-1);
-            SaveLoopState();
-            if (IsTrackingAllowed()) PPAdapter::Save();
-        }
-    }
+    if (!track.Load(*this)) return;
     onboarding.Load(*this);
     BackFillUnlockFlags();
-}
-
-void MilestoneManagerBody::ApplyIntroCompletionRule() {
-    if (!enableCustomIntro || introMilestoneCount == 0) {
-        introCompleted = true;
-        return;
-    }
-    if (introCompleted) return;
-    for (int i = 0; i < introMilestoneCount; ++i)
-        if (!states[static_cast<size_t>(i)].isClaimed && IsAvailable(i)) return;
-    introCompleted = true;
-    if (IsTrackingAllowed()) {
-        PPAdapter::SetInt(TrackKey("IntroCompleted"), 1);
-        PPAdapter::Save();
-    }
 }
 
 // --- choosing, activating, evaluating, claiming ------------------------------------------------------
 
 void MilestoneManagerBody::RefreshCurrentMilestone(bool animateIfChanged) {
-    if (allMilestones.empty() && introMilestones.empty() && milestones.empty()) {
+    if (track.Empty() && introMilestones.empty() && milestones.empty()) {
         ShowEmptyPanel("No milestones configured");
         return;
     }
-    if (states.size() != allMilestones.size() || allMilestones.empty()) LoadState();
-    if (allMilestones.empty()) {
+    if (track.NeedsLoad()) LoadState();
+    if (track.Empty()) {
         ShowEmptyPanel("No milestones configured");
         return;
     }
-    if (!IsLoopOrderValid(loopOrder)) {
-        BuildLoopOrder(-1);
-        SaveLoopState();
-        if (IsTrackingAllowed()) PPAdapter::Save();
-    }
-    ApplyIntroCompletionRule();
-
-    const int count = static_cast<int>(allMilestones.size());
-    auto keep = [&](int i) {
-        return i >= 0 && i < count && !states[static_cast<size_t>(i)].isClaimed && IsAvailable(i) &&
-               (introCompleted || IsIntroIndex(i));
-    };
-    int chosen = currentMilestoneIndex;
-    if (!keep(chosen)) {
-        chosen = -1;
-        if (enableCustomIntro && introMilestoneCount > 0 && !introCompleted)
-            for (int i = 0; i < introMilestoneCount && chosen < 0; ++i)
-                if (!states[static_cast<size_t>(i)].isClaimed && IsAvailable(i)) chosen = i;
-        if (chosen < 0) {
-            ApplyIntroCompletionRule();
-            auto searchLoop = [&]() {
-                const std::vector<int> order = loopOrder.empty() ? CollectLoopCandidates() : loopOrder;
-                for (int i : order)
-                    if (i >= 0 && i < count && IsLoopCandidate(i) && IsAvailable(i) && !states[static_cast<size_t>(i)].isClaimed)
-                        return i;
-                return -1;
-            };
-            chosen = searchLoop();
-            if (chosen < 0 && !CollectLoopCandidates().empty()) {
-                AdvanceToNextLoop();
-                chosen = searchLoop();
-            }
-        }
-    }
-    const bool changed = chosen != currentMilestoneIndex;
+    const int chosen = track.ChooseGoal(*this);
+    const bool changed = chosen != track.CurrentIndex();
     if (changed) {
         StopCompleteEventPortalAutoScroll();
         onboarding.ForgetWalkThroughs();
         pointer.ForgetThreeCardsDelay();
     }
-    currentMilestoneIndex = chosen;
+    track.MakeCurrent(chosen);
     if (chosen >= 0) ActivateMilestone(chosen);
     if (chosen < 0) ShowEmptyPanel("All milestones cleared!");
     else UpdateUI(animateIfChanged && changed);
@@ -406,66 +124,17 @@ void MilestoneManagerBody::RefreshCurrentMilestone(bool animateIfChanged) {
 }
 
 void MilestoneManagerBody::ActivateMilestone(int index) {
-    if (index < 0 || index >= static_cast<int>(allMilestones.size())) return;
-    if (!IsTrackingAllowed()) return;
-    const MilestoneDefinition& d = allMilestones[static_cast<size_t>(index)];
-    MilestoneState& s = states[static_cast<size_t>(index)];
-    if (d.type == MilestoneType::CompleteEventPortal && !s.isClaimed) EventManager::ForceUnlockGoblinEventByMilestone();
-    // Granted on a pass that finds the milestone already activated, not on the first one.
-    if (currentLoopNumber == 1 && !IsIntroIndex(index) && d.type == MilestoneType::CompleteEventPortal && !s.isClaimed &&
-        !s.isCompleted && s.timesClaimed == s.activatedForTimesClaimed)
-        EventManager::GrantGoblinMilestoneFreeEntryIfNeeded();
-    if (IsIntroIndex(index) && d.type == MilestoneType::ReleaseSouls && !s.isClaimed && !s.isCompleted && GetHooks().topUpIntroSoulCharge)
-        GetHooks().topUpIntroSoulCharge();
-    if (s.timesClaimed != s.activatedForTimesClaimed) {
-        s.activatedForTimesClaimed = s.timesClaimed;
-        s.isCompleted = false;
-        if (IsCountedMilestoneType(d.type)) s.currentProgress = 0;
-        SaveMilestoneState(index);
-        PPAdapter::Save();
-    }
-    EvaluateActiveMilestoneProgress(false);
+    if (track.Activate(*this, index)) EvaluateActiveMilestoneProgress(false);
 }
 
 void MilestoneManagerBody::EvaluateActiveMilestoneProgress(bool updateUI) {
     if (!IsTrackingAllowed()) return;
-    const MilestoneDefinition* d = Current();
-    MilestoneState* s = CurrentState();
-    if (!d || !s) return;
-    const bool wasCompleted = s->isCompleted;
-    const int t = GetTargetValue(*d, *s);
-    int value = s->currentProgress;
-    auto level = [](UpgradeType type) {
-        return UpgradeManager::Instance ? UpgradeManager::Instance->GetUpgradeLevel(type) : 0;
-    };
-    switch (d->type) {
-    case MilestoneType::ReachAttackLevel: value = std::clamp(level(UpgradeType::Attack), 0, t); break;
-    case MilestoneType::ReachHealthLevel: value = std::clamp(level(UpgradeType::Health), 0, t); break;
-    case MilestoneType::ReachHealthRegenLevel: value = std::clamp(level(UpgradeType::HealthRegen), 0, t); break;
-    case MilestoneType::ReachWorld: {
-        const int w = RunWorldNumber();
-        s->currentProgress = std::min(w, t);
-        s->isCompleted = w >= t;
-        value = -1;
-        break;
-    }
-    case MilestoneType::EquipSoulCard:
-        value = std::clamp(std::max(GetHooks().equippedSoulCardCount ? GetHooks().equippedSoulCardCount() : 0, s->currentProgress), 0, t);
-        break;
-    case MilestoneType::KillBoss:
-        value = IsIntroIndex(currentMilestoneIndex) && RunWorldNumber() >= 11 ? t : std::clamp(value, 0, t);
-        break;
-    default: value = std::clamp(value, 0, t); break;
-    }
-    if (value >= 0) {
-        s->currentProgress = value;
-        s->isCompleted = value >= t;
-    }
-    SaveMilestoneState(currentMilestoneIndex);
-    PPAdapter::Save();
-    if (!s->isCompleted || s->isClaimed) {
+    bool wasCompleted = false;
+    if (!track.Evaluate(*this, wasCompleted)) return;
+    const MilestoneState& s = GoalState();
+    if (!s.isCompleted || s.isClaimed) {
         StopClaimReadyAnimation();
-    } else if (IsClaimAllowedByFirstEquipLock(currentMilestoneIndex)) {
+    } else if (IsClaimAllowedByFirstEquipLock(track.CurrentIndex())) {
         if (!wasCompleted) PlayClaimReadyAnimation();
     } else {
         StopClaimReadyAnimation();
@@ -474,25 +143,22 @@ void MilestoneManagerBody::EvaluateActiveMilestoneProgress(bool updateUI) {
 }
 
 bool MilestoneManagerBody::IsClaimAllowedByFirstEquipLock(int index) const {
-    if (!showFirstEquipGuide || currentLoopNumber != 1) return true;
-    if (index < 0 || index >= static_cast<int>(allMilestones.size())) return true;
-    return onboarding.FirstEquipDone(allMilestones[static_cast<size_t>(index)].type);
+    if (!showFirstEquipGuide || track.LoopNumber() != 1) return true;
+    if (index < 0 || index >= static_cast<int>(track.Milestones().size())) return true;
+    return onboarding.FirstEquipDone(track.Milestones()[static_cast<size_t>(index)].type);
 }
 
 void MilestoneManagerBody::OnClaimButtonPressed() {
     if (!IsTrackingAllowed()) return;
-    const MilestoneDefinition* d = Current();
-    MilestoneState* s = CurrentState();
-    if (!d || !s || !s->isCompleted || s->isClaimed || !IsClaimAllowedByFirstEquipLock(currentMilestoneIndex)) return;
+    const MilestoneDefinition* d = track.Current();
+    const MilestoneState* s = track.CurrentState();
+    if (!d || !s || !s->isCompleted || s->isClaimed || !IsClaimAllowedByFirstEquipLock(track.CurrentIndex())) return;
     const int reward = d->rewardSoulShards;
     if (reward > 0)
         if (CurrencyManager* book = CurrencyManager::Instance) book->AddSoulShards(reward);
     if (DualVolumeControl* sound = DualVolumeControl::Instance) sound->PlayCurrencyRewardSound();
     if (reward > 0) PlayRewardPopup(reward);
-    s->isClaimed = true;
-    s->timesClaimed = s->timesClaimed < 0 ? 1 : s->timesClaimed + 1;
-    SaveMilestoneState(currentMilestoneIndex);
-    PPAdapter::Save();
+    track.ClaimCurrent(*this);
     RefreshCurrentMilestone(true);
 }
 
@@ -516,7 +182,6 @@ void MilestoneManagerBody::Awake() {
 
 void MilestoneManagerBody::Start() {
     if (Instance != this) return;
-    started_ = true;
     if (engine::Button* claim = panel.Bound().claimButton.get()) {
         claimSub_.Reset();
         claimSub_ = claim->onClick.Subscribe([this] { OnClaimButtonPressed(); });
@@ -535,7 +200,7 @@ engine::Routine MilestoneManagerBody::DeferredRefresh() {
 }
 
 void MilestoneManagerBody::Update() {
-    if (Instance != this || !started_) return;
+    if (Instance != this || !track.Loaded()) return;
     if (!IsTrackingAllowed()) {
         HideGuidePointer();
         return;
@@ -548,7 +213,7 @@ void MilestoneManagerBody::Update() {
     // The pointer is only drawn, but for the intro's guided draws (free while it points at
     // their button): otherwise a headless frame leaves it as it stands, and the track's own
     // moves and a drawn frame still place it.
-    if (!engine::Engine::headlessStep() || MayGuideAFreeDraw()) UpdateGuidePointer(false);
+    if (!engine::Engine::headlessStep() || track.MayGuideAFreeDraw(*this)) UpdateGuidePointer(false);
 }
 
 void MilestoneManagerBody::OnDisable() {
@@ -571,23 +236,23 @@ void MilestoneManagerBody::OnDestroy() {
 // --- the panel's goal -------------------------------------------------------------------------
 
 void MilestoneManagerBody::UpdateUI(bool animatePanelIfNeeded) {
-    const MilestoneDefinition* d = Current();
-    if (!d || currentMilestoneIndex >= static_cast<int>(states.size())) {
-        ShowEmptyPanel(allMilestones.empty() ? "No milestones configured" : "All milestones cleared!");
+    const MilestoneDefinition* d = track.Current();
+    if (!d || track.CurrentIndex() >= static_cast<int>(track.States().size())) {
+        ShowEmptyPanel(track.Empty() ? "No milestones configured" : "All milestones cleared!");
         return;
     }
-    const MilestoneState& s = states[static_cast<size_t>(currentMilestoneIndex)];
-    const int t = GetTargetValue(*d, s);
+    const MilestoneState& s = GoalState();
+    const int t = MilestoneTrack::GetTargetValue(*d, s);
     MilestonePanel::Goal goal;
-    goal.title = GetTitle(currentMilestoneIndex);
+    goal.title = track.GetTitle(track.CurrentIndex());
     goal.progress = d->type == MilestoneType::ReachWorld
-                        ? "Progress " + FormatWorldStage(std::clamp(s.currentProgress, 1, t))
+                        ? "Progress " + MilestoneTrack::FormatWorldStage(std::clamp(s.currentProgress, 1, t))
                         : fmt::format("Progress {}/{}", std::clamp(s.currentProgress, 0, t), t);
     goal.target = t;
     goal.value = std::clamp(s.currentProgress, 0, t);
     goal.reward = d->rewardSoulShards;
     goal.claimable =
-        IsTrackingAllowed() && s.isCompleted && !s.isClaimed && IsClaimAllowedByFirstEquipLock(currentMilestoneIndex);
+        IsTrackingAllowed() && s.isCompleted && !s.isClaimed && IsClaimAllowedByFirstEquipLock(track.CurrentIndex());
     panel.ShowGoal(goal, animatePanelIfNeeded, Tuning());
     if (IsTrackingAllowed()) UpdateGuidePointer(animatePanelIfNeeded);
     else HideGuidePointer();
@@ -628,24 +293,13 @@ bool MilestoneManagerBody::SetUnlockFlag(MilestoneScreenUnlocks::Opened which) {
 }
 
 void MilestoneManagerBody::HandleSpawnProgress(MilestoneType expected, int amount) {
-    if (!IsTrackingAllowed() || amount < 1) return;
-    const MilestoneDefinition* d = Current();
-    MilestoneState* s = CurrentState();
-    if (!d || !s || d->type != expected) return;
-    if (expected == MilestoneType::SpawnPet && !IsPetSummoningOpen()) return;
-    if (s->isClaimed || s->timesClaimed != s->activatedForTimesClaimed) return;
-    const int t = GetTargetValue(*d, *s);
-    const bool wasCompleted = s->isCompleted;
-    const int before = s->currentProgress;
-    s->currentProgress = std::clamp(before + amount, 0, t);
-    s->isCompleted = s->currentProgress >= t;
-    SaveMilestoneState(currentMilestoneIndex);
-    PPAdapter::Save();
-    if (!wasCompleted && s->isCompleted) {
-        if (IsClaimAllowedByFirstEquipLock(currentMilestoneIndex)) PlayClaimReadyAnimation();
+    const std::optional<MilestoneTrack::Counted> counted = track.Count(*this, expected, amount);
+    if (!counted) return;
+    if (counted->completedNow) {
+        if (IsClaimAllowedByFirstEquipLock(track.CurrentIndex())) PlayClaimReadyAnimation();
         else StopClaimReadyAnimation();
     }
-    if (s->currentProgress != before) UpdateUI(false);
+    if (counted->moved) UpdateUI(false);
 }
 
 void MilestoneManagerBody::NotifyBowSpawned(int amount) {
@@ -692,7 +346,7 @@ void MilestoneManagerBody::NotifySoulCardUpgradeApplied() {
 }
 
 void MilestoneManagerBody::NotifyUpgradeLevelChange(int upgradeType, int) {
-    const MilestoneDefinition* d = Current();
+    const MilestoneDefinition* d = track.Current();
     if (!d) return;
     const bool matches = (d->type == MilestoneType::ReachAttackLevel && upgradeType == static_cast<int>(UpgradeType::Attack)) ||
                          (d->type == MilestoneType::ReachHealthLevel && upgradeType == static_cast<int>(UpgradeType::Health)) ||
@@ -711,12 +365,12 @@ bool MilestoneManagerBody::TableUnlocked(int toggleIndex) const {
     else if (toggleIndex == summonPanelToggleIndex && !keepSummonPanelToggleAlwaysUnlocked)
         table = {std::begin(kSummonTypes), std::end(kSummonTypes)};
     if (!table) return true;
-    for (size_t i = 0; i < allMilestones.size() && i < states.size(); ++i)
-        if (table.Contains(allMilestones[i].type) && (states[i].isClaimed || states[i].timesClaimed > 0)) return true;
-    const MilestoneDefinition* d = Current();
-    const MilestoneState* s = currentMilestoneIndex >= 0 && currentMilestoneIndex < static_cast<int>(states.size())
-                                  ? &states[static_cast<size_t>(currentMilestoneIndex)]
-                                  : nullptr;
+    const std::vector<MilestoneDefinition>& list = track.Milestones();
+    const std::vector<MilestoneState>& states = track.States();
+    for (size_t i = 0; i < list.size() && i < states.size(); ++i)
+        if (table.Contains(list[i].type) && (states[i].isClaimed || states[i].timesClaimed > 0)) return true;
+    const MilestoneDefinition* d = track.Current();
+    const MilestoneState* s = track.CurrentState();
     return d && s && !s->isClaimed && table.Contains(d->type);
 }
 
@@ -760,22 +414,25 @@ bool MilestoneManagerBody::TryGetMainPanelToggleUnlockRequirement(int toggleInde
         fallback = "Complete a summoning milestone";
     }
     if (!table || const_cast<MilestoneManagerBody*>(this)->IsMainPanelToggleUnlocked(toggleIndex)) return false;
+    const std::vector<MilestoneDefinition>& list = track.Milestones();
+    const std::vector<MilestoneState>& states = track.States();
     int pending = -1;
-    if (const MilestoneDefinition* d = Current(); d && !states[static_cast<size_t>(currentMilestoneIndex)].isClaimed &&
-                                                  table.Contains(d->type))
-        pending = currentMilestoneIndex;
-    for (size_t i = 0; pending < 0 && i < allMilestones.size() && i < states.size(); ++i)
-        if (table.Contains(allMilestones[i].type) && !states[i].isClaimed) pending = static_cast<int>(i);
-    if (pending >= 0) text = GetTitle(pending);
+    if (const MilestoneDefinition* d = track.Current(); d && !GoalState().isClaimed && table.Contains(d->type))
+        pending = track.CurrentIndex();
+    for (size_t i = 0; pending < 0 && i < list.size() && i < states.size(); ++i)
+        if (table.Contains(list[i].type) && !states[i].isClaimed) pending = static_cast<int>(i);
+    if (pending >= 0) text = track.GetTitle(pending);
     if (MyGame::text::IsBlank(text)) text = fallback;
     return !MyGame::text::IsBlank(text);
 }
 
 void MilestoneManagerBody::BackFillUnlockFlags() {
     if (!IsTrackingAllowed()) return;
+    const std::vector<MilestoneDefinition>& list = track.Milestones();
+    const std::vector<MilestoneState>& states = track.States();
     auto any = [&](MilestoneType type) {
-        for (size_t i = 0; i < allMilestones.size() && i < states.size(); ++i)
-            if (allMilestones[i].type == type && HasProgress(states[i])) return true;
+        for (size_t i = 0; i < list.size() && i < states.size(); ++i)
+            if (list[i].type == type && HasProgress(states[i])) return true;
         return false;
     };
     bool changed = false;
@@ -791,40 +448,17 @@ void MilestoneManagerBody::BackFillUnlockFlags() {
 // --- onboarding answers --------------------------------------------------------------------------------
 
 bool MilestoneManagerBody::IsQuestPanelButtonUnlocked() const {
-    return (introCompleted && currentLoopNumber > 0) || RunWorldNumber() > 1;
-}
-
-bool MilestoneManagerBody::MayGuideAFreeDraw() const {
-    if (!enableCustomIntro || introMilestoneCount == 0 || introCompleted || currentLoopNumber != 1) return false;
-    const MilestoneDefinition* d = Current();
-    if (!d || !IsIntroIndex(currentMilestoneIndex) || states[static_cast<size_t>(currentMilestoneIndex)].isClaimed)
-        return false;
-    return d->type == MilestoneType::SpawnBow || d->type == MilestoneType::SpawnArmor || d->type == MilestoneType::SpawnSpell;
+    return (track.IntroCompleted() && track.LoopNumber() > 0) || RunWorldNumber() > 1;
 }
 
 bool MilestoneManagerBody::IsIntroGuidedSummonFree(const engine::Transform* button, MilestoneType type) const {
-    if (!button || !MayGuideAFreeDraw() || Current()->type != type) return false;
-    return pointer.StandsOn(button, currentMilestoneIndex);
-}
-
-int MilestoneManagerBody::GetIntroSpawnThreeCardsIndex() const {
-    ThreeCardsAnswer& a = threeCards_;
-    const int frame = engine::Time::frameCount();
-    if (a.frame == frame && a.list == allMilestones.data() && a.size == allMilestones.size() &&
-        a.introCount == introMilestoneCount)
-        return a.index;
-    a = {frame, allMilestones.data(), allMilestones.size(), introMilestoneCount, -1};
-    for (int i = 0; i < introMilestoneCount && i < static_cast<int>(allMilestones.size()); ++i) {
-        const MilestoneDefinition& d = allMilestones[static_cast<size_t>(i)];
-        if (d.type != MilestoneType::ReleaseSouls) continue;
-        // Searched in place rather than on a lowered copy.
-        if (d.targetValue == 1 || MyGame::text::ContainsIgnoringCase(d.titleOverride, "spawn 3")) return a.index = i;
-    }
-    return -1;
+    if (!button || !track.MayGuideAFreeDraw(*this) || track.Current()->type != type) return false;
+    return pointer.StandsOn(button, track.CurrentIndex());
 }
 
 bool MilestoneManagerBody::OnboardingThreeCardsClaimed() const {
-    const int three = GetIntroSpawnThreeCardsIndex();
+    const int three = track.GetIntroSpawnThreeCardsIndex();
+    const std::vector<MilestoneState>& states = track.States();
     return three >= 0 && three < static_cast<int>(states.size()) && states[static_cast<size_t>(three)].isClaimed;
 }
 
@@ -834,11 +468,3 @@ bool MilestoneManagerBody::OnboardingScreenOpen(int toggleIndex) const {
 }
 
 bool MilestoneManagerBody::IsSoulEquipUpgradeIntroActive() const { return onboarding.SoulIntroActive(*this); }
-
-bool MilestoneManagerBody::IsFirstCompleteEventPortalMilestoneActiveForFreeEntry() const {
-    const MilestoneDefinition* d = Current();
-    if (!d || currentLoopNumber != 1 || IsIntroIndex(currentMilestoneIndex) || d->type != MilestoneType::CompleteEventPortal)
-        return false;
-    const MilestoneState& s = states[static_cast<size_t>(currentMilestoneIndex)];
-    return !s.isClaimed && !s.isCompleted && s.timesClaimed == s.activatedForTimesClaimed;
-}

@@ -3,21 +3,20 @@
 // Included only by the track's own sources (and their tests).
 //
 // One goal current at a time, claimed for soul shards. A fixed intro list is walked once,
-// then a loop list repeats (the first loop in list order, later loops shuffled, repeated
-// milestones growing their targets). The same component opens the bottom bar's screens
+// then a loop list repeats (MilestoneTrack.h). The same component opens the bottom bar's screens
 // one by one, answers the quest gate and the free intro draws, leads the player with the
 // guide pointer and shows the milestone panel. Its keys are global (shared by both save
 // slots) but the track only moves in the normal slot.
 //
 // Parts own their state; the body hands each what it needs per call:
+//   MilestoneTrack.h             the goals: the lists, their states, the current goal, the loops
 //   MilestoneScreenUnlocks.h     the bottom bar's screens opened for good
 //   MilestonePanel.h             the panel: its objects, the claim pulse, the reward popup, the reveal
 //   MilestoneGuidePointer.h      the guide pointer, the intro's three-card dialogue, the scroll hint
 //   MilestoneOnboarding.h        the first loop's walk-throughs: the steps done and what they lead to
 //
-// The rest of the class is split by concern over several sources:
-//   MilestoneManager.cpp         the track: loading, loops, choice, activation, claims, the counting
-//                                hooks, screen unlocks and onboarding queries
+// The body's own source, MilestoneManager.cpp, holds what a move of the goal shows (the panel,
+// the pointer, the walk-throughs), the counting hooks, the screen gates and the parts' hosts.
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +29,7 @@
 #include "rewards/MilestoneOnboarding.h"
 #include "rewards/MilestonePanel.h"
 #include "rewards/MilestoneScreenUnlocks.h"
+#include "rewards/MilestoneTrack.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -53,7 +53,8 @@ class Transform;
 class MilestoneManagerBody final : public engine::Cloneable<MilestoneManagerBody, MilestoneManager>,
                                    public MilestoneTuning,
                                    private MilestoneGuidePointer::Host,
-                                   private MilestoneOnboarding::Host {
+                                   private MilestoneOnboarding::Host,
+                                   private MilestoneTrack::Host {
 public:
     // Every track is a MilestoneManagerBody: the face has no other implementation.
     static MilestoneManagerBody* Of(MilestoneManager* track) { return static_cast<MilestoneManagerBody*>(track); }
@@ -67,14 +68,8 @@ public:
     const MilestoneTuning& Tuning() const override { return *this; }
     void SetTuning(const MilestoneTuning& tuning) override { static_cast<MilestoneTuning&>(*this) = tuning; }
 
-    // --- the track (state) ---
-    std::vector<MilestoneDefinition> allMilestones;
-    std::vector<MilestoneState> states;
-    int introMilestoneCount = 0;
-    bool introCompleted = false;
-    int currentMilestoneIndex = -1;
-    int currentLoopNumber = 1;
-    std::vector<int> loopOrder;
+    // --- the goals, their states and the loops (a part) ---
+    MilestoneTrack track;
 
     // --- screens opened so far (a part) ---
     MilestoneScreenUnlocks unlocks;
@@ -88,12 +83,7 @@ public:
     // --- the guide pointer and its three-card dialogue and scroll hint (a part) ---
     MilestoneGuidePointer pointer;
 
-    // ===================== the track =====================
-    static int GetTargetValue(const MilestoneDefinition& d, const MilestoneState& s);
-    static std::string BuildDefaultTitle(const MilestoneDefinition& d, const MilestoneState& s);
-    static std::string FormatWorldStage(int linearWorldNumber);
-    std::string GetTitle(int index) const;
-    void BuildCombinedList();
+    // ===================== the goal's moves =====================
     void LoadState();
     void RefreshCurrentMilestone(bool animateIfChanged);
     void EvaluateActiveMilestoneProgress(bool updateUI);
@@ -101,17 +91,6 @@ public:
     bool IsClaimAllowedByFirstEquipLock(int index) const;
     // The track may read, count, save and claim: the normal slot, no switch, writes allowed.
     static bool IsTrackingAllowed();
-    bool IsAvailable(int index) const;
-    bool IsLoopCandidate(int index) const;
-    std::vector<int> CollectLoopCandidates() const;
-    void BuildLoopOrder(int previousMilestoneIndex);
-    bool IsLoopOrderValid(const std::vector<int>& order) const;
-    static bool TryParseLoopOrder(std::string_view text, std::vector<int>& order);
-    void AdvanceToNextLoop();
-    void ApplyIntroCompletionRule();
-    bool IsIntroIndex(int index) const { return index >= 0 && index < introMilestoneCount; }
-    const MilestoneDefinition* Current() const;
-    MilestoneState* CurrentState();
     int RunWorldNumber() const;
     bool IsPetSummoningOpen() const;
 
@@ -134,12 +113,10 @@ public:
     bool TryGetMainPanelToggleUnlockRequirement(int toggleIndex, std::string& requirementText) const override;
     bool IsQuestPanelButtonUnlocked() const override;
     bool IsIntroGuidedSummonFree(const engine::Transform* buttonTransform, MilestoneType summonType) const override;
-    // The current milestone is an intro draw not yet claimed, which the pointer can make free.
-    bool MayGuideAFreeDraw() const;
     bool IsSoulEquipUpgradeIntroActive() const override;
-    bool IsFirstCompleteEventPortalMilestoneActiveForFreeEntry() const override;
-    // The first intro milestone that asks for one soul release (three cards); -1 when none.
-    int GetIntroSpawnThreeCardsIndex() const;
+    bool IsFirstCompleteEventPortalMilestoneActiveForFreeEntry() const override {
+        return track.IsFirstCompleteEventPortalMilestoneActiveForFreeEntry();
+    }
 
     // ===================== guide pointer (the part's calls) =====================
     void UpdateGuidePointer(bool forceRecreate) { pointer.Update(*this, forceRecreate); }
@@ -167,14 +144,14 @@ private:
     using Placement = MilestoneGuidePointer::Placement;
     // The guide pointer's host.
     const MilestoneTuning& PointerTuning() const override { return *this; }
-    const MilestoneDefinition* PointerGoal() const override { return Current(); }
-    const MilestoneState& PointerGoalState() const override { return states[static_cast<size_t>(currentMilestoneIndex)]; }
-    int PointerGoalIndex() const override { return currentMilestoneIndex; }
-    int PointerLoopNumber() const override { return currentLoopNumber; }
-    bool PointerGoalIsIntro() const override { return IsIntroIndex(currentMilestoneIndex); }
-    bool PointerGoalIsFirstIntro() const override { return IsFirstIntroMilestoneCurrent(); }
-    bool PointerGoalClaimAllowed() const override { return IsClaimAllowedByFirstEquipLock(currentMilestoneIndex); }
-    int PointerThreeCardsIndex() const override { return GetIntroSpawnThreeCardsIndex(); }
+    const MilestoneDefinition* PointerGoal() const override { return track.Current(); }
+    const MilestoneState& PointerGoalState() const override { return GoalState(); }
+    int PointerGoalIndex() const override { return track.CurrentIndex(); }
+    int PointerLoopNumber() const override { return track.LoopNumber(); }
+    bool PointerGoalIsIntro() const override { return track.IsIntroIndex(track.CurrentIndex()); }
+    bool PointerGoalIsFirstIntro() const override { return track.IsFirstIntroMilestoneCurrent(*this); }
+    bool PointerGoalClaimAllowed() const override { return IsClaimAllowedByFirstEquipLock(track.CurrentIndex()); }
+    int PointerThreeCardsIndex() const override { return track.GetIntroSpawnThreeCardsIndex(); }
     bool TryGetSoulCardOnboardingPlacement(Placement& p) override { return onboarding.TryGetSoulCardPlacement(*this, p); }
     bool TryGetFirstEquipPlacement(Placement& p) override { return onboarding.TryGetFirstEquipPlacement(*this, p); }
     const MilestonePanel::Views& PointerPanel() const override { return panel.Bound(); }
@@ -184,9 +161,9 @@ private:
     // The walk-throughs' host.
     const MilestoneTuning& OnboardingTuning() const override { return *this; }
     bool OnboardingMayStore() const override { return IsTrackingAllowed(); }
-    int OnboardingLoopNumber() const override { return currentLoopNumber; }
-    const MilestoneDefinition* OnboardingGoal() const override { return Current(); }
-    const MilestoneState& OnboardingGoalState() const override { return states[static_cast<size_t>(currentMilestoneIndex)]; }
+    int OnboardingLoopNumber() const override { return track.LoopNumber(); }
+    const MilestoneDefinition* OnboardingGoal() const override { return track.Current(); }
+    const MilestoneState& OnboardingGoalState() const override { return GoalState(); }
     bool OnboardingAnyClaim() const override;
     void OnboardingArmorGoals(bool& unclaimed, bool& everClaimed) const override;
     bool OnboardingThreeCardsClaimed() const override;
@@ -194,28 +171,26 @@ private:
     bool OnboardingTogglePlacement(int index, engine::Vector2 offset, PointDirection direction, Placement& p) const override {
         return pointer.TogglePlacement(index, offset, direction, p);
     }
+    // The goals' host.
+    const MilestoneTuning& TrackTuning() const override { return *this; }
+    bool TrackMayStore() const override { return IsTrackingAllowed(); }
+    bool TrackPetSummoningOpen() const override { return IsPetSummoningOpen(); }
+    int TrackWorldNumber() const override { return RunWorldNumber(); }
+    int TrackUpgradeLevel(UpgradeType type) const override;
+    int TrackEquippedSoulCards() const override;
+    void TrackOpenEventPortal() override;
+    void TrackGrantEventPortalEntry() override;
+    void TrackTopUpSoulCharge() override;
+    // The current goal's state, asked only while a goal is current.
+    const MilestoneState& GoalState() const { return track.States()[static_cast<size_t>(track.CurrentIndex())]; }
 
-    void SaveMilestoneState(int index);
-    void SaveLoopState();
     void ActivateMilestone(int index);
     void HandleSpawnProgress(MilestoneType expected, int amount);
     bool SetUnlockFlag(MilestoneScreenUnlocks::Opened which);
     void BackFillUnlockFlags();
     bool TableUnlocked(int toggleIndex) const;
-    bool IsFirstIntroMilestoneCurrent() const;
     engine::Routine DeferredRefresh();
     void ShowEmptyPanel(const char* text);
 
-    // GetIntroSpawnThreeCardsIndex is asked several times a frame: its answer is kept for
-    // the frame while the list it searched stays the same.
-    struct ThreeCardsAnswer {
-        int frame = -1;
-        const MilestoneDefinition* list = nullptr;
-        size_t size = 0;
-        int introCount = -1;
-        int index = -1;
-    };
-    mutable ThreeCardsAnswer threeCards_;
     engine::Subscription claimSub_, worldSub_, upgradeSub_;
-    bool started_ = false;
 };

@@ -600,11 +600,9 @@ TEST_F(SoulArmoryScreen, TheGuidesFreeLevelCostsNothingAndShortSoulPowerSaysSo) 
     MilestoneDefinition three;
     three.type = MilestoneType::ReleaseSouls;
     three.targetValue = 1;
-    milestones->allMilestones = {three};
-    milestones->introMilestoneCount = 1;
-    milestones->states.assign(1, MilestoneState{});
-    milestones->states[0].isClaimed = true;
-    milestones->currentLoopNumber = 1;
+    milestones->track.ReplaceForTests({three}, 1);
+    milestones->track.StateForTests(0).isClaimed = true;
+    milestones->track.SetLoopNumberForTests(1);
     milestones->onboarding.SetSoulUpgradeGuideDoneForTests(false);
     ASSERT_TRUE(milestones->IsSoulEquipUpgradeIntroActive());
 

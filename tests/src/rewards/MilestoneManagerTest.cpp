@@ -68,41 +68,11 @@ protected:
         return m;
     }
     void Claim() { m->OnClaimButtonPressed(); }
-    MilestoneState& S(int i) { return m->states[static_cast<size_t>(i)]; }
+    MilestoneState& S(int i) { return m->track.StateForTests(i); }
 
     MilestoneManagerBody* m = nullptr;
     MilestoneManagerBody::Hooks saved_;
 };
-
-TEST_F(Milestones, TargetsGrowPerClaimAndNeverFallBelowOne) {
-    const MilestoneDefinition grow = Def(T::KillEnemies, 10, 5);
-    MilestoneState s;
-    for (int claims : {0, 1, 2}) {
-        s.timesClaimed = claims;
-        EXPECT_EQ(MilestoneManagerBody::GetTargetValue(grow, s), 10 + 5 * claims);
-    }
-    const MilestoneDefinition floor = Def(T::KillEnemies, 0, -5);
-    s.timesClaimed = 3;
-    EXPECT_EQ(MilestoneManagerBody::GetTargetValue(floor, s), 1);
-    MilestoneDefinition huge = Def(T::KillEnemies, 2'000'000'000, 2'000'000'000);
-    EXPECT_EQ(MilestoneManagerBody::GetTargetValue(huge, s), 2147483647);
-}
-
-TEST_F(Milestones, TitlesAndTheWorldStage) {
-    const struct {
-        MilestoneDefinition d;
-        const char* title;
-    } cases[] = {
-        {Def(T::ReachWorld, 12), "Beat World 2-2"},     {Def(T::SpawnBow, 1), "Summon a Bow"},
-        {Def(T::SpawnBow, 3), "Summon 3 Bows"},         {Def(T::ReleaseSouls, 1), "Release a Soul"},
-        {Def(T::KillBoss, 1), "Try Boss Fight"},        {Def(T::KillBoss, 2), "Try Boss Fight 2x"},
-        {Def(T::ReachAttackLevel, 3), "Reach Attack Lvl 3"},
-        {Def(static_cast<T>(42), 1), "Milestone"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(MilestoneManagerBody::BuildDefaultTitle(c.d, {}), c.title);
-    EXPECT_EQ(MilestoneManagerBody::FormatWorldStage(0), "1-1");
-    EXPECT_EQ(MilestoneManagerBody::FormatWorldStage(20), "2-10");
-}
 
 TEST_F(Milestones, AReachWorldMilestoneReadsItsStageAndCompletesAtItsWorld) {
     PPAdapter::SetInt("WorldNumber", 12);
@@ -110,37 +80,6 @@ TEST_F(Milestones, AReachWorldMilestoneReadsItsStageAndCompletesAtItsWorld) {
     EXPECT_EQ(m->panel.Bound().milestoneTitleText->text(), "Beat World 2-5");
     EXPECT_EQ(m->panel.Bound().milestoneProgressText->text(), "Progress 2-2");
     EXPECT_FALSE(S(0).isCompleted);
-}
-
-TEST_F(Milestones, ReachWorldWithAnIntervalPlaysEveryThirdLoop) {
-    MilestoneDefinition world = Def(T::ReachWorld, 1);
-    world.reachWorldLoopInterval = 3;
-    Make({}, {Def(T::KillEnemies, 1), world});
-    std::vector<int> loops;
-    for (int loop = 1; loop <= 8; ++loop) {
-        m->currentLoopNumber = loop;
-        if (m->IsLoopCandidate(1)) loops.push_back(loop);
-    }
-    EXPECT_EQ(loops, (std::vector<int>{1, 4, 7}));
-}
-
-TEST_F(Milestones, TheFirstLoopIsInListOrderAndTheLastOfALoopComesSecondNext) {
-    Make({}, {Def(T::KillEnemies, 1), Def(T::SpawnBow, 1)});
-    EXPECT_EQ(m->loopOrder, (std::vector<int>{0, 1}));
-    for (int round = 0; round < 10; ++round) {
-        m->currentMilestoneIndex = m->loopOrder.back();
-        const int last = m->loopOrder.back();
-        m->AdvanceToNextLoop();
-        ASSERT_EQ(m->loopOrder.size(), 2u);
-        EXPECT_EQ(m->loopOrder[1], last) << "round " << round;
-    }
-}
-
-TEST_F(Milestones, AClaimHistoryWithoutALoopNumberStartsLoopTwo) {
-    PPAdapter::SetInt("MilestoneManager_v3_0_TimesClaimed", 1);
-    Make({}, {Def(T::KillEnemies, 1), Def(T::SpawnBow, 1)});
-    EXPECT_EQ(m->currentLoopNumber, 2);
-    EXPECT_EQ(PPAdapter::GetInt("MilestoneManager_v3_LoopNumber", -1), 2);
 }
 
 TEST_F(Milestones, TheKeysAreGlobalAndSurviveARestart) {
@@ -154,7 +93,7 @@ TEST_F(Milestones, TheKeysAreGlobalAndSurviveARestart) {
     engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
     Make({}, {Def(T::KillEnemies, 3), Def(T::SpawnBow, 1)});
     EXPECT_EQ(S(0).currentProgress, 2);
-    EXPECT_EQ(m->currentMilestoneIndex, 0);
+    EXPECT_EQ(m->track.CurrentIndex(), 0);
 }
 
 TEST_F(Milestones, AClaimBeforeARestartKeepsTheGuidesAndTheLockedScreens) {
@@ -197,7 +136,7 @@ TEST_F(Milestones, CountsForAnotherMilestoneAreLost) {
     m->onboarding.SetFirstEquipDoneForTests(T::SpawnBow, true);
     m->NotifyBowSpawned(1);
     Claim();
-    EXPECT_EQ(m->currentMilestoneIndex, 1);
+    EXPECT_EQ(m->track.CurrentIndex(), 1);
     EXPECT_EQ(S(1).currentProgress, 0);
 }
 
@@ -244,7 +183,7 @@ TEST_F(Milestones, TheQuestGateOpensAfterTheIntroOrFromWorldTwo) {
     PPAdapter::SetInt("WorldNumber", 1);
     m->NotifyEnemyKilled(1);
     Claim();
-    EXPECT_TRUE(m->introCompleted);
+    EXPECT_TRUE(m->track.IntroCompleted());
     EXPECT_TRUE(m->IsQuestPanelButtonUnlocked());
 }
 
@@ -295,7 +234,7 @@ TEST_F(Milestones, TheThreeCardDialogueComesFirstAndItsHandAFewFramesAfterItClos
     MilestoneDefinition cards = Def(T::ReleaseSouls, 1);
     cards.titleOverride = "Spawn 3 Cards";
     Make({cards}, {});
-    ASSERT_EQ(m->GetIntroSpawnThreeCardsIndex(), 0);
+    ASSERT_EQ(m->track.GetIntroSpawnThreeCardsIndex(), 0);
     EXPECT_EQ(shown, "Use souls to summon cards.");
     EXPECT_TRUE(m->IsIntroSpawnThreeCardsPointerDelayed()) << "no hand while the dialogue is open";
     ASSERT_TRUE(dismiss);

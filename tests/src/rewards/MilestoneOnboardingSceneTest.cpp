@@ -63,14 +63,14 @@ protected:
     // Claims the intro up to the first milestone of this type and makes it current.
     int JumpTo(T type) {
         int index = -1;
-        for (int i = 0; i < m->introMilestoneCount && index < 0; ++i)
-            if (m->allMilestones[static_cast<size_t>(i)].type == type) index = i;
+        for (int i = 0; i < m->track.IntroCount() && index < 0; ++i)
+            if (m->track.Milestones()[static_cast<size_t>(i)].type == type) index = i;
         for (int i = 0; i < index; ++i) {
-            m->states[static_cast<size_t>(i)].isClaimed = true;
-            m->states[static_cast<size_t>(i)].timesClaimed = 1;
+            m->track.StateForTests(i).isClaimed = true;
+            m->track.StateForTests(i).timesClaimed = 1;
         }
         m->RefreshCurrentMilestone(false);
-        EXPECT_EQ(m->currentMilestoneIndex, index);
+        EXPECT_EQ(m->track.CurrentIndex(), index);
         return index;
     }
     void Open(int toggle) {
@@ -104,9 +104,9 @@ TEST_F(MilestoneOnboardingScene, ADrawnBowIsUpgradedSelectedAndEquippedBeforeIts
     for (int i = 0; i < bows->baseMaxProgress; ++i) bows->AddBowToInventory(drawn);
     bows->PopulateBowList();
     m->NotifyBowSpawned(1);
-    ASSERT_TRUE(m->states[static_cast<size_t>(index)].isCompleted);
+    ASSERT_TRUE(m->track.StateForTests(index).isCompleted);
     m->OnClaimButtonPressed();
-    EXPECT_FALSE(m->states[static_cast<size_t>(index)].isClaimed) << "held until the bow is equipped";
+    EXPECT_FALSE(m->track.StateForTests(index).isClaimed) << "held until the bow is equipped";
 
     EXPECT_EQ(PointerParent(), &bar->GetMainToggleRectTransform(2)->transform()) << "the armory toggle";
     Open(2);
@@ -140,7 +140,7 @@ TEST_F(MilestoneOnboardingScene, ADrawnBowIsUpgradedSelectedAndEquippedBeforeIts
     EXPECT_TRUE(m->onboarding.FirstEquipDone(T::SpawnBow));
     EXPECT_EQ(MyGame::PPAdapter::GetInt("MilestoneManager_v3_FirstEquipBowDone", 0), 1);
     m->OnClaimButtonPressed();
-    EXPECT_TRUE(m->states[static_cast<size_t>(index)].isClaimed);
+    EXPECT_TRUE(m->track.StateForTests(index).isClaimed);
 }
 
 TEST_F(MilestoneOnboardingScene, AGreyUpgradeAllIsSkippedAndABowEquippedEarlyEndsTheStepAtOnce) {
@@ -177,7 +177,7 @@ TEST_F(MilestoneOnboardingScene, TheSpellStepEndsWhenBoomerangIsEquipped) {
     const SpellRef boomerang = spells->GetSpellByName(MilestoneOnboarding::FirstEquipSpellName);
     ASSERT_TRUE(boomerang);
     m->NotifySpellSpawned(1);
-    ASSERT_TRUE(m->states[static_cast<size_t>(index)].isCompleted);
+    ASSERT_TRUE(m->track.StateForTests(index).isCompleted);
     EXPECT_FALSE(m->IsClaimAllowedByFirstEquipLock(index));
     EXPECT_EQ(PointerParent(), &bar->GetMainToggleRectTransform(1)->transform()) << "the spell toggle";
     spells->AddSpellToInventory(boomerang);
@@ -234,7 +234,7 @@ public:
 };
 
 TEST_F(MilestoneOnboardingScene, TheSoulCardIntroWalksFromTheFirstCardToOneLevelUp) {
-    const int three = m->GetIntroSpawnThreeCardsIndex();
+    const int three = m->track.GetIntroSpawnThreeCardsIndex();
     ASSERT_GE(three, 0);
     JumpTo(T::ReleaseSouls);
     // The three-card dialogue opened with its milestone; the player reads it and draws.
@@ -243,8 +243,8 @@ TEST_F(MilestoneOnboardingScene, TheSoulCardIntroWalksFromTheFirstCardToOneLevel
     CharacterDialoguePanel::EnsureInstance()->HandleDismissPressed();
     Frames(20);
     ASSERT_FALSE(CharacterDialoguePanel::IsOpen());
-    m->states[static_cast<size_t>(three)].isClaimed = true;
-    m->states[static_cast<size_t>(three)].timesClaimed = 1;
+    m->track.StateForTests(three).isClaimed = true;
+    m->track.StateForTests(three).timesClaimed = 1;
     m->RefreshCurrentMilestone(false);
     ASSERT_TRUE(m->IsSoulEquipUpgradeIntroActive());
     Open(3);
@@ -294,9 +294,8 @@ TEST_F(MilestoneOnboardingScene, ThePetStepLeadsToTheSummonScreenThePetAndItsEqu
     MilestoneDefinition pet;
     pet.type = T::SpawnPet;
     pet.targetValue = 1;
-    m->allMilestones.push_back(pet);
-    m->states.emplace_back();
-    m->currentMilestoneIndex = static_cast<int>(m->allMilestones.size()) - 1;
+    m->track.AddForTests(pet);
+    m->track.MakeCurrent(static_cast<int>(m->track.Milestones().size()) - 1);
     // A loop milestone: its hand shows only with the first-loop-only switch off.
     m->guidePointersOnlyFirstLoop = false;
     bool equipped = false;
@@ -356,7 +355,7 @@ TEST_F(MilestoneOnboardingScene, TheHandLeavesTheTitleOfWhatItPointsAtReadable) 
     // that claims it.
     JumpTo(T::KillEnemies);
     m->NotifyEnemyKilled(1000);
-    ASSERT_TRUE(m->states[static_cast<size_t>(m->currentMilestoneIndex)].isCompleted);
+    ASSERT_TRUE(m->track.StateForTests(m->track.CurrentIndex()).isCompleted);
     Open(0);
     EXPECT_EQ(PointerParent(), Of(m->panel.Bound().claimButton.get()));
     handClearOfTitle("claim ready", Of(m->panel.Bound().panelRoot.get()));

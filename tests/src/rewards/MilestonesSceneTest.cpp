@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(MilestonesScene, AFreshSaveIsLedFromTheUpgradeToggleToItsFirstClaim) {
-    ASSERT_EQ(m->currentMilestoneIndex, 0);
+    ASSERT_EQ(m->track.CurrentIndex(), 0);
     EXPECT_EQ(m->panel.Bound().milestoneTitleText->text(), "Reach Attack Lvl 3");
     ASSERT_TRUE(m->pointer.Shown());
     EXPECT_EQ(m->pointer.ShownTemplate(), bar->upgradePointerPrefab.get()) << "the bar's own template";
@@ -62,25 +62,25 @@ TEST_F(MilestonesScene, AFreshSaveIsLedFromTheUpgradeToggleToItsFirstClaim) {
     GoldManager::Instance->AddImmediateGold(engine::BigDouble(1e9));
     ASSERT_TRUE(UpgradeManager::Instance->UpgradeAttribute(UpgradeType::Attack, false, 3));
     Frames(2);
-    EXPECT_TRUE(m->states[0].isCompleted);
+    EXPECT_TRUE(m->track.StateForTests(0).isCompleted);
     EXPECT_TRUE(m->panel.Bound().claimButton->interactable);
     const int shards = CurrencyManager::Instance->soulShards;
     m->OnClaimButtonPressed();
-    EXPECT_EQ(CurrencyManager::Instance->soulShards, shards + m->allMilestones[0].rewardSoulShards);
-    EXPECT_GT(m->allMilestones[0].rewardSoulShards, 0);
+    EXPECT_EQ(CurrencyManager::Instance->soulShards, shards + m->track.Milestones()[0].rewardSoulShards);
+    EXPECT_GT(m->track.Milestones()[0].rewardSoulShards, 0);
     EXPECT_EQ(m->panel.Bound().milestoneTitleText->text(), "Try Boss Fight");
 }
 
 TEST_F(MilestonesScene, AnEntryBelowTheListGetsTheHintAndATapScrollsItIntoView) {
     // The event-portal milestone of the first loop, pointed at the last portal of the list.
     int index = -1;
-    for (int i = m->introMilestoneCount; i < static_cast<int>(m->allMilestones.size()); ++i)
-        if (m->allMilestones[static_cast<size_t>(i)].type == MilestoneType::CompleteEventPortal) index = i;
+    for (int i = m->track.IntroCount(); i < static_cast<int>(m->track.Milestones().size()); ++i)
+        if (m->track.Milestones()[static_cast<size_t>(i)].type == MilestoneType::CompleteEventPortal) index = i;
     ASSERT_GE(index, 0);
     engine::RectTransform* target = engine::RectTransform::Of(EventManager::Instance->eldrynoxEvent.button->gameObject());
-    m->allMilestones[static_cast<size_t>(index)].pointerAnchor = target;
-    m->introCompleted = true;
-    m->currentMilestoneIndex = index;
+    m->track.MilestoneForTests(index).pointerAnchor = target;
+    m->track.SetIntroCompletedForTests(true);
+    m->track.MakeCurrent(index);
     bar->OnMainToggleClicked(5);
     Frames(70);
     ASSERT_TRUE(bar->IsMainPanelOpen(5));

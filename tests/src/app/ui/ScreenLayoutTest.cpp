@@ -743,16 +743,17 @@ protected:
         // The milestone strip's CLAIM waits.
         MilestoneManagerBody* milestones = MilestoneManagerBody::Running();
         ASSERT_NE(milestones, nullptr);
-        if (MilestoneState* st = milestones->CurrentState()) {
-            st->currentProgress = 1000000;
-            st->isCompleted = true;
+        if (milestones->track.CurrentState()) {
+            MilestoneState& st = milestones->track.StateForTests(milestones->track.CurrentIndex());
+            st.currentProgress = 1000000;
+            st.isCompleted = true;
         }
         milestones->UpdateUI(false);
         Frames(30);
         engine::GameObject* eternal = UiTestDriver::FindAny("EternalWaveButton");
         ASSERT_TRUE(eternal && eternal->activeInHierarchy()) << "the Eternal button stays hidden at world 30";
         ASSERT_TRUE(milestones->panel.Bound().claimButton->interactable)
-            << "nothing to claim: " << milestones->panel.Bound().milestoneTitleText->text() << ", " << milestones->currentMilestoneIndex;
+            << "nothing to claim: " << milestones->panel.Bound().milestoneTitleText->text() << ", " << milestones->track.CurrentIndex();
     }
     // Nothing of the summon frame's screens draws under or between its two tabs.
     void SummonTabsClear() {
@@ -1038,11 +1039,11 @@ TEST_P(FirstClaimLayout, TheStripBehindTheBarAndTheRisingRewardOfTheFirstClaim) 
     for (int i = 0; i < 600 && !run->warmup.Complete(); ++i) UiTestDriver::Step();
     MilestoneManagerBody* milestones = MilestoneManagerBody::Running();
     ASSERT_TRUE(milestones && milestones->panel.Bound().panelRoot && milestones->panel.Bound().claimButton && milestones->panel.Bound().rewardPopupText);
-    ASSERT_EQ(milestones->currentMilestoneIndex, 0) << "not a new player's track";
-    MilestoneState* first = milestones->CurrentState();
-    ASSERT_NE(first, nullptr);
-    first->currentProgress = 1000000;
-    first->isCompleted = true;
+    ASSERT_EQ(milestones->track.CurrentIndex(), 0) << "not a new player's track";
+    ASSERT_NE(milestones->track.CurrentState(), nullptr);
+    MilestoneState& first = milestones->track.StateForTests(0);
+    first.currentProgress = 1000000;
+    first.isCompleted = true;
     milestones->UpdateUI(false);
     Frames(30);
     engine::GameObject* strip = milestones->panel.Bound().panelRoot->gameObject();
