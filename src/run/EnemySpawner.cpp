@@ -162,9 +162,9 @@ void EnemySpawnerBody::Start() {
     worldCompletedSub_ = flow.WorldCompleted().Subscribe([this](int) {
         if (waveInWorld == 5) CheckEternalFeatureUnlocks();
     });
-    BeginStartupWarmup();
+    warmup.Begin(*this);
     if (autoStartGameOnSceneStart && warmup.TakeAutoStart()) {
-        StartRoutine(AutoStartGameRoutine());
+        StartRoutine(warmup.AutoStart(*this));
     }
 }
 
@@ -322,6 +322,17 @@ void EnemySpawnerBody::SetAutoContinueAfterBoss(bool value) {
     if (autoProgressToggle) autoProgressToggle->SetIsOnWithoutNotify(value);
 }
 
+// The saved run read again after the warm-up's cloud snapshot: a boss fight cut off by
+// leaving comes back as farming with the button.
+void EnemySpawnerBody::ReloadSavedRun() {
+    LoadData();
+    if (waveInWorld > 4) {
+        waveInWorld = 4;
+        flow.SetBattleBoss(false);
+        SetBossButtonVisible(true);
+    }
+}
+
 void EnemySpawnerBody::LoadData() {
     using MyGame::PPAdapter;
     // Saved numbers come from outside the run: the wave maths holds only for worlds and waves in range.
@@ -460,11 +471,6 @@ void EnemySpawnerBody::LeaveBossFightForEvent() {
     HideEternalBossRewardText();
 }
 
-void EnemySpawnerBody::StopWaveLoop() {
-    StopRoutine(spawnWavesCoroutine);
-    spawnWavesCoroutine = {};
-}
-
 void EnemySpawnerBody::ProtectCastle(float seconds) {
     if (lifeManager) lifeManager->ActivateInvulnerability(seconds);
 }
@@ -493,16 +499,11 @@ void EnemySpawnerBody::StopBossWave() {
 }
 
 void EnemySpawnerBody::StopRunRoutinesForReset() {
-    for (engine::RoutineHandle* r : {&spawnWavesCoroutine, &bossFight.Routine(), &goblin.Routine(), &events.Routine(),
+    for (engine::RoutineHandle* r : {&waves.Routine(), &bossFight.Routine(), &goblin.Routine(), &events.Routine(),
                                      &events.IntroTextRoutine(), &texts.WaveRoutine(), &texts.WorldStageRoutine()}) {
         StopRoutine(*r);
         *r = {};
     }
-}
-
-void EnemySpawnerBody::ResumeWaveLoopIfIdle() {
-    if (!spawnWavesCoroutine.Running() && !bossFight.Running() && isActiveAndEnabled())
-        spawnWavesCoroutine = StartRoutine(SpawnWaves());
 }
 
 void EnemySpawnerBody::StopWorldAndWaveTexts() {

@@ -46,6 +46,7 @@
 #include "run/RunTexts.h"
 #include "run/StartupWarmup.h"
 #include "run/WaveSkipFeedback.h"
+#include "run/WaveLoop.h"
 #include "run/WaveSkipQueue.h"
 #include "state/EternalRunRequests.h"
 #include "state/RunRequests.h"
@@ -84,8 +85,6 @@ class PrestigeRevivePanel;
 
 // The class is split by concern over several sources:
 //   EnemySpawner.cpp            statics, waking, starting, the frame, saving
-//   EnemySpawnerStartup.cpp     warm-up of pools and the run start
-//   EnemySpawnerWaves.cpp       the wave loop and one normal wave
 //   EnemySpawnerButton.cpp      the boss button, auto-continue and the first-boss guide
 //   EnemySpawnerHooks.cpp       calls into features that later work fills in
 
@@ -102,7 +101,9 @@ class EnemySpawnerBody final : public engine::Cloneable<EnemySpawnerBody, EnemyS
                                 public OverflowPortal::Host,
                                 public EliteSpawns::Host,
                                 public FieldSpawns::Host,
-                                public RunTexts::Host {
+                                public RunTexts::Host,
+                                public StartupWarmup::Host,
+                                public WaveLoop::Host {
 public:
     // Every spawner is an EnemySpawnerBody: the face has no other implementation.
     static EnemySpawnerBody* Of(EnemySpawner* s) { return static_cast<EnemySpawnerBody*>(s); }
@@ -146,7 +147,8 @@ public:
     BossWinStreak winStreak;
     // The hold before the first boss and its hand.
     FirstBossGuide firstBossGuide;
-    engine::RoutineHandle spawnWavesCoroutine;
+    // The wave loop's routine; it runs the waves with the spawner as its host.
+    WaveLoop waves;
     // The rush after an eternal wave's last boss and the kill of leftover eternal adds.
     EternalBossCleanup cleanup;
 
@@ -211,7 +213,7 @@ public:
     bool TryQueueOverflowPortalSpawn(engine::GameObject* prefab, EnemyPrefabGroup group) {
         return CanQueueOverflowPortalGroup(group) && overflowPortal.TryQueueSpawn(*this, prefab);
     }
-    bool TryOpenOverflowPortalForPressure() { return overflowPortal.TryOpenForPressure(*this); }
+    bool TryOpenOverflowPortalForPressure() override { return overflowPortal.TryOpenForPressure(*this); }
     bool HasActiveOverflowPortal() { return overflowPortal.HasActive(*this); }
     void RemoveActiveOverflowPortalWithoutKill(std::string_view reason) { overflowPortal.RemoveWithoutKill(*this, reason); }
 
@@ -224,9 +226,9 @@ public:
     ElitePortalChains portalChains;
     EliteBadLuck badLuck;
     int CountConfiguredEliteTypes() const { return EliteSpawns::CountConfiguredTypes(*this); }
-    int GetMidWaveEliteCap() const { return std::min(3, CountConfiguredEliteTypes()); }
+    int GetMidWaveEliteCap() const override { return std::min(3, CountConfiguredEliteTypes()); }
     // One checkpoint of a wave: rolls every unlocked kind not on the field; may place several.
-    bool TrySpawnMidWaveElite(int& elitesSpawned, int maxElites) {
+    bool TrySpawnMidWaveElite(int& elitesSpawned, int maxElites) override {
         return EliteSpawns::TrySpawnMidWave(*this, elitesSpawned, maxElites);
     }
     engine::GameObject* SpawnWithPortal(engine::GameObject* prefab, engine::Vector2 position, engine::GameObject* parent) {
@@ -236,7 +238,7 @@ public:
         EliteSpawns::StartChain(*this, anchor, prefab);
     }
     // A wave with `checkCount` checkpoints begins: which protected kinds could come now.
-    void PrepareEliteBadLuckForWave(int checkCount) { EliteSpawns::PrepareBadLuckForWave(*this, checkCount); }
+    void PrepareEliteBadLuckForWave(int checkCount) override { EliteSpawns::PrepareBadLuckForWave(*this, checkCount); }
     engine::Vector2 GetElitePortalSpawnPosition(const engine::Collider2D* area, const engine::GameObject* prefab,
                                                 engine::Vector2 fallbackPosition) const {
         return EliteSpawns::PortalPlace(*this, area, prefab, fallbackPosition);
@@ -245,7 +247,7 @@ public:
     // ===================== boss choice (not saved) =====================
     BossChoice bossChoice;
 
-    // ===================== start-up (not saved) =====================
+    // ===================== start-up (not saved; the spawner as its host) =====================
     StartupWarmup warmup;
 
     // ===================== text routines =====================
@@ -258,28 +260,18 @@ public:
     bool IsEternalRun() const override { return isPrestigeBoost && IsEternalWaveActive(); }
     bool IsBossFightActive() const override;
     bool IsBossWavePending() const { return waveInWorld > 4; }
-    float GetWaveStartDelay() const;
+    float GetWaveStartDelay() const override;
     bool GetAutoContinueAfterBoss() const { return flow.AutoContinue(); }
     void SetAutoContinueAfterBoss(bool value);
-    bool IsManualEventRunning() const { return events.Running(); }
+    bool IsManualEventRunning() const override { return events.Running(); }
 
-    // ===================== start-up =====================
-    void BeginStartupWarmup();
-    engine::Routine StartupWarmupRoutine();
-    engine::Routine WaitForCloudPrefsSnapshotOrTimeout();
-    engine::Routine PrewarmEnemyPoolsRoutine();
-    void BeginEnemyPoolWarmupForCurrentWorld();
-    engine::Routine EnemyPoolWarmupForCurrentWorldRoutine();
-    engine::Routine AutoStartGameRoutine();
-    bool QueueStartUntilStartupWarmupComplete();
-    void StartSpawnWavesSafe();
-
-    // ===================== wave loop =====================
-    engine::Routine SpawnWaves();
-    engine::Routine SpawnEnemyWave();
-    float GetScaledBetweenEnemiesDelay() const;
-    float GetWaveFourRampSpawnDelay(int spawnedCount, int totalSpawnEventsPlanned) const;
-    static float WaveSizeFactor(int wave);
+    // ===================== start-up and the wave loop =====================
+    void BeginEnemyPoolWarmupForCurrentWorld() { warmup.BeginPoolsForCurrentWorld(*this); }
+    bool QueueStartUntilStartupWarmupComplete() override { return warmup.QueueStartUntilComplete(*this); }
+    void StartSpawnWavesSafe() { waves.StartSafe(*this); }
+    float GetScaledBetweenEnemiesDelay() const {
+        return WaveLoop::BetweenEnemiesDelay(Tuning(), pressure.SpawnDelayMultiplier());
+    }
 
     // ===================== boss fight (BossWave.h, the spawner as its host) =====================
     engine::RoutineHandle StartBossWaveLifecycle() { return BossWave::Start(*this); }
@@ -334,9 +326,9 @@ public:
         FieldSpawns::EnsurePoolForRuntimeSpawn(prefab, defaultSize);
     }
     bool SpawnEnemy() { return spawns.SpawnEnemy(*this); }
-    bool SpawnEnemyFromPrefab(engine::GameObject* prefab) { return spawns.SpawnEnemyFromPrefab(*this, prefab); }
+    bool SpawnEnemyFromPrefab(engine::GameObject* prefab) override { return spawns.SpawnEnemyFromPrefab(*this, prefab); }
     bool SpawnBigEnemy() { return spawns.SpawnBigEnemy(*this); }
-    bool SpawnBigEnemyFromList(const TemplateList* list) { return spawns.SpawnBigEnemyFromList(*this, list); }
+    bool SpawnBigEnemyFromList(const TemplateList* list) override { return spawns.SpawnBigEnemyFromList(*this, list); }
     bool SpawnNormalEnemyFromIndex(int index) {
         return spawns.SpawnGroupEnemyFromIndex(*this, EnemyPrefabGroup::Normal, enemyPrefabs, index);
     }
@@ -366,7 +358,7 @@ public:
     bool IsEnemyPrefabUnlockedForSpawn(EnemyPrefabGroup group, int prefabIndex) const {
         return FieldSpawns::IsUnlockedForSpawn(*this, group, prefabIndex);
     }
-    bool IsEnemyPrefabUnlockedForPrewarm(EnemyPrefabGroup group, int prefabIndex) const {
+    bool IsEnemyPrefabUnlockedForPrewarm(EnemyPrefabGroup group, int prefabIndex) const override {
         return FieldSpawns::IsUnlockedForPrewarm(*this, group, prefabIndex);
     }
     bool IsElitePrefabUnlockedForSpawn(int prefabIndex) const { return FieldSpawns::IsEliteUnlockedForSpawn(*this, prefabIndex); }
@@ -377,7 +369,7 @@ public:
 
     // ===================== crowd pressure and the non-boss cap =====================
     bool IsNonBossCapFull() const { return CrowdPressure::CapFull(Tuning(), CountAliveNonBossEnemies()); }
-    void AddOverflowStacks(int amount);
+    void AddOverflowStacks(int amount) override;
     void RecoverOverflowStacksOnSuccessfulSpawn();
     void UpdateOverflowPressureDecay(float deltaTime, int aliveNonBoss = -1);  // -1: count now
     void UpdateCrowdPressureScaling(float deltaTime);
@@ -387,7 +379,7 @@ public:
     void ApplyOverflowScalingToActiveEnemies();
     void ResetOverflowScalingState();
     float GetRandomNonBossSpawnSpeedMultiplier() const { return FieldSpawns::RandomNonBossSpeed(Tuning()); }
-    engine::Routine WaitForNonBossSpawnSlotIfNeeded();
+    engine::Routine WaitForNonBossSpawnSlotIfNeeded() { return WaveLoop::WaitForSpawnSlot(*this); }
 
     // ===================== texts (RunTexts, with the spawner as its host) =====================
     engine::Routine ShowWorldStageText(int linearWorldNumber) { return texts.ShowWorldStage(*this, linearWorldNumber); }
@@ -401,16 +393,15 @@ public:
     void ResumeAfterBossPause();
     void OnAutoContinueToggle(bool value);
     void SetupAutoProgressTooltip();
-    void RestoreBossButtonState();
-    void TrackBossButtonVisibility(bool force);
+    void RestoreBossButtonState() override;
+    void TrackBossButtonVisibility(bool force) override;
     bool IsBossButtonTapGuardActive() const;
     std::string GetBossButtonStartLabel() const;
     void SetBossButtonStartLabel();
     void SetBossButtonLabel(std::string_view label);
     void SetBossButtonVisible(bool visible);
     bool IsBossButtonVisible() const;
-    void TryEnterFirstBossTutorialHold();
-    void AdvanceWaveAfterSpawn();
+    void TryEnterFirstBossTutorialHold() override;
     bool ShouldShowFirstBossPointer() const;
     void ShowFirstBossPointer();
     void HideFirstBossPointer();
@@ -452,19 +443,19 @@ public:
     CastleFall CastleFell() override;
     void CastleRecovered() override { GameOverFlow::Recover(*this); }
 
-    void StartGame() override;
-    bool IsRunLoopRunning() const { return spawnWavesCoroutine.Running(); }
+    void StartGame() override { waves.StartGame(*this); }
+    bool IsRunLoopRunning() const { return waves.Running(); }
 
     // ===================== calls into later features =====================
     // Each is the seam where a later feature plugs in; until then it does the
     // least that keeps the run correct (documented in EnemySpawnerHooks.cpp).
     // eternal run
     bool HasLiveEternalWaveSession() const;
-    bool IsEternalPathChoicePending() const;
-    void ShowEternalPathChoice();
+    bool IsEternalPathChoicePending() const override;
+    void ShowEternalPathChoice() override;
     bool IsEternalPracticeIntroRunning() const;
-    bool TryBeginEternalPracticeIntro();
-    void ClearEternalPracticeIntroPending();
+    bool TryBeginEternalPracticeIntro() override;
+    void ClearEternalPracticeIntroPending() override;
     void StopEternalPracticeIntro(bool finish);
     engine::Routine RunEternalBossWaveAdds();
     void ReturnToNormalRunAfterEternalTimeout();
@@ -472,8 +463,8 @@ public:
     bool TrySpawnBossFromEternalPlan(bool isSpecial, bool spawnPair) {
         return EternalPlans::SpawnBossFromStoredPlan(*this, isSpecial, spawnPair);
     }
-    std::vector<WaveSpawnEntry> TakeEternalWavePlanEntries() { return EternalPlans::TakeWaveEntries(*this); }
-    engine::Routine SpawnEternalWavePlanEntries(std::vector<WaveSpawnEntry> entries) {
+    std::vector<WaveSpawnEntry> TakeEternalWavePlanEntries() override { return EternalPlans::TakeWaveEntries(*this); }
+    engine::Routine SpawnEternalWavePlanEntries(std::vector<WaveSpawnEntry> entries) override {
         return EternalPlans::SpawnWaveEntries(*this, std::move(entries));
     }
 
@@ -488,7 +479,7 @@ public:
     // the goblin
     void StartBonusGoblinRoutine() { goblin.StartRolling(*this); }
     // Worlds 1 and 2 always show one at the start of wave 3.
-    void SpawnBonusGoblin() { SpawnGoblin(); }
+    void SpawnBonusGoblin() override { SpawnGoblin(); }
     // neighbours that do not offer the call yet
     void NotifyMilestoneBossAttempted(int world);
     void NotifyMilestoneEventPortalCompleted();
@@ -604,6 +595,19 @@ private:
         StartElitePortalChain(anchor, prefab);
     }
     bool CanRunHostRoutines() const override { return isActiveAndEnabled(); }
+    // --- WaveLoop::Host and StartupWarmup::Host (also the calls above and below) ---
+    void ShowWaveTexts(int world, int wave) override {
+        StartRoutine(ShowWorldStageText(world));
+        StartRoutine(ShowWaveText(wave));
+    }
+    void BeginBossWave() override { bossFight.Routine() = StartBossWaveLifecycle(); }
+    TemplateList& WaveTemplates(bool big) override { return big ? spawns.WaveAllowedBig() : spawns.WaveAllowed(); }
+    void BuildWaveTemplatePool(bool big, TemplateList& output) override {
+        if (big) BuildAllowedEnemyPrefabPool(&bigEnemyPrefabs, bigEnemyVariety, EnemyPrefabGroup::Big, output);
+        else BuildAllowedEnemyPrefabPool(&enemyPrefabs, normalEnemyVariety, EnemyPrefabGroup::Normal, output);
+    }
+    float SpawnDelayMultiplier() const override { return pressure.SpawnDelayMultiplier(); }
+    void ReloadSavedRun() override;
     // --- RunTexts::Host (also the calls above and below) ---
     bool NormalSlotActive() const override { return IsNormalSlotActive(); }
     WaveSkipQueue& SkipQueue() override { return skipQueue; }
@@ -624,19 +628,6 @@ private:
     }
 
     void ApplyFirstBossGuideOnWake();
-    engine::Routine RunPrewarmRow(TemplateList templates, int defaultSize, bool filter, EnemyPrefabGroup group);
-    engine::Routine RunPrewarmSingle(engine::Ref<engine::GameObject> prefab, int defaultSize);
-    // At most three spawn counts, in order, at which a mid-wave elite is due.
-    struct EliteCheckpoints {
-        int at[3] = {};
-        int count = 0;
-        int next = 0;
-        bool empty() const { return next >= count; }
-        int front() const { return at[next]; }
-        void pop_front() { ++next; }
-        size_t size() const { return static_cast<size_t>(count - next); }
-    };
-    static EliteCheckpoints MakeEliteCheckpoints(bool elitesOn, int planned);
     static engine::GameObject* PickUniform(const TemplateList& list) { return FieldSpawns::PickUniform(list); }
     engine::Subscription worldCompletedSub_;
     // The boss button's click and the auto-continue toggle's change.
@@ -672,7 +663,7 @@ private:
     void ShowEventBossButton(bool visible) override { SetBossButtonVisible(visible); }
     void SetBossTimerActive(bool active) override { bossClock.SetActive(active); }
     void LeaveBossFightForEvent() override;
-    void StopWaveLoop() override;
+    void StopWaveLoop() override { waves.Stop(*this); }
     void StartWaveLoop() override { StartSpawnWavesSafe(); }
     void ClearField() override { ClearAllEnemies(); }
     void ClearCombat(bool resetCooldowns) override { ClearCombatProjectilesAndEffects(resetCooldowns); }
@@ -767,7 +758,7 @@ private:
     void StopIntro() override { intro.Stop(*this); }
     void StopBossWave() override;
     void StopRunRoutinesForReset() override;
-    void ResumeWaveLoopIfIdle() override;
+    void ResumeWaveLoopIfIdle() override { waves.ResumeIfIdle(*this); }
     bool FlowBossFightActive() const override { return IsBossFightActive(); }
     void NotifyFlowBossFightEnded(std::string_view reason) override { NotifyBossFightEnded(reason); }
     void ResetBossFightForRetry(std::string_view reason, bool notifyAttempt) override {

@@ -77,8 +77,7 @@ void EnemySpawnerBody::StartBossFightFromCurrentState() {
         ShowEternalPathChoice();
         return;
     }
-    StopRoutine(spawnWavesCoroutine);
-    spawnWavesCoroutine = {};
+    StopWaveLoop();
     if (IsManualEventRunning()) events.StopForBossFight(*this);
     if (lifeManager) lifeManager->ActivateInvulnerability();
     flow.SetBattleBoss(true);
@@ -101,7 +100,7 @@ void EnemySpawnerBody::ResumeAfterBossPause() {
     waveInWorld = winStreak.StartWave(IsNormalSlotActive());
     if (skipQueue.Enabled() && waveInWorld > 1 && IsNormalSlotActive()) QueueNormalWaveSkipFeedback(waveInWorld);
     SetBossButtonVisible(false);
-    if (!spawnWavesCoroutine.Running()) StartSpawnWavesSafe();
+    if (!waves.Running()) StartSpawnWavesSafe();
 }
 
 void EnemySpawnerBody::OnAutoContinueToggle(bool value) {

@@ -63,8 +63,7 @@ protected:
     }
 
     void FarmAtWave(int wave, bool battleBoss, bool button) {
-        spawner->StopRoutine(spawner->spawnWavesCoroutine);
-        spawner->spawnWavesCoroutine = {};
+        spawner->waves.Stop(*spawner);
         spawner->ClearAllEnemies();
         spawner->waveInWorld = wave;
         spawner->flow.SetBattleBoss(battleBoss);

@@ -1,5 +1,8 @@
+// The wave loop on a small field: wave sizes and farming, the big enemies of wave 4, its
+// ramp, the quiet pass, a boss wave without its flag, a held boss clock and no templates.
 #include <gtest/gtest.h>
 
+#include "run/WaveLoop.h"
 #include "src/run/RunTestField.h"
 #include "src/run/SpawnerProbe.h"
 
@@ -7,7 +10,7 @@ using MyGame::PPAdapter;
 
 namespace {
 
-class WaveLoop : public runtest::RunField {
+class WaveLoopField : public runtest::RunField {
 protected:
     // The first boss of the save is behind the button; these tests are about waves.
     void SetUp() override {
@@ -16,7 +19,7 @@ protected:
     }
 };
 
-TEST_F(WaveLoop, WorldOneWavesGrowAndFarmingRepeatsWaveFour) {
+TEST_F(WaveLoopField, WorldOneWavesGrowAndFarmingRepeatsWaveFour) {
     MakeSpawner();
     spawner->flow.SetBattleBoss(false);
     spawner->StartGame();
@@ -32,7 +35,7 @@ TEST_F(WaveLoop, WorldOneWavesGrowAndFarmingRepeatsWaveFour) {
     EXPECT_EQ(spawner->flow.WavesSinceLastEvent(), 5);
 }
 
-TEST_F(WaveLoop, WorldTenFarmingWaveHasOneBigEnemyAmongTenSteps) {
+TEST_F(WaveLoopField, WorldTenFarmingWaveHasOneBigEnemyAmongTenSteps) {
     MakeSpawner();
     spawner->worldNumber = 10;
     spawner->waveInWorld = 4;
@@ -44,18 +47,22 @@ TEST_F(WaveLoop, WorldTenFarmingWaveHasOneBigEnemyAmongTenSteps) {
     EXPECT_EQ(bigKills, 1);
 }
 
-TEST_F(WaveLoop, WaveFourRampShortensTheGapsTowardsItsEnd) {
+TEST_F(WaveLoopField, WaveFourRampShortensTheGapsTowardsItsEnd) {
     MakeSpawner();
+    SpawnerTuning& tuning = spawnerprobe::TuningOf(spawner);
+    auto ramp = [&](int spawned, int planned) {
+        return WaveLoop::RampDelay(tuning, spawner->GetScaledBetweenEnemiesDelay(), spawned, planned);
+    };
     const float expected[] = {0.4797f, 0.4188f, 0.3172f, 0.175f};
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(spawner->GetWaveFourRampSpawnDelay(i + 1, 4), expected[i], 1e-3f) << i;
-    EXPECT_FLOAT_EQ(spawner->GetWaveFourRampSpawnDelay(1, 1), 0.5f) << "a single step has no ramp";
-    spawnerprobe::TuningOf(spawner).enableWaveFourSpawnRamp = false;
-    EXPECT_FLOAT_EQ(spawner->GetWaveFourRampSpawnDelay(3, 4), 0.5f);
-    spawnerprobe::TuningOf(spawner).betweenEnemies = 0;
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(ramp(i + 1, 4), expected[i], 1e-3f) << i;
+    EXPECT_FLOAT_EQ(ramp(1, 1), 0.5f) << "a single step has no ramp";
+    tuning.enableWaveFourSpawnRamp = false;
+    EXPECT_FLOAT_EQ(ramp(3, 4), 0.5f);
+    tuning.betweenEnemies = 0;
     EXPECT_FLOAT_EQ(spawner->GetScaledBetweenEnemiesDelay(), 0.01f);
 }
 
-TEST_F(WaveLoop, DeepFarmingSometimesLeavesAPassEmpty) {
+TEST_F(WaveLoopField, DeepFarmingSometimesLeavesAPassEmpty) {
     MakeSpawner();
     spawner->worldNumber = 61;
     spawner->waveInWorld = 4;
@@ -71,7 +78,7 @@ TEST_F(WaveLoop, DeepFarmingSometimesLeavesAPassEmpty) {
     EXPECT_GT(spawner->CurrentEnemyCount(), 0) << "the next pass spawns again";
 }
 
-TEST_F(WaveLoop, WaveFiveWithoutBossFlagRestartsTheWorldAndStillFightsTheBoss) {
+TEST_F(WaveLoopField, WaveFiveWithoutBossFlagRestartsTheWorldAndStillFightsTheBoss) {
     MakeSpawner();
     spawner->waveInWorld = 5;
     spawner->flow.SetBattleBoss(false);
@@ -82,7 +89,7 @@ TEST_F(WaveLoop, WaveFiveWithoutBossFlagRestartsTheWorldAndStillFightsTheBoss) {
     ASSERT_NE(spawner->GetCurrentBoss(), nullptr);
 }
 
-TEST_F(WaveLoop, HeldBossTimerPlacesNoNormalEnemiesButTheWaveStillEnds) {
+TEST_F(WaveLoopField, HeldBossTimerPlacesNoNormalEnemiesButTheWaveStillEnds) {
     MakeSpawner();
     spawner->StartGame();
     ASSERT_TRUE(RunUntil([&] { return killsByWave[1] >= 1; }, 5));
@@ -91,13 +98,27 @@ TEST_F(WaveLoop, HeldBossTimerPlacesNoNormalEnemiesButTheWaveStillEnds) {
     EXPECT_LT(killsByWave[1], 5);
 }
 
-TEST_F(WaveLoop, EmptyTemplateListEndsWavesAtOnce) {
+TEST_F(WaveLoopField, EmptyTemplateListEndsWavesAtOnce) {
     MakeSpawner();
     spawnerprobe::TuningOf(spawner).enemyPrefabs.clear();
     spawner->flow.SetBattleBoss(false);
     spawner->StartGame();
     ASSERT_TRUE(RunUntil([&] { return spawner->waveInWorld == 4; }, 10, false));
     EXPECT_EQ(spawner->CurrentEnemyCount(), 0);
+}
+
+TEST(WaveLoopCheckpoints, EliteCheckpointsFallAtTheQuartersOfAWaveOfMoreThanThree) {
+    struct Case {
+        bool elitesOn;
+        int planned;
+        std::vector<int> at;
+    } cases[] = {{true, 3, {}}, {true, 4, {1, 2, 3}}, {true, 10, {3, 5, 8}}, {false, 10, {}}};
+    for (const Case& c : cases) {
+        WaveLoop::EliteCheckpoints points = WaveLoop::MakeEliteCheckpoints(c.elitesOn, c.planned);
+        std::vector<int> at;
+        for (; !points.empty(); points.pop_front()) at.push_back(points.front());
+        EXPECT_EQ(at, c.at) << c.planned << (c.elitesOn ? " with elites" : " without");
+    }
 }
 
 }  // namespace
