@@ -1,6 +1,7 @@
 #include "cards/ArmoryDetailView.h"
 
 #include "app/pools/PoolUtils.h"
+#include "cards/ArmoryEquippedSlots.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 
@@ -24,3 +25,22 @@ engine::GameObject* ArmoryDetailView::ShownCardView() const {
 }
 
 void ArmoryDetailView::SetEquippedRoot(engine::GameObject* root) { equippedRoot_ = root; }
+
+void ArmoryDetailView::FindEquippedRoot(const ArmoryEquippedSlots& slots) {
+    if (equippedRoot_) return;
+    for (int i = 0; i < slots.HolderCount(); ++i)
+        if (engine::RectTransform* slot = slots.Holder(i))
+            if (engine::Transform* parent = slot->transform().parent()) {
+                equippedRoot_ = parent->gameObject();
+                break;
+            }
+    if (!equippedRoot_ && view_)
+        if (engine::Transform* parent = view_->transform().parent())
+            for (int i = 0; i < parent->childCount(); ++i) {
+                engine::GameObject* g = parent->GetChild(i)->gameObject();
+                if (g->name() == "EquipedView" || g->name() == "EquippedView") {
+                    equippedRoot_ = g;
+                    break;
+                }
+            }
+}

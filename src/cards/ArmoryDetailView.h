@@ -17,6 +17,7 @@ namespace engine {
 class GameObject;
 class RectTransform;
 }  // namespace engine
+class ArmoryEquippedSlots;
 class Item;
 
 class ArmoryDetailView {
@@ -43,8 +44,10 @@ public:
     bool UsesEternalTemplate() const { return usesEternalTemplate_; }
     void SetUsesEternalTemplate(bool uses) { usesEternalTemplate_ = uses; }
 
-    // The equipped row the view covers (found by the armory when the scene names none).
+    // The equipped row the view covers: handed over, else the slots' holders' parent, else
+    // the view's sibling named "EquippedView" (or the older "EquipedView").
     engine::GameObject* EquippedRoot() const { return equippedRoot_.get(); }
+    void FindEquippedRoot(const ArmoryEquippedSlots& slots);
     void SetEquippedRoot(engine::GameObject* root);
     RememberedVisibility<1>& EquippedRowShown() { return equippedRowShown_; }
 

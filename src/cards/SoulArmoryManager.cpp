@@ -116,7 +116,7 @@ void SoulArmoryManagerBody::Awake() {
     filter(filterRow_.Spell(), CardType::Spell);
     EnsureDeletedCardsFilterButton();
     UpdateFilterButtonVisuals();
-    SetupCompareButton();
+    compare_.Setup(*this);
     SetupLvlUpDisabledOverlay();
     lvlUp_.HidePreviewView();
     SetCardViewVisible(false);

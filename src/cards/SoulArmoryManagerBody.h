@@ -21,7 +21,7 @@
 //   NewCardOrder.h          the new cards' numbering and the one that glows
 //   UpgradeFxPacing.h       the level-up flash's routine, wait and held-back replay, the hold's sound
 //   LockSelectMode.h        lock-select mode with the locks from before it, its circles and icons (the body is its Host)
-//   MultiSelection.h        multi-select's chosen cells
+//   MultiSelection.h        multi-select's chosen cells, its marks and extracting them (the body is its Host)
 //   EternalMythicBonuses.h  the equipped eternal mythic effects' sums
 //   EternalAutoActivate.h   the eternal cards' take-at-once switch and its toggle
 //   BossLoadoutReturn.h     the loadout a boss fight switched away from
@@ -31,7 +31,7 @@
 //   ArmoryDetailView.h      the chosen card, the detail view, its card view and the equipped row it covers
 //   ArmoryEquippedSlots.h   the equipped slots' holders and the card view in each
 //   ArmoryExtractionScreen.h  the confirmation panel extractions ask through, the legendary burst
-//   ArmoryCompareView.h     the compare view, its card and the buttons it covers
+//   ArmoryCompareView.h     the compare view, its card, its button and the buttons it covers (the body is its Host)
 //   ArmoryFilterRow.h       the filter row with the deleted-cards button at its end, its taps (the body is its Host)
 //   ArmoryGrid.h            the card grid: cells, filter, held-back refreshes (the body is its Host)
 //   ArmoryLvlUpScreen.h     the Lvl Up mode, its next-level preview, cost line and cover (the body is its Host)
@@ -112,6 +112,8 @@ class SoulArmoryManagerBody final : public engine::Cloneable<SoulArmoryManagerBo
                                     private LockSelectMode::Host,
                                     private CardExtraction::Host,
                                     private DeletedCardRestore::Host,
+                                    private MultiSelection::Host,
+                                    private ArmoryCompareView::Host,
                                     public CardStatPush::Host,
                                     public CardIntake::Host,
                                     public ArmoryReset::Host,
@@ -266,7 +268,7 @@ public:
     void RefreshEternalMythicDerivedBonuses() override;
     const EternalMythicBonuses& MythicBonuses() const { return mythicBonuses_; }
     void RebuildEquippedSlots(bool applyStats) override;
-    engine::GameObject* ResolveCardStatsPrefab() const;
+    engine::GameObject* ResolveCardStatsPrefab() const override;
 
     // ---- adding and stacking (cards/CardIntake.h, cards/ArtifactStacks.h) ----
     void AddItemToInventory(const ItemRef& card, bool allowAutoActivate) override;
@@ -301,8 +303,8 @@ public:
     void SetCardViewVisible(bool visible);
     bool IsCardViewVisible() const override;
     // The screen's buttons and the labels they go back to.
-    ArmoryButtons& Buttons() { return buttons_; }
-    const ArmoryButtons& Buttons() const { return buttons_; }
+    ArmoryButtons& Buttons() override { return buttons_; }
+    const ArmoryButtons& Buttons() const override { return buttons_; }
     void OnEquipButtonClicked();
     void OnUnequipButtonClicked();
     // The end-lock button: keeps the lock changes, then leaves multi-select.
@@ -330,37 +332,29 @@ public:
     void SaveAllCardLoadoutsPreservingPendingLocks() override { lockMode_.SaveConfirmed(*this); }
     bool IsLockSelectMode() const { return lockMode_.Active(); }
 
-    // ---- multi-select ----
-    void StartMultiSelect(InventoryCardUI* cell);
+    // ---- multi-select (cards/MultiSelection.h) ----
+    void StartMultiSelect(InventoryCardUI* cell) { multiSelection_.Begin(*this, cell); }
     bool IsMultiSelectMode() const { return multiSelection_.Active(); }
     const MultiSelection& MultiSelected() const { return multiSelection_; }
-    void ToggleCardSelection(InventoryCardUI* cell);
-    void EndMultiSelectMode();
-    void OnExtractAllOrSelectedButtonClicked();
-    void OnExtractSelectedButtonClicked();
-    void ExtractSelectedCards();
-    std::vector<ItemRef> SelectedExtractableCards() const;
+    void EndMultiSelectMode() override { multiSelection_.Finish(*this); }
+    void OnExtractAllOrSelectedButtonClicked() { multiSelection_.OnExtractAllOrSelected(*this); }
 
-    // ---- compare ----
-    void EnsureDetailViewReferences();
+    // ---- compare (cards/ArmoryCompareView.h) ----
+    // The detail view's equipped row and the compare view, found where none were handed over.
+    void EnsureDetailViewReferences() override {
+        detail_.FindEquippedRoot(equippedSlots_);
+        compare_.FindViews(detail_.View());
+    }
     ArmoryCompareView& Compare() { return compare_; }
     const ArmoryCompareView& Compare() const { return compare_; }
-    void SetupCompareButton();
-    void CreateRuntimeCompareButton();
-    void PositionCompareButton();
-    void RefreshCompareButtonState(const ItemRef& card);
-    bool TryGetComparableEquippedItem(const ItemRef& card, ItemRef& equipped) const;
-    void OnCompareButtonClicked();
-    void OpenCompareViewForSelectedItem();
-    void CloseCompareView();
-    bool IsCompareViewVisible() const;
-    void StoreAndHideCompareConflictingButtons();
-    void RestoreCompareConflictingButtonsIfNeeded();
+    void RefreshCompareButtonState(const ItemRef& card) { compare_.RefreshButton(*this, card); }
+    void OnCompareButtonClicked() { compare_.Toggle(*this); }
+    void CloseCompareView() override { compare_.Close(*this); }
+    bool IsCompareViewVisible() const { return compare_.Visible(); }
 
     // ---- onboarding anchors ----
     int SelectedEquippedSlotIndex() const { return GetCurrentEquippedSlotIndex(detail_.Selected()); }
-    int GetFirstEquippedSlotIndex() const;
-    engine::RectTransform* GetEquippedSlotRectTransform(int slot) const override;
+    engine::RectTransform* GetEquippedSlotRectTransform(int slot) const override { return equippedSlots_.Holder(slot); }
     InventoryCardUI* GetFirstVisibleInventoryCard() const { return grid_.FirstVisibleCell(); }
     void EquipCard(const ItemRef& card, int slot);
     void NavigateToArtifactPanelFromInventoryUse();

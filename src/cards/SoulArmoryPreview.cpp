@@ -27,7 +27,7 @@ void SoulArmoryManagerBody::HandleCardClick(InventoryCardUI* cell) {
         return;
     }
     if (multiSelection_.Active()) {
-        ToggleCardSelection(cell);
+        multiSelection_.Tap(*this, cell);
         return;
     }
     HandleSingleSelect(cell);

@@ -1,8 +1,10 @@
 // The detail view on its own: shown only while it is in the hierarchy, its card view the
-// container's first child, and a made view cleared away (destroyed when it has no pool).
+// container's first child, and a made view cleared away (destroyed when it has no pool); the
+// equipped row it covers found where the screen names none.
 #include <gtest/gtest.h>
 
 #include "cards/ArmoryDetailView.h"
+#include "cards/ArmoryEquippedSlots.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -39,6 +41,34 @@ TEST_F(ArmoryDetailViewTest, TheViewShowsItsContainersFirstCardAndClearsWhatItMa
     EXPECT_EQ(container->transform().childCount(), 1) << "a view without a pool is destroyed";
     detail.ClearInstance();  // nothing made: nothing happens
     EXPECT_EQ(container->transform().childCount(), 1);
+}
+
+TEST_F(ArmoryDetailViewTest, TheEquippedRowIsTheHandedOneElseTheSlotsParentElseTheViewsSiblingByName) {
+    auto* canvas = engine::UiFactory::CreateCanvas("Canvas");
+    engine::GameObject* screen = engine::UiFactory::CreateNode("Screen", &canvas->transform())->gameObject();
+    engine::GameObject* view = engine::UiFactory::CreateNode("CardView", &screen->transform())->gameObject();
+    engine::GameObject* named = engine::UiFactory::CreateNode("EquipedView", &screen->transform())->gameObject();
+    engine::GameObject* row = engine::UiFactory::CreateNode("Row", &screen->transform())->gameObject();
+    ArmoryEquippedSlots slots;
+
+    ArmoryDetailView bySibling;
+    bySibling.FindEquippedRoot(slots);
+    EXPECT_EQ(bySibling.EquippedRoot(), nullptr) << "no view, no holders: nothing to find";
+    bySibling.SetView(view, nullptr);
+    bySibling.FindEquippedRoot(slots);
+    EXPECT_EQ(bySibling.EquippedRoot(), named) << "the older spelling counts too";
+
+    slots.AddHolder(nullptr);
+    slots.AddHolder(engine::UiFactory::CreateNode("Slot", &row->transform()));
+    ArmoryDetailView byHolders;
+    byHolders.SetView(view, nullptr);
+    byHolders.FindEquippedRoot(slots);
+    EXPECT_EQ(byHolders.EquippedRoot(), row) << "the first holder there is";
+
+    ArmoryDetailView handed;
+    handed.SetEquippedRoot(screen);
+    handed.FindEquippedRoot(slots);
+    EXPECT_EQ(handed.EquippedRoot(), screen);
 }
 
 }  // namespace
