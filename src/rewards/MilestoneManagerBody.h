@@ -18,10 +18,7 @@
 // The body's own source, MilestoneManager.cpp, holds what a move of the goal shows (the panel,
 // the pointer, the walk-throughs), the counting hooks, the screen gates and the parts' hosts.
 #include <functional>
-#include <memory>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "app/ui/GuidePointer.h"
 #include "rewards/MilestoneGuidePointer.h"
@@ -30,23 +27,14 @@
 #include "rewards/MilestonePanel.h"
 #include "rewards/MilestoneScreenUnlocks.h"
 #include "rewards/MilestoneTrack.h"
-#include "engine/anim/Tween.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 
 namespace engine {
 class Button;
-class GameObject;
-class Image;
-class Label;
-class PanelGroup;
-class RectTransform;
-class ScrollView;
-class Slider;
 class Transform;
 }  // namespace engine
 
