@@ -276,6 +276,10 @@ TEST_F(MilestoneTrackTest, AnActivationStartsTheCountOncePerClaimAndCallsTheRoom
     track.Activate(host, 1);
     EXPECT_EQ(host.portalsOpened, 2);
     EXPECT_EQ(host.entriesGranted, 1);
+    track.SetLoopNumberForTests(2);
+    track.Activate(host, 1);
+    EXPECT_EQ(host.entriesGranted, 1) << "the free entry is the first loop's only";
+    track.SetLoopNumberForTests(1);
 
     // A goal claimed before and current again counts afresh, once.
     CountAndClaim();
@@ -290,7 +294,7 @@ TEST_F(MilestoneTrackTest, AnActivationStartsTheCountOncePerClaimAndCallsTheRoom
 
     host.mayStore = false;
     EXPECT_FALSE(track.Activate(host, 1)) << "nothing is activated outside the normal slot";
-    EXPECT_EQ(host.portalsOpened, 2);
+    EXPECT_EQ(host.portalsOpened, 3);
     host.mayStore = true;
     EXPECT_FALSE(track.Activate(host, 9));
 }
