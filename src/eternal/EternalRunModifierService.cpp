@@ -304,9 +304,17 @@ bool EternalRunModifierService::IsModifierActiveForCurrentRun() {
 
 Id EternalRunModifierService::GetSelectedModifierId() {
     State& s = S();
+    const SaveSlot slot = SaveSlotManager::CurrentSlot();
+    // Outside the eternal slot no modifier is active whatever the state says: once that
+    // slot's state is loaded whole and the rows say none, the answer is none with nothing
+    // left for the look below to mend or state.
+    if (slot != SaveSlot::Eternal && s.hasLoadedState && s.loadedStateSlot == slot && s.cachedState &&
+        s.cachedState->SchemaVersion == SchemaVersion &&
+        s.cachedState->RerolledOfferSlots.size() == static_cast<size_t>(OfferSlotCount) && s.statedId == Id::None &&
+        !s.rowsStale)
+        return Id::None;
     const int frame = engine::Time::frameCount();
     // Kept per frame and slot: a slot switch inside a frame reads the new slot's choice.
-    const SaveSlot slot = SaveSlotManager::CurrentSlot();
     if (frame == s.selectedModifierCacheFrame && slot == s.selectedModifierCacheSlot) return s.selectedModifierCacheValue;
     const EternalRunModifierState& state = GetState();
     const Id id = IsModifierActiveForCurrentRun() ? state.SelectedModifier : Id::None;
