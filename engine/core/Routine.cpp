@@ -23,13 +23,16 @@ struct Scheduler {
     // in their places, closing them up once they are a quarter of the list: a step that
     // ends a few routines of a crowded field does not move (and touch) every later one.
     std::vector<std::shared_ptr<RoutineState>> all;
-    // Beside each routine of `all`: the game time before which it cannot be ready
-    // (-inf: look at it every frame) and whether it ended (a hole has), so the walk
-    // passes the routines that sleep on a time, and the holes, without visiting them.
+    // Beside each routine of `all`: the game time and the real time before which it cannot
+    // be ready (-inf: look at it every frame; an ended one, and a hole, is never ready) and
+    // whether it ended, so the walk passes the routines that sleep on a clock, and the holes,
+    // with one look at this list.
     struct Due {
         double notBefore;
+        double realNotBefore;
         bool done;
     };
+    uint64_t resets = 0;  // a walk stops once the list it walks was let go
     std::vector<Due> due;
     // Places in `all` of the routines that ended since the last sweep.
     std::vector<uint32_t> ended;
@@ -80,8 +83,11 @@ Scheduler::Due* DueOf(RoutineState* s) {
 // Follows every change of a routine's wait (kind or time) and its end.
 void Reschedule(RoutineState* s) {
     if (Scheduler::Due* d = DueOf(s)) {
+        constexpr double kInf = std::numeric_limits<double>::infinity();
         const bool onGameTime = s->wait == WaitKind::GameTime || (s->wait == WaitKind::Invoke && !s->invokeRealtime);
-        d->notBefore = onGameTime && !s->done ? s->until : -std::numeric_limits<double>::infinity();
+        const bool onRealTime = s->wait == WaitKind::RealTime || (s->wait == WaitKind::Invoke && s->invokeRealtime);
+        d->notBefore = s->done ? kInf : onGameTime ? s->until : -kInf;
+        d->realNotBefore = !s->done && onRealTime ? s->until : -kInf;
         if (s->done && !d->done) S().ended.push_back(s->slot);
         d->done = s->done;
     }
@@ -222,7 +228,7 @@ std::shared_ptr<RoutineState> Register(Component* owner) {
     s->startFrame = Time::frameCount();
     s->slot = static_cast<uint32_t>(S().all.size());
     S().all.push_back(s);
-    S().due.push_back({-std::numeric_limits<double>::infinity(), false});
+    S().due.push_back({-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), false});
     auto& owned = detail::RoutineBook::Of(owner);
     // Room for a few at the first: a projectile's hit routine joins its lifetime one.
     if (owned.capacity() == 0) owned.reserve(kFirstRoom);
@@ -338,19 +344,26 @@ int Routines::ActiveCount() {
 }
 
 void Routines::RunPhase() {
-    auto& all = S().all;
-    auto& due = S().due;
-    size_t n = all.size();
+    auto& sc = S();
+    auto& all = sc.all;
+    auto& due = sc.due;
+    const size_t n = all.size();
     {
         Walk walk;  // a predicate or a routine may run anything
-        for (size_t i = 0; i < n && i < all.size(); ++i) {
-            if (due[i].done || Time::timeAsDouble() < due[i].notBefore) continue;
+        // Only a reset lets go of the lists while they are walked (the sweep waits, new
+        // routines go at the end): a walk looks for one after each call.
+        const uint64_t resets = sc.resets;
+        for (size_t i = 0; i < n; ++i) {
+            const Scheduler::Due& d = due[i];
+            if (Time::timeAsDouble() < d.notBefore || Time::realtimeSinceStartupAsDouble() < d.realNotBefore || d.done)
+                continue;
             RoutineState* s = all[i].get();
             if (s->done || s->running) continue;
             if (Ready(*s)) Resume(s);
+            if (sc.resets != resets) break;
         }
     }
-    if (S().dirty && S().walking == 0) Sweep();
+    if (sc.dirty && sc.walking == 0) Sweep();
 }
 
 void Routines::RunEndOfFrame() {
@@ -375,6 +388,7 @@ void Routines::Reset() {
         if (s) StopState(s.get());
     S().all.clear();
     S().due.clear();
+    ++S().resets;
     S().ended.clear();
     S().holes = 0;
     if (S().walking > 0) S().resetDuringWalk.insert(S().resetDuringWalk.end(), all.begin(), all.end());
@@ -391,17 +405,17 @@ void WaitForEndOfFrame::await_suspend(Routine::Handle h) const {
     h.promise().state->startFrame = -1;  // may run this very frame
 }
 
+// The time first: the wait is scheduled at it.
 void WaitForSeconds::await_suspend(Routine::Handle h) const {
     auto* s = h.promise().state;
-    Routines::BeginWait(s, WaitKind::GameTime);
     s->until = Time::timeAsDouble() + seconds;
-    Reschedule(s);
+    Routines::BeginWait(s, WaitKind::GameTime);
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
     auto* s = h.promise().state;
-    Routines::BeginWait(s, WaitKind::RealTime);
     s->until = Time::realtimeSinceStartupAsDouble() + seconds;
+    Routines::BeginWait(s, WaitKind::RealTime);
 }
 
 void WaitUntil::await_suspend(Routine::Handle h) {

@@ -159,6 +159,49 @@ TEST_F(Routines_, SleepersWakeInTheFrameTheyAreDueInTheOrderTheyStartedAcrossSto
     EXPECT_EQ(Routines::ActiveCount(), 0);
 }
 
+// Sleepers on the real clock are passed by like those on game time: at half speed each
+// wakes in the frame its own clock reaches it, and a frame's wakers run in start order.
+TEST_F(Routines_, RealClockSleepersWakeByTheRealClockInStartOrderBesideGameTimeOnes) {
+    std::vector<std::string> log;
+    auto* a = GameObject::Create("a")->AddComponent<Sleepers>();
+    auto* h = GameObject::Create("h")->AddComponent<Host>();
+    a->log = &log;
+    Frame(0.1f);  // frame 1
+    Time::SetTimeScale(0.5f);
+    h->StartRoutine(h->Realtime(0.25f));                          // real +0.25: frame 4
+    a->StartRoutine(a->Sleep("game", 0.125f, 0.05f));              // game +0.125: frame 4, again frame 5
+    a->Invoke("real call", 0.35f, [&log] { log.push_back("real call " + std::to_string(Time::frameCount())); },
+              true);                                               // real +0.35: frame 5
+    a->StartRoutine(a->Every("tick", 1));                          // frame 2
+    Frames(5, 0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"tick 2", "game 4", "game again 5", "real call 5"}));
+    EXPECT_EQ(h->log, (std::vector<std::string>{"real 4"}));
+}
+
+// A routine that resets the scheduler from inside its step ends that walk: the routines
+// after it are let go of and never run.
+TEST_F(Routines_, AResetFromInsideAStepEndsTheWalk) {
+    struct Resetter : Behaviour<Resetter> {
+        std::vector<std::string>* log = nullptr;
+        Routine ResetNextFrame() {
+            co_await NextFrame{};
+            log->push_back("reset");
+            Routines::Reset();
+        }
+    };
+    std::vector<std::string> log;
+    auto* r = GameObject::Create("r")->AddComponent<Resetter>();
+    auto* s = GameObject::Create("s")->AddComponent<Sleepers>();
+    r->log = s->log = &log;
+    Frame();
+    s->StartRoutine(s->Every("before", 3));
+    r->StartRoutine(r->ResetNextFrame());
+    s->StartRoutine(s->Every("after", 3));
+    Frames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"before 2", "reset"}));
+    EXPECT_EQ(Routines::ActiveCount(), 0);
+}
+
 // A crowd that comes and goes: routines end, are stopped and start every frame, and the
 // scheduler closes up its list now and then. Every routine still wakes in the frame it is
 // due, a frame's wakers run in the order they started, and every one that ended is let go
