@@ -464,6 +464,15 @@ void EnemySpawnerBody::CollectTrackedNonBossEnemies(std::vector<engine::Ref<Enem
         if (EnemyMovement* e = TrackedNonBoss(ref.get())) out.emplace_back(e);
 }
 
+// --- the eternal run's boss wave and timeout ------------------------------------------------
+
+engine::Routine EnemySpawnerBody::RunEternalBossWaveAdds() { co_await SpawnPrestigeAddsGradual(); }
+
+void EnemySpawnerBody::ReturnToNormalRunAfterEternalTimeout() {
+    NotifyBossFightEnded("time_up");
+    ReturnToNormalRun();
+}
+
 // --- the manual events' calls into the run ------------------------------------------------
 
 void EnemySpawnerBody::LeaveBossFightForEvent() {

@@ -43,6 +43,7 @@
 #include "run/OverflowPortal.h"
 #include "run/RevivePrompt.h"
 #include "run/RunFlow.h"
+#include "run/RunNeighbours.h"
 #include "run/RunTexts.h"
 #include "run/StartupWarmup.h"
 #include "run/WaveSkipFeedback.h"
@@ -86,7 +87,6 @@ class PrestigeRevivePanel;
 // The class is split by concern over several sources:
 //   EnemySpawner.cpp            statics, waking, starting, the frame, saving
 //   EnemySpawnerButton.cpp      the boss button, auto-continue and the first-boss guide
-//   EnemySpawnerHooks.cpp       calls into features that later work fills in
 
 class EnemySpawnerBody final : public engine::Cloneable<EnemySpawnerBody, EnemySpawner>,
                                 public EternalRunRequests,
@@ -166,7 +166,9 @@ public:
     void StartPrestigeRunFromWorldOne() override { EternalFlow::StartRunFromWorldOne(*this); }
     void ReturnToNormalRun() override { EternalFlow::ReturnToNormalRun(*this); }
     void ShowEternalTimeoutFeedback() override { EternalFlow::ShowFailFeedback(*this, Tuning().eternalTimerFailText); }
-    void MultiplyBurnStacksOfActiveEnemies(int multiplier) override;
+    void MultiplyBurnStacksOfActiveEnemies(int multiplier) override {
+        RunNeighbours::MultiplyBurnStacks(enemyRegister, multiplier);
+    }
     // Boss adds.
     engine::Routine SpawnPrestigeAddsGradual() { return EternalFlow::SpawnAddsGradual(*this); }
     EnemyMovement* SpawnEternalBossAdd(engine::GameObject* addTemplate) override {
@@ -392,7 +394,9 @@ public:
     void StartBossFightFromCurrentState();
     void ResumeAfterBossPause();
     void OnAutoContinueToggle(bool value);
-    void SetupAutoProgressTooltip();
+    void SetupAutoProgressTooltip() {
+        RunNeighbours::SetupAutoProgressTooltip(autoProgressToggle.get(), flow.AutoContinue(), Tuning());
+    }
     void RestoreBossButtonState() override;
     void TrackBossButtonVisibility(bool force) override;
     bool IsBossButtonTapGuardActive() const;
@@ -446,18 +450,20 @@ public:
     void StartGame() override { waves.StartGame(*this); }
     bool IsRunLoopRunning() const { return waves.Running(); }
 
-    // ===================== calls into later features =====================
-    // Each is the seam where a later feature plugs in; until then it does the
-    // least that keeps the run correct (documented in EnemySpawnerHooks.cpp).
+    // ===================== calls into the other rooms (RunNeighbours.h) =====================
     // eternal run
-    bool HasLiveEternalWaveSession() const;
-    bool IsEternalPathChoicePending() const override;
-    void ShowEternalPathChoice() override;
-    bool IsEternalPracticeIntroRunning() const;
-    bool TryBeginEternalPracticeIntro() override;
-    void ClearEternalPracticeIntroPending() override;
-    void StopEternalPracticeIntro(bool finish);
+    bool HasLiveEternalWaveSession() const { return RunNeighbours::HasLiveEternalWaveSession(); }
+    bool IsEternalPathChoicePending() const override { return RunNeighbours::IsEternalPathChoicePending(); }
+    void ShowEternalPathChoice() override { RunNeighbours::ShowEternalPathChoice(*this); }
+    bool IsEternalPracticeIntroRunning() const { return intro.Active(); }
+    bool TryBeginEternalPracticeIntro() override { return ShouldStartEternalDummyIntro() && BeginEternalDummyIntro(); }
+    // The phase could not begin (no dummy or no button): it is not offered again.
+    void ClearEternalPracticeIntroPending() override {
+        if (EternalPracticeIntro::Pending()) EternalPracticeIntro::SetPending(false);
+    }
+    void StopEternalPracticeIntro(bool finish) { StopEternalDummyIntro(finish); }
     engine::Routine RunEternalBossWaveAdds();
+    // A timed fight outside the eternal slot with the eternal flag on: the run goes home.
     void ReturnToNormalRunAfterEternalTimeout();
     // The eternal run's seeded plans (EternalPlans.h), the spawner as their host.
     bool TrySpawnBossFromEternalPlan(bool isSpecial, bool spawnPair) {
@@ -468,38 +474,46 @@ public:
         return EternalPlans::SpawnWaveEntries(*this, std::move(entries));
     }
 
-    void RecordEternalWorldBeaten(int world);
-    void EndEternalBoostAtGameOver();
-    void StartEternalSpeedrunClockIfNeeded();
-    void HideEternalBossRewardText();
-    void CheckEternalFeatureUnlocks();
-    int GetEternalUnlockWorldNumber() const;
-    void PlayPrestigeBoostEffect();
-    void StopPrestigeBoostEffect();
+    void RecordEternalWorldBeaten(int world) { RunNeighbours::RecordEternalWorldBeaten(world); }
+    void EndEternalBoostAtGameOver() { RunNeighbours::EndEternalBoost(); }
+    void StartEternalSpeedrunClockIfNeeded() { RunNeighbours::StartEternalSpeedrunClockIfNeeded(isPrestigeBoost); }
+    void HideEternalBossRewardText() { RunNeighbours::HideEternalBossRewardText(); }
+    void CheckEternalFeatureUnlocks() { RunNeighbours::CheckEternalFeatureUnlocks(); }
+    int GetEternalUnlockWorldNumber() const { return RunNeighbours::EternalUnlockWorldNumber(); }
+    void PlayPrestigeBoostEffect() {
+        if (prestigeBoostEffect) prestigeBoostEffect->SetActive(true);
+    }
+    void StopPrestigeBoostEffect() {
+        if (prestigeBoostEffect) prestigeBoostEffect->SetActive(false);
+    }
     // the goblin
     void StartBonusGoblinRoutine() { goblin.StartRolling(*this); }
     // Worlds 1 and 2 always show one at the start of wave 3.
     void SpawnBonusGoblin() override { SpawnGoblin(); }
-    // neighbours that do not offer the call yet
-    void NotifyMilestoneBossAttempted(int world);
-    void NotifyMilestoneEventPortalCompleted();
-    void SubmitCompletedWorldToLeaderboard(int world);
-    void ResetSpellCooldowns();
-    void ClearSpellProjectilesAndTraps();
-    void ClearLightningStrikes();
-    void ResetCastleThorns();
-    void ResetCastleEternalRegenDebuff();
-    void ShowBossButtonTooltip(std::string_view text, float seconds);
-    int GetAttackUpgradeLevel() const;
-    bool RequestBossGuidePointer();
-    void ReleaseBossGuidePointer();
-    bool OwnsBossGuidePointer() const;
-    void StartBossTimerEnrageOn(EnemyMovement* boss);
-    float GetBossEnrageAttackSpeedBonusPercent(const EnemyMovement* boss) const;
-    void ConsiderEternalBossRushAndAddCleanup(bool wasEternalBoss);
-    void ResetEternalModifierRuntimeState();
-    void NotifyEternalBossWaveCompleted();
-    void NotifyEternalModifierKill(bool isBoss);
+    // the other rooms
+    void NotifyMilestoneBossAttempted(int world) { RunNeighbours::NotifyMilestoneBossAttempted(world); }
+    void NotifyMilestoneEventPortalCompleted() { RunNeighbours::NotifyMilestoneEventPortalCompleted(); }
+    void SubmitCompletedWorldToLeaderboard(int world) { RunNeighbours::SubmitCompletedWorldToLeaderboard(world); }
+    void ResetSpellCooldowns() { RunNeighbours::ResetSpellCooldowns(); }
+    void ClearSpellProjectilesAndTraps() { RunNeighbours::ClearSpellProjectilesAndTraps(); }
+    void ClearLightningStrikes() { RunNeighbours::ClearLightningStrikes(); }
+    void ResetCastleThorns() { RunNeighbours::ResetCastleThorns(lifeManager.get()); }
+    void ResetCastleEternalRegenDebuff() { RunNeighbours::ResetCastleEternalRegenDebuff(lifeManager.get()); }
+    void ShowBossButtonTooltip(std::string_view text, float seconds) {
+        RunNeighbours::ShowBossButtonTooltip(spawnBossButton.get(), text, seconds);
+    }
+    int GetAttackUpgradeLevel() const { return RunNeighbours::AttackUpgradeLevel(); }
+    bool RequestBossGuidePointer() { return RunNeighbours::RequestBossGuidePointer(); }
+    void ReleaseBossGuidePointer() { RunNeighbours::ReleaseBossGuidePointer(); }
+    bool OwnsBossGuidePointer() const { return RunNeighbours::OwnsBossGuidePointer(); }
+    void StartBossTimerEnrageOn(EnemyMovement* boss) { RunNeighbours::StartBossTimerEnrageOn(boss); }
+    float GetBossEnrageAttackSpeedBonusPercent(const EnemyMovement* boss) const {
+        return RunNeighbours::BossEnrageAttackSpeedBonusPercent(boss);
+    }
+    void ConsiderEternalBossRushAndAddCleanup(bool wasEternalBoss) { cleanup.ConsiderBossDeath(*this, wasEternalBoss); }
+    void ResetEternalModifierRuntimeState() { RunNeighbours::ResetEternalModifierRuntimeState(); }
+    void NotifyEternalBossWaveCompleted() { RunNeighbours::NotifyEternalBossWaveCompleted(); }
+    void NotifyEternalModifierKill(bool isBoss) { RunNeighbours::NotifyEternalModifierKill(isBoss); }
 
 private:
     // --- GameOverFlow::Host (also the calls below) ---
