@@ -52,6 +52,36 @@ void SoulArmoryManagerBody::RebuildEquippedSlots(bool applyStats) {
 
 void SoulArmoryManagerBody::UpdateInventoryDisplay(bool keepSelection) { grid_.Refresh(*this, keepSelection); }
 
+// ---- taps ----
+
+void SoulArmoryManagerBody::HandleCardClick(InventoryCardUI* cell) {
+    if (!cell) return;
+    if (lockMode_.Active()) {
+        lockMode_.ToggleCell(cell);
+        return;
+    }
+    if (multiSelection_.Active()) {
+        multiSelection_.Tap(*this, cell);
+        return;
+    }
+    detail_.ChooseCell(*this, cell);
+}
+
+void SoulArmoryManagerBody::OnSlotClicked(int slot) {
+    if (slot < 0 || slot > 2) return;
+    if (lockMode_.Active()) {
+        lockMode_.ToggleSlot(*this, slot);
+        return;
+    }
+    detail_.ChooseSlot(*this, slot);
+}
+
+void SoulArmoryManagerBody::UpdateEquippedSlotForItem(const ItemRef& item) {
+    const int slot = GetCurrentEquippedSlotIndex(item);
+    if (slot < 0) return;
+    equippedSlots_.Show(slot, ResolveCardStatsPrefab(), item, IsEternalWaveActive());
+}
+
 
 void SoulArmoryManagerBody::SetInventoryCardsRuntimeActive(bool isActive, bool flushPendingRefresh) {
     if (grid_.SetRuntimeActive(isActive, flushPendingRefresh, Tuning())) UpdateInventoryDisplay(true);

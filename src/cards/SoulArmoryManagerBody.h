@@ -8,7 +8,7 @@
 // SoulArmoryManager.cpp: state, identity and the forwards to the parts and modules.
 // Modules without state, each with the body as its
 // Host: ArmorySave.h (the save and the load), LoadoutSwitching.h, EternalCards.h,
-// CardIntake.h, ArmoryReset.h, CardExtraction.h (extracting cards),
+// CardIntake.h, ArmoryReset.h, CardEquipping.h (equip and unequip), CardExtraction.h (extracting cards),
 // DeletedCardRestore.h (the deleted-card history's window, writes and restore).
 //
 // Parts own their state; the body hands each what it needs per call:
@@ -28,7 +28,8 @@
 //   RememberedVisibility.h  what the preview and the compare view hid, given back once
 //   CardViewTemplates.h     the card view templates and which one a view takes
 //   ArmoryButtons.h         the screen's buttons and the labels they go back to
-//   ArmoryDetailView.h      the chosen card, the detail view, its card view and the equipped row it covers
+//   ArmoryDetailView.h      the chosen card, the detail view, its card view and the equipped row it covers,
+//                           the taps that show a card and its buttons (the body is its Host)
 //   ArmoryEquippedSlots.h   the equipped slots' holders and the card view in each
 //   ArmoryExtractionScreen.h  the confirmation panel extractions ask through, the legendary burst
 //   ArmoryCompareView.h     the compare view, its card, its button and the buttons it covers (the body is its Host)
@@ -65,6 +66,7 @@
 #include "cards/EternalCards.h"
 #include "cards/CardRecords.h"
 #include "cards/CardLedgerSource.h"
+#include "cards/CardEquipping.h"
 #include "cards/CardExtraction.h"
 #include "cards/CardStatPush.h"
 #include "cards/CardViewTemplates.h"
@@ -114,6 +116,8 @@ class SoulArmoryManagerBody final : public engine::Cloneable<SoulArmoryManagerBo
                                     private DeletedCardRestore::Host,
                                     private MultiSelection::Host,
                                     private ArmoryCompareView::Host,
+                                    private ArmoryDetailView::Host,
+                                    private CardEquipping::Host,
                                     public CardStatPush::Host,
                                     public CardIntake::Host,
                                     public ArmoryReset::Host,
@@ -273,7 +277,7 @@ public:
     // ---- adding and stacking (cards/CardIntake.h, cards/ArtifactStacks.h) ----
     void AddItemToInventory(const ItemRef& card, bool allowAutoActivate) override;
     bool ConsumeSingleStackUnit(const ItemRef& card) override;
-    void ClearNewCardState(const ItemRef& card);
+    void ClearNewCardState(const ItemRef& card) override;
     void DismissAllNewCardIndicators();
 
     // ---- the grid ----
@@ -287,26 +291,27 @@ public:
     void RefreshVisibleNewCardIndicators() override { grid_.RefreshNewCardMarks(); }
     bool IsShowingDeletedCards() const { return grid_.ShowingDeleted(); }
 
-    // ---- selection, preview, equip ----
+    // ---- selection, preview, equip (cards/ArmoryDetailView.h, cards/CardEquipping.h) ----
+    // A cell's tap goes to lock-select mode, multi-select or the detail view, in that order.
     void HandleCardClick(InventoryCardUI* cell);
-    void HandleSingleSelect(InventoryCardUI* cell);
     void OnSlotClicked(int slot);
-    ItemRef GetDisplayedEquippedItem(int slot) const;
-    void PreviewItem(const ItemRef& item, bool useEternalInventoryCardPrefab);
+    void PreviewItem(const ItemRef& item, bool useEternalInventoryCardPrefab) override {
+        detail_.Show(*this, item, useEternalInventoryCardPrefab);
+    }
     // The card view templates and which one a view takes.
     CardViewTemplates& Templates() { return templates_; }
-    const CardViewTemplates& Templates() const { return templates_; }
-    void ClearPreview();
-    void CloseCardPreview();
-    void ClearSingleSelectionAndPreview() override;
-    void OnClosePreviewButtonClicked();
-    void SetCardViewVisible(bool visible);
-    bool IsCardViewVisible() const override;
+    const CardViewTemplates& Templates() const override { return templates_; }
+    void ClearPreview() { detail_.ClearInstance(); }
+    void CloseCardPreview() override { detail_.Close(*this); }
+    void ClearSingleSelectionAndPreview() override { detail_.ClearChoice(*this); }
+    void OnClosePreviewButtonClicked() { detail_.OnCloseButton(*this); }
+    void SetCardViewVisible(bool visible) { detail_.SetShown(*this, visible); }
+    bool IsCardViewVisible() const override { return detail_.Visible(); }
     // The screen's buttons and the labels they go back to.
     ArmoryButtons& Buttons() override { return buttons_; }
     const ArmoryButtons& Buttons() const override { return buttons_; }
-    void OnEquipButtonClicked();
-    void OnUnequipButtonClicked();
+    void OnEquipButtonClicked() { CardEquipping::OnEquipButton(*this); }
+    void OnUnequipButtonClicked() { CardEquipping::OnUnequipButton(*this); }
     // The end-lock button: keeps the lock changes, then leaves multi-select.
     void EndSelectionModes() {
         EndLockSelectMode(true);
@@ -347,7 +352,7 @@ public:
     }
     ArmoryCompareView& Compare() { return compare_; }
     const ArmoryCompareView& Compare() const { return compare_; }
-    void RefreshCompareButtonState(const ItemRef& card) { compare_.RefreshButton(*this, card); }
+    void RefreshCompareButtonState(const ItemRef& card) override { compare_.RefreshButton(*this, card); }
     void OnCompareButtonClicked() { compare_.Toggle(*this); }
     void CloseCompareView() override { compare_.Close(*this); }
     bool IsCompareViewVisible() const { return compare_.Visible(); }
@@ -356,17 +361,15 @@ public:
     int SelectedEquippedSlotIndex() const { return GetCurrentEquippedSlotIndex(detail_.Selected()); }
     engine::RectTransform* GetEquippedSlotRectTransform(int slot) const override { return equippedSlots_.Holder(slot); }
     InventoryCardUI* GetFirstVisibleInventoryCard() const { return grid_.FirstVisibleCell(); }
-    void EquipCard(const ItemRef& card, int slot);
-    void NavigateToArtifactPanelFromInventoryUse();
-    void ApplyEternalInventoryItem();
-    void UnequipCard(int slot);
+    void EquipCard(const ItemRef& card, int slot) { CardEquipping::Equip(*this, card, slot); }
+    void NavigateToArtifactPanelFromInventoryUse() { CardEquipping::OpenArtifactOffer(*this); }
 
     // ---- Lvl Up ----
     // The Lvl Up mode's screen; the buttons' and the hold's calls forward to it.
     ArmoryLvlUpScreen& LvlUp() { return lvlUp_; }
-    const ArmoryLvlUpScreen& LvlUp() const { return lvlUp_; }
+    const ArmoryLvlUpScreen& LvlUp() const override { return lvlUp_; }
     void OnUpgradeButtonClicked();
-    void OnAbortUpgradeClicked() { lvlUp_.Abort(*this); }
+    void OnAbortUpgradeClicked() override { lvlUp_.Abort(*this); }
     void UpdateUpgradeCostText() { lvlUp_.UpdateCostText(*this); }
     void ShowUpgradePreviewCard(const ItemRef& base) { lvlUp_.ShowPreviewCard(*this, base); }
     void ShowNotEnoughSoulPowerHint();
@@ -381,8 +384,8 @@ public:
     void SetCardViewUpgradeFxSuppressed(bool suppressed) { ArmoryLvlUpScreen::SetFxSuppressed(*this, suppressed); }
     const UpgradeFxPacing& UpgradeFx() const { return upgradeFx_; }
     // The card view: the preview container's first child, and its card component.
-    engine::GameObject* GetPreviewCardView() const override;
-    Card* GetPreviewCardComponent() const override;
+    engine::GameObject* GetPreviewCardView() const override { return detail_.ShownCardView(); }
+    Card* GetPreviewCardComponent() const override { return detail_.ShownCard(); }
 
     // ---- extraction and the deleted-card history (cards/CardExtraction.h, cards/DeletedCardRestore.h) ----
     // The confirmation panel extractions ask through and the legendary burst (the scene parts set them).
