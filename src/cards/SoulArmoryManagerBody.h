@@ -98,12 +98,7 @@ class GridLayoutGroup;
 class Label;
 class RectTransform;
 }  // namespace engine
-namespace engine {
-class Toggle;
-}
-class ButtonHighlightManager;
 class Card;
-class ConfirmationPanel;
 class InventoryCardUI;
 
 
