@@ -8,6 +8,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Startup.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 
 namespace {
@@ -77,12 +78,20 @@ bool SoulVessel::ReadInputs(const engine::RectTransform& widget, const engine::C
         Push(out, t.localRotationZ());
         top = r;
     }
-    const engine::Canvas* canvas = top->parts().canvas;
+    const engine::UiParts& topParts = top->parts();
+    const engine::Canvas* canvas = topParts.canvas;
     Push(out, canvas);
     const bool overlay = canvas && canvas->renderMode == engine::RenderMode::ScreenSpaceOverlay;
     out.Put(canvas ? static_cast<uint32_t>(canvas->renderMode) : 0xffffffffu);
     if (overlay) {
-        Push(out, canvas->scaleFactor());
+        // The canvas's scale as Canvas::scaleFactor finds it, without its walks: a box above
+        // the widget with no parent at all tops the root canvas and carries its scaler.
+        if (top != &widget && !top->transform().parent()) {
+            const engine::CanvasScaler* scaler = topParts.scaler;
+            Push(out, scaler && scaler->enabled() ? scaler->ComputeScaleFactor(engine::Screen::size()) : 1.0f);
+        } else {
+            Push(out, canvas->scaleFactor());
+        }
     } else {
         // A box in the world: its place comes from the whole transform above it.
         const engine::Transform& t = top->transform();

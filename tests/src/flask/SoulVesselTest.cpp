@@ -74,6 +74,17 @@ TEST_F(SoulVesselTest, FollowsEveryChangeBehindTheWidgetsPlace) {
              scaler->referenceResolution = {400, 300};
          }},
         {"screen resized", [](SoulVesselTest&) { engine::Screen::SetSize(1080, 1920); }},
+        {"canvas scale's reference changed",
+         [](SoulVesselTest& t) { t.canvas->GetComponent<engine::CanvasScaler>()->referenceResolution = {800, 500}; }},
+        {"canvas scaler switched off", [](SoulVesselTest& t) { t.canvas->GetComponent<engine::CanvasScaler>()->SetEnabled(false); }},
+        // Under a plain object the canvas's scale is found by the canvas's own walk.
+        {"canvas put under an object, its scaler back on",
+         [](SoulVesselTest& t) {
+             t.canvas->transform().SetParent(&engine::GameObject::Create("UiRoot")->transform(), false);
+             t.canvas->GetComponent<engine::CanvasScaler>()->SetEnabled(true);
+         }},
+        {"canvas scale's reference changed under the object",
+         [](SoulVesselTest& t) { t.canvas->GetComponent<engine::CanvasScaler>()->referenceResolution = {500, 400}; }},
         {"camera moved", [](SoulVesselTest& t) { t.cam->transform().SetPosition({-3, 4, 0}); }},
         {"camera zoomed", [](SoulVesselTest& t) { t.cam->orthographicSize = 9; }},
         // A chain one box shorter, then longer again: the readings differ in length.
