@@ -297,6 +297,12 @@ void EnemySpawnerBody::ClearCombatProjectilesAndEffects(bool resetCooldowns) {
     if (resetCooldowns) ResetSpellCooldowns();
 }
 
+void EnemySpawnerBody::StopWaveSkipBannerRoutine() {
+    StopRoutine(skipQueue.BannerRoutine());
+    skipQueue.BannerRoutine() = {};
+    waveSkip.HideWaveSkipLabels();
+}
+
 // The overflow portal's area, found by name once when the scene handed none.
 void EnemySpawnerBody::RememberOverflowPortalSpawnPanel(engine::Collider2D* area) { overflowPortalSpawnPanel = area; }
 

@@ -16,6 +16,7 @@
 #include "eternal/EternalSpawnPlans.h"
 #include "engine/core/IdTable.h"
 #include "run/BonusGoblinOdds.h"
+#include "run/BossButton.h"
 #include "run/BossButtonTapGuard.h"
 #include "run/BossChoice.h"
 #include "run/BossSpawns.h"
@@ -84,9 +85,8 @@ class PortalEnemy;
 class PrestigeRevivePanel;
 
 
-// The class is split by concern over several sources:
-//   EnemySpawner.cpp            statics, waking, starting, the frame, saving
-//   EnemySpawnerButton.cpp      the boss button, auto-continue and the first-boss guide
+// Its own source is EnemySpawner.cpp (statics, waking, starting, the frame, saving, joining
+// and leaving the field); everything else is in its parts and in the modules it hosts.
 
 class EnemySpawnerBody final : public engine::Cloneable<EnemySpawnerBody, EnemySpawner>,
                                 public EternalRunRequests,
@@ -103,7 +103,9 @@ class EnemySpawnerBody final : public engine::Cloneable<EnemySpawnerBody, EnemyS
                                 public FieldSpawns::Host,
                                 public RunTexts::Host,
                                 public StartupWarmup::Host,
-                                public WaveLoop::Host {
+                                public WaveLoop::Host,
+                                public BossButton::Host,
+                                public FirstBossGuide::Host {
 public:
     // Every spawner is an EnemySpawnerBody: the face has no other implementation.
     static EnemySpawnerBody* Of(EnemySpawner* s) { return static_cast<EnemySpawnerBody*>(s); }
@@ -134,7 +136,6 @@ public:
     using BossSpawnPoolType = ::BossSpawnPoolType;
     using ManualEventId = ManualEvents::Id;
 
-    static constexpr const char* BossButtonLabelStartWave = "Start Wave";
 
     // ===================== the run's flow and the boss =====================
     // Where the flow stands between waves, the event of a cleared field and saves held back.
@@ -389,30 +390,26 @@ public:
     engine::Routine ShowVictoryText() { return RunTexts::ShowVictory(*this); }
     engine::Routine ShowTimeIsUpText() { return RunTexts::ShowTimeIsUp(*this); }
 
-    // ===================== boss button, auto-continue, first-boss guide =====================
-    void OnButtonClick();
-    void StartBossFightFromCurrentState();
-    void ResumeAfterBossPause();
-    void OnAutoContinueToggle(bool value);
+    // ===================== boss button and auto-continue (BossButton.h), first-boss guide ===========
+    void OnButtonClick() { BossButton::OnClick(*this); }
+    void StartBossFightFromCurrentState() { BossButton::StartBossFight(*this); }
+    void OnAutoContinueToggle(bool value) { BossButton::OnAutoContinueToggle(*this, value); }
     void SetupAutoProgressTooltip() {
         RunNeighbours::SetupAutoProgressTooltip(autoProgressToggle.get(), flow.AutoContinue(), Tuning());
     }
-    void RestoreBossButtonState() override;
-    void TrackBossButtonVisibility(bool force) override;
-    bool IsBossButtonTapGuardActive() const;
-    std::string GetBossButtonStartLabel() const;
-    void SetBossButtonStartLabel();
-    void SetBossButtonLabel(std::string_view label);
-    void SetBossButtonVisible(bool visible);
-    bool IsBossButtonVisible() const;
-    void TryEnterFirstBossTutorialHold() override;
-    bool ShouldShowFirstBossPointer() const;
-    void ShowFirstBossPointer();
-    void HideFirstBossPointer();
-    bool HasRequiredAttackLevelForFirstBossPointer() const;
-    bool TryGetFirstBossPointerPlacement(engine::GameObject*& anchor, engine::Vector2& offset, PointDirection& direction) const;
-    bool ShouldRunFirstBossTutorial() const;
-    bool IsInDisplayWorldOne() const;
+    void RestoreBossButtonState() override { BossButton::RestoreState(*this); }
+    void TrackBossButtonVisibility(bool force) override { BossButton::TrackVisibility(*this, force); }
+    void SetBossButtonStartLabel() { BossButton::SetStartLabel(SceneRefs()); }
+    void SetBossButtonLabel(std::string_view label) { BossButton::SetLabel(SceneRefs(), label); }
+    void SetBossButtonVisible(bool visible) { BossButton::SetVisible(SceneRefs(), visible); }
+    bool IsBossButtonVisible() const { return BossButton::IsVisible(SceneRefs()); }
+    void TryEnterFirstBossTutorialHold() override { firstBossGuide.TryEnterHold(*this); }
+    bool ShouldShowFirstBossPointer() const { return firstBossGuide.ShouldShowPointer(*this); }
+    void ShowFirstBossPointer() override { firstBossGuide.ShowPointer(*this); }
+    void HideFirstBossPointer() override { firstBossGuide.HidePointer(); }
+    bool TryGetFirstBossPointerPlacement(engine::GameObject*& anchor, engine::Vector2& offset, PointDirection& direction) const {
+        return FirstBossGuide::TryGetPointerPlacement(*this, anchor, offset, direction);
+    }
 
     // ===================== wave-skip feedback (queue only) =====================
     void QueueNormalWaveSkipFeedback(int targetWave) { skipQueue.Queue(IsNormalSlotActive(), worldNumber, targetWave); }
@@ -461,7 +458,7 @@ public:
     void ClearEternalPracticeIntroPending() override {
         if (EternalPracticeIntro::Pending()) EternalPracticeIntro::SetPending(false);
     }
-    void StopEternalPracticeIntro(bool finish) { StopEternalDummyIntro(finish); }
+    void StopEternalPracticeIntro(bool finish) override { StopEternalDummyIntro(finish); }
     engine::Routine RunEternalBossWaveAdds();
     // A timed fight outside the eternal slot with the eternal flag on: the run goes home.
     void ReturnToNormalRunAfterEternalTimeout();
@@ -503,8 +500,6 @@ public:
         RunNeighbours::ShowBossButtonTooltip(spawnBossButton.get(), text, seconds);
     }
     int GetAttackUpgradeLevel() const { return RunNeighbours::AttackUpgradeLevel(); }
-    bool RequestBossGuidePointer() { return RunNeighbours::RequestBossGuidePointer(); }
-    void ReleaseBossGuidePointer() { RunNeighbours::ReleaseBossGuidePointer(); }
     bool OwnsBossGuidePointer() const { return RunNeighbours::OwnsBossGuidePointer(); }
     void StartBossTimerEnrageOn(EnemyMovement* boss) { RunNeighbours::StartBossTimerEnrageOn(boss); }
     float GetBossEnrageAttackSpeedBonusPercent(const EnemyMovement* boss) const {
@@ -609,6 +604,13 @@ private:
         StartElitePortalChain(anchor, prefab);
     }
     bool CanRunHostRoutines() const override { return isActiveAndEnabled(); }
+    // --- BossButton::Host and FirstBossGuide::Host (also the calls above and below) ---
+    void StopManualEventForBossFight() override { events.StopForBossFight(*this); }
+    BossButtonTapGuard& TapGuard() override { return tapGuard; }
+    const BossButtonTapGuard& TapGuard() const override { return tapGuard; }
+    bool FirstBossHoldActive() const override { return firstBossGuide.Active(); }
+    void FinishFirstBossHold() override { firstBossGuide.Finish(); }
+    void ShowWorldLine(int world) override { StartRoutine(ShowWorldStageText(world)); }
     // --- WaveLoop::Host and StartupWarmup::Host (also the calls above and below) ---
     void ShowWaveTexts(int world, int wave) override {
         StartRoutine(ShowWorldStageText(world));

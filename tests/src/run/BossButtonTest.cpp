@@ -1,12 +1,16 @@
+// The boss button on a small field: the tap guard, the first boss's hold, a won fight that
+// waits for "Continue", auto-continue, a press during a manual event, the guide's hand and
+// the button following the run.
 #include <gtest/gtest.h>
 
+#include "run/BossButton.h"
 #include "src/run/RunTestField.h"
 
 using MyGame::PPAdapter;
 
 namespace {
 
-class BossButton : public runtest::RunField {
+class BossButtonField : public runtest::RunField {
 protected:
     void SetUp() override {
         RunField::SetUp();
@@ -21,7 +25,7 @@ protected:
     engine::Button* button = nullptr;
 };
 
-TEST_F(BossButton, TapRightAfterTheButtonAppearsIsIgnored) {
+TEST_F(BossButtonField, TapRightAfterTheButtonAppearsIsIgnored) {
     PPAdapter::SetInt("FirstBossTutorialDone", 1);
     Activate();
     button->gameObject()->SetActive(false);
@@ -39,7 +43,7 @@ TEST_F(BossButton, TapRightAfterTheButtonAppearsIsIgnored) {
     EXPECT_FALSE(button->gameObject()->activeSelf());
 }
 
-TEST_F(BossButton, FirstBossOfTheSaveWaitsForThePlayerOnce) {
+TEST_F(BossButtonField, FirstBossOfTheSaveWaitsForThePlayerOnce) {
     Activate();
     spawner->StartGame();
     ASSERT_TRUE(RunUntil([&] { return spawner->firstBossGuide.Active(); }, 40));
@@ -58,7 +62,7 @@ TEST_F(BossButton, FirstBossOfTheSaveWaitsForThePlayerOnce) {
     EXPECT_TRUE(spawner->flow.BattleBoss());
 }
 
-TEST_F(BossButton, WithoutAutoContinueAWonFightWaitsForContinue) {
+TEST_F(BossButtonField, WithoutAutoContinueAWonFightWaitsForContinue) {
     PPAdapter::SetInt("FirstBossTutorialDone", 1);
     Activate();
     spawner->OnAutoContinueToggle(false);
@@ -81,7 +85,7 @@ TEST_F(BossButton, WithoutAutoContinueAWonFightWaitsForContinue) {
     EXPECT_FALSE(button->gameObject()->activeSelf());
 }
 
-TEST_F(BossButton, SwitchingAutoContinueOnResumesAWaitingRun) {
+TEST_F(BossButtonField, SwitchingAutoContinueOnResumesAWaitingRun) {
     PPAdapter::SetInt("FirstBossTutorialDone", 1);
     Activate();
     spawner->OnAutoContinueToggle(false);
@@ -95,7 +99,7 @@ TEST_F(BossButton, SwitchingAutoContinueOnResumesAWaitingRun) {
     EXPECT_TRUE(spawner->IsRunLoopRunning());
 }
 
-TEST_F(BossButton, PressDuringAManualEventStartsNothing) {
+TEST_F(BossButtonField, PressDuringAManualEventStartsNothing) {
     PPAdapter::SetInt("FirstBossTutorialDone", 1);
     Activate();
     Farming();
@@ -106,7 +110,7 @@ TEST_F(BossButton, PressDuringAManualEventStartsNothing) {
     EXPECT_EQ(spawner->waveInWorld, 4);
 }
 
-TEST_F(BossButton, PointerNeedsTheAttackLevelEvenWhileTheGuideIsActive) {
+TEST_F(BossButtonField, PointerNeedsTheAttackLevelEvenWhileTheGuideIsActive) {
     Activate();
     Farming();
     spawner->firstBossGuide.SetActive(true);
@@ -121,7 +125,7 @@ TEST_F(BossButton, PointerNeedsTheAttackLevelEvenWhileTheGuideIsActive) {
     EXPECT_EQ(direction, SpawnerTuning::PointDirection::Down);
 }
 
-TEST_F(BossButton, WakeRearmsTheFirstBossGuideOnlyWhileFarmingInDisplayWorldOne) {
+TEST_F(BossButtonField, WakeRearmsTheFirstBossGuideOnlyWhileFarmingInDisplayWorldOne) {
     struct Case {
         int world, wave, battle, done;
         bool active;
@@ -138,7 +142,7 @@ TEST_F(BossButton, WakeRearmsTheFirstBossGuideOnlyWhileFarmingInDisplayWorldOne)
     }
 }
 
-TEST_F(BossButton, ButtonStateFollowsTheRun) {
+TEST_F(BossButtonField, ButtonStateFollowsTheRun) {
     Activate();
     struct Case {
         int wave;
