@@ -13,7 +13,8 @@
 // layout pass laid out a frame (whole or in part) and "nodes_per_frame" its
 // widgets, "canvas_walks_per_frame" the canvases whose kept draw lists were
 // rebuilt, "ui_items" and "world_items" what was drawn, "live_enemies" how many
-// walked the field.
+// walked the field. The field case plays a set number of frames after the same
+// warm-up, so a faster build meets the same field as a slower one.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -46,6 +47,7 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kFieldFrames = 3600;
 
 void BM_WindowedFrame(benchmark::State& state) {
     const bool labelChanges = state.range(0) != 0;
@@ -88,6 +90,7 @@ void BM_WindowedFrame(benchmark::State& state) {
     }
     EnemySpawnerBody* spawner = EnemySpawnerBody::Running();
     LifeManager* life = playing ? engine::FindObjectOfType<LifeManager>() : nullptr;
+    int warmup = 0;  // frames the field took to fill: the same in every build
     const auto holdTheCastle = [life] {
         if (life) life->currentHealth = life->maxHealth;
     };
@@ -97,7 +100,7 @@ void BM_WindowedFrame(benchmark::State& state) {
             return;
         }
         life->isInvulnerable = true;
-        for (int i = 0; i < 60 * 60 && spawner->CountAliveNonBossEnemies() < 12; ++i) {
+        for (; warmup < 60 * 60 && spawner->CountAliveNonBossEnemies() < 12; ++warmup) {
             holdTheCastle();
             engine::Engine::Step(kFrame);
         }
@@ -162,6 +165,7 @@ void BM_WindowedFrame(benchmark::State& state) {
     state.counters["world_items"] = frames > 0 ? worldItems / frames : 0;
     state.counters["allocs_per_frame"] = frames > 0 ? allocs / frames : 0;
     state.counters["live_enemies"] = frames > 0 ? enemies / frames : 0;
+    if (playing) state.counters["warmup_frames"] = warmup;
     engine::Application::ResetForTests();
 }
 // {label, field}
@@ -169,8 +173,13 @@ BENCHMARK(BM_WindowedFrame)
     ->ArgNames({"label", "field"})
     ->Args({0, 0})
     ->Args({1, 0})
-    ->Args({0, 1})
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(2.0);
+// A minute of play from the filled field, whatever the build's speed.
+BENCHMARK(BM_WindowedFrame)
+    ->ArgNames({"label", "field"})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kFieldFrames);
 
 }  // namespace
