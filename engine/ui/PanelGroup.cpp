@@ -1,5 +1,9 @@
 #include "engine/ui/PanelGroup.h"
 
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Engine.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -7,12 +11,66 @@ namespace {
 
 uint64_t enables = 0;
 
+const GameObject* ParentOf(const GameObject* g) {
+    return g->transform().parent() ? g->transform().parent()->gameObject() : nullptr;
+}
+
+// The group each object from g up to the root holds (switched on when found), nearest
+// first. Kept per object until the hierarchy changes (an object made, gone or moved
+// anywhere) or a group is switched on: every button reads its gate each frame, and
+// walking its parents' components each time was most of the tint's cost.
+struct Chain {
+    uint64_t hierarchy = 0, enables = 0;
+    bool built = false;
+    std::vector<Ref<PanelGroup>> groups;
+};
+std::unordered_map<const GameObject*, Chain>& Chains() {
+    static std::unordered_map<const GameObject*, Chain> chains;
+    return chains;
+}
+ResetHook resetChains("PanelGroup.Chains", [] { Chains().clear(); });
+
+const Chain& ChainOf(const GameObject* g) {
+    auto& chains = Chains();
+    if (chains.size() > 8192) chains.clear();  // objects come and go: a missing chain is only a walk
+    Chain& c = chains[g];
+    const uint64_t hierarchy = Transform::HierarchyVersion();
+    if (c.built && c.hierarchy == hierarchy && c.enables == enables) return c;
+    c.groups.clear();
+    for (const GameObject* at = g; at; at = ParentOf(at))
+        if (const PanelGroup* group = PanelGroup::LiveOn(at)) c.groups.emplace_back(const_cast<PanelGroup*>(group));
+    c.hierarchy = hierarchy;
+    c.enables = enables;
+    c.built = true;
+    return c;
+}
+
 // Calls fn on each enabled group from g upwards, honouring ignoreParentGroups.
 template <class Fn>
-void ForGroups(const GameObject* g, Fn&& fn) {
-    for (; g; g = g->transform().parent() ? g->transform().parent()->gameObject() : nullptr) {
+void ForGroupsWalking(const GameObject* g, Fn&& fn) {
+    for (; g; g = ParentOf(g)) {
         const PanelGroup* group = PanelGroup::LiveOn(g);
         if (!group) continue;
+        fn(*group);
+        if (group->ignoreParentGroups) return;
+    }
+}
+
+// The same from the kept chain: a group switched off since is passed over as the walk
+// would; a group gone may uncover another on its object, so that call walks instead.
+template <class Fn>
+void ForGroups(const GameObject* g, Fn&& fn) {
+    if (!g) return;
+    const Chain& c = ChainOf(g);
+    for (const auto& ref : c.groups)
+        if (!ref.get()) {
+            Chains().erase(g);
+            ForGroupsWalking(g, fn);
+            return;
+        }
+    for (const auto& ref : c.groups) {
+        const PanelGroup* group = ref.get();
+        if (!group->enabled()) continue;
         fn(*group);
         if (group->ignoreParentGroups) return;
     }
