@@ -1,6 +1,7 @@
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/core/Engine.h"
 #include "engine/ui/CanvasScaler.h"
@@ -27,10 +28,42 @@ Canvas* CanvasOn(const GameObject* g) {
     return rt ? rt->parts().canvas : g->GetComponent<Canvas>();
 }
 
-Canvas* ParentCanvas(const GameObject* g) {
+Canvas* WalkToParentCanvas(const GameObject* g) {
     for (Transform* t = g->transform().parent(); t; t = t->parent())
         if (auto* c = CanvasOn(t->gameObject()); c && c->enabled()) return c;
     return nullptr;
+}
+
+// Canvases switched on or off so far: with the hierarchy's version, what a shown
+// canvas's parent canvas is stays known. Every health bar is a canvas under an enemy,
+// asked for its root and batch several times a frame, and each walk searched every
+// component of the enemy's objects.
+uint64_t switches = 0;
+struct KnownParent {
+    uint64_t hierarchy = 0, switches = 0;
+    bool known = false;
+    Canvas* parent = nullptr;
+};
+std::unordered_map<const GameObject*, KnownParent>& KnownParents() {
+    static std::unordered_map<const GameObject*, KnownParent> known;
+    return known;
+}
+ResetHook knownReset("Canvas.KnownParents", [] { KnownParents().clear(); });
+
+Canvas* ParentCanvas(const GameObject* g) {
+    // Below a hidden object a canvas switched on or off reports nothing: walk there.
+    if (!g->activeInHierarchy()) return WalkToParentCanvas(g);
+    auto& table = KnownParents();
+    if (table.size() > 4096) table.clear();  // objects come and go: a missing entry is only a walk
+    KnownParent& k = table[g];
+    const uint64_t hierarchy = Transform::HierarchyVersion();
+    if (!k.known || k.hierarchy != hierarchy || k.switches != switches) {
+        k.parent = WalkToParentCanvas(g);
+        k.hierarchy = hierarchy;
+        k.switches = switches;
+        k.known = true;
+    }
+    return k.parent;
 }
 
 }  // namespace
@@ -48,6 +81,7 @@ void Canvas::Awake() {
 
 // A canvas on or off changes which trees there are and where nested ones draw.
 void Canvas::OnEnable() {
+    ++switches;
     sequence_ = R().nextSequence++;
     R().canvases.push_back(this);
     UiLayout::MarkChanged(gameObject());
@@ -56,6 +90,7 @@ void Canvas::OnEnable() {
 void Canvas::OnDisable() {
     // In the list once (enable and disable come in pairs): stop at it. Every enemy's
     // health bar is a canvas, hidden on its death, so a full sweep cost each kill.
+    ++switches;
     auto& list = R().canvases;
     if (auto it = std::find(list.begin(), list.end(), this); it != list.end()) list.erase(it);
     UiLayout::MarkChanged(gameObject());
