@@ -209,12 +209,12 @@ void CloudPrefsBridgeBody::ApplyReleaseCloudSavePauseForLocalPlay() {
 
 engine::Task<bool> CloudPrefsBridge::WhenReady() {
     if (!Instance && IsCloudSaveOptedIn()) EnsureInstance();
-    return Instance ? CloudPrefsBridgeBody::Running()->loader_.ReadySignal() : engine::Task<bool>::FromResult(true);
+    return Instance ? CloudPrefsBridgeBody::Running()->ReadySignal() : engine::Task<bool>::FromResult(true);
 }
 
 engine::Task<bool> CloudPrefsBridge::WhenSnapshotApplied() {
     if (!Instance && IsCloudSaveOptedIn()) EnsureInstance();
-    return Instance ? CloudPrefsBridgeBody::Running()->loader_.SnapshotSignal() : engine::Task<bool>::FromResult(true);
+    return Instance ? CloudPrefsBridgeBody::Running()->SnapshotSignal() : engine::Task<bool>::FromResult(true);
 }
 
 // --- state ---------------------------------------------------------------------------

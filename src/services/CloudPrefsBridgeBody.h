@@ -129,6 +129,9 @@ public:
     engine::Task<ManifestCheck> HasCloudManifestChangedSinceLastLoadAsync() override;
     // Loads that failed in a row, and when the resume hook may try again (real time).
     int FailedCloudLoads() const { return loader_.FailedLoads(); }
+    // The loader's two start-up signals, which the face's WhenReady/WhenSnapshotApplied hand out.
+    const engine::Task<bool>& ReadySignal() const { return loader_.ReadySignal(); }
+    const engine::Task<bool>& SnapshotSignal() const { return loader_.SnapshotSignal(); }
 
     // --- uploads, deletes and conflicts (the part CloudUploader) ---------------------------
     // True when the changes and every pending delete reached the cloud.
@@ -187,7 +190,6 @@ public:
     CloudPrefsBridgeBody(const CloudPrefsBridgeBody& other);
 
 private:
-    friend class CloudPrefsBridge;
     void OnSignedIn();
     void OnSignedOut();
     void OnSessionExpired();
