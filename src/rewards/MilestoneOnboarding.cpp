@@ -83,6 +83,14 @@ bool IsOwnEquippedKept(Answer& kept, const Manager* manager, const std::shared_p
     kept = {id, items, count, equipped.get(), true, IsOwnEquipped(manager, equipped, standardText, name)};
     return kept.own;
 }
+// Only a worn spell of that name can be the first equip: the six slots are read before the
+// catalogue is searched by name, which most frames then skip.
+bool WearsSpellNamed(const SpellManager& spells, std::string_view name) {
+    for (const SpellInstanceRef& s : spells.EquippedSlots())
+        if (s && s->spell && s->spell->spellName == name) return true;
+    return false;
+}
+
 const std::string& BowName(const Bow& b) { return b.bowName; }
 const std::string& ArmorName(const Armor& a) { return a.armorName; }
 
@@ -235,7 +243,7 @@ bool MilestoneOnboarding::MarkDoneSteps(Host& host) {
         }
     }
     if (!equipDone_[kSpell])
-        if (SpellManager* spells = SpellManager::Instance)
+        if (SpellManager* spells = SpellManager::Instance; spells && WearsSpellNamed(*spells, FirstEquipSpellName))
             if (auto spell = spells->GetSpellByName(FirstEquipSpellName); spell && spells->GetEquippedSlotIndex(spell.get()) >= 0) {
                 MarkKindDone(host, kSpell);
                 changed = true;

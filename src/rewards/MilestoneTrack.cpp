@@ -11,7 +11,6 @@
 #include "app/save/PPAdapter.h"
 #include "economy/EconomySaveKeys.h"
 #include "engine/core/Random.h"
-#include "engine/core/Time.h"
 #include "rewards/MilestoneTuning.h"
 
 using MyGame::PPAdapter;
@@ -128,10 +127,9 @@ bool MilestoneTrack::IsFirstCompleteEventPortalMilestoneActiveForFreeEntry() con
 
 int MilestoneTrack::GetIntroSpawnThreeCardsIndex() const {
     ThreeCardsAnswer& a = threeCards_;
-    const int frame = engine::Time::frameCount();
-    if (a.frame == frame && a.list == milestones_.data() && a.size == milestones_.size() && a.introCount == introCount_)
+    if (a.known && a.list == milestones_.data() && a.size == milestones_.size() && a.introCount == introCount_)
         return a.index;
-    a = {frame, milestones_.data(), milestones_.size(), introCount_, -1};
+    a = {true, milestones_.data(), milestones_.size(), introCount_, -1};
     for (int i = 0; i < introCount_ && i < static_cast<int>(milestones_.size()); ++i) {
         const MilestoneDefinition& d = milestones_[static_cast<size_t>(i)];
         if (d.type != MilestoneType::ReleaseSouls) continue;

@@ -143,8 +143,9 @@ private:
     int currentIndex_ = -1;
     int loopNumber_ = 1;
     std::vector<int> loopOrder_;
+    // The lists change only when they are built again, which forgets the answer.
     struct ThreeCardsAnswer {
-        int frame = -1;
+        bool known = false;
         const MilestoneDefinition* list = nullptr;
         size_t size = 0;
         int introCount = -1;
