@@ -53,6 +53,8 @@ public:
     void Start() override;
     void OnEnable() override;
     void LateUpdate() override;
+    // The sort only moves rows on screen: nothing else reads their sibling order.
+    unsigned ShownOnlyPhases() const override { return kLateUpdatePhase; }
 
 private:
     UpgradeManager* Manager();
