@@ -11,6 +11,7 @@
 #include "economy/CurrencyBalance.h"
 #include "economy/GoldGainText.h"
 #include "engine/core/Camera.h"
+#include "engine/core/Engine.h"
 #include "engine/data/BigDoubleText.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/core/GameObject.h"
@@ -135,7 +136,9 @@ void GoldManager::UpdateGoblinGoldMultiplier() {
 }
 
 void GoldManager::UpdateGoldText() {
-    if (goldText) goldText->SetText(NumberFormatter::FormatMainCurrency(currentGold));
+    // The balance changes with every kill; a headless step draws nothing, and the next
+    // change in a drawn frame writes the label whole.
+    if (goldText && !engine::Engine::headlessStep()) goldText->SetText(NumberFormatter::FormatMainCurrency(currentGold));
 }
 
 void GoldManager::LoadData() {
