@@ -10,6 +10,7 @@
 #include "engine/anim/Tween.h"
 #include "engine/anim/Tweens.h"
 #include "engine/anim/UiTweens.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Startup.h"
@@ -67,9 +68,11 @@ void DamageText::Apply(std::string text, engine::Color color, Display display) {
 }
 
 void DamageText::SetDamage(const engine::BigDouble& amount, bool isCritical, bool isThorns) {
-    std::string number = NumberFormatter::FormatCurrency(amount);
+    // A headless step draws no number, so none is formatted; the colour's random draws stay.
+    const bool shown = !engine::Engine::headlessStep();
+    std::string number = shown ? NumberFormatter::FormatCurrency(amount) : std::string();
     if (isCritical) {
-        Apply(critPrefix + number, Jitter(critBaseColor, 0.06f), Display::Crit);
+        Apply(shown ? critPrefix + number : std::string(), Jitter(critBaseColor, 0.06f), Display::Crit);
         PlayCritPop();
     } else {
         Apply(number, isThorns ? Jitter(thornsColor, 0.04f) : Jitter(normalColor, 0.05f), Display::Damage);
