@@ -30,6 +30,18 @@ struct ColliderDistance2D {
 };
 
 class Collider2D : public Component {
+    // The bulky kept shapes first, so that the public settings, what the physics
+    // sync compares every step and the derived class's own settings (radius, size)
+    // come together in the object's last lines: a standing collider's sync reads
+    // two of them.
+    // As of the last step that saw it registered, while some filter stood: its world
+    // shape then (with stepSeen_ and the rest below).
+    shape2d::Shape stepShape_;
+    // The world shape and its box as the physics world last derived them.
+    shape2d::Shape shape_;
+    shape2d::Aabb shapeBox_;
+    Ref<GameObject> onlyWith_;
+
 public:
     Collider2D() = default;
     Collider2D(const Collider2D& other);
@@ -85,29 +97,24 @@ private:
     friend class Physics2D;
     friend struct PhysicsWorld;
     bool registered_ = false;        // in the physics world
-    // The next registered collider on the same object (GameObject keeps the first).
-    Collider2D* nextOnObject_ = nullptr;
-    uint32_t proxyIndex_ = 0;        // place in the world as of its last sync
-    int32_t joinSlot_ = -1;          // place among those registered since that sync, if one
-    Ref<GameObject> onlyWith_;
-    int onlyLayers_ = 0;
-    // As of the last step that saw it registered, while some filter stood: that
-    // step, its own filter then and its world shape then.
-    uint64_t stepSeen_ = 0;
-    int stepOnlyId_ = 0;
-    int stepOnlyLayers_ = 0;
-    shape2d::Shape stepShape_;
-    Rigidbody2D* cachedBody_ = nullptr;
-    uint64_t bodyCacheVersion_ = ~0ull;
+    bool shapeKnown_ = false;        // shape_ derived for shapeStamp_ and shapeInputs_
     // cachedBody_ is on this collider's object, whose count of removals was then this.
     bool cachedBodyOwn_ = false;
+    uint32_t proxyIndex_ = 0;        // place in the world as of its last sync
+    int32_t joinSlot_ = -1;          // place among those registered since that sync, if one
+    int onlyLayers_ = 0;
+    // As of the last step that saw it registered, while some filter stood: that
+    // step and its own filter then.
+    int stepOnlyId_ = 0;
     uint32_t bodyRemovals_ = 0;
-    // The world shape and its box as the physics world last derived them.
-    bool shapeKnown_ = false;
     uint64_t shapeStamp_ = 0;
+    uint64_t bodyCacheVersion_ = ~0ull;
+    uint64_t stepSeen_ = 0;
     std::array<float, 5> shapeInputs_{};
-    shape2d::Shape shape_;
-    shape2d::Aabb shapeBox_;
+    Rigidbody2D* cachedBody_ = nullptr;
+    // The next registered collider on the same object (GameObject keeps the first).
+    Collider2D* nextOnObject_ = nullptr;
+    int stepOnlyLayers_ = 0;
     // The offset and ShapeInputs, as the kept shape's key holds them.
     std::array<float, 5> ShapeKeyInputs() const {
         const auto own = ShapeInputs();

@@ -5,12 +5,16 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CapsuleCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 
 namespace engine {
@@ -22,32 +26,37 @@ using shape2d::Shape;
 // enabled and active; proxies are their world shapes as of the last sync.
 struct PhysicsWorld {
     struct Proxy {
+        // What the sync compares for a collider that stood still comes first: one
+        // cache line per proxy for most of a piled crowd.
         Collider2D* c = nullptr;
+        Rigidbody2D* body = nullptr;
+        // Its filter (Collider2D::SetPairsOnlyWith) while the target lives.
+        GameObject* only = nullptr;
+        GameObject* g = nullptr;
+        // The step whose sync (or a query's before it) last found it changed.
+        uint64_t changedFor = 0;
         int id = 0;
+        int layer = 0;
+        int onlyLayers = 0;
+        int heardAny = 0;  // heard[0] | heard[1] | heard[2]
         // Newly given to its collider: read in full at the next sync.
         bool fresh = true;
-        Shape shape;
-        Aabb box;
-        Rigidbody2D* body = nullptr;
-        int layer = 0;
-        // The object's handlers' layers for enter, stay and exit (GameObject::enterLayers...).
-        int heard[3] = {};
         bool trigger = false;
         bool large = false;
         // Its box changed since its cells were worked out.
         bool cellsStale = true;
-        // The step whose sync (or a query's before it) last found it changed.
-        uint64_t changedFor = 0;
+        // Which of the engine's shapes its collider is (kOtherShape: asked through
+        // the virtual ShapeInputs), noted when it joins.
+        uint8_t kind = 0;
+        // The object's handlers' layers for enter, stay and exit (GameObject::enterLayers...).
+        int heard[3] = {};
+        Shape shape;
+        Aabb box;
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         int span = 0;     // cells covered (as of cellsStale going false)
         int fillKey = 0;  // (layer, trigger first): the order buckets are filled in
         // The bucket of its one cell, as this sync's count found it (single-cell shapes).
         uint32_t bucket = 0;
-        GameObject* g = nullptr;
-        // Its filter (Collider2D::SetPairsOnlyWith) while the target lives.
-        GameObject* only = nullptr;
-        int onlyLayers = 0;
-        int heardAny = 0;  // heard[0] | heard[1] | heard[2]
     };
     // Grid entries carry what the pair filter needs, so most candidate
     // pairs are rejected without touching the proxies.
@@ -206,6 +215,8 @@ struct PhysicsWorld {
     uint64_t seenBodyVersion = ~0ull;
     uint64_t seenHierarchyVersion = ~0ull;
     uint64_t bodyEpoch = 0;
+    // GameObject::TriggerRoutesVersion as the last sync read the proxies' layers.
+    uint64_t syncedRoutes = ~0ull;
     int simulating = 0;
 
     // Broad phase: entries bucketed by hashed cell, plus oversized shapes.
@@ -459,12 +470,20 @@ struct PhysicsWorld {
         const bool membershipChanged = !joining.empty() || leftHoles != 0;
         if (readAllEachSync) LayOutAfresh();
         else if (membershipChanged) MergeMembership();
+        // No body came or went since the last sync: a collider whose body is on its own
+        // object keeps it whatever the hierarchy did (removals bump the body version).
+        const bool bodiesHold = bodyVersion == seenBodyVersion && !readAllEachSync;
         uint64_t hv = Transform::HierarchyVersion();
         if (hv != seenHierarchyVersion || bodyVersion != seenBodyVersion) {
             seenHierarchyVersion = hv;
             seenBodyVersion = bodyVersion;
             ++bodyEpoch;
         }
+        // No handler, trigger layer or object layer changed anywhere since the last sync:
+        // the layers and what the objects hear stand as the proxies hold them.
+        const uint64_t routes = GameObject::TriggerRoutesVersion();
+        const bool routesHold = routes == syncedRoutes && !readAllEachSync;
+        syncedRoutes = routes;
         // The same colliders as the last sync with nothing the grid holds changed:
         // the grid stands as it is.
         bool gridHolds = synced && !membershipChanged && !readAllEachSync;
@@ -474,22 +493,36 @@ struct PhysicsWorld {
             Proxy& p = proxies[i];
             Collider2D* c = p.c;
             if (readAllEachSync) c->shapeKnown_ = false;
-            const bool moved = RefreshShape(*c);
-            GameObject* g = c->gameObject();
+            if (p.fresh) p.kind = KindOf(*c);
+            const bool moved = RefreshShape(*c, p.kind);
             if (c->bodyCacheVersion_ != bodyEpoch) {
                 // A body on the collider's own object is the answer whatever the
                 // hierarchy above does and whatever other bodies do (pools switch
                 // objects on and off every step), while it stays switched on and
                 // first on its object (removals are counted before it is read).
-                if (!g || !c->cachedBodyOwn_ || c->bodyRemovals_ != g->componentRemovals() || !c->cachedBody_->registered_) {
+                GameObject* g = c->gameObject();
+                if (!(bodiesHold && c->cachedBodyOwn_) &&
+                    (!g || !c->cachedBodyOwn_ || c->bodyRemovals_ != g->componentRemovals() || !c->cachedBody_->registered_)) {
                     c->cachedBody_ = c->attachedRigidbody();
                     c->cachedBodyOwn_ = c->cachedBody_ && c->cachedBody_->gameObject() == g;
                     c->bodyRemovals_ = g ? g->componentRemovals() : 0;
                 }
                 c->bodyCacheVersion_ = bodyEpoch;
             }
-            const int layer = g ? g->layer() : 0;
-            if (moved || p.fresh || p.body != c->cachedBody_ || p.layer != layer || p.trigger != c->isTrigger) {
+            bool changed = moved || p.fresh || p.body != c->cachedBody_ || p.trigger != c->isTrigger;
+            bool heardChanged = false;
+            if (!routesHold || p.fresh) {
+                GameObject* g = c->gameObject();
+                p.g = g;
+                const int layer = g ? g->layer() : 0;
+                changed = changed || p.layer != layer;
+                p.layer = layer;
+                p.heard[0] = g ? g->enterLayers() : 0;
+                p.heard[1] = g ? g->stayLayers() : 0;
+                p.heard[2] = g ? g->exitLayers() : 0;
+                heardChanged = (p.heard[0] | p.heard[1] | p.heard[2]) != p.heardAny;
+            }
+            if (changed) {
                 gridHolds = false;
                 Changed(i);
                 p.fresh = false;
@@ -498,23 +531,17 @@ struct PhysicsWorld {
                 p.box = c->shapeBox_;
                 p.cellsStale = true;
                 p.body = c->cachedBody_;
-                p.layer = layer;
                 p.trigger = c->isTrigger;
-                p.fillKey = MatrixLayer(layer) * 2 + (c->isTrigger ? 0 : 1);
+                p.fillKey = MatrixLayer(p.layer) * 2 + (c->isTrigger ? 0 : 1);
             }
-            p.g = g;
-            p.heard[0] = g ? g->enterLayers() : 0;
-            p.heard[1] = g ? g->stayLayers() : 0;
-            p.heard[2] = g ? g->exitLayers() : 0;
             // Grid entries carry the filter flag and what their objects hear.
             GameObject* only = c->onlyLayers_ != 0 ? c->onlyWith_.get() : nullptr;
-            const int heardAny = p.heard[0] | p.heard[1] | p.heard[2];
-            if (only != p.only || c->onlyLayers_ != p.onlyLayers || heardAny != p.heardAny) {
+            if (heardChanged || only != p.only || c->onlyLayers_ != p.onlyLayers) {
                 gridHolds = false;
                 Changed(i);
                 p.only = only;
                 p.onlyLayers = only ? c->onlyLayers_ : 0;
-                p.heardAny = heardAny;
+                p.heardAny = p.heard[0] | p.heard[1] | p.heard[2];
             }
             if (only) filtered.push_back(i);
             if (c->stepOnlyId_ != 0 && c->stepSeen_ == snapshotStep &&
@@ -656,11 +683,36 @@ struct PhysicsWorld {
         return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3]) | (a[4] ^ b[4])) == 0;
     }
 
+    static constexpr uint8_t kCircleShape = 0, kBoxShape = 1, kCapsuleShape = 2, kOtherShape = 3;
+    static uint8_t KindOf(const Collider2D& c) {
+        const std::type_info& t = typeid(c);
+        return t == typeid(CircleCollider2D) ? kCircleShape
+             : t == typeid(BoxCollider2D)    ? kBoxShape
+             : t == typeid(CapsuleCollider2D) ? kCapsuleShape
+                                              : kOtherShape;
+    }
+    // Collider2D::ShapeKeyInputs read straight from the known classes, without the
+    // virtual call (and the object's first line it reads).
+    static std::array<float, 5> KeyInputs(const Collider2D& c, uint8_t kind) {
+        switch (kind) {
+            case kCircleShape: return {c.offset.x, c.offset.y, static_cast<const CircleCollider2D&>(c).radius, 0, 0};
+            case kBoxShape: {
+                const Vector2 size = static_cast<const BoxCollider2D&>(c).size;
+                return {c.offset.x, c.offset.y, size.x, size.y, 0};
+            }
+            case kCapsuleShape: {
+                const auto& cap = static_cast<const CapsuleCollider2D&>(c);
+                return {c.offset.x, c.offset.y, cap.size.x, cap.size.y, cap.direction == CapsuleDirection2D::Vertical ? 0.0f : 1.0f};
+            }
+            default: return c.ShapeKeyInputs();
+        }
+    }
+
     // The collider's world shape, derived again only when its transform (or a
     // parent) or its own settings changed since. Returns whether it was.
-    static bool RefreshShape(Collider2D& c) {
-        const uint64_t stamp = c.transform().WorldChangeStamp();
-        const std::array<float, 5> inputs = c.ShapeKeyInputs();
+    static bool RefreshShape(Collider2D& c, uint8_t kind = kOtherShape) {
+        const uint64_t stamp = c.gameObject()->transform().WorldChangeStamp();
+        const std::array<float, 5> inputs = KeyInputs(c, kind);
         if (c.shapeKnown_ && stamp == c.shapeStamp_ && SameBits(inputs, c.shapeInputs_)) return false;
         c.shape_ = c.WorldShape();
         c.shapeBox_ = c.shape_.Bounds();
