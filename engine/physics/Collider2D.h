@@ -35,7 +35,8 @@ class Collider2D : public Component {
     // come together in the object's last lines: a standing collider's sync reads
     // two of them.
     // As of the last step that saw it registered, while some filter stood: its world
-    // shape then (with stepSeen_ and the rest below).
+    // shape then (with stepSeen_ and the rest below). Only the physics world's reference
+    // mode (Physics2D::SetReadAllEachSync) keeps these; the proxies keep them otherwise.
     shape2d::Shape stepShape_;
     // The world shape and its box as the physics world last derived them.
     shape2d::Shape shape_;
@@ -115,6 +116,8 @@ private:
     // The next registered collider on the same object (GameObject keeps the first).
     Collider2D* nextOnObject_ = nullptr;
     int stepOnlyLayers_ = 0;
+    // The step its registration first counts for (PhysicsWorld::Epoch when it registered).
+    uint64_t registeredAt_ = 0;
     // The offset and ShapeInputs, as the kept shape's key holds them.
     std::array<float, 5> ShapeKeyInputs() const {
         const auto own = ShapeInputs();

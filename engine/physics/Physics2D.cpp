@@ -57,6 +57,11 @@ struct PhysicsWorld {
         int fillKey = 0;  // (layer, trigger first): the order buckets are filled in
         // The bucket of its one cell, as this sync's count found it (single-cell shapes).
         uint32_t bucket = 0;
+        int onlyId = 0;  // the filter's target's instance id, with `only`
+        // Its shape and filter as of the last step that kept them (snapshotStep), noted
+        // by the first change after it: until then they are the ones above.
+        int snapOnlyId = 0, snapOnlyLayers = 0;
+        Shape snapShape;
     };
     // Grid entries carry what the pair filter needs, so most candidate
     // pairs are rejected without touching the proxies.
@@ -540,12 +545,13 @@ struct PhysicsWorld {
                 gridHolds = false;
                 Changed(i);
                 p.only = only;
+                p.onlyId = only ? only->GetInstanceID() : 0;
                 p.onlyLayers = only ? c->onlyLayers_ : 0;
                 p.heardAny = p.heard[0] | p.heard[1] | p.heard[2];
             }
             if (only) filtered.push_back(i);
-            if (c->stepOnlyId_ != 0 && c->stepSeen_ == snapshotStep &&
-                !(only && only->GetInstanceID() == c->stepOnlyId_ && p.onlyLayers == c->stepOnlyLayers_))
+            if (const int was = SnapOnlyId(p);
+                was != 0 && SeenAtSnapshot(p) && !(only && p.onlyId == was && p.onlyLayers == SnapOnlyLayers(p)))
                 lifted.push_back(i);
         }
         if (gridHolds) return;
@@ -614,8 +620,30 @@ struct PhysicsWorld {
     // The step a change found now belongs to: this one in its own sync, else the next.
     uint64_t Epoch() const { return inStepSync ? stepCount : stepCount + 1; }
     void Changed(uint32_t slot) {
-        proxies[slot].changedFor = Epoch();
+        Proxy& p = proxies[slot];
+        // Its first change since the last kept step: what a lifting filter reads back
+        // (FindSilentPairs) is noted now, before the change lands.
+        if (p.changedFor <= snapshotStep) {
+            p.snapShape = p.shape;
+            p.snapOnlyId = p.onlyId;
+            p.snapOnlyLayers = p.onlyLayers;
+        }
+        p.changedFor = Epoch();
         LeaveSteady(slot);
+    }
+    // A proxy as of the last kept step. The reference (readAllEachSync) lays every proxy
+    // out afresh at each sync, so it keeps the step's state in the colliders instead.
+    bool SeenAtSnapshot(const Proxy& p) const {
+        return readAllEachSync ? p.c->stepSeen_ == snapshotStep : p.c->registeredAt_ <= snapshotStep;
+    }
+    const Shape& SnapShape(const Proxy& p) const {
+        return readAllEachSync ? p.c->stepShape_ : p.changedFor > snapshotStep ? p.snapShape : p.shape;
+    }
+    int SnapOnlyId(const Proxy& p) const {
+        return readAllEachSync ? p.c->stepOnlyId_ : p.changedFor > snapshotStep ? p.snapOnlyId : p.onlyId;
+    }
+    int SnapOnlyLayers(const Proxy& p) const {
+        return readAllEachSync ? p.c->stepOnlyLayers_ : p.changedFor > snapshotStep ? p.snapOnlyLayers : p.onlyLayers;
     }
     void LeaveSteady(uint32_t slot) {
         if (!inSteady[slot]) return;
@@ -1202,14 +1230,15 @@ struct PhysicsWorld {
         for (const uint32_t liftedAt : lifted) {
             const size_t fi = liftedAt;
             const Proxy& f = proxies[fi];
-            const Collider2D* fc = f.c;
+            const int onlyLayers = SnapOnlyLayers(f), onlyId = SnapOnlyId(f);
+            const Shape& shape = SnapShape(f);
             for (const uint32_t oi : order) {
                 const Proxy& o = proxies[oi];
                 // What the proxies say first: most of the field fails there.
-                if (!Admits(fc->stepOnlyLayers_, o.layer) || HearsFrom(o, f.layer) || !PairQualifies(f, o)) continue;
-                if (oi == fi || o.c->stepSeen_ != snapshotStep) continue;
-                if (o.g && o.g->GetInstanceID() == fc->stepOnlyId_) continue;  // its target then: a real contact
-                if (!shape2d::Overlaps(fc->stepShape_, o.c->stepShape_)) continue;
+                if (!Admits(onlyLayers, o.layer) || HearsFrom(o, f.layer) || !PairQualifies(f, o)) continue;
+                if (oi == fi || !SeenAtSnapshot(o)) continue;
+                if (o.g && o.g->GetInstanceID() == onlyId) continue;  // its target then: a real contact
+                if (!shape2d::Overlaps(shape, SnapShape(o))) continue;
                 const size_t rf = rankOf[fi], ro = rankOf[oi];
                 const Pair p = MakePair(std::min(rf, ro), std::max(rf, ro));
                 Contact& ct = silent.emplace_back(Contact{p.key, p.a, p.b});
@@ -1223,10 +1252,13 @@ struct PhysicsWorld {
                      silent.end());
     }
 
-    // What FindSilentPairs reads at the next step, kept only while a filter stands.
+    // What FindSilentPairs reads at the next step, kept only while a filter stands: the
+    // proxies note it themselves at their next change (Changed), so most of a standing
+    // crowd writes nothing; the reference writes it into every collider.
     void KeepStepShapes() {
         if (filtered.empty()) return;
         snapshotStep = stepCount;
+        if (!readAllEachSync) return;
         for (const uint32_t i : order) {
             const Proxy& p = proxies[i];
             Collider2D* c = p.c;
@@ -1395,6 +1427,7 @@ void Physics2D::Register(Collider2D* c) {
     c->cachedBodyOwn_ = false;
     c->shapeKnown_ = false;
     c->stepSeen_ = 0;  // nothing it passed by before counts
+    c->registeredAt_ = w.Epoch();
     if (GameObject* g = c->gameObject()) {
         c->nextOnObject_ = g->registeredColliders_;
         g->registeredColliders_ = c;
@@ -1547,6 +1580,7 @@ bool Physics2D::GetIgnoreLayerCollision(int layerA, int layerB) { return !W().La
 void Physics2D::Reset() { W().Clear(); }
 void Physics2D::SetReadAllEachSync(bool on) {
     W().readAllEachSync = on;
+    W().snapshotStep = 0;  // what the last step kept was kept the other way
     W().synced = false;
 }
 

@@ -805,7 +805,9 @@ TEST_F(TriggerTest, APairFilterChangesNoCallAndSkipsTheCrowdsContacts) {
         const auto arrowLines = std::count_if(plain.log.begin(), plain.log.end(), [](const std::string& l) {
             return l.size() > 2 && l[0] == 'a' && std::isdigit(static_cast<unsigned char>(l[1]));
         });
-        if (enemies > 100) EXPECT_GT(arrowLines, 20) << "seed " << seed;
+        if (enemies > 100) {
+            EXPECT_GT(arrowLines, 20) << "seed " << seed;
+        }
     }
 }
 
@@ -835,6 +837,41 @@ TEST_F(TriggerTest, WhatAFilterPassedByCountsAsEnteredWhenItLifts) {
     arrow->transform().SetPosition(Vector2{2.5f, 0});
     Step();
     EXPECT_EQ(Log(), (Lines{"arrow>exit:inside", "arrow>enter:ahead"}));
+}
+
+// Only what the filter passed by at the last step counts as entered: a collider that
+// joined since, or moved onto the arrow since, enters as any other would.
+TEST_F(TriggerTest, WhatJoinedOrMovedInSinceTheLastStepEntersWhenAFilterLifts) {
+    for (const bool gridded : {false, true}) {
+        Application::ResetForTests();
+        Log().clear();
+        // Far off: a world big enough for the grid, none of it near the arrow.
+        if (gridded)
+            for (int i = 0; i < 30; ++i) Circle("far" + std::to_string(i), {40.0f + static_cast<float>(i), 0}, 0.2f, true, true);
+        auto* aim = Circle("aim", {20, 0}, 0.5f, true, true, 8);
+        Object("inside", {0, 0}, false)->AddComponent<CircleCollider2D>()->radius = 1;
+        GameObject* mover = Object("mover", {5, 0}, false);
+        mover->AddComponent<CircleCollider2D>()->radius = 0.5f;
+        GameObject* returner = Object("returner", {0, 0.5f}, false);
+        returner->AddComponent<CircleCollider2D>()->radius = 0.5f;
+        auto* arrow = Object("arrow", {0, 0}, false);
+        arrow->AddComponent<Rigidbody2D>();
+        auto* tip = arrow->AddComponent<CircleCollider2D>();
+        tip->radius = 0.2f;
+        tip->isTrigger = true;
+        arrow->AddComponent<AimedLog>()->aim = aim->gameObject();
+        tip->SetPairsOnlyWith(aim->gameObject());
+        returner->SetActive(false);
+        Step();
+        Destroy(aim->gameObject());
+        Step();  // the last step the filter stands; the aim goes at this frame's end
+        Object("newcomer", {0, 0}, false)->AddComponent<CircleCollider2D>()->radius = 0.5f;
+        mover->transform().SetPosition(Vector2{0.3f, 0});
+        returner->SetActive(true);
+        Step();
+        EXPECT_EQ(Log(), (Lines{"arrow>enter:mover", "arrow>enter:returner", "arrow>enter:newcomer", "arrow>stay:inside"}))
+            << (gridded ? "with the grid" : "without it");
+    }
 }
 
 class QueryTest : public vtest::PhysicsTest {
