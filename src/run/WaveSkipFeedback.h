@@ -5,7 +5,7 @@
 // the two labels cannot be had, two pooled floating texts carry the lines.
 //
 // The spawner holds one, queues the feedback when it picks the starting wave and
-// plays it (EnemySpawner::ShowWaveSkipFloatingFeedback) as the wave's entry text
+// plays it (RunTexts::ShowWaveSkipFeedback) as the wave's entry text
 // begins. Everything runs on game time, so the game speed shortens it.
 #include <string>
 #include <string_view>
