@@ -99,10 +99,11 @@ bool AutoCastManager::AutoCastSpell() {
             slot->KeepSlotLocksCurrent();
             break;
         }
+    const SpellManager::Slots& equipped = m->EquippedSlots();  // the manager's own, cleared in place
     for (int i = 0; i < SpellManagerBody::ExpectedSlots; ++i) {
         const SpellUIManager* slot = i < static_cast<int>(slotUIs.size()) ? slotUIs[static_cast<size_t>(i)].get() : nullptr;
         // The whole check only for a slot that could cast.
-        const SpellInstance* e = m->EquippedSlots()[static_cast<size_t>(i)].get();
+        const SpellInstance* e = equipped[static_cast<size_t>(i)].get();
         if (!e || e->currentCharges <= 0) continue;
         if (slot && !slot->IsSlotUnlocked()) continue;
         candidates[count++] = i;

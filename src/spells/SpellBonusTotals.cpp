@@ -39,6 +39,8 @@ enum SpellPrefix : uint16_t {
 
 }  // namespace
 
+bool SpellBonusTotals::UpToDate(const StatLedger& l) const { return l.Version() == version_ || syncing_; }
+
 void SpellBonusTotals::Sync(const StatLedger& l, const std::function<void(Moved)>& afterwards) {
     const uint64_t version = l.Version();
     if (version == version_ || syncing_) return;

@@ -28,6 +28,8 @@ public:
     // Derives the totals again when the ledger moved since the last sync, then hands
     // `afterwards` which charge rows moved; a sync asked for meanwhile does nothing.
     void Sync(const StatLedger& ledger, const std::function<void(Moved)>& afterwards = {});
+    // True when Sync would do nothing: a steady caller need not build its callback.
+    bool UpToDate(const StatLedger& ledger) const;
 
     // Whole percents (haste and cooldown in their own units), as last derived.
     float Haste() const { return haste_; }

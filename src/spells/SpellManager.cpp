@@ -262,7 +262,9 @@ int SpellManagerBody::GetEternalMaxActiveSpellSlots() const {
 // --- the ledger's terms and the charges they give -----------------------------------------------
 
 void SpellManagerBody::SyncStats() {
-    bonuses.Sync(Ledger(), [this](SpellBonusTotals::Moved moved) {
+    const StatLedger& ledger = Ledger();
+    if (bonuses.UpToDate(ledger)) return;  // a steady frame builds no callback
+    bonuses.Sync(ledger, [this](SpellBonusTotals::Moved moved) {
         if (moved.charges) RecalculateSpellMaxChargesFromTrackedBonuses();
         if (moved.fireTraps) UpdateFireTrapChargesFromSkillTree();
     });
