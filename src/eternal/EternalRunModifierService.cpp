@@ -133,7 +133,8 @@ struct State {
     }
 };
 
-State& S() {
+// Inline: the field's queries ask it several times a frame, and the call cost more than its look.
+inline __attribute__((always_inline)) State& S() {
     static State s;
     return s;
 }
