@@ -267,17 +267,15 @@ PointerHit EventSystem::RaycastUI(Vector2 screen) {
             if (!cam) continue;
             point = cam->ScreenToWorldPoint(screen);
         }
-        static std::vector<Graphic*> graphics;
-        graphics.clear();
-        UiDraw::CollectGraphics(*c, graphics);
-        for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
-            Graphic* g = *it;
-            if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;
+        Graphic* top = UiDraw::TopmostGraphic(*c, [point](Graphic* g) {
+            if (!g->raycastTarget || !g->isActiveAndEnabled()) return false;
             auto* rt = RectTransform::Of(g->gameObject());
-            if (!rt || !InsideCached(*rt, point) || (g->maskable && !InsideMasks(g->gameObject(), point))) continue;
-            if (!PanelGroup::EffectiveBlocksRaycasts(g->gameObject())) continue;
+            if (!rt || !InsideCached(*rt, point) || (g->maskable && !InsideMasks(g->gameObject(), point))) return false;
+            return PanelGroup::EffectiveBlocksRaycasts(g->gameObject());
+        });
+        if (top) {
             PointerHit hit;
-            hit.gameObject = g->gameObject();
+            hit.gameObject = top->gameObject();
             hit.isUi = true;
             hit.canvas = c;
             hit.screenPosition = screen;

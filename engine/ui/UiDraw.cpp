@@ -250,18 +250,21 @@ Kept& Fresh(const Canvas& canvas, const Canvas& batch, const RectTransform& own)
     return kept;
 }
 
-// Every graphic of the list, shown or not, with those of the canvases nested inline.
-void Graphics(const Canvas& canvas, const Canvas& batch, std::vector<Graphic*>& out) {
+// The last graphic of the list's order (graphics shown or not, with those of the canvases
+// nested inline in their places) that test takes, from the top down.
+Graphic* Topmost(const Canvas& canvas, const Canvas& batch, bool (*test)(Graphic*, void*), void* context) {
     const RectTransform* own = RectTransform::Of(canvas.gameObject());
-    if (!own) return;
-    for (const Candidate& k : Fresh(canvas, batch, *own).candidates) {
-        if (k.inlineCanvas) {
-            if (const Canvas* nested = k.inlineCanvas.get(); nested && nested->isActiveAndEnabled())
-                Graphics(*nested, batch, out);
-        } else if (Graphic* gr = k.graphic.get()) {
-            out.push_back(gr);
+    if (!own) return nullptr;
+    const Kept& kept = Fresh(canvas, batch, *own);
+    for (auto it = kept.candidates.rbegin(); it != kept.candidates.rend(); ++it) {
+        if (it->inlineCanvas) {
+            if (const Canvas* nested = it->inlineCanvas.get(); nested && nested->isActiveAndEnabled())
+                if (Graphic* hit = Topmost(*nested, batch, test, context)) return hit;
+        } else if (Graphic* gr = it->graphic.get(); gr && test(gr, context)) {
+            return gr;
         }
     }
+    return nullptr;
 }
 
 // The enabled panel groups' alphas above a list's root, nearest first, up to one that
@@ -313,11 +316,14 @@ void Collect(const Canvas& canvas, const Canvas& batch, std::vector<UiDrawItem>&
             continue;
         }
         if (const Graphic* gr = k.graphic.get()) {
-            if (!gr->isActiveAndEnabled()) continue;
+            // A panel faded out hides its graphics whatever their colours: most of a screen's
+            // list is panels not shown, and the groups are few where the graphics are many.
+            const float alpha = AlphaOf(kept, k.group, above);
+            if (alpha == 0 || !gr->isActiveAndEnabled()) continue;
             UiDrawItem item = k.item;
             const Color tint = gr->tint();
             item.color = {gr->color.r * tint.r, gr->color.g * tint.g, gr->color.b * tint.b, gr->color.a * tint.a};
-            item.color.a *= AlphaOf(kept, k.group, above);
+            item.color.a *= alpha;
             item.clipped = k.insideMask && gr->maskable;
             if (item.color.a > 0 && !(item.clipped && k.clipHides)) out.push_back(item);
         } else if (const ParticleSystem* ps = k.particles.get()) {
@@ -337,10 +343,10 @@ void UiDraw::CollectCanvas(const Canvas& canvas, std::vector<UiDrawItem>& out) {
     Collect(canvas, canvas, out);
 }
 
-void UiDraw::CollectGraphics(const Canvas& canvas, std::vector<Graphic*>& out) {
-    if (!canvas.isActiveAndEnabled()) return;
+Graphic* UiDraw::TopmostGraphic(const Canvas& canvas, bool (*test)(Graphic*, void*), void* context) {
+    if (!canvas.isActiveAndEnabled()) return nullptr;
     RectTransform::TrustedScope trust;
-    Graphics(canvas, canvas, out);
+    return Topmost(canvas, canvas, test, context);
 }
 
 uint64_t UiDraw::walkCount() { return walks; }

@@ -8,6 +8,7 @@
 // particles of a particle system on a widget, with everything needed to draw
 // it; see docs/engine/ui.md, "For renderers".
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -44,9 +45,17 @@ public:
     // Valid until the next call.
     static const std::vector<const Canvas*>& WorldCanvases();
     static void CollectCanvas(const Canvas& canvas, std::vector<UiDrawItem>& out);
-    // Every graphic of a canvas's batch in draw order, shown or not (a clear panel still
-    // takes the pointer), from the same kept lists: the hover test of every frame.
-    static void CollectGraphics(const Canvas& canvas, std::vector<Graphic*>& out);
+    // Of every graphic of a canvas's batch in draw order, shown or not (a clear panel
+    // still takes the pointer), the last that test takes (the topmost under the pointer),
+    // or null: from the same kept lists, top down, stopping at the first taken; the hover
+    // test of every frame.
+    template <class Test>
+    static Graphic* TopmostGraphic(const Canvas& canvas, Test&& test) {
+        using Fn = std::remove_reference_t<Test>;
+        return TopmostGraphic(canvas, [](Graphic* g, void* t) { return static_cast<bool>((*static_cast<Fn*>(t))(g)); },
+                              const_cast<void*>(static_cast<const void*>(&test)));
+    }
+    static Graphic* TopmostGraphic(const Canvas& canvas, bool (*test)(Graphic*, void*), void* context);
     // Canvas trees walked afresh so far (diagnostics, tests).
     static uint64_t walkCount();
 };

@@ -153,6 +153,42 @@ TEST_F(EventSystemTest, PanelGroupsDecideWhetherThePointerPassesThrough) {
     }
 }
 
+// The topmost graphic under the pointer is found from the top of the canvas's draw order
+// down, through a canvas nested inline in its place: what is drawn after the nested
+// canvas lies over it, what is before lies under.
+TEST_F(EventSystemTest, TheTopmostGraphicIsHitThroughACanvasNestedInline) {
+    Image* under = Box("Under", &canvas->transform(), {200, 200});
+    RectTransform* layerBox = Node("Layer", &canvas->transform(), {200, 200});
+    Canvas* layer = layerBox->gameObject()->AddComponent<Canvas>();
+    Image* low = Box("Low", &layerBox->transform(), {200, 200});
+    Image* high = Box("High", &layerBox->transform(), {200, 200});
+    auto* highGroup = high->gameObject()->AddComponent<PanelGroup>();
+    Image* over = Box("Over", &canvas->transform(), {200, 200});
+    struct Case {
+        const char* what;
+        bool overTakes, highBlocks, layerOn, lowTakes;
+        const char* hit;
+    };
+    const Case cases[] = {
+        {"all take the pointer", true, true, true, true, "Over"},
+        {"the one over it lets it through", false, true, true, true, "High"},
+        {"the nested canvas's top one passes it on", false, false, true, true, "Low"},
+        {"the nested canvas switched off: its widgets as the host's own", false, false, false, true, "Low"},
+        {"nothing in the nested canvas takes it", false, false, true, false, "Under"},
+    };
+    for (const Case& c : cases) {
+        over->raycastTarget = c.overTakes;
+        highGroup->blocksRaycasts = c.highBlocks;
+        layer->SetEnabled(c.layerOn);
+        low->raycastTarget = c.lowTakes;
+        UiLayout::Run();
+        PointerHit hit = EventSystem::RaycastUI(center);
+        ASSERT_TRUE(hit.gameObject.get()) << c.what;
+        EXPECT_EQ(hit.gameObject->name(), c.hit) << c.what;
+    }
+    (void)under;  // the bottom one, hit last
+}
+
 TEST_F(EventSystemTest, HigherSortingOrderCanvasIsHitFirstUpToTheLargestOrder) {
     Box("Low", &canvas->transform(), {200, 200});
     Canvas* top = PixelCanvas("Top", 32767);
