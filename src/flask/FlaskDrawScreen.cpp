@@ -239,8 +239,8 @@ void BuildFlaskDrawScreen(FlaskManagerBody* flask, engine::Transform* canvas) {
     }
     if (auto* bar = ButtonHighlightManager::Instance)
         if (bar->mainToggles.size() > 3 && bar->mainToggles[3])
-            flask->inventoryButton = engine::RectTransform::Of(bar->mainToggles[3]->gameObject());
-    v.spiritMothCardDropTarget = flask->inventoryButton;
+            flask->links.SetInventoryButton(engine::RectTransform::Of(bar->mainToggles[3]->gameObject()));
+    v.spiritMothCardDropTarget = flask->links.InventoryButton();
     flask->drawPanel.Bind(std::move(v));
     panel->gameObject()->SetActive(false);
 }

@@ -82,11 +82,11 @@ bool FlaskManagerBody::ShouldUseDynamicSoulChargeCapacity() const {
 }
 
 bool FlaskManagerBody::CanAffordCardSpawn(int total) const {
-    if (!bank_) return false;
-    return total >= std::max(1, bank_->CapacityPerSlider);
+    if (!Bank()) return false;
+    return total >= std::max(1, Bank()->CapacityPerSlider);
 }
 
-bool FlaskManagerBody::HasAvailableDrawCharge() const { return bank_ && CanAffordCardSpawn(bank_->Total); }
+bool FlaskManagerBody::HasAvailableDrawCharge() const { return Bank() && CanAffordCardSpawn(Bank()->Total); }
 
 bool FlaskManagerBody::IsGambleCardUnlocked() const {
     const int upTo = std::min<int>(level.Current(), static_cast<int>(levelConfigs.size()));
@@ -168,19 +168,19 @@ int FlaskManagerBody::GetSoulChargeCapacityForLevelIndex(int index) const {
 }
 
 void FlaskManagerBody::SetSoulChargeCapacity(int capacity, bool updateUi) {
-    if (!bank_) return;
+    if (!Bank()) return;
     capacity = std::max(1, capacity);
-    if (capacity == bank_->CapacityPerSlider) {
+    if (capacity == Bank()->CapacityPerSlider) {
         ApplySliderMaxValues();
         return;
     }
-    bank_->CapacityPerSlider = capacity;
+    Bank()->CapacityPerSlider = capacity;
     // The souls stay: the same total reads as a larger or smaller part of a charge.
-    const long long cap = static_cast<long long>(capacity) * std::max(1, bank_->MaxSlots);
-    if (bank_->Total > cap) bank_->SetTotal(static_cast<int>(cap));
+    const long long cap = static_cast<long long>(capacity) * std::max(1, Bank()->MaxSlots);
+    if (Bank()->Total > cap) Bank()->SetTotal(static_cast<int>(cap));
     ApplySliderMaxValues();
     if (updateUi) {
-        UpdateAllSliders(bank_->Total);
+        UpdateAllSliders(Bank()->Total);
         UpdateForceFieldState();
     }
 }
@@ -193,7 +193,7 @@ void FlaskManagerBody::UpdateSliderMaxValueForLevel() {
 }
 
 void FlaskManagerBody::RefreshDynamicSoulCapacityIfNeeded(bool force) {
-    if (!ShouldUseDynamicSoulChargeCapacity() || !bank_ || levelConfigs.empty()) return;
+    if (!ShouldUseDynamicSoulChargeCapacity() || !Bank() || levelConfigs.empty()) return;
     const int index = std::clamp(level.Current() - 1, 0, static_cast<int>(levelConfigs.size()) - 1);
     const int world = GetPacingWorldNumber();
     const float m = GetMinutesPerChargeForLevelIndex(index);
@@ -223,28 +223,28 @@ int FlaskManagerBody::GetEffectiveSoulBankMaxSlots(int baseSlots) const {
 }
 
 void FlaskManagerBody::ApplyChargesForCurrentLevel(bool clampTotal, bool updateUi) {
-    if (!bank_) return;
+    if (!Bank()) return;
     level.SetUnlockedCharges(GetTotalSlotsForLevel(level.Current()));
     const int effective = GetEffectiveSoulBankMaxSlots(level.UnlockedCharges());
     gauge.ShowSideHolders(effective, true);
-    bank_->MaxSlots = effective;
-    if (clampTotal && bank_->CapacityPerSlider >= 1 && bank_->Total > bank_->MaxTotal()) bank_->SetTotal(bank_->MaxTotal());
+    Bank()->MaxSlots = effective;
+    if (clampTotal && Bank()->CapacityPerSlider >= 1 && Bank()->Total > Bank()->MaxTotal()) Bank()->SetTotal(Bank()->MaxTotal());
     if (updateUi) {
-        UpdateAllSliders(bank_->Total);
+        UpdateAllSliders(Bank()->Total);
         UpdateForceFieldState();
     }
 }
 
 void FlaskManagerBody::UnlockNextCharge() {
-    if (IsEternalWaveActive() || !bank_) return;
+    if (IsEternalWaveActive() || !Bank()) return;
     if (level.UnlockedCharges() >= GetMaxVisibleSoulBankSlots()) return;
     gauge.EmptySide(static_cast<size_t>(level.UnlockedCharges()) - 1);
     level.UnlockOneMoreCharge();
     // The level's sum of extra charges holds it from here; the count shown follows.
-    bank_->MaxSlots = GetEffectiveSoulBankMaxSlots(level.UnlockedCharges());
-    gauge.ShowSideHolders(bank_->MaxSlots, false);
-    if (bank_->CapacityPerSlider >= 1 && bank_->Total > bank_->MaxTotal()) bank_->SetTotal(bank_->MaxTotal());
-    UpdateAllSliders(bank_->Total);
+    Bank()->MaxSlots = GetEffectiveSoulBankMaxSlots(level.UnlockedCharges());
+    gauge.ShowSideHolders(Bank()->MaxSlots, false);
+    if (Bank()->CapacityPerSlider >= 1 && Bank()->Total > Bank()->MaxTotal()) Bank()->SetTotal(Bank()->MaxTotal());
+    UpdateAllSliders(Bank()->Total);
     UpdateForceFieldState();
 }
 
@@ -255,11 +255,11 @@ void FlaskManagerBody::ResetForPrestige() {
     refill.ForgetForPrestige();
     FlaskSaveKeys::HasAscendedOnce.Set(true);
     MyGame::PPAdapter::Save();
-    if (bank_) {
-        bank_->ResetSouls();
+    if (Bank()) {
+        Bank()->ResetSouls();
         ApplyChargesForCurrentLevel(true, true);
         UpdateSliderMaxValueForLevel();
-        UpdateAllSliders(bank_->Total);
+        UpdateAllSliders(Bank()->Total);
         UpdateForceFieldState();
     }
     RemovePointer();
@@ -268,62 +268,62 @@ void FlaskManagerBody::ResetForPrestige() {
 // --- souls in -------------------------------------------------------------------------
 
 int FlaskManagerBody::GetCollectedSoulParticleGrant() {
-    const bool scaled = scaleSoulEventParticlesByChargeCapacity && bank_ && bank_->CapacityPerSlider > 0 &&
+    const bool scaled = scaleSoulEventParticlesByChargeCapacity && Bank() && Bank()->CapacityPerSlider > 0 &&
                         GetHooks().soulEventScalingActive && GetHooks().soulEventScalingActive();
     if (!scaled) return soulEventCarry.Plain();
     int drops = GetHooks().expectedSoulEventDrops ? GetHooks().expectedSoulEventDrops() : 0;
     if (drops < 1) drops = std::max(1, soulEventFallbackExpectedSoulDrops);
     const float raw = std::max(0.05f, soulEventTargetChargeProgress) *
-                      static_cast<float>(std::max(1, bank_->CapacityPerSlider)) / static_cast<float>(drops);
+                      static_cast<float>(std::max(1, Bank()->CapacityPerSlider)) / static_cast<float>(drops);
     return soulEventCarry.Take(raw);
 }
 
 void FlaskManagerBody::AddSoul() {
     if (IsEternalWaveActive()) return;
     RefreshDynamicSoulCapacityIfNeeded(true);
-    if (!bank_ || bank_->IsFull()) return;
+    if (!Bank() || Bank()->IsFull()) return;
     const int grant = GetCollectedSoulParticleGrant();
     if (grant <= 0) return;
-    bank_->Add(grant);
+    Bank()->Add(grant);
     FlashSoulFeedback();
     UpdateForceFieldState();
 }
 
 void FlaskManagerBody::AddSoulsFromBoss() {
-    if (IsEternalWaveActive() || !bank_) return;
+    if (IsEternalWaveActive() || !Bank()) return;
     const int amount = GetBossSoulRewardForCurrentWorld();
     if (amount <= 0) return;
-    bank_->Add(std::min(amount, std::max(0, bank_->MaxTotal() - bank_->Total)));
+    Bank()->Add(std::min(amount, std::max(0, Bank()->MaxTotal() - Bank()->Total)));
     FlashSoulFeedback();
-    UpdateAllSliders(bank_->Total);
+    UpdateAllSliders(Bank()->Total);
     UpdateForceFieldState();
 }
 
 engine::Routine FlaskManagerBody::AnimateAddSouls(int amount) {
-    if (IsEternalWaveActive() || amount < 1 || !bank_) co_return;
+    if (IsEternalWaveActive() || amount < 1 || !Bank()) co_return;
     RefreshDynamicSoulCapacityIfNeeded(true);
-    const long long room = static_cast<long long>(bank_->CapacityPerSlider) * bank_->MaxSlots - bank_->Total;
+    const long long room = static_cast<long long>(Bank()->CapacityPerSlider) * Bank()->MaxSlots - Bank()->Total;
     const int grant = static_cast<int>(std::min<long long>(amount, room));
     if (grant <= 0) co_return;
     // The gauge counts the souls up on its own; the bank holds the whole grant at once.
     UnsubscribeFromBank();
-    const int from = bank_->Total;
-    bank_->Add(grant);
-    const int to = bank_->Total;
-    if (sliderButton) sliderButton->interactable = false;
+    const int from = Bank()->Total;
+    Bank()->Add(grant);
+    const int to = Bank()->Total;
+    links.SetTapInteractable(false);
     const float duration = 1.42f;
     float elapsed = 0;
     while (elapsed < duration) {
         co_await engine::NextFrame{};
-        if (!bank_) co_return;
+        if (!Bank()) co_return;
         elapsed += engine::Time::deltaTime();
         const float t = engine::Evaluate(engine::Ease::OutQuad, std::clamp(elapsed / duration, 0.0f, 1.0f));
         const int shown = static_cast<int>(engine::Mathf::RoundHalfToEven(from + static_cast<double>(to - from) * t));
         UpdateAllSliders(shown);
         UpdateSoulPresentationForTotal(shown, false);
     }
-    UpdateAllSliders(bank_->Total);
-    UpdateSoulPresentationForTotal(bank_->Total, false);
+    UpdateAllSliders(Bank()->Total);
+    UpdateSoulPresentationForTotal(Bank()->Total, false);
     SetSliderButtonInteractable(true);
     SubscribeToBank();
     FlashSoulFeedback();
@@ -331,17 +331,17 @@ engine::Routine FlaskManagerBody::AnimateAddSouls(int amount) {
 }
 
 void FlaskManagerBody::GrantFullDrawChargeReward() {
-    if (!bank_) return;
+    if (!Bank()) return;
     if (IsEternalWaveActive()) {
         GrantEternalCharges(1);
         SyncEternalRefillTimerWithChargeState();
         return;
     }
     RefreshDynamicSoulCapacityIfNeeded(true);
-    if (bank_->IsFull()) return;
-    bank_->Add(std::max(1, bank_->CapacityPerSlider));
+    if (Bank()->IsFull()) return;
+    Bank()->Add(std::max(1, Bank()->CapacityPerSlider));
     FlashSoulFeedback();
-    UpdateAllSliders(bank_->Total);
+    UpdateAllSliders(Bank()->Total);
     UpdateForceFieldState();
 }
 
@@ -385,10 +385,10 @@ float FlaskManagerBody::GetBossSoulRewardPercentForCurrentWorld() const {
 }
 
 int FlaskManagerBody::GetBossSoulRewardForCurrentWorld() {
-    if (IsEternalWaveActive() || !bank_) return 0;
+    if (IsEternalWaveActive() || !Bank()) return 0;
     RefreshDynamicSoulCapacityIfNeeded(true);
     const double souls = static_cast<double>(GetBossSoulRewardPercent01ForWorld(GetPacingWorldNumber())) *
-                         static_cast<double>(bank_->CapacityPerSlider);
+                         static_cast<double>(Bank()->CapacityPerSlider);
     return std::max(1, engine::Mathf::SaturatingCast<int>(engine::Mathf::RoundHalfToEven(souls)));
 }
 
@@ -397,7 +397,7 @@ float FlaskManagerBody::GetExpectedSoulIncomePerMinute(int world) const {
 }
 
 double FlaskManagerBody::GetExpectedOfflineSoulIncomePerMinute(bool includeTemporarySoulChance) const {
-    if (!bank_) return 0;
+    if (!Bank()) return 0;
     double rate = GetExpectedEnemyKillsPerMinute(GetPacingWorldNumber());
     if (RunView* run = RunView::Current()) {
         const int world = GetPacingWorldNumber();
@@ -421,7 +421,7 @@ double FlaskManagerBody::GetExpectedOfflineSoulIncomePerMinute(bool includeTempo
 
 int FlaskManagerBody::CalculateOfflineSoulsForMinutes(double minutesAway, float efficiency,
                                                   double temporarySoulChanceMinutes) {
-    if (IsEternalWaveActive() || !bank_ || !(minutesAway > 0)) return 0;
+    if (IsEternalWaveActive() || !Bank() || !(minutesAway > 0)) return 0;
     RefreshDynamicSoulCapacityIfNeeded(true);
     const double away = std::max(0.0, minutesAway);
     const double buffed = std::min(away, std::max(0.0, temporarySoulChanceMinutes));
@@ -436,9 +436,9 @@ int FlaskManagerBody::CalculateOfflineSoulsForMinutes(double minutesAway, float 
 
 bool FlaskManagerBody::TryGetTimeUntilDrawChargesFull(engine::TimeSpan& time) {
     time = engine::TimeSpan::Zero;
-    if (!bank_ || bank_->CapacityPerSlider <= 0 || bank_->MaxSlots <= 0) return false;
+    if (!Bank() || Bank()->CapacityPerSlider <= 0 || Bank()->MaxSlots <= 0) return false;
     if (!IsEternalWaveActive()) RefreshDynamicSoulCapacityIfNeeded(true);
-    const int missing = bank_->MaxTotal() - bank_->Total;
+    const int missing = Bank()->MaxTotal() - Bank()->Total;
     if (missing <= 0) return false;
     if (IsEternalWaveActive()) return TryGetTimeUntilEternalDrawChargesFull(missing, time, EternalNow());
     const double rate = std::max(0.0, GetExpectedOfflineSoulIncomePerMinute(true));
@@ -458,38 +458,38 @@ int FlaskManagerBody::GetEternalStatWorldNumber(int fallbackWorld) const {
     return std::max(1, fallbackWorld);
 }
 
-int FlaskManagerBody::GetEternalMaxSoulTotal() const { return bank_ ? std::max(0, bank_->MaxTotal()) : 0; }
+int FlaskManagerBody::GetEternalMaxSoulTotal() const { return Bank() ? std::max(0, Bank()->MaxTotal()) : 0; }
 
 int FlaskManagerBody::GetEternalOpeningSoulTotal() const {
-    if (!bank_) return 0;
-    const int charges = IsEternalWaveActive() ? std::max(1, level.UnlockedCharges()) : std::max(1, bank_->MaxSlots);
-    return charges * bank_->CapacityPerSlider;
+    if (!Bank()) return 0;
+    const int charges = IsEternalWaveActive() ? std::max(1, level.UnlockedCharges()) : std::max(1, Bank()->MaxSlots);
+    return charges * Bank()->CapacityPerSlider;
 }
 
 bool FlaskManagerBody::IsEternalSoulBankFull() const {
     const int max = GetEternalMaxSoulTotal();
-    return !bank_ || max <= 0 || bank_->Total >= max;
+    return !Bank() || max <= 0 || Bank()->Total >= max;
 }
 
 void FlaskManagerBody::GrantEternalCharges(int charges) {
-    if (charges < 1 || !bank_) return;
-    const int missing = GetEternalMaxSoulTotal() - bank_->Total;
+    if (charges < 1 || !Bank()) return;
+    const int missing = GetEternalMaxSoulTotal() - Bank()->Total;
     if (missing < 1) return;
-    const int per = std::max(1, bank_->CapacityPerSlider);
+    const int per = std::max(1, Bank()->CapacityPerSlider);
     const int needed = std::max(1, (missing + per - 1) / per);
     const long long add = std::min<long long>(missing, static_cast<long long>(per) * std::min(charges, needed));
     if (add <= 0) return;
-    bank_->Add(static_cast<int>(add));
-    UpdateAllSliders(bank_->Total);
+    Bank()->Add(static_cast<int>(add));
+    UpdateAllSliders(Bank()->Total);
     UpdateForceFieldState();
 }
 
 void FlaskManagerBody::GrantEternalFullRefill() {
-    if (!bank_) return;
+    if (!Bank()) return;
     const int opening = GetEternalOpeningSoulTotal();
     if (opening <= 0) return;
-    bank_->SetTotal(opening);
-    UpdateAllSliders(bank_->Total);
+    Bank()->SetTotal(opening);
+    UpdateAllSliders(Bank()->Total);
     UpdateForceFieldState();
     refill.Clear();
 }
@@ -500,7 +500,7 @@ engine::DateTime FlaskManagerBody::EternalNow() {
 }
 
 void FlaskManagerBody::SyncEternalRefillTimerWithChargeState() {
-    if (!IsEternalWaveActive() || !eternalHourlyRefillEnabled || !bank_) return;
+    if (!IsEternalWaveActive() || !eternalHourlyRefillEnabled || !Bank()) return;
     if (IsEternalSoulBankFull()) refill.Clear();
     else refill.Ensure(Tuning(), EternalNow());
 }
@@ -508,21 +508,21 @@ void FlaskManagerBody::SyncEternalRefillTimerWithChargeState() {
 void FlaskManagerBody::TickEternalHourlyRefill() { TickEternalHourlyRefill(EternalNow()); }
 
 void FlaskManagerBody::TickEternalHourlyRefill(engine::DateTime now) {
-    if (!IsEternalWaveActive() || !eternalHourlyRefillEnabled || !bank_) return;
+    if (!IsEternalWaveActive() || !eternalHourlyRefillEnabled || !Bank()) return;
     refill.Tick(*this, Tuning(), now);
 }
 
 bool FlaskManagerBody::TryGetTimeUntilEternalDrawChargesFull(int missingSouls, engine::TimeSpan& time,
                                                              engine::DateTime now) const {
-    if (!bank_) {
+    if (!Bank()) {
         time = engine::TimeSpan::Zero;
         return false;
     }
-    return refill.TryGetTimeUntilFull(Tuning(), missingSouls, bank_->CapacityPerSlider, time, now);
+    return refill.TryGetTimeUntilFull(Tuning(), missingSouls, Bank()->CapacityPerSlider, time, now);
 }
 
 void FlaskManagerBody::UpdateEternalRefillOverlay(engine::DateTime now) {
-    refill.UpdateOverlay(Tuning(), now, IsEternalWaveActive() && bank_ && !CanAffordCardSpawn(bank_->Total));
+    refill.UpdateOverlay(Tuning(), now, IsEternalWaveActive() && Bank() && !CanAffordCardSpawn(Bank()->Total));
 }
 
 void FlaskManagerBody::NormalizeEternalMythicEffectsConfig() {
@@ -536,7 +536,7 @@ void FlaskManagerBody::NormalizeEternalMythicEffectsConfig() {
 }
 
 void FlaskManagerBody::InitEternalFlaskOnCreate() {
-    if (!IsEternalWaveActive() || !bank_) return;
+    if (!IsEternalWaveActive() || !Bank()) return;
     // A new eternal run's flask starts full, once.
     const bool pending = FlaskSaveKeys::EternalInitialChargeRefillPending.Get() == 1;
     int seen = FlaskSaveKeys::EternalInitialFlaskInitSeen.Has() ? FlaskSaveKeys::EternalInitialFlaskInitSeen.Get()
@@ -553,7 +553,7 @@ void FlaskManagerBody::InitEternalFlaskOnCreate() {
         // Only a run that is still before its practice phase starts full here; a session
         // resumed later keeps the charges it had.
         if (EternalWaveSession::HasActiveSession() && RunSaves::EternalWaveDummyIntroPending.Get() == 1 &&
-            level.DrawsThisLevel() == 0 && bank_->Total < GetEternalMaxSoulTotal())
+            level.DrawsThisLevel() == 0 && Bank()->Total < GetEternalMaxSoulTotal())
             GrantEternalFullRefill();
         FlaskSaveKeys::EternalInitialFlaskInitSeen.Set(1);
         MyGame::PPAdapter::Save();
@@ -576,11 +576,11 @@ FlaskManagerBody::EternalDrawPlan FlaskManagerBody::BuildEternalDrawPlan() {
 
 // --- the gauge ------------------------------------------------------------------------
 
-void FlaskManagerBody::ApplySliderMaxValues() { gauge.ApplyMaxValues(bank_ ? bank_->CapacityPerSlider : 0); }
+void FlaskManagerBody::ApplySliderMaxValues() { gauge.ApplyMaxValues(Bank() ? Bank()->CapacityPerSlider : 0); }
 
 void FlaskManagerBody::UpdateAllSliders(int total) {
-    if (!gauge.HasSoulSlider() || !bank_) return;
-    gauge.ShowTotal(total, bank_->CapacityPerSlider, openDraw.HeldByMoth() || CanAffordCardSpawn(total),
+    if (!gauge.HasSoulSlider() || !Bank()) return;
+    gauge.ShowTotal(total, Bank()->CapacityPerSlider, openDraw.HeldByMoth() || CanAffordCardSpawn(total),
                     Tuning());
 }
 
@@ -588,7 +588,7 @@ void FlaskManagerBody::UpdateSoulPresentationForTotal(int total, bool updateButt
     UpdateGlobeSpawnEffect(total);
     if (updateButton) SetSliderButtonInteractable(true);
     RefreshTooltip();
-    pointer.Want(bank_ && total >= bank_->CapacityPerSlider && enableLegacyFlaskOnboardingPointer &&
+    pointer.Want(Bank() && total >= Bank()->CapacityPerSlider && enableLegacyFlaskOnboardingPointer &&
                      !HasAscendedOnce() && level.Current() == 1,
                  enableLegacyFlaskOnboardingPointer);
 }
@@ -598,25 +598,25 @@ void FlaskManagerBody::UpdateGlobeSpawnEffect(int total) {
 }
 
 std::string FlaskManagerBody::GetSoulsTooltipText() const {
-    if (!bank_) return "0%";
-    if (CanAffordCardSpawn(bank_->Total)) return "100%";
-    const double ratio = static_cast<double>(bank_->Total) / std::max(1, bank_->CapacityPerSlider);
+    if (!Bank()) return "0%";
+    if (CanAffordCardSpawn(Bank()->Total)) return "100%";
+    const double ratio = static_cast<double>(Bank()->Total) / std::max(1, Bank()->CapacityPerSlider);
     const int percent = std::clamp(static_cast<int>(std::floor(ratio * 100.0)), 0, 99);
     return fmt::format("{}%", percent);
 }
 
 engine::Transform* FlaskManagerBody::TooltipAnchor() {
-    return sliderButton ? &sliderButton->transform() : &transform();
+    return links.TooltipAnchor(transform());
 }
 
 void FlaskManagerBody::RefreshTooltip() {
     TooltipSystem* tooltip = TooltipSystem::Instance;
-    if (!tooltip || !bank_ || !tooltip->IsVisible()) return;
+    if (!tooltip || !Bank() || !tooltip->IsVisible()) return;
     tooltip->TryUpdate(GetSoulsTooltipText(), TooltipAnchor(), notEnoughSoulsTooltipOffset);
 }
 
 void FlaskManagerBody::OnFlaskTapped() {
-    if (!bank_ || IsBusy()) return;
+    if (!Bank() || IsBusy()) return;
     if (HasAvailableDrawCharge() && GetHooks().drawRequested) {
         GetHooks().drawRequested();
         return;
@@ -625,23 +625,22 @@ void FlaskManagerBody::OnFlaskTapped() {
 }
 
 void FlaskManagerBody::UpdateForceFieldState() {
-    if (bank_) gauge.UpdateForceField(bank_->Total, bank_->CapacityPerSlider, bank_->MaxSlots);
+    if (Bank()) gauge.UpdateForceField(Bank()->Total, Bank()->CapacityPerSlider, Bank()->MaxSlots);
 }
 
 void FlaskManagerBody::FlashSoulFeedback() { gauge.Flash(Tuning()); }
 
 void FlaskManagerBody::SetSliderButtonInteractable(bool interactable) {
-    if (!sliderButton) return;
-    sliderButton->interactable = interactable && !openDraw.Dealing() && !openDraw.HeldByMoth();
+    links.SetTapInteractable(interactable && !openDraw.Dealing() && !openDraw.HeldByMoth());
 }
 
 void FlaskManagerBody::ApplySpiritMothLockVisuals() {
     if (openDraw.HeldByMoth()) {
         gauge.HoldGlowOn();
-        if (sliderButton) sliderButton->interactable = false;
+        links.SetTapInteractable(false);
         return;
     }
-    UpdateGlobeSpawnEffect(bank_ ? bank_->Total : 0);
+    UpdateGlobeSpawnEffect(Bank() ? Bank()->Total : 0);
     SetSliderButtonInteractable(true);
 }
 
@@ -657,7 +656,7 @@ void FlaskManagerBody::EndSpiritMothAnimationLock() {
 
 engine::Routine FlaskManagerBody::DelayedUpdateSliders(float seconds) {
     co_await engine::WaitForSeconds(seconds);
-    if (bank_) UpdateAllSliders(bank_->Total);
+    if (Bank()) UpdateAllSliders(Bank()->Total);
     UpdateForceFieldState();
 }
 
@@ -668,9 +667,9 @@ void FlaskManagerBody::RemovePointer() { pointer.Remove(); }
 // --- life -----------------------------------------------------------------------------
 
 void FlaskManagerBody::SubscribeToBank() {
-    if (!bank_) return;
-    sliderSub_ = bank_->OnChanged.Subscribe([this](int total) { UpdateAllSliders(total); });
-    presentationSub_ = bank_->OnChanged.Subscribe([this](int total) { HandleSliderChanged(total); });
+    if (!Bank()) return;
+    sliderSub_ = Bank()->OnChanged.Subscribe([this](int total) { UpdateAllSliders(total); });
+    presentationSub_ = Bank()->OnChanged.Subscribe([this](int total) { HandleSliderChanged(total); });
 }
 
 void FlaskManagerBody::UnsubscribeFromBank() {
@@ -683,22 +682,22 @@ void FlaskManagerBody::Awake() {
         duplicate_ = true;
         return;
     }
-    if (sliderButton) clickSub_ = sliderButton->onClick.Subscribe([this] { OnFlaskTapped(); });
-    bank_ = SoulBank::Instance;
-    if (!bank_) return;
+    if (engine::Button* tap = links.TapTarget()) clickSub_ = tap->onClick.Subscribe([this] { OnFlaskTapped(); });
+    links.SetBank(SoulBank::Instance);
+    if (!Bank()) return;
     level.Load(static_cast<int>(levelConfigs.size()), IsEternalWaveActive());
     ApplyChargesForCurrentLevel(false, false);
     UpdateSliderMaxValueForLevel();
     ApplyChargesForCurrentLevel(true, true);
-    sliderSub_ = bank_->OnChanged.Subscribe([this](int total) { UpdateAllSliders(total); });
-    bank_->Load();
+    sliderSub_ = Bank()->OnChanged.Subscribe([this](int total) { UpdateAllSliders(total); });
+    Bank()->Load();
     RefundUnkeptDraw();
     level.LoadDrawCount(IsEternalWaveActive());
     NormalizeEternalMythicEffectsConfig();
     InitEternalFlaskOnCreate();
     gauge.ResetFeedback(Tuning());
     rarityRoll.Load();
-    presentationSub_ = bank_->OnChanged.Subscribe([this](int total) { HandleSliderChanged(total); });
+    presentationSub_ = Bank()->OnChanged.Subscribe([this](int total) { HandleSliderChanged(total); });
     // The draw screen starts closed, its toggles wired and its controls transparent.
     if (DrawViews().spawnPanel) DrawViews().spawnPanel->SetActive(false);
     drawPanel.InitViewToggles(*this);
@@ -722,12 +721,12 @@ void FlaskManagerBody::OnEnable() {
         ApplyChargesForCurrentLevel(true, true);
         SyncEternalRefillTimerWithChargeState();
     });
-    if (!bank_) bank_ = SoulBank::Instance;
-    if (!bank_) return;
+    if (!Bank()) links.SetBank(SoulBank::Instance);
+    if (!Bank()) return;
     SubscribeToBank();
     ApplyChargesForCurrentLevel(true, true);
-    UpdateAllSliders(bank_->Total);
-    UpdateSoulPresentationForTotal(bank_->Total, true);
+    UpdateAllSliders(Bank()->Total);
+    UpdateSoulPresentationForTotal(Bank()->Total, true);
 }
 
 void FlaskManagerBody::OnDisable() {
@@ -766,7 +765,7 @@ void FlaskManagerBody::OnDestroy() {
 void FlaskManagerBody::OnApplicationQuit() {
     if (duplicate_) return;
     if (IsEternalWaveActive() && eternalHourlyRefillEnabled) SyncEternalRefillTimerWithChargeState();
-    if (bank_) bank_->Save();
+    if (Bank()) Bank()->Save();
 }
 
 // --- the draw's rates, its screen and its level ---------------------------------------
@@ -818,7 +817,7 @@ void FlaskManagerBody::ApplyLegendaryPityBonusIfNeeded(bool legendaryDrawn, floa
 }
 
 void FlaskManagerBody::ShowNotEnoughSoulsTooltip() {
-    if (IsEternalWaveActive() || !bank_) return;
+    if (IsEternalWaveActive() || !Bank()) return;
     if (TooltipSystem* tooltip = TooltipSystem::Instance)
         tooltip->Show(GetSoulsTooltipText(), TooltipAnchor(), notEnoughSoulsTooltipOffset, true);
 }
@@ -842,7 +841,7 @@ void FlaskManagerBody::CheckForLevelUp() {
             ApplyChargesForCurrentLevel(true, false);
             UpdateSliderMaxValueForLevel();
             RefreshDynamicSoulCapacityIfNeeded(true);
-            if (bank_) UpdateAllSliders(bank_->Total);
+            if (Bank()) UpdateAllSliders(Bank()->Total);
             UpdateForceFieldState();
             drawPanel.ShowLevelUpText(*this);
         }
@@ -860,10 +859,10 @@ void FlaskManagerBody::GrowPityAfterBatch(bool legendaryDealt) {
 
 void FlaskManagerBody::RefundUnkeptDraw() {
     int owed = 0;
-    if (!bank_ || !FlaskOpenDraw::Owed(owed)) return;
+    if (!Bank() || !FlaskOpenDraw::Owed(owed)) return;
     MyGame::SaveChange change;
     // A refused write (a slot switch running) keeps the note for the next start.
-    if (owed > 0 && !bank_->Add(owed)) return;
+    if (owed > 0 && !Bank()->Add(owed)) return;
     FlaskOpenDraw::DropOwed();
     engine::Log::Info("[FlaskManager] A draw dealt but never kept gave back its " + std::to_string(owed) + " souls.");
 }

@@ -18,6 +18,7 @@
 //   FlaskDrawPanel.h      the draw screen around the cards: its objects, tabs, views, layouts, fades
 //   FlaskLevel.h          the level, the draws towards the next and the charges it opened
 //   FlaskOpenDraw.h       the open draw: dealing, the moth's hold, its cards, what it owes
+//   FlaskSceneLinks.h     the tap target, the inventory button and the soul bank the scene hands
 //
 // The rest of the class is split by concern over several sources:
 //   FlaskManager.cpp     queries, pacing, souls in, the gauge, the eternal slot, the frame
@@ -43,6 +44,7 @@
 #include "flask/FlaskOnboardingPointer.h"
 #include "flask/FlaskOpenDraw.h"
 #include "flask/FlaskRarityRoll.h"
+#include "flask/FlaskSceneLinks.h"
 #include "flask/FlaskSoulEventCarry.h"
 
 namespace engine {
@@ -77,11 +79,11 @@ public:
     const FlaskTuning& Tuning() const override { return *this; }
     void SetTuning(const FlaskTuning& tuning) override { static_cast<FlaskTuning&>(*this) = tuning; }
 
-    // The scene's tap target and the bottom bar's inventory button (the flask's scene parts).
-    engine::Ref<engine::Button> sliderButton;
-    engine::Ref<engine::RectTransform> inventoryButton;
-    engine::Button* SliderButton() const override { return sliderButton.get(); }
-    engine::RectTransform* InventoryButton() const override { return inventoryButton.get(); }
+    // The scene's tap target, the bottom bar's inventory button (both handed by the flask's
+    // scene parts) and the soul bank.
+    FlaskSceneLinks links;
+    engine::Button* SliderButton() const override { return links.TapTarget(); }
+    engine::RectTransform* InventoryButton() const override { return links.InventoryButton(); }
 
     // --- pacing and capacity ---
     FlaskLevel level;
@@ -256,10 +258,10 @@ private:
     void ClearDealtCards() override { ClearCardContainers(); }
     // The open draw's questions.
     FlaskManager* Flask() override { return this; }
-    SoulBank* Bank() const override { return bank_; }
+    SoulBank* Bank() const override { return links.Bank(); }
     FlaskDrawPanel& Panel() override { return drawPanel; }
-    engine::Button* TapTarget() const override { return sliderButton.get(); }
-    engine::RectTransform* KeptCardTarget() const override { return inventoryButton.get(); }
+    engine::Button* TapTarget() const override { return links.TapTarget(); }
+    engine::RectTransform* KeptCardTarget() const override { return links.InventoryButton(); }
     void KeepRefillRunning() override;
     void ShowDrawScreen() override { ShowSpawnPanel(); }
     Rarity RollRarity() override { return GetRandomRarityWithPityAndLevel(); }
@@ -268,7 +270,6 @@ private:
     void CountDraw() override { level.CountDraw(); }
     int DrawsThisLevel() const override { return level.DrawsThisLevel(); }
 
-    SoulBank* bank_ = nullptr;
     engine::Subscription sliderSub_, presentationSub_, modifierSub_, clickSub_;
     bool duplicate_ = false;
 };

@@ -162,7 +162,7 @@ engine::RectTransform* BuildGauge(FlaskManagerBody* flask, engine::Transform* ca
     auto* button = bottle->gameObject()->AddComponent<engine::Button>();
     button->SetTargetGraphic(bottle);
     button->transition = engine::SelectableTransition::None;
-    flask->sliderButton = button;
+    flask->links.SetTapTarget(button);
     views.brightnessFeedbackImage = bottle;
 
     engine::Slider* first = GaugeSlider("SoulSlider", &bottle->transform(), {0, -6}, {size.x - 30, size.y - 42},

@@ -111,7 +111,7 @@ TEST_F(ArtifactOffer, APressWithAChargeLeftOpensOnlyAfterItsDrawSettledAndTheFla
     AddArtifacts(3);
     // Two charges: the draw leaves one, so the offer stays shut.
     Charges(2);
-    ASSERT_TRUE(UiTestDriver::Click(flask->sliderButton->gameObject()));
+    ASSERT_TRUE(UiTestDriver::Click(flask->SliderButton()->gameObject()));
     ASSERT_EQ(startedCount, 1);
     EXPECT_FALSE(offer->isOpen);
     DrawAndKeepFirst();
@@ -121,7 +121,7 @@ TEST_F(ArtifactOffer, APressWithAChargeLeftOpensOnlyAfterItsDrawSettledAndTheFla
 
     // One charge: once the draw has settled, the offer waits 0.42 s and flies out.
     Charges(1);
-    ASSERT_TRUE(UiTestDriver::Click(flask->sliderButton->gameObject()));
+    ASSERT_TRUE(UiTestDriver::Click(flask->SliderButton()->gameObject()));
     ASSERT_EQ(startedCount, 2);
     DrawAndKeepFirst();
     double settledAt = -1;
@@ -166,7 +166,7 @@ TEST_F(ArtifactOffer, APressWithAChargeLeftOpensOnlyAfterItsDrawSettledAndTheFla
 
     // A press on the empty flask opens it straight away.
     bank->SetTotal(0);
-    ASSERT_TRUE(UiTestDriver::Click(flask->sliderButton->gameObject()));
+    ASSERT_TRUE(UiTestDriver::Click(flask->SliderButton()->gameObject()));
     EXPECT_EQ(startedCount, 2) << "no draw without a charge";
     EXPECT_TRUE(offer->isOpen);
     EXPECT_FALSE(offer->openHintObject->activeSelf());
@@ -240,7 +240,7 @@ TEST_F(ArtifactOffer, AnOutsidePressClosesItButNotOneOnThePanelOrTheFlask) {
     UiTestDriver::ClickAt(UiTestDriver::ScreenCenterOf(offer->artifactChargesLeftText->gameObject()));
     Frame();
     EXPECT_TRUE(offer->isOpen) << "a press on the panel";
-    UiTestDriver::Click(flask->sliderButton->gameObject());
+    UiTestDriver::Click(flask->SliderButton()->gameObject());
     Frame();
     EXPECT_TRUE(offer->isOpen) << "a press on the flask";
     UiTestDriver::ClickAt({150, engine::Screen::height() * 0.5f});

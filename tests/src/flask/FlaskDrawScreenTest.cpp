@@ -79,7 +79,7 @@ protected:
 TEST_F(FlaskDraw, ATapDealsThreeCardsAndTheKeptOneGoesToTheArmory) {
     FillOneCharge();
     const size_t owned = armory->InventoryItems().size();
-    ASSERT_TRUE(UiTestDriver::Click(flask->sliderButton->gameObject()));
+    ASSERT_TRUE(UiTestDriver::Click(flask->SliderButton()->gameObject()));
     Frame();
     EXPECT_EQ(bank->Total, 0) << "the charge is spent";
     EXPECT_TRUE(flask->openDraw.Dealing());
@@ -301,7 +301,7 @@ TEST_F(FlaskDraw, EveryRerollLeavesThreeUprightCardsInTheirThreeSlots) {
 TEST_F(FlaskDraw, TheSpiritMothKeepsOneFreeCardWhileItHoldsTheLock) {
     FillOneCharge();
     flask->BeginSpiritMothAnimationLock();
-    ASSERT_FALSE(UiTestDriver::Click(flask->sliderButton->gameObject()) && flask->openDraw.Dealing());
+    ASSERT_FALSE(UiTestDriver::Click(flask->SliderButton()->gameObject()) && flask->openDraw.Dealing());
     flask->SpawnCards();
     EXPECT_FALSE(flask->openDraw.Dealing()) << "a manual tap under the lock is refused";
     EXPECT_EQ(bank->Total, bank->CapacityPerSlider);

@@ -32,7 +32,7 @@ protected:
             views.soulForceField = engine::UiFactory::CreateNode("Field", &canvas->transform())->gameObject();
             views.brightnessFeedbackImage = engine::UiFactory::CreateImage("Bright", &canvas->transform());
             f.gauge.Bind(std::move(views));
-            f.sliderButton = engine::UiFactory::CreateButton("Tap", &canvas->transform(), "");
+            f.links.SetTapTarget(engine::UiFactory::CreateButton("Tap", &canvas->transform(), ""));
         });
     }
     float Value(size_t side) const { return View().sideSliders[side]->value(); }
@@ -95,20 +95,20 @@ TEST_F(FlaskGaugeTest, TheForceFieldIsUpUntilTheLastChargeFills) {
 TEST_F(FlaskGaugeTest, AMothLockTakenTwiceNeedsTwoReleases) {
     bank->SetTotal(3);
     ASSERT_FALSE(View().globeFullEffect->activeSelf());
-    ASSERT_TRUE(flask->sliderButton->interactable);
+    ASSERT_TRUE(flask->SliderButton()->interactable);
     flask->BeginSpiritMothAnimationLock();
     flask->BeginSpiritMothAnimationLock();
     EXPECT_TRUE(flask->IsBusy());
     flask->EndSpiritMothAnimationLock();
     EXPECT_TRUE(View().globeFullEffect->activeSelf()) << "one lock still held";
-    EXPECT_FALSE(flask->sliderButton->interactable);
+    EXPECT_FALSE(flask->SliderButton()->interactable);
     flask->EndSpiritMothAnimationLock();
     EXPECT_FALSE(View().globeFullEffect->activeSelf()) << "the glow follows the souls again";
-    EXPECT_TRUE(flask->sliderButton->interactable);
+    EXPECT_TRUE(flask->SliderButton()->interactable);
     EXPECT_FALSE(flask->IsBusy());
     flask->EndSpiritMothAnimationLock();
     EXPECT_EQ(flask->openDraw.MothHoldDepth(), 0);
-    EXPECT_TRUE(flask->sliderButton->interactable);
+    EXPECT_TRUE(flask->SliderButton()->interactable);
 }
 
 TEST_F(FlaskGaugeTest, FlashesStackToTheirCapAndFadeBack) {

@@ -51,7 +51,7 @@ protected:
 TEST_F(FlaskScreen, ATapOnAFillingFlaskShowsHowFullItIs) {
     ASSERT_EQ(bank->CapacityPerSlider, 2);
     bank->SetTotal(1);
-    ASSERT_TRUE(UiTestDriver::Click(flask->sliderButton->gameObject()));
+    ASSERT_TRUE(UiTestDriver::Click(flask->SliderButton()->gameObject()));
     Frame();
     ASSERT_TRUE(TooltipSystem::Instance && TooltipSystem::Instance->IsVisible());
     EXPECT_EQ(TooltipSystem::Instance->tooltipText->text(), "50%");

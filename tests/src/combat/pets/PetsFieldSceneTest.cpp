@@ -405,7 +405,7 @@ TEST_F(PetsOnTheField, TheGlimmerMothFliesToTheFlaskAfterFourManualDrawsAndDeals
         EXPECT_EQ(s->CompletedPlayerDraws, i);
         EXPECT_EQ(s->PendingTriggerCount, 0);
         SoulBank::Instance->SetTotal(SoulBank::Instance->CapacityPerSlider);
-        ASSERT_TRUE(engine::UiTestDriver::Click(flask->sliderButton->gameObject()));
+        ASSERT_TRUE(engine::UiTestDriver::Click(flask->SliderButton()->gameObject()));
         Frames(70);
         ASSERT_FALSE(flask->openDraw.Cards().empty());
         Card* pick = flask->openDraw.Cards().front().get();
