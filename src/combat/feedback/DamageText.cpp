@@ -99,9 +99,16 @@ void DamageText::ShowStatus(std::string_view text, engine::Color color) {
 // One display per spawn; a second call replaces the running animation instead of
 // fighting it over the same scale and alpha.
 
+bool DamageText::StartAnimation() {
+    StopAnimations();
+    // The animations only scale and fade the number: a headless step makes none (the
+    // number still goes back to its pool on its own clock).
+    return !engine::Engine::headlessStep();
+}
+
 void DamageText::PlayCritPop() {
     using engine::Ease;
-    StopAnimations();
+    if (!StartAnimation()) return;
     engine::Transform& t = transform();
     t.SetLocalScale({0.8f, 0.8f, 0.8f});
     auto seq = engine::Sequence::Create();
@@ -114,7 +121,7 @@ void DamageText::PlayCritPop() {
 
 void DamageText::PlayFloatIn() {
     using engine::Ease;
-    StopAnimations();
+    if (!StartAnimation()) return;
     engine::Transform& t = transform();
     t.SetLocalScale({1.1f, 1.1f, 1.1f});
     auto seq = engine::Sequence::Create();
@@ -125,7 +132,7 @@ void DamageText::PlayFloatIn() {
 
 void DamageText::PlayDodge() {
     using engine::Ease;
-    StopAnimations();
+    if (!StartAnimation()) return;
     transform().SetLocalScale({1, 1, 1});
     if (!damageText) return;
     auto seq = engine::Sequence::Create();
@@ -137,7 +144,7 @@ void DamageText::PlayDodge() {
 
 void DamageText::PlayStatus() {
     using engine::Ease;
-    StopAnimations();
+    if (!StartAnimation()) return;
     engine::Transform& t = transform();
     t.SetLocalScale({0.95f, 0.95f, 0.95f});
     auto seq = engine::Sequence::Create();

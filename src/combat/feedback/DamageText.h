@@ -69,6 +69,8 @@ private:
     void Apply(std::string text, engine::Color color, Display display);
     // Kills the tweens of the number, its object and its label.
     void StopAnimations();
+    // Stops the running animation; whether a new one is to be made.
+    bool StartAnimation();
     void PlayCritPop();
     void PlayFloatIn();
     void PlayDodge();

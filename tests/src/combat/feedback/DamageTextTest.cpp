@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "app/format/NumberFormatter.h"
 #include "app/pools/PoolManager.h"
 #include "app/pools/PooledId.h"
 #include "combat/feedback/DamageText.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/core/Startup.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
@@ -124,6 +128,56 @@ TEST_F(DamageNumbers, EachDisplayAnimatesScaleAndAlpha) {
         engine::Destroy(n->gameObject());
         Frame();
     }
+}
+
+// Nothing draws a number in a headless step: it is neither formatted nor animated, yet it
+// takes the same colours from the same random draws and still goes back after its lifetime.
+TEST_F(DamageNumbers, AHeadlessStepKeepsOnlyTheColoursDrawsAndLifetime) {
+    struct Run {
+        std::vector<engine::Color> colours;
+        std::vector<std::string> texts;
+        std::vector<float> scales;  // 4 frames in, while a drawn number still pops or settles
+        float nextDraw = 0;
+        int activeAfterLifetime = 0;
+    };
+    auto play = [&](bool headless) {
+        engine::Engine::SetHeadlessStep(headless);
+        engine::Random::InitState(42);
+        Run run;
+        std::vector<DamageText*> numbers;
+        for (int i = 0; i < 4; ++i) {
+            DamageText* n = MakeNumber("Number");
+            if (i == 0) n->SetDamage(1234, false, false);
+            if (i == 1) n->SetDamage(1234, true, false);
+            if (i == 2) n->SetDamage(1234, false, true);
+            if (i == 3) n->ShowStatus("Slowed", {1, 1, 0, 1});
+            run.colours.push_back(n->color());
+            run.texts.push_back(n->text());
+            numbers.push_back(n);
+        }
+        run.nextDraw = engine::Random::value();
+        Frames(4);
+        for (DamageText* n : numbers) run.scales.push_back(Scale(n));
+        Frames(60);
+        for (DamageText* n : numbers) run.activeAfterLifetime += n->gameObject()->activeSelf() ? 1 : 0;
+        for (DamageText* n : numbers) engine::Destroy(n->gameObject());
+        Frame();
+        return run;
+    };
+    const Run drawn = play(false);
+    const Run headless = play(true);
+    EXPECT_EQ(headless.colours, drawn.colours);
+    EXPECT_EQ(headless.nextDraw, drawn.nextDraw);
+    EXPECT_EQ(drawn.texts[0], NumberFormatter::FormatCurrency(1234));
+    EXPECT_EQ(headless.texts[0], "");
+    EXPECT_EQ(headless.texts[1], "");
+    EXPECT_EQ(headless.texts[3], drawn.texts[3]);  // a status word costs no formatting
+    for (size_t i = 0; i < drawn.scales.size(); ++i) {
+        EXPECT_NE(drawn.scales[i], 1.0f) << i;
+        EXPECT_EQ(headless.scales[i], 1.0f) << i;  // left at rest
+    }
+    EXPECT_EQ(drawn.activeAfterLifetime, 0);
+    EXPECT_EQ(headless.activeAfterLifetime, 0);
 }
 
 TEST_F(DamageNumbers, ReusedNumberStartsFreshAfterAFade) {
