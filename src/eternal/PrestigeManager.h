@@ -108,6 +108,13 @@ public:
     // --- the panel and the HUD (PrestigeManagerPanel.cpp) ---
     bool eternalWaveUiHidden = false;
     bool isRankedBannerButtonUnlocked = false, isFlaskButtonUnlocked = false, isPrestigeButtonVisibilityUnlocked = false;
+    // The three unlock keys as last read, with the store's stamp and the slot they were
+    // read under: the periodic reload gives the same values until one of those moves.
+    struct KeptUnlockReads {
+        uint64_t stamp = 0;
+        int slot = -1;
+        bool ranked = false, flask = false, prestige = false;
+    } keptUnlockReads_;
 
     void UpdateUI();
     void UpdateHeaderCurrencyDisplay(const std::string& formattedTotal);

@@ -10,6 +10,7 @@
 #include "app/data/TextTrim.h"
 #include "app/format/NumberFormatter.h"
 #include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
 #include "app/time/TrustedTime.h"
 #include "app/ui/TabManager.h"
 #include "app/ui/TooltipSystem.h"
@@ -307,9 +308,22 @@ void PrestigeManager::UpdateEternalWaveUiState(bool force) {
 // --- HUD buttons that open for good ------------------------------------------------------------
 
 void PrestigeManager::LoadPersistentUiUnlockStates() {
-    isRankedBannerButtonUnlocked = EternalSaves::RankedBannerButtonUnlocked.Get() == 1;
-    isFlaskButtonUnlocked = EternalSaves::FlaskButtonUnlocked.Get() == 1;
-    isPrestigeButtonVisibilityUnlocked = EternalSaves::PrestigeButtonVisible.Get() == 1;
+    // The kept reads stand in for the store, never for the flags: a flag raised while
+    // writes were suppressed still falls back to what the store holds.
+    KeptUnlockReads& kept = keptUnlockReads_;
+    const uint64_t stamp = MyGame::PPAdapter::GlobalReadStamp();
+    const int slot = static_cast<int>(SaveSlotManager::CurrentSlot());
+    if (kept.slot != slot || kept.stamp != stamp) {
+        kept.ranked = EternalSaves::RankedBannerButtonUnlocked.Get() == 1;
+        kept.flask = EternalSaves::FlaskButtonUnlocked.Get() == 1;
+        kept.prestige = EternalSaves::PrestigeButtonVisible.Get() == 1;
+        // Read after the keys: a first read that moves a legacy value forward moves the stamp.
+        kept.stamp = MyGame::PPAdapter::GlobalReadStamp();
+        kept.slot = slot;
+    }
+    isRankedBannerButtonUnlocked = kept.ranked;
+    isFlaskButtonUnlocked = kept.flask;
+    isPrestigeButtonVisibilityUnlocked = kept.prestige;
 }
 
 int PrestigeRules::GetCurrentWorldNumberForUnlocks() {

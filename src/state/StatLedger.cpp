@@ -17,10 +17,13 @@ engine::ResetHook worldResetHook("StatLedger.Reset", [] { StatLedger::Game().Cle
 
 }  // namespace
 
-StatLedger& StatLedger::Game() {
-    static StatLedger ledger;
-    return ledger;
-}
+namespace {
+// Built at compile time, so no first-use guard runs on each of the many reads a frame, and
+// it is there before any other static's constructor may ask for it.
+constinit StatLedger gameLedger;
+}  // namespace
+
+StatLedger& StatLedger::Game() { return gameLedger; }
 
 StatLedger::Row* StatLedger::Find(StatKey key, SourceId source) {
     for (Row& r : rows_[Index(key.stat)])

@@ -649,6 +649,26 @@ TEST_F(PrestigePanelTest, TheRankAndFlaskButtonsOpenForGoodAtWorldElevenOrTheFir
     EXPECT_TRUE(again->isFlaskButtonUnlocked);
 }
 
+// The periodic reload answers from the store as it stands: a key written elsewhere is seen,
+// a flag raised in memory alone falls back, and each slot reads its own keys.
+TEST_F(PrestigePanelTest, TheUnlockReloadFollowsTheStoreAndTheSlot) {
+    manager->LoadPersistentUiUnlockStates();
+    EXPECT_FALSE(manager->isFlaskButtonUnlocked);
+    EternalSaves::FlaskButtonUnlocked.Set(1);  // as a cloud load writes it
+    manager->LoadPersistentUiUnlockStates();
+    EXPECT_TRUE(manager->isFlaskButtonUnlocked) << "a key written since the last reload";
+    manager->isRankedBannerButtonUnlocked = true;  // raised while writes were dropped
+    manager->LoadPersistentUiUnlockStates();
+    EXPECT_FALSE(manager->isRankedBannerButtonUnlocked) << "the store, not the flag";
+    EXPECT_TRUE(manager->isFlaskButtonUnlocked);
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+    manager->LoadPersistentUiUnlockStates();
+    EXPECT_FALSE(manager->isFlaskButtonUnlocked) << "the eternal slot's own key";
+    SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+    manager->LoadPersistentUiUnlockStates();
+    EXPECT_TRUE(manager->isFlaskButtonUnlocked);
+}
+
 TEST_F(PrestigePanelTest, HomeAfterAStartInTheEternalSlotShowsHomesOwnUnlocks) {
     EternalSaves::RankedBannerButtonUnlocked.Set(1);
     EternalSaves::FlaskButtonUnlocked.Set(1);
