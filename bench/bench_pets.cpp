@@ -55,20 +55,22 @@ public:
         auto* go = engine::GameObject::Create("PetManager");
         go->SetActive(false);
         manager = go->AddComponent<PetManagerBody>();
+        PetTuning tuning = manager->Tuning();
         for (int i = 0; i < 12; ++i) {
             auto pet = std::make_shared<PetDefinition>();
             pet->petName = "Pet " + std::to_string(i);
             pet->rarity = static_cast<PetRarity>(i % 5);
             pet->petType = static_cast<PetType>(i % 3);
-            manager->allPets.push_back(pet);
+            tuning.allPets.push_back(pet);
         }
+        manager->SetTuning(tuning);
         go->SetActive(true);
         for (int i = 0; i < 4; ++i) manager->inventory.SetUnlocked(i, true);
         for (int i = 0; i < kCopies; ++i) {
             bool isNew = false, upgradable = false;
-            manager->AddPetToInventoryInternal(manager->allPets[static_cast<size_t>(i % 12)], isNew, upgradable, false);
+            manager->AddPetToInventoryInternal(manager->Tuning().allPets[static_cast<size_t>(i % 12)], isNew, upgradable, false);
         }
-        for (int i = 0; i < 4; ++i) manager->TryEquipPet(i, manager->allPets[static_cast<size_t>(i)]);
+        for (int i = 0; i < 4; ++i) manager->TryEquipPet(i, manager->Tuning().allPets[static_cast<size_t>(i)]);
         manager->SaveInventory();
     }
     ~PetFixture() {

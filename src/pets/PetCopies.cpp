@@ -403,7 +403,7 @@ std::string PetCopies::RequirementText(const Host& host, int slotIndex) {
     if (!host.Inventory().IsValidSlot(slotIndex)) return {};
     std::string text;
     if (TryGetPrestigeRequirementText(slotIndex, text)) return text;
-    const std::vector<PetSlotUnlockRequirement>& requirements = host.Tuning().slotRequirements;
+    const std::vector<PetSlotUnlockRequirement>& requirements = host.Inventory().Requirements();
     if (slotIndex < static_cast<int>(requirements.size())) return requirements[static_cast<size_t>(slotIndex)].requirementText;
     return {};
 }

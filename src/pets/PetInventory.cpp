@@ -76,9 +76,14 @@ void PetInventory::GrowSlots(int count) {
     while (SlotCount() < count) slots_.push_back(PetEquipmentSlot{});
 }
 
-int PetInventory::AddSlot() {
+int PetInventory::AddSlot(PetSlotUnlockRequirement requirement) {
     slots_.push_back(PetEquipmentSlot{});
+    requirements_.push_back(std::move(requirement));
     return SlotCount() - 1;
+}
+
+void PetInventory::GrowRequirements(int count) {
+    while (static_cast<int>(requirements_.size()) < count) requirements_.push_back(PetSlotUnlockRequirement{});
 }
 
 void PetInventory::SetEquipped(int slot, PetRef pet) {

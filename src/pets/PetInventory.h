@@ -1,6 +1,6 @@
 #pragma once
 // The pets the player holds: the owned copies (several per pet), the equipment slots with
-// the copy each one runs, the saved entries that did not rebuild (written back with every
+// the copy each one runs and what each asks to open, the saved entries that did not rebuild (written back with every
 // save) and the save slot the copies were read from. Owned by the pet manager, which
 // restates the figures, passives and stats after each change; included only by the pets'
 // own sources (and their tests).
@@ -54,8 +54,8 @@ public:
     bool IsValidSlot(int slot) const { return slot >= 0 && slot < SlotCount(); }
     // Never shrinks.
     void GrowSlots(int count);
-    // A new locked, empty slot at the end; returns its index.
-    int AddSlot();
+    // A new locked, empty slot at the end with what it asks to open; returns its index.
+    int AddSlot(PetSlotUnlockRequirement requirement = {});
     // Slots out of range are ignored.
     void SetEquipped(int slot, PetRef pet);
     void SetUnlocked(int slot, bool unlocked);
@@ -70,6 +70,12 @@ public:
     int UnlockedCount() const;
     // -1 when every slot is open.
     int NextLocked() const;
+
+    // --- what each slot asks to open: the designer's list, grown with the slots added ---
+    const std::vector<PetSlotUnlockRequirement>& Requirements() const { return requirements_; }
+    void SetRequirements(std::vector<PetSlotUnlockRequirement> requirements) { requirements_ = std::move(requirements); }
+    // Never shrinks: empty requirements up to `count`.
+    void GrowRequirements(int count);
 
     // --- what each slot runs (as many as the slots once the manager resizes it) ---
     int RuntimeCount() const { return static_cast<int>(runtime_.size()); }
@@ -96,6 +102,7 @@ public:
 private:
     std::vector<PetInstanceRef> owned_;
     std::vector<PetEquipmentSlot> slots_;
+    std::vector<PetSlotUnlockRequirement> requirements_;
     std::vector<SlotRuntime> runtime_;
     std::vector<engine::json::Json> kept_;
     bool loading_ = false;

@@ -39,7 +39,7 @@ void PetManagerBody::Awake() {
     slotChangedSub_ = SaveSlotManager::SlotChanged().Subscribe([this](SaveSlot) { ReloadFromActiveSaveSlot(); });
     if (!links.Spells()) links.SetSpells(SpellManager::Instance);
     if (!links.Levels()) links.SetLevels(LevelManager::Instance);
-    if (petButtonPingSlotCount < 1) petButtonPingSlotCount = 3;
+    summoningLock.SetMarkerSlotCount(tuning_.petButtonPingSlotCount);
     // Summon cards play the draw sound through the manager's own source when none is given.
     if (!show.CardSource()) {
         engine::AudioSource* source = gameObject()->GetComponent<engine::AudioSource>();
@@ -121,11 +121,18 @@ void PetManagerBody::ReloadFromActiveSaveSlot() {
     ReapplyAllEquippedPetStats();
 }
 
+// --- the designer record -----------------------------------------------------------------
+
+void PetManagerBody::SetTuning(const PetTuning& tuning) {
+    tuning_ = tuning;
+    inventory.SetRequirements(tuning.slotRequirements);
+}
+
 // --- properties and lookups --------------------------------------------------------------
 
 int PetManagerBody::ResolvePetSummoningUnlockWorldNumber() const {
     const int eternal = ProgressView::PrestigeUnlockWorld();
-    return std::max(1, eternal >= 1 ? eternal : petSummoningUnlockWorldNumber);
+    return std::max(1, eternal >= 1 ? eternal : tuning_.petSummoningUnlockWorldNumber);
 }
 
 int PetManagerBody::GetUnlockDisplayWorldForWorldNumber(int worldNumber) {
@@ -138,7 +145,7 @@ bool PetManagerBody::IsPetOwned(const PetRef& pet) const { return inventory.Owns
 PetRef PetManagerBody::GetPetDefinitionByName(std::string_view petName) const {
     const std::string_view name = MyGame::text::Trim(petName);
     if (name.empty()) return nullptr;
-    for (const PetRef& p : allPets)
+    for (const PetRef& p : tuning_.allPets)
         if (p && MyGame::text::EqualsIgnoreCase(p->petName, name)) return p;
     for (const PetInstanceRef& c : inventory.Owned())
         if (c && c->pet && MyGame::text::EqualsIgnoreCase(c->pet->petName, name)) return c->pet;
@@ -154,9 +161,7 @@ bool PetManagerBody::HasUnlockedEmptySlot(int maxSlotCountToCheck) const {
 int PetManagerBody::GetSlotIndex(const PetRef& pet) const { return inventory.SlotOf(pet); }
 
 int PetManagerBody::AddSlot(const PetSlotUnlockRequirement* requirement) {
-    const int added = inventory.AddSlot();
-    slotRequirements.push_back(requirement ? *requirement : PetSlotUnlockRequirement{});
-    maxSlotCount = inventory.SlotCount();
+    const int added = inventory.AddSlot(requirement ? *requirement : PetSlotUnlockRequirement{});
     EnsureSlotRuntimeCapacity();
     return added;
 }
@@ -180,7 +185,7 @@ void PetManagerBody::UpdatePetButtonContainerUnlockState() {
 
 void PetManagerBody::UpdatePetButtonPingSignal() {
     if (!summoningLock.Marker()) return;
-    summoningLock.ShowMarker(HasUnlockedEmptySlot(petButtonPingSlotCount) || HasAutoFuseCandidates());
+    summoningLock.ShowMarker(HasUnlockedEmptySlot(summoningLock.MarkerSlotCount()) || HasAutoFuseCandidates());
 }
 
 void PetManagerBody::UpdatePetSummoningPanelState() {
@@ -193,7 +198,7 @@ void PetManagerBody::UpdatePetSummoningPanelState() {
 int PetManagerBody::GetPetSummoningUnlockWorldNumberStatic() {
     if (Instance) return Running()->ResolvePetSummoningUnlockWorldNumber();
     const int eternal = ProgressView::PrestigeUnlockWorld();
-    return std::max(1, eternal >= 1 ? eternal : DefaultPetSummoningUnlockWorldNumber);
+    return std::max(1, eternal >= 1 ? eternal : PetTuning::DefaultPetSummoningUnlockWorldNumber);
 }
 
 int PetManagerBody::GetPetSummoningUnlockDisplayWorldStatic() {
@@ -289,12 +294,12 @@ void PetManagerBody::EnsureSlotListSize(int desiredCount) {
 }
 
 void PetManagerBody::EnsureRequirementListSize(int desiredCount) {
-    while (static_cast<int>(slotRequirements.size()) < desiredCount) slotRequirements.push_back(PetSlotUnlockRequirement{});
+    inventory.GrowRequirements(desiredCount);
 }
 
 void PetManagerBody::InitializeSlots() {
-    EnsureSlotListSize(maxSlotCount);
-    EnsureRequirementListSize(maxSlotCount);
+    EnsureSlotListSize(tuning_.maxSlotCount);
+    EnsureRequirementListSize(tuning_.maxSlotCount);
     EnsureSlotRuntimeCapacity();
     if (inventory.SlotCount() > 0) inventory.SetUnlocked(0, true);
 }
@@ -311,13 +316,13 @@ void PetManagerBody::EnsureSlotRuntimeCapacity() {
 }
 
 void PetManagerBody::BuildPassiveLookup() {
-    passives.BuildLookup(globalThreeStarPassives, globalFiveStarPassives, allPets);
+    passives.BuildLookup(tuning_.globalThreeStarPassives, tuning_.globalFiveStarPassives, tuning_.allPets);
 }
 
 void PetManagerBody::RemoveNullObjectReferences() {
-    RemoveNullEntries(allPets);
-    RemoveNullEntries(globalThreeStarPassives);
-    RemoveNullEntries(globalFiveStarPassives);
+    RemoveNullEntries(tuning_.allPets);
+    RemoveNullEntries(tuning_.globalThreeStarPassives);
+    RemoveNullEntries(tuning_.globalFiveStarPassives);
 }
 
 void PetManagerBody::SubscribeToSoulShardChanges() {

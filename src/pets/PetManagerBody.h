@@ -10,8 +10,8 @@
 //   PetCopies.h                  copies, fusion, equipment, star unlocks (no state of its own; the
 //                                body is its host)
 //   PetDraws.h                   the running draw and the last one, the show's routine and skip
-//   PetInventory.h               the owned copies, the equipment slots and what each runs, the
-//                                saved entries kept as stored, the save slot they came from
+//   PetInventory.h               the owned copies, the equipment slots, what each runs and asks to
+//                                open, the saved entries kept as stored, the save slot they came from
 //   PetDrawReveals.h             the summon show's reveals: cards entering, the count-up, the skip,
 //                                the auto-fuse show (no state of its own; the body is its host)
 //   PetDrawShow.h                the summon panel's cards, their pool, focus and sounds
@@ -30,7 +30,7 @@
 //   PetStones.h                  the stone balances
 //   PetSummoning.h               a summon draw from payment to report (no state of its own; the
 //                                body is its host)
-//   PetSummoningLock.h           the summoning panel's lock, the HUD pet button and its marker
+//   PetSummoningLock.h           the summoning panel's lock, the HUD pet button and its marker's count
 //   PetSummonRoll.h              one summon's roll, the pity and the mythic stones (a view over the
 //                                tuning, the pity counters and the level manager, made per call)
 //   PetWallFigures.h             the equipped pets' figures on the wall and their idle motion
@@ -93,8 +93,7 @@ class LevelManager;
 class SpellManager;
 class PetListItemView;
 
-// The designer record is the body's own base, so the pets' sources read its numbers by name.
-class PetManagerBody final : public engine::Cloneable<PetManagerBody, PetManager>, public PetTuning, public PetBond::Host,
+class PetManagerBody final : public engine::Cloneable<PetManagerBody, PetManager>, public PetBond::Host,
                              public PetSummoning::Host, public PetDrawReveals::Host,
                              public PetInventorySaves::Host, public PetCopies::Host {
 public:
@@ -147,9 +146,11 @@ public:
     bool IsTearingDown() const override { return tearingDown_; }
 
     // --- the designer record ---
-    const PetTuning& Tuning() const override { return *this; }
-    void SetTuning(const PetTuning& tuning) override { static_cast<PetTuning&>(*this) = tuning; }
-    void SetWallTuning(const PetWallTuning& wall) override { static_cast<PetWallTuning&>(*this) = wall; }
+    // Read-only once the manager wakes: the live slot count and requirements are the
+    // inventory's, the marker's slot count the summoning lock's.
+    const PetTuning& Tuning() const override { return tuning_; }
+    void SetTuning(const PetTuning& tuning) override;
+    void SetWallTuning(const PetWallTuning& wall) override { static_cast<PetWallTuning&>(tuning_) = wall; }
 
     // --- what the field's passives ask (PetManager.cpp) ---
     void ResyncAllSlotRuntimeStates() override;
@@ -176,7 +177,7 @@ public:
     // --- properties and lookups (PetManager.cpp) ---
     const std::vector<PetEquipmentSlot>& Slots() const override { return inventory.Slots(); }
     const std::vector<PetInstanceRef>& OwnedPets() const override { return inventory.Owned(); }
-    int MaxStarLevel() const { return maxStarLevel; }
+    int MaxStarLevel() const { return tuning_.maxStarLevel; }
     int SummoningScrolls() const { return PetSoulShardPurse::Balance(); }
     int BondingStones() const override { return stones.Balance(PetStones::Kind::Bonding); }
     int AwakeningStones() const override { return stones.Balance(PetStones::Kind::Awakening); }
@@ -214,7 +215,7 @@ public:
     void ReloadFromActiveSaveSlot();
 
     // The stat rules over this manager's tuning, made per call.
-    PetStatRules StatRules() override { return PetStatRules(*this); }
+    PetStatRules StatRules() override { return PetStatRules(tuning_); }
 
     // --- saves (the inventory saves part, with this manager as its host) ---
     void SaveInventory() override { PetInventorySaves::Save(*this); }
@@ -397,6 +398,9 @@ public:
     }
 
 private:
+    // The designer record as assigned, its catalogue and stat configuration repaired once
+    // when the manager wakes.
+    PetTuning tuning_;
     engine::Subscription slotChangedSub_, soulShardSub_, worldChangedSub_;
     std::vector<engine::Subscription> buttonSubs_;
     bool claimed_ = false;

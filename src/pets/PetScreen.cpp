@@ -267,8 +267,8 @@ PetScreen* PetScreen::Build(engine::RectTransform* frame, engine::Transform* ove
     drawPanel->gameObject()->SetActive(false);
     engine::GameObject* cardTemplate = BuildCardTemplate("PetDrawCard", 180, 240);
     auto* pooled = cardTemplate->AddComponent<PooledId>();
-    pooled->tag = manager->drawButtonPoolTag;
-    pooled->prewarm = manager->drawButtonPoolPrewarm;
+    pooled->tag = manager->Tuning().drawButtonPoolTag;
+    pooled->prewarm = manager->Tuning().drawButtonPoolPrewarm;
     manager->show.SetObjects(drawPanel->gameObject(), list, closeDraw, cardTemplate);
     manager->show.SetupPool(manager->Tuning());
 

@@ -8,7 +8,8 @@
 //   lock.SetPanel(panel);
 //   lock.Apply(unlocked, tuning, "Unlocks at\nWorld 4");   // the overlay over the panel
 //   lock.ShowButton(true);
-//   lock.ShowMarker(free slot or fusable pets);
+//   lock.SetMarkerSlotCount(tuning.petButtonPingSlotCount);
+//   lock.ShowMarker(free slot among lock.MarkerSlotCount() or fusable pets);
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,9 @@ public:
     void ShowButton(bool visible);
     // Nothing without a marker.
     void ShowMarker(bool show);
+    // How many of the first slots the marker watches for a free one; below 1 reads as 3.
+    int MarkerSlotCount() const { return markerSlotCount_; }
+    void SetMarkerSlotCount(int count) { markerSlotCount_ = count < 1 ? 3 : count; }
 
 private:
     engine::GameObject* ResolveOverlay(engine::Transform* panel, const PetTuning& tuning);
@@ -56,4 +60,5 @@ private:
     engine::Ref<engine::PanelGroup> group_;
     engine::Ref<engine::GameObject> overlay_;
     engine::Ref<engine::GameObject> button_, marker_;
+    int markerSlotCount_ = 3;
 };

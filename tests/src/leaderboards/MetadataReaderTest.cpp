@@ -143,7 +143,9 @@ protected:
         auto fox = std::make_shared<PetDefinition>();
         fox->petName = "X";
         fox->rarity = PetRarity::Rare;
-        pets->allPets = {fox};
+        PetTuning petTuning = pets->Tuning();
+        petTuning.allPets = {fox};
+        pets->SetTuning(petTuning);
     }
 };
 

@@ -82,10 +82,10 @@ TEST_F(PetBondBar, TheManagersTiersGiveTheirOwnLabelsAndAChangeRebuilds) {
     PetBondBreakpointProgressView* bar = MakeBar();
     EXPECT_EQ(Labels(bar), (std::vector<std::string>{"x1.25", "x1.1", "x1"}));
     // A tier from level 0 gets no marker.
-    m->bondGrowthTiers.push_back({0, 3});
+    Tune(*m, [](PetTuning& t) { t.bondGrowthTiers.push_back({0, 3}); });
     bar->SetBondLevel(5);
     EXPECT_EQ(bar->runtimeMarkers.size(), 3u);
-    m->bondGrowthTiers.push_back({25, 1.05f});
+    Tune(*m, [](PetTuning& t) { t.bondGrowthTiers.push_back({25, 1.05f}); });
     bar->SetBondLevel(5);
     EXPECT_EQ(bar->runtimeMarkers.size(), 4u) << "a changed tier list shows on the next update";
 }

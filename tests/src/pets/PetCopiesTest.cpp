@@ -183,7 +183,7 @@ TEST_F(PetCopiesPart, EquippingOverAnotherPetUnequipsItFirst) {
 TEST_F(PetCopiesPart, RequirementTextsComeFromTheEternalWaveOrTheDesigner) {
     auto* prestige = engine::GameObject::Create("PrestigeManager")->AddComponent<PrestigeManager>();
     prestige->unlockablePetSlots = {{"", 1, 12, ""}, {"", 2, 1, ""}};
-    PetManagerBody* m = MakeManager([](PetManagerBody& p) { p.slotRequirements = {{"a"}, {"b"}, {"c"}, {"d"}}; });
+    PetManagerBody* m = MakeManager([](PetTuning& p) { p.slotRequirements = {{"a"}, {"b"}, {"c"}, {"d"}}; });
     EXPECT_EQ(m->GetRequirementText(1), "Complete Eternal\nWave 2-1");
     EXPECT_EQ(m->GetRequirementText(2), "Unlocked automatically");
     EXPECT_EQ(m->GetRequirementText(3), "d");
@@ -198,6 +198,24 @@ TEST_F(PetCopiesPart, RequirementTextsComeFromTheEternalWaveOrTheDesigner) {
     PrestigeManager::savePetSlots = nullptr;
     EXPECT_TRUE(m->Slots()[1].isUnlocked);
     EXPECT_FALSE(m->Slots()[3].isUnlocked);
+}
+
+// A slot added at run time is the inventory's: its requirement shows, and the designer's
+// record keeps the numbers it was given.
+TEST_F(PetCopiesPart, AnAddedSlotsRequirementShowsAndTheDesignerRecordStaysAsGiven) {
+    PetManagerBody* m = MakeManager([](PetTuning& p) { p.slotRequirements = {{"a"}, {"b"}}; });
+    ASSERT_EQ(m->Slots().size(), 4u);
+    const PetSlotUnlockRequirement fifth{"Reach world 40"};
+    EXPECT_EQ(m->AddSlot(&fifth), 4);
+    EXPECT_EQ(m->AddSlot(nullptr), 5);
+    EXPECT_EQ(m->Slots().size(), 6u);
+    EXPECT_EQ(m->inventory.RuntimeCount(), 6) << "each added slot runs";
+    EXPECT_EQ(m->GetRequirementText(0), "a");
+    EXPECT_EQ(m->GetRequirementText(3), "");
+    EXPECT_EQ(m->GetRequirementText(4), "Reach world 40");
+    EXPECT_EQ(m->GetRequirementText(5), "");
+    EXPECT_EQ(m->Tuning().maxSlotCount, 4);
+    EXPECT_EQ(m->Tuning().slotRequirements.size(), 2u);
 }
 
 }  // namespace

@@ -68,6 +68,19 @@ TEST_F(PetInventoryPart, SlotsIgnoreIndicesOutOfRangeAndCountOnlyOpenEmptyOnes) 
     EXPECT_FALSE(inv.IsUnlocked(4));
 }
 
+TEST_F(PetInventoryPart, AnAddedSlotBringsItsRequirementAfterTheDesignersGrownList) {
+    PetInventory inv;
+    inv.SetRequirements({{"a"}, {"b"}});
+    inv.GrowRequirements(4);
+    inv.GrowRequirements(1);  // never shrinks
+    inv.GrowSlots(4);
+    EXPECT_EQ(inv.AddSlot({"fifth"}), 4);
+    const std::vector<PetSlotUnlockRequirement>& r = inv.Requirements();
+    ASSERT_EQ(r.size(), 5u);
+    const char* want[] = {"a", "b", "", "", "fifth"};
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(r[i].requirementText, want[i]) << i;
+}
+
 TEST_F(PetInventoryPart, RuntimesAreNumberedByTheirPlaceAndNoneOutOfRange) {
     PetInventory inv;
     inv.GrowRuntime(3);

@@ -207,7 +207,7 @@ TEST_F(PetScene, TheLockCoversTheSummonPanelAndTheHudButtonWaitsForTheFirstPet) 
     EXPECT_FALSE(button->activeSelf());
     ASSERT_NE(pets->summoningLock.Marker(), nullptr);
     EXPECT_EQ(pets->summoningLock.Marker()->transform().parent(), &button->transform());
-    pets->AddOwnedPet(pets->allPets.front());
+    pets->AddOwnedPet(pets->Tuning().allPets.front());
     EXPECT_TRUE(button->activeSelf());
     EXPECT_TRUE(pets->summoningLock.Marker()->activeSelf()) << "an open slot waits for the pet";
 }
@@ -451,7 +451,9 @@ TEST_F(PetScene, EveryCardOfAFreshTenSummonIsHeardAndARareRevealRisesInTones) {
     // A mythic awakening stack (every summon, with the cap at 1) counts up from Legendary,
     // each step a tone of the summon clip.
     LevelManager::Instance->awakeningMythicUnlockPetLevel = 1;
-    pets->awakeningMythicPityCapSummons = 1;
+    PetTuning oneSummonCap = pets->Tuning();
+    oneSummonCap.awakeningMythicPityCapSummons = 1;
+    pets->SetTuning(oneSummonCap);
     audio->Clear();
     screen->summonButtons.front().button->onClick.Raise();
     Frames(600);

@@ -88,7 +88,7 @@ TEST_F(PetPush, ABondStepReplacesTheRecordOnceAndReequippingLeavesOneRecord) {
     hp->statType = S::FlatHP;
     hp->minValue = 10;
     hp->baseGrowthPerBond = 4;
-    m->statTemplates.push_back(hp);
+    Tune(*m, [&](PetTuning& t) { t.statTemplates.push_back(hp); });
     PetInstanceRef c = Summon(m, "Moss Turtle");
     ASSERT_TRUE(m->TryEquipPet(0, c));
     EXPECT_NEAR(castle->flatHP(), 10, 1e-4);

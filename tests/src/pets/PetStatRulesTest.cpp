@@ -25,46 +25,46 @@ TEST_F(PetConfig, AnEmptyConfigurationWakesWithFourSlotsTheDefaultTiersAndTheTwo
     for (size_t i = 1; i < 4; ++i) EXPECT_FALSE(m->Slots()[i].isUnlocked) << i;
     ASSERT_EQ(m->inventory.RuntimeCount(), 4);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(m->inventory.Runtime(i)->SlotIndex, i);
-    EXPECT_EQ(m->slotRequirements.size(), 4u);
+    EXPECT_EQ(m->inventory.Requirements().size(), 4u);
 
-    ASSERT_EQ(m->bondGrowthTiers.size(), 4u);
+    ASSERT_EQ(m->Tuning().bondGrowthTiers.size(), 4u);
     const std::pair<int, float> tiers[] = {{0, 1.45f}, {10, 1.25f}, {20, 1.1f}, {30, 1.0f}};
     for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(m->bondGrowthTiers[i].startBondLevel, tiers[i].first);
-        EXPECT_FLOAT_EQ(m->bondGrowthTiers[i].growthMultiplier, tiers[i].second);
+        EXPECT_EQ(m->Tuning().bondGrowthTiers[i].startBondLevel, tiers[i].first);
+        EXPECT_FLOAT_EQ(m->Tuning().bondGrowthTiers[i].growthMultiplier, tiers[i].second);
     }
-    EXPECT_EQ(m->bondProgressBarMaxLevel, 30);
-    ASSERT_EQ(m->statTemplates.size(), 2u);
-    EXPECT_EQ(m->statTemplates[0]->label, "Pet Passive CDR");
-    EXPECT_EQ(m->statTemplates[1]->label, "Attack DMG");
-    EXPECT_EQ(m->typeStatPresets.size(), 3u);
-    EXPECT_EQ(m->gradeWeights.size(), 8u);
-    EXPECT_EQ(m->bondingStoneAmountByRarity.size(), 5u);
+    EXPECT_EQ(m->Tuning().bondProgressBarMaxLevel, 30);
+    ASSERT_EQ(m->Tuning().statTemplates.size(), 2u);
+    EXPECT_EQ(m->Tuning().statTemplates[0]->label, "Pet Passive CDR");
+    EXPECT_EQ(m->Tuning().statTemplates[1]->label, "Attack DMG");
+    EXPECT_EQ(m->Tuning().typeStatPresets.size(), 3u);
+    EXPECT_EQ(m->Tuning().gradeWeights.size(), 8u);
+    EXPECT_EQ(m->Tuning().bondingStoneAmountByRarity.size(), 5u);
 }
 
 TEST_F(PetConfig, TiersGetAZeroStartAndRaiseTheBarMaximum) {
-    PetManagerBody* m = MakeManager([](PetManagerBody& p) {
+    PetManagerBody* m = MakeManager([](PetTuning& p) {
         p.bondGrowthTiers = {{5, 2.0f}, {40, 0.5f}, {-3, -1.0f}, {5, 3.0f}};
     });
     // (-3, ×-1) becomes (0, ×0); the second tier at 5 goes.
-    ASSERT_EQ(m->bondGrowthTiers.size(), 3u);
-    EXPECT_EQ(m->bondGrowthTiers[0].startBondLevel, 0);
-    EXPECT_FLOAT_EQ(m->bondGrowthTiers[0].growthMultiplier, 0.0f);
-    EXPECT_EQ(m->bondGrowthTiers[1].startBondLevel, 5);
-    EXPECT_EQ(m->bondGrowthTiers[2].startBondLevel, 40);
-    EXPECT_GE(m->bondProgressBarMaxLevel, 40);
+    ASSERT_EQ(m->Tuning().bondGrowthTiers.size(), 3u);
+    EXPECT_EQ(m->Tuning().bondGrowthTiers[0].startBondLevel, 0);
+    EXPECT_FLOAT_EQ(m->Tuning().bondGrowthTiers[0].growthMultiplier, 0.0f);
+    EXPECT_EQ(m->Tuning().bondGrowthTiers[1].startBondLevel, 5);
+    EXPECT_EQ(m->Tuning().bondGrowthTiers[2].startBondLevel, 40);
+    EXPECT_GE(m->Tuning().bondProgressBarMaxLevel, 40);
 
-    PetManagerBody* n = Restart([](PetManagerBody& p) { p.bondGrowthTiers = {{5, 2.0f}, {40, 0.5f}}; });
-    ASSERT_EQ(n->bondGrowthTiers.size(), 3u);
+    PetManagerBody* n = Restart([](PetTuning& p) { p.bondGrowthTiers = {{5, 2.0f}, {40, 0.5f}}; });
+    ASSERT_EQ(n->Tuning().bondGrowthTiers.size(), 3u);
     const std::pair<int, float> want[] = {{0, 2.0f}, {5, 2.0f}, {40, 0.5f}};
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(n->bondGrowthTiers[i].startBondLevel, want[i].first);
-        EXPECT_FLOAT_EQ(n->bondGrowthTiers[i].growthMultiplier, want[i].second);
+        EXPECT_EQ(n->Tuning().bondGrowthTiers[i].startBondLevel, want[i].first);
+        EXPECT_FLOAT_EQ(n->Tuning().bondGrowthTiers[i].growthMultiplier, want[i].second);
     }
-    EXPECT_GE(n->bondProgressBarMaxLevel, 40);
+    EXPECT_GE(n->Tuning().bondProgressBarMaxLevel, 40);
     // A second pass changes nothing.
     n->StatRules().EnsureBondGrowthTierIntegrity();
-    EXPECT_EQ(n->bondGrowthTiers.size(), 3u);
+    EXPECT_EQ(n->Tuning().bondGrowthTiers.size(), 3u);
 }
 
 TEST_F(PetConfig, TemplatesAreRepairedOneByOne) {
@@ -80,7 +80,7 @@ TEST_F(PetConfig, TemplatesAreRepairedOneByOne) {
         t->weight = -4;
         return t;
     };
-    PetManagerBody* m = MakeManager([&](PetManagerBody& p) {
+    PetManagerBody* m = MakeManager([&](PetTuning& p) {
         p.statTemplates = {tmpl(S::CritDamage, 10, 2), tmpl(S::FinalDamage, 5, 5), tmpl(S::PassiveCooldown, 55, 90, 3),
                            tmpl(S::PetDamage, 1, 2)};
     });
@@ -101,12 +101,12 @@ TEST_F(PetConfig, TemplatesAreRepairedOneByOne) {
     EXPECT_FLOAT_EQ(cdr->baseGrowthPerBond, 0.1f);
     EXPECT_EQ(m->StatRules().GetTemplateForStatType(S::PetDamage), nullptr);
     // Attack DMG was missing and is appended.
-    EXPECT_EQ(m->statTemplates.back()->label, "Attack DMG");
+    EXPECT_EQ(m->Tuning().statTemplates.back()->label, "Attack DMG");
 
-    PetManagerBody* only = Restart([&](PetManagerBody& p) { p.statTemplates = {tmpl(S::PetDamage, 1, 2)}; });
-    ASSERT_EQ(only->statTemplates.size(), 2u);
-    EXPECT_EQ(only->statTemplates[0]->label, "Pet Passive CDR");
-    EXPECT_EQ(only->statTemplates[1]->label, "Attack DMG");
+    PetManagerBody* only = Restart([&](PetTuning& p) { p.statTemplates = {tmpl(S::PetDamage, 1, 2)}; });
+    ASSERT_EQ(only->Tuning().statTemplates.size(), 2u);
+    EXPECT_EQ(only->Tuning().statTemplates[0]->label, "Pet Passive CDR");
+    EXPECT_EQ(only->Tuning().statTemplates[1]->label, "Attack DMG");
 }
 
 TEST_F(PetConfig, AnOlderExtraChargeTemplateBecomesAttackDamage) {
@@ -114,44 +114,44 @@ TEST_F(PetConfig, AnOlderExtraChargeTemplateBecomesAttackDamage) {
     t->label = "Bonus ATK";
     t->statType = S::SingleSpellExtraCharge;
     t->prefixPlusSign = false;
-    PetManagerBody* m = MakeManager([&](PetManagerBody& p) { p.statTemplates = {t}; });
+    PetManagerBody* m = MakeManager([&](PetTuning& p) { p.statTemplates = {t}; });
     EXPECT_EQ(t->statType, S::AttackDamagePercent);
     EXPECT_EQ(t->displaySuffix, "%");
     EXPECT_TRUE(t->prefixPlusSign);
-    EXPECT_EQ(m->statTemplates.size(), 2u);  // it, then the passive template
+    EXPECT_EQ(m->Tuning().statTemplates.size(), 2u);  // it, then the passive template
 }
 
 TEST_F(PetConfig, GradeWeightsKeepTheLastEntryOfAGradeAndFillTheRest) {
-    PetManagerBody* m = MakeManager([](PetManagerBody& p) {
+    PetManagerBody* m = MakeManager([](PetTuning& p) {
         p.gradeWeights = {{PetStatGrade::S, 9}, {PetStatGrade::S, -2}};
     });
-    ASSERT_EQ(m->gradeWeights.size(), 8u);
+    ASSERT_EQ(m->Tuning().gradeWeights.size(), 8u);
     const float defaults[] = {40, 28, 18, 12, 7, 0, 2, 1};
     for (int g = 0; g < 8; ++g) {
-        EXPECT_EQ(m->gradeWeights[static_cast<size_t>(g)].grade, static_cast<PetStatGrade>(g));
-        EXPECT_FLOAT_EQ(m->gradeWeights[static_cast<size_t>(g)].weight, defaults[g]) << g;
+        EXPECT_EQ(m->Tuning().gradeWeights[static_cast<size_t>(g)].grade, static_cast<PetStatGrade>(g));
+        EXPECT_FLOAT_EQ(m->Tuning().gradeWeights[static_cast<size_t>(g)].weight, defaults[g]) << g;
     }
 }
 
 TEST_F(PetConfig, StoneRewardsAndSummonNumbersAreBroughtIntoRange) {
-    PetManagerBody* m = MakeManager([](PetManagerBody& p) {
+    PetManagerBody* m = MakeManager([](PetTuning& p) {
         p.bondingStoneAmountByRarity = {{PetRarity::Mythic, 9}, {PetRarity::Rare, 0}, {PetRarity::Rare, 8}};
         p.awakeningMythicFromStoneChancePercent = 250;
         p.awakeningMythicStoneAmountRange = {0, -4};
         p.awakeningMythicPityCapSummons = 0;
         p.bondingStoneAmountSpreadPercent = 400;
     });
-    ASSERT_EQ(m->bondingStoneAmountByRarity.size(), 5u);
+    ASSERT_EQ(m->Tuning().bondingStoneAmountByRarity.size(), 5u);
     for (int r = 0; r < 5; ++r) {
-        const PetRarityBondingStoneReward& e = m->bondingStoneAmountByRarity[static_cast<size_t>(r)];
+        const PetRarityBondingStoneReward& e = m->Tuning().bondingStoneAmountByRarity[static_cast<size_t>(r)];
         EXPECT_EQ(e.rarity, static_cast<PetRarity>(r));
         EXPECT_EQ(e.baseAmount, r == 2 ? 8 : 5) << r;
     }
-    EXPECT_FLOAT_EQ(m->awakeningMythicFromStoneChancePercent, 100);
-    EXPECT_EQ(m->awakeningMythicStoneAmountRange.x, 1);
-    EXPECT_EQ(m->awakeningMythicStoneAmountRange.y, 1);
-    EXPECT_EQ(m->awakeningMythicPityCapSummons, 1);
-    EXPECT_EQ(m->bondingStoneAmountSpreadPercent, 100);
+    EXPECT_FLOAT_EQ(m->Tuning().awakeningMythicFromStoneChancePercent, 100);
+    EXPECT_EQ(m->Tuning().awakeningMythicStoneAmountRange.x, 1);
+    EXPECT_EQ(m->Tuning().awakeningMythicStoneAmountRange.y, 1);
+    EXPECT_EQ(m->Tuning().awakeningMythicPityCapSummons, 1);
+    EXPECT_EQ(m->Tuning().bondingStoneAmountSpreadPercent, 100);
 }
 
 TEST_F(PetConfig, LookupsAndTheDisplayWorld) {
@@ -214,11 +214,11 @@ TEST_F(PetValues, SlotsFollowTypePresetAndOverride) {
     EXPECT_EQ((*copy->statSlots)[2].displayValue, "+1.0%");  // the passive template's base at bond 0
 
     // A later preset of a type wins; a short preset is filled from the built-in table.
-    PetManagerBody* n = Restart([](PetManagerBody& p) {
+    PetManagerBody* n = Restart([](PetTuning& p) {
         p.typeStatPresets = {{PetType::Offensive, {S::FlatHP, S::FlatHP, S::FlatHP, S::FlatHP}},
                              {PetType::Offensive, {S::CritChance, S::CritChance, S::CritChance}}};
     });
-    ASSERT_EQ(n->typeStatPresets.size(), 3u);
+    ASSERT_EQ(n->Tuning().typeStatPresets.size(), 3u);
     EXPECT_EQ(n->StatRules().GetDefaultTypeStatForSlot(PetType::Offensive, 0), S::CritChance);
     EXPECT_EQ(n->StatRules().GetDefaultTypeStatForSlot(PetType::Offensive, 3), S::CritDamage);
 
@@ -305,10 +305,12 @@ TEST_F(PetValues, BondBarBreakpointsAndLabels) {
 TEST_F(PetValues, RandomRollsStayInsideTheirRange) {
     PetManagerBody* m = MakeManager();
     EXPECT_FLOAT_EQ(m->StatRules().RollStatValue(5, 5), 5);
-    for (auto& t : m->statTemplates) t->weight = 0;
+    for (auto& t : m->Tuning().statTemplates) t->weight = 0;
     int index = 0;
-    m->statTemplates.push_back(std::make_shared<PetStatTemplate>());
-    m->statTemplates.back()->weight = 0;
+    Tune(*m, [](PetTuning& t) {
+        t.statTemplates.push_back(std::make_shared<PetStatTemplate>());
+        t.statTemplates.back()->weight = 0;
+    });
     EXPECT_EQ(m->StatRules().GetRandomTemplate(index), nullptr);
     engine::Random::InitState(7);
     float applied;

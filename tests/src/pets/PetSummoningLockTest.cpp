@@ -103,4 +103,14 @@ TEST_F(PetSummoningLockTest, TheButtonAndItsMarkerShowAsTold) {
     EXPECT_FALSE(button->activeSelf());
 }
 
+TEST_F(PetSummoningLockTest, TheMarkerWatchesThreeSlotsUnlessToldAPositiveCount) {
+    PetSummoningLock lock;
+    EXPECT_EQ(lock.MarkerSlotCount(), 3);
+    const std::pair<int, int> counts[] = {{2, 2}, {0, 3}, {-5, 3}, {6, 6}};
+    for (auto [given, kept] : counts) {
+        lock.SetMarkerSlotCount(given);
+        EXPECT_EQ(lock.MarkerSlotCount(), kept) << given;
+    }
+}
+
 }  // namespace

@@ -30,7 +30,7 @@ protected:
     PetManagerBody* MakeDrawing(std::vector<PetSpawnConfiguration> rows, int petLevel = 1, int mythicLevel = 99) {
         LevelManager* levels = MakeLevels(mythicLevel);
         PetManagerBody* m = MakeManager([&](PetManagerBody& p) {
-            p.spawnConfigurations = std::move(rows);
+            Tune(p, [&](PetTuning& t) { t.spawnConfigurations = std::move(rows); });
             p.links.SetLevels(levels);
         });
         Frames(5);  // both started; the levels' start reads the store
@@ -80,7 +80,7 @@ TEST_F(PetSummon, LegendaryPityForcesTheHundredthSummon) {
     EXPECT_EQ(MyGame::PPAdapter::GetInt("pet_pity_Legendary", -1), 0);
 
     // A pool without a Legendary entry neither forces nor advances it.
-    m->spawnConfigurations = {Row({{R::Common, 70}, {R::Rare, 30}})};
+    Tune(*m, [](PetTuning& t) { t.spawnConfigurations = {Row({{R::Common, 70}, {R::Rare, 30}})}; });
     m->pity.Set(R::Legendary, 99);
     EXPECT_NE(m->SummonRoll().GetRandomReward({}).Rarity, R::Legendary);
     EXPECT_EQ(m->pity.Counter(R::Legendary), 99);
@@ -111,7 +111,7 @@ TEST_F(PetSummon, TheShippedLastTableForcesThe49thSummon) {
 TEST_F(PetSummon, AtTheMythicLevelACapOfOneGivesMythicStonesEverySummon) {
     RunSaves::PrestigeSystemUnlocked.Set(true);
     PetManagerBody* m = MakeDrawing({Row({{R::Common, 100}})}, 7, 7);
-    m->awakeningMythicPityCapSummons = 1;
+    Tune(*m, [](PetTuning& t) { t.awakeningMythicPityCapSummons = 1; });
     engine::Random::InitState(3);
     ASSERT_TRUE(m->TryDrawPets(20, 0));
     ASSERT_TRUE(m->draws.Last().has_value());
@@ -131,7 +131,7 @@ TEST_F(PetSummon, AtTheMythicLevelACapOfOneGivesMythicStonesEverySummon) {
 TEST_F(PetSummon, AFiveStarPetsDuplicateBecomesBondingStones) {
     RunSaves::PrestigeSystemUnlocked.Set(true);
     PetManagerBody* m = MakeDrawing({Row({{R::Common, 100}})});
-    m->allPets = {Pet("Ember Kit")};
+    Tune(*m, [&](PetTuning& t) { t.allPets = {Pet("Ember Kit")}; });
     PetInstanceRef c = Summon(m, "Ember Kit");
     c->starLevel = 4;
     ASSERT_TRUE(m->TryDrawPets(1, 0));
@@ -164,7 +164,7 @@ TEST_F(PetSummon, ADrawIsPaidInSoulShardsUnlessItIsFree) {
 TEST_F(PetSummon, ADrawStartedWhileOneShowsGrantsTheFirstInFull) {
     RunSaves::PrestigeSystemUnlocked.Set(true);
     PetManagerBody* m = MakeDrawing({Row({{R::Common, 100}})});
-    m->drawRevealInterval = 0.5f;
+    Tune(*m, [](PetTuning& t) { t.drawRevealInterval = 0.5f; });
     ASSERT_TRUE(m->TryDrawPets(5, 0));
     EXPECT_TRUE(m->draws.Running());
     EXPECT_EQ(m->draws.ActiveDraw()->resolved, 1);  // the first shows at once
@@ -180,7 +180,7 @@ TEST_F(PetSummon, ADrawStartedWhileOneShowsGrantsTheFirstInFull) {
 TEST_F(PetSummon, SkippingResolvesTheRestAtOnce) {
     RunSaves::PrestigeSystemUnlocked.Set(true);
     PetManagerBody* m = MakeDrawing({Row({{R::Common, 100}})});
-    m->drawRevealInterval = 0.5f;
+    Tune(*m, [](PetTuning& t) { t.drawRevealInterval = 0.5f; });
     int reports = 0;
     auto sub = m->PetsChanged().Subscribe([&] { ++reports; });
     ASSERT_TRUE(m->TryDrawPets(10, 0));

@@ -25,7 +25,7 @@ protected:
             p->worldSpawn->anchor = PetWorldSpawnAnchor::Left;
             p->worldSpawn->localPosition = {1, 2, 0};
         }
-        manager = MakeManager([](PetManagerBody& m) { m.maxSlotCount = 4; });
+        manager = MakeManager([](PetTuning& t) { t.maxSlotCount = 4; });
         left = engine::GameObject::Create("Left", &manager->transform());
         manager->SetWallAnchors(left, nullptr);
         for (int i = 1; i < 4; ++i) manager->UnlockSlot(i);

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/save/PPAdapter.h"
@@ -88,16 +89,28 @@ protected:
         return out;
     }
 
+    // Edits a manager's designer numbers the way the scene part sets them: the record whole.
+    template <class F>
+    static void Tune(PetManagerBody& m, F edit) {
+        PetTuning tuning = m.Tuning();
+        edit(tuning);
+        m.SetTuning(tuning);
+    }
     // A manager woken over the catalogue, as the scene part makes it; `configure` runs
-    // before it wakes.
+    // before it wakes, on the designer record (PetTuning&) or on the manager.
     template <class F>
     PetManagerBody* MakeManager(F configure) {
         auto* go = engine::GameObject::Create("PetManager");
         go->SetActive(false);
         auto* m = go->AddComponent<PetManagerBody>();
-        m->allPets = catalogue;
-        m->drawRevealInterval = 0;
-        configure(*m);
+        Tune(*m, [&](PetTuning& t) {
+            t.allPets = catalogue;
+            t.drawRevealInterval = 0;
+        });
+        if constexpr (std::is_invocable_v<F&, PetTuning&>)
+            Tune(*m, configure);
+        else
+            configure(*m);
         go->SetActive(true);
         return m;
     }
@@ -152,9 +165,11 @@ protected:
         panel->AddComponent<engine::RectTransform>();
         auto* list = engine::GameObject::Create("PetDrawList", &panel->transform())->AddComponent<engine::RectTransform>();
         PetManagerBody* m = MakeManager([&](PetManagerBody& p) {
-            p.spawnConfigurations = {{PetRarity::Common, std::move(pool)}};
+            Tune(p, [&](PetTuning& t) {
+                t.spawnConfigurations = {{PetRarity::Common, std::move(pool)}};
+                t.drawRevealInterval = 0.12f;
+            });
             p.links.SetLevels(levels);
-            p.drawRevealInterval = 0.12f;
             p.show.SetObjects(panel, list, nullptr, PetScreen::BuildCardTemplate("PetDrawCard", 180, 240));
         });
         Frames(3);

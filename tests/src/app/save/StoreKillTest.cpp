@@ -181,12 +181,14 @@ Rooms StartRooms(const std::string& dir, int cloudPort = 0) {
     auto* petsObject = engine::GameObject::Create("PetManager");
     petsObject->SetActive(false);
     r.pets = petsObject->AddComponent<PetManagerBody>();
+    PetTuning petTuning = r.pets->Tuning();
     for (const char* name : {"Ember Kit", "Moss Turtle", "Rune Owl"}) {
         auto pet = std::make_shared<PetDefinition>();
         pet->petName = name;
-        r.pets->allPets.push_back(pet);
+        petTuning.allPets.push_back(pet);
     }
-    r.pets->drawRevealInterval = 0.02f;  // a summon's reveal runs over a few frames
+    petTuning.drawRevealInterval = 0.02f;  // a summon's reveal runs over a few frames
+    r.pets->SetTuning(petTuning);
     petsObject->SetActive(true);
     r.board = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManagerBody>();
     for (int i = 0; i < 3; ++i) engine::Engine::Step(1.0f / 60.0f);
@@ -344,7 +346,7 @@ void PlayOne(const Rooms& r, std::mt19937& pick) {
             break;
         case 3: {
             std::vector<PetInstanceRef> ones;
-            for (const PetRef& pet : r.pets->allPets) {
+            for (const PetRef& pet : r.pets->Tuning().allPets) {
                 ones.clear();
                 for (const PetInstanceRef& c : r.pets->OwnedPets())
                     if (c && c->pet == pet && c->starLevel == 1) ones.push_back(c);

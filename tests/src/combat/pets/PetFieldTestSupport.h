@@ -27,7 +27,9 @@ protected:
         auto* go = engine::GameObject::Create("PetManager");
         go->SetActive(false);
         pets = go->AddComponent<PetManagerBody>();
-        pets->allPets = {pet};
+        PetTuning tuning = pets->Tuning();
+        tuning.allPets = {pet};
+        pets->SetTuning(tuning);
         go->SetActive(true);
         auto* anchor = engine::GameObject::Create("Left");
         anchor->transform().SetPosition(anchorAt);

@@ -89,7 +89,9 @@ TEST_F(WispOrbit, InASharedCycleTheFollowerStartsJustAfterTheLeadersSecondOrbitA
     // A second wisp pet with the same passive in slot 1.
     auto second = std::make_shared<PetDefinition>(*pet);
     second->petName = "Second Wisp";
-    pets->allPets.push_back(second);
+    PetTuning tuning = pets->Tuning();
+    tuning.allPets.push_back(second);
+    pets->SetTuning(tuning);
     ASSERT_TRUE(pets->UnlockSlot(1));
     bool isNew = false, upgradable = false;
     PetInstanceRef other = pets->AddPetToInventoryInternal(second, isNew, upgradable, false);
