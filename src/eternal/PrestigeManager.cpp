@@ -11,6 +11,7 @@
 #include "app/save/SaveSlotManager.h"
 #include "app/time/TrustedTime.h"
 #include "app/ui/ConfirmationPanel.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/net/Reachability.h"
@@ -140,7 +141,8 @@ void PrestigeManager::OnDestroy() {
 
 void PrestigeManager::Update() {
     if (Instance != this || SceneReloadTransition::IsActive()) return;
-    RefreshHeaderIfTabSelectionChanged();
+    // The header only shows which tab is open: nobody reads it from a headless step.
+    if (!engine::Engine::headlessStep()) RefreshHeaderIfTabSelectionChanged();
     UpdateEternalWaveUiState(false);
     const float now = engine::Time::unscaledTime();
     if (now < nextEternalWaveStatusCheckTime) return;
