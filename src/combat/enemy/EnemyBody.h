@@ -72,10 +72,81 @@ public:
     static constexpr const char* FrozenDeathTag = "NormalDeathParticleFrozen";
     static constexpr const char* LightningDeathTag = "LightningDeathParticle";
 
+    // --- what every step reads, first and together: a crowd of a thousand touches
+    // these few lines of each enemy at every step, instead of a line here and there
+    // over the whole object ---
+    bool healthInitializedThisSpawn = false;
+    bool canMove = true;
+    bool canAttack = false;
+    bool isMovingToPosition = false;
+    bool isSpawning = false;
+    bool isInvincible = false;
+    bool eternalPhaseActive = false;
+    bool isSnaredOrStunned = false;
+    bool isSoaked = false;
+    bool isKnockbackActive = false;
+    bool freezingDebuffActive = false;
+    bool isMovementSlowed = false;
+    bool ignoreCastleForGraceTime = false;
+    bool facingRight = true;
+    float meleeExtraEngageRange = 0;
+    float nextAttackTime = 0;
+    float spawnMoveSpeedMultiplier = 1;
+    float visualSpawnMoveSpeedMultiplier = 1;
+    float crowdPressureMoveSpeedMultiplier = 1;
+    float crowdPressureAnimationSpeedMultiplier = 1;
+    float baseAnimSpeed = 1;
+    float movementSlowMultiplier = 1;
+    float freezingArrowSlowMultiplier = 1;
+    engine::Ref<engine::GameObject> castleTransform;
+
+private:
+    // What the last melee reach answer was computed from: an enemy standing at the
+    // wall asks every fixed step while neither shape moves.
+    struct MeleeReachKey {
+        const engine::Collider2D* own = nullptr;
+        const engine::Collider2D* castle = nullptr;
+        uint64_t ownStamp = 0, castleStamp = 0;
+        std::array<float, 12> shapes{};  // offsets and shape settings of both, the reach, a zero
+    };
+    // The first collider of an object, found again only when the object changes or
+    // the kept one goes (components are only ever appended).
+    struct KeptCollider {
+        const engine::GameObject* object = nullptr;
+        engine::Ref<engine::Collider2D> collider;
+    };
+    // A component of this enemy's own object kept by plain pointer: it goes only by
+    // leaving the object (whose count of removals then moves) or being destroyed, so
+    // the many reads a step need no life token. A copy (a clone) starts empty.
+    template <class T>
+    struct KeptOwn {
+        T* component = nullptr;
+        uint32_t removals = 0;
+        KeptOwn() = default;
+        KeptOwn(const KeptOwn&) {}
+        KeptOwn& operator=(const KeptOwn&) {
+            component = nullptr;
+            return *this;
+        }
+        T* Get(const engine::Component& owner);
+    };
+    mutable KeptCollider ownCollider_, castleCollider_;
+    mutable MeleeReachKey meleeReachKey_{};
+    mutable bool meleeReachKnown_ = false;
+    mutable bool meleeReachAnswer_ = false;
+    engine::Vector2 velocity_{};
+    mutable KeptOwn<engine::SpriteRenderer> sprite_;
+    mutable KeptOwn<engine::Animator> animator_;
+    mutable KeptOwn<engine::Rigidbody2D> body_;
+    // The animator's "isDead" and "canAttack" by index, for the controller they came from.
+    mutable std::shared_ptr<const engine::AnimatorController> animatorIdsFor_;
+    mutable int isDeadId_ = -1, canAttackId_ = -1;
+
+public:
+
     // --- kind and role flags ---
 
     // --- life and rewards ---
-    bool healthInitializedThisSpawn = false;
     bool introDummyHealthOverrideActive = false;
     engine::BigDouble introDummyHealthOverride = 0;
     bool deathEventSent = false;
@@ -98,43 +169,22 @@ public:
 
     // --- movement and engagement ---
     float baseAttackRate = 1;
-    float meleeExtraEngageRange = 0;
-    float nextAttackTime = 0;
     float nextMeleeDamageTime = 0;
-    bool canMove = true;
-    bool canAttack = false;
-    bool isMovingToPosition = false;
     bool isMovingToAttackPosition = false;
     float targetAttackDistance = 0;
-    bool isSpawning = false;
     engine::Vector2 spawnVelocity{};
     float spawnDuration = 0.5f;
     float spawnTimer = 0;
-    float spawnMoveSpeedMultiplier = 1;
-    float visualSpawnMoveSpeedMultiplier = 1;
-    float crowdPressureMoveSpeedMultiplier = 1;
-    float crowdPressureAnimationSpeedMultiplier = 1;
-    float baseAnimSpeed = 1;
-    bool facingRight = true;
     bool spriteFacesRightWhenFlipXFalse = true;
     int frontColliderCount = 0;
     int backColliderCount = 0;
     engine::Vector3 minScale{}, maxScale{}, currentTargetScale{};
-    bool ignoreCastleForGraceTime = false;
 
     // --- crowd control, boss and eternal state the intake and movement read ---
-    bool isInvincible = false;
     float dragonDamageTakenMultiplier = 1;
-    bool eternalPhaseActive = false;
     bool eternalAddShieldActive = false;
     engine::BigDouble eternalAddShield = 0;
-    float movementSlowMultiplier = 1;
-    bool isSnaredOrStunned = false;
-    bool isSoaked = false;
-    bool isKnockbackActive = false;
     engine::Vector2 knockbackVelocity{};
-    bool freezingDebuffActive = false;
-    float freezingArrowSlowMultiplier = 1;
     bool isBurning = false;
 
     // --- burn and splitting (EnemyMovementBurn.cpp) ---
@@ -158,7 +208,6 @@ public:
     float snareStoredAnimSpeed = 1;
     float knockbackEndTime = 0;
     float freezingArrowSlowUntil = 0;
-    bool isMovementSlowed = false;
     float movementSlowStartMultiplier = 1;
     float movementSlowStartTime = 0;
     float movementSlowDuration = 0;
@@ -190,7 +239,6 @@ public:
     engine::Ref<DualVolumeControl> soundPlayer;
     engine::Ref<ScreenShake> screenShake;
     engine::Ref<engine::GameObject> mainCanvas;
-    engine::Ref<engine::GameObject> castleTransform;
     engine::Ref<FlaskManager> flaskManager;
     engine::Ref<SkillTreeManager> skillTreeManager;
 
@@ -533,27 +581,9 @@ private:
     void StartEliteScalePulse(engine::Vector3 target);
     engine::Vector3 CastlePosition() const;
     bool IsCastleCollider(engine::Collider2D* other) const;
-    // What the last melee reach answer was computed from: an enemy standing at the
-    // wall asks every fixed step while neither shape moves.
-    struct MeleeReachKey {
-        const engine::Collider2D* own = nullptr;
-        const engine::Collider2D* castle = nullptr;
-        uint64_t ownStamp = 0, castleStamp = 0;
-        std::array<float, 12> shapes{};  // offsets and shape settings of both, the reach, a zero
-    };
     static MeleeReachKey MeleeReachKeyOf(const engine::Collider2D& own, const engine::Collider2D& castle, float reach);
     static bool SameMeleeReachKey(const MeleeReachKey& a, const MeleeReachKey& b);
-    // The first collider of an object, found again only when the object changes or
-    // the kept one goes (components are only ever appended).
-    struct KeptCollider {
-        const engine::GameObject* object = nullptr;
-        engine::Ref<engine::Collider2D> collider;
-    };
     static engine::Collider2D* FirstCollider(const engine::GameObject* object, KeptCollider& kept);
-    mutable KeptCollider ownCollider_, castleCollider_;
-    mutable MeleeReachKey meleeReachKey_{};
-    mutable bool meleeReachKnown_ = false;
-    mutable bool meleeReachAnswer_ = false;
 
     engine::BigDouble _baseMaxHealth = 5, _baseBossHealth = 50, _baseEliteHealth = 20, _baseEventHealth = 20,
                       _baseSplitHealth = 10, _baseSpecialHealth = 15;
@@ -564,29 +594,7 @@ private:
     bool baseIsEventEnemy = false;
     bool baseIsPassiveEventEnemy = false;
     bool woken_ = false;
-    engine::Vector2 velocity_{};
-    // A component of this enemy's own object kept by plain pointer: it goes only by
-    // leaving the object (whose count of removals then moves) or being destroyed, so
-    // the many reads a step need no life token. A copy (a clone) starts empty.
-    template <class T>
-    struct KeptOwn {
-        T* component = nullptr;
-        uint32_t removals = 0;
-        KeptOwn() = default;
-        KeptOwn(const KeptOwn&) {}
-        KeptOwn& operator=(const KeptOwn&) {
-            component = nullptr;
-            return *this;
-        }
-        T* Get(const engine::Component& owner);
-    };
-    mutable KeptOwn<engine::SpriteRenderer> sprite_;
-    mutable KeptOwn<engine::Animator> animator_;
-    mutable KeptOwn<engine::Rigidbody2D> body_;
     engine::Rigidbody2D* Body() const;  // set every physics step
-    // The animator's "isDead" and "canAttack" by index, for the controller they came from.
-    mutable std::shared_ptr<const engine::AnimatorController> animatorIdsFor_;
-    mutable int isDeadId_ = -1, canAttackId_ = -1;
     void ResolveAnimatorIds(const engine::Animator& a) const;
     // Taken once per copy and kept while it sits in its pool: giving it back on
     // every despawn costs a walk of every enemy's listener.

@@ -31,7 +31,6 @@ class EnemyMovement : public engine::Component, public EnemyKind, public EnemyTu
 public:
     // --- life ---
     engine::BigDouble currentHealth = 0;
-    LiveFlag isDead = false;
     // Raised once per death with the enemy's object; listeners are dropped on every despawn.
     engine::Event<engine::GameObject*> OnEnemyDeath;
     bool IsDead() const { return isDead; }
@@ -110,6 +109,10 @@ public:
     engine::Ref<FloatingHealthBar> healthBar;
     engine::Ref<StatusIndicatorManager> indicatorManager;
     engine::Ref<engine::ParticleSystem> burnEffect;
+
+    // Last, beside the list slot below and the body's per-step fields that follow:
+    // every step's reads of an enemy stay within a few lines.
+    LiveFlag isDead = false;
 
 protected:
     EnemyMovement() = default;
