@@ -251,7 +251,15 @@ struct PhysicsWorld {
     std::vector<int> fillOrder;  // proxies by (layer, trigger first)
     std::vector<uint32_t> movingSlots, steadySlots;
     // The touching pairs within the steady grid as it was laid out (slots).
-    std::vector<std::pair<int, int>> steadyPairs;
+    // In key order, with what a Pair needs but the ranks (which move as colliders come
+    // and go): merged with the step's other pairs instead of going through the bits.
+    struct SteadyPair {
+        uint64_t key;
+        uint32_t lo, hi;  // slots, lower id first
+        Collider2D* a;
+        Collider2D* b;
+    };
+    std::vector<SteadyPair> steadyPairs;
     static constexpr int kFillKeys = (kNoLayer + 1) * 2;
 
     // Query scratch.
@@ -284,6 +292,7 @@ struct PhysicsWorld {
         lifted.reserve(kColliders / 4);
         silent.reserve(kColliders);
         pairs.reserve(kContacts);
+        pairScratch.reserve(kContacts);
         byHigh.reserve(kContacts);
         enterIndices.reserve(kContacts);
         stayIndices.reserve(kContacts);
@@ -608,6 +617,8 @@ struct PhysicsWorld {
                 MakeRuns(steady, b, runs);
                 PairWithin<true>(steady, runs, [](const Entry&) { return true; }, pairScratch);
             }
+            std::sort(steadyPairs.begin(), steadyPairs.end(),
+                      [](const SteadyPair& x, const SteadyPair& y) { return x.key < y.key; });
             steadyCount = steadySlots.size();
             steadyDropped = 0;
             steadyBuilt = true;
@@ -889,8 +900,15 @@ struct PhysicsWorld {
             proxies[static_cast<size_t>(ei.proxy)].body == proxies[static_cast<size_t>(ej.proxy)].body)
             return;
         if constexpr (kKeep) {
-            if (shape2d::Overlaps(proxies[static_cast<size_t>(ei.proxy)].shape, proxies[static_cast<size_t>(ej.proxy)].shape))
-                steadyPairs.push_back({ei.proxy, ej.proxy});
+            const Proxy& pi = proxies[static_cast<size_t>(ei.proxy)];
+            const Proxy& pj = proxies[static_cast<size_t>(ej.proxy)];
+            if (shape2d::Overlaps(pi.shape, pj.shape)) {
+                const bool iFirst = static_cast<uint32_t>(pi.id) < static_cast<uint32_t>(pj.id);
+                const Proxy& lo = iFirst ? pi : pj;
+                const Proxy& hi = iFirst ? pj : pi;
+                steadyPairs.push_back({Key(pi.id, pj.id), static_cast<uint32_t>(iFirst ? ei.proxy : ej.proxy),
+                                       static_cast<uint32_t>(iFirst ? ej.proxy : ei.proxy), lo.c, hi.c});
+            }
         } else {
             AddPair(ei.proxy, ej.proxy, out);
         }
@@ -1000,8 +1018,9 @@ struct PhysicsWorld {
         // both sides stay in it.
         const auto steadyHolds = [this](const Entry& e) { return inSteady[static_cast<size_t>(e.proxy)] != 0; };
         const auto always = [](const Entry&) { return true; };
-        for (const auto& [a, b] : steadyPairs)
-            if (inSteady[static_cast<size_t>(a)] && inSteady[static_cast<size_t>(b)]) Record(a, b, out);
+        if (!pairsAsBits)
+            for (const SteadyPair& sp : steadyPairs)
+                if (inSteady[sp.lo] && inSteady[sp.hi]) Record(static_cast<int>(sp.lo), static_cast<int>(sp.hi), out);
         for (uint32_t b : moving.usedBuckets) {
             MakeRuns(moving, b, runs);
             PairWithin<false>(moving, runs, always, out);
@@ -1021,6 +1040,7 @@ struct PhysicsWorld {
         PairTargets(out);
         if (pairsAsBits) {
             ReadPairBits(out);
+            MergeSteadyPairs(out);
             return;
         }
         // Sorted on the two ids packed as tightly as the largest id allows.
@@ -1028,6 +1048,22 @@ struct PhysicsWorld {
         for (const Pair& p : out) top |= static_cast<uint32_t>(p.key) | static_cast<uint32_t>(p.key >> 32);
         const int bits = std::bit_width(top);
         RadixSort(out, pairScratch, [bits](const Pair& p) { return ((p.key >> 32) << bits) | (p.key & 0xffffffffu); });
+    }
+
+    // The steady grid's pairs whose sides both still stand, merged into the key-ordered
+    // rest (a pair found both ways counts once).
+    void MergeSteadyPairs(std::vector<Pair>& out) {
+        if (steadyPairs.empty()) return;
+        pairScratch.clear();
+        size_t i = 0;
+        for (const SteadyPair& sp : steadyPairs) {
+            if (!inSteady[sp.lo] || !inSteady[sp.hi]) continue;
+            while (i < out.size() && out[i].key < sp.key) pairScratch.push_back(out[i++]);
+            if (i < out.size() && out[i].key == sp.key) continue;
+            pairScratch.push_back({sp.key, sp.a, sp.b, rankOf[sp.lo], rankOf[sp.hi]});
+        }
+        pairScratch.insert(pairScratch.end(), out.begin() + static_cast<std::ptrdiff_t>(i), out.end());
+        out.swap(pairScratch);
     }
 
     template <Kind kind>
