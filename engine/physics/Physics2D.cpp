@@ -1238,7 +1238,9 @@ struct PhysicsWorld {
         for (auto* b : bodyScratch) {
             if (!b || !b->registered_) continue;
             if (b->bodyType == RigidbodyType2D::Dynamic && b->gravityScale != 0) b->velocity += gravity * (b->gravityScale * dt);
-            Transform& t = b->transform();
+            // A body standing still (most of a piled crowd) never looks at its object.
+            if (!b->hasMoveTarget_ && b->velocity == Vector2{} && !b->hasRotationTarget_ && b->angularVelocity == 0) continue;
+            Transform& t = b->gameObject()->transform();
             if (b->hasMoveTarget_) {
                 Vector3 p = t.position();
                 t.SetPosition({b->moveTarget_.x, b->moveTarget_.y, p.z});
