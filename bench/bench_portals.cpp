@@ -110,19 +110,19 @@ void BM_RunOverflowPortalField(benchmark::State& state) {
         liveSum += spawner->CountAliveNonBossEnemies();
         arrowSum += static_cast<long>(engine::FindObjectsOfType<Arrow>().size());
     };
-    const int killsBefore = spawner->killsThisRun;
+    const int killsBefore = spawner->KillsThisRun();
     constexpr int kWarmUp = 60 * 20;
     for (int i = 0; i < kWarmUp; ++i) {
         engine::Engine::Step(kFrame);
         keepUp();
     }
-    if (released == 0 || arrowSum == 0 || spawner->killsThisRun == killsBefore || openFrames == 0) {
+    if (released == 0 || arrowSum == 0 || spawner->KillsThisRun() == killsBefore || openFrames == 0) {
         state.SkipWithError("in the warm-up the portal released no troll, no arrow flew or nothing died");
         return;
     }
     liveSum = arrowSum = trollSum = openFrames = released = 0;
     reopened = 0;
-    const int killsTimed = spawner->killsThisRun;
+    const int killsTimed = spawner->KillsThisRun();
     for (auto _ : state) {
         engine::Engine::Step(kFrame);
         state.PauseTiming();
@@ -137,7 +137,7 @@ void BM_RunOverflowPortalField(benchmark::State& state) {
     state.counters["portal_open_share"] = openFrames / n;
     state.counters["portal_reopened"] = reopened;
     state.counters["arrows_in_flight"] = arrowSum / n;
-    state.counters["kills"] = spawner->killsThisRun - killsTimed;
+    state.counters["kills"] = spawner->KillsThisRun() - killsTimed;
     engine::Application::ResetForTests();
 }
 BENCHMARK(BM_RunOverflowPortalField)->Unit(benchmark::kMicrosecond)->MinTime(3.0);

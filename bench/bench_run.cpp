@@ -127,7 +127,7 @@ void BM_RunCrowdedField(benchmark::State& state) {
                                                             benchmark::Counter::kIsRate);
     state.counters["live_enemies"] = static_cast<double>(liveSum) / static_cast<double>(state.iterations());
     state.counters["live_enemies_min"] = liveMin;
-    state.counters["kills"] = spawner->killsThisRun;
+    state.counters["kills"] = spawner->KillsThisRun();
     const double frames = static_cast<double>(state.iterations());
     state.counters["walking_enemies"] = static_cast<double>(walkerSum) / frames;
     state.counters["arrows_in_flight"] = static_cast<double>(arrowSum) / frames;
@@ -252,7 +252,7 @@ void BM_RunStressField(benchmark::State& state) {
     steps.reserve(static_cast<size_t>(state.max_iterations));
     cpuSteps.reserve(static_cast<size_t>(state.max_iterations));
     double allocs = 0, enemies = 0, arrows = 0, arrowsOut = 0, walkers = 0, contacts = 0;
-    const long killsBefore = spawner->killsThisRun;
+    const long killsBefore = spawner->KillsThisRun();
     for (auto _ : state) {
         census();
         const uint64_t before = vbench::AllocationCount();
@@ -288,10 +288,10 @@ void BM_RunStressField(benchmark::State& state) {
     state.counters["arrows_in_flight"] = n > 0 ? arrows / n : 0;
     state.counters["arrows_on_field"] = n > 0 ? arrowsOut / n : 0;
     state.counters["walking_enemies"] = n > 0 ? walkers / n : 0;
-    state.counters["kills"] = static_cast<double>(spawner->killsThisRun - killsBefore);
+    state.counters["kills"] = static_cast<double>(spawner->KillsThisRun() - killsBefore);
     state.counters["contacts"] = n > 0 ? contacts / n : 0;
     state.counters["us_per_enemy"] = n > 0 && kEnemies > 0 ? state.counters["mean_us"] / kEnemies : 0;
-    if (pileAtTheWall && spawner->killsThisRun == killsBefore) state.SkipWithError("the pile never died");
+    if (pileAtTheWall && spawner->KillsThisRun() == killsBefore) state.SkipWithError("the pile never died");
     engine::Application::ResetForTests();
 }
 // {wall, enemies, arrows}

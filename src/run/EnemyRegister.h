@@ -1,7 +1,7 @@
 #pragma once
 // The register of enemies on the field: the list in the order they joined, the ones that
 // hold the wave back, one death hook each, the live non-boss count kept between asks, and
-// the event every counted kill raises.
+// the counted kills with the event each one raises.
 // Each registered object has its enemy component beside it, whether the live count holds it
 // and where it sits in the wave-blocking list (-1: not there), so asking whether an object is
 // registered or blocking reads no list and the count looks again only at the enemies the
@@ -63,8 +63,13 @@ public:
     bool TryGetClosestTo(const engine::GameObject* castle, engine::Vector3& position, bool ignoreBossElitePortal) const;
 
     // --- counted kills (the spawner decides which leave counts) ---
+    // Since this spawner woke; the event's listeners already see the new count.
+    int Kills() const { return kills_; }
     engine::Event<>& Killed() { return killed_; }
-    void NoteKill() { killed_.Raise(); }
+    void NoteKill() {
+        ++kills_;
+        killed_.Raise();
+    }
 
 private:
     struct Registered {
@@ -93,5 +98,6 @@ private:
     mutable engine::IdTable<Registered> registered_;
     mutable KeptCount keptCount_;
     engine::IdTable<engine::Subscription> deathHooks_;
+    int kills_ = 0;
     engine::Event<> killed_;
 };

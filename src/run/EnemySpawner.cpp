@@ -240,7 +240,6 @@ void EnemySpawnerBody::RemoveEnemyInternal(engine::GameObject* enemy, bool count
     if (!isBoss) RefreshOverflowScaling(false);
 
     if (countKill) {
-        ++killsThisRun;
         enemyRegister.NoteKill();
         NotifyEternalModifierKill(isBoss);
     }

@@ -34,7 +34,7 @@ class EnemySpawner : public engine::Component,
 public:
     // --- where the run stands (read through RunView's calls) ---
     // Counted kills since this spawner woke.
-    int KillsThisRun() const { return killsThisRun; }
+    virtual int KillsThisRun() const = 0;
     // The highest world a save may hold; past it the wave maths would overflow.
     static constexpr int kMaxWorldNumber = RunSaves::kMaxWorldNumber;
     static constexpr const char* BossButtonLabelFightBoss = "FIGHT BOSS";
@@ -102,7 +102,6 @@ protected:
     bool isEventActive = false;
     bool isPrestigeBoost = false;
     bool prestigeSuspended = false;
-    int killsThisRun = 0;
 
     EnemySpawner() = default;
     EnemySpawner(const EnemySpawner&) = default;

@@ -119,7 +119,6 @@ public:
     using EnemySpawner::isEventActive;
     using EnemySpawner::isPrestigeBoost;
     using EnemySpawner::prestigeSuspended;
-    using EnemySpawner::killsThisRun;
     // The designer record in place, for the test probe's fixtures.
     SpawnerTuning& EditTuning() { return *this; }
     SpawnerSceneRefs& EditSceneRefs() { return *this; }
@@ -428,6 +427,7 @@ public:
     // death hooks and the kept live count).
     EnemyRegister enemyRegister;
     int CurrentEnemyCount() const { return enemyRegister.Count(); }
+    int KillsThisRun() const override { return enemyRegister.Kills(); }
     int BlockingEnemyCount() const { return enemyRegister.BlockingCount(); }
     // Every counted kill (the register raises it).
     engine::Event<>& OnEnemyKilled() { return enemyRegister.Killed(); }

@@ -10,6 +10,8 @@
 #include "combat/enemy/EnemyBody.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
+#include "combat/enemy/EnemyMovement.h"
+#include "src/combat/enemy/EnemyProbe.h"
 #include "src/run/RunTestField.h"
 #include "src/run/SpawnerProbe.h"
 
@@ -223,6 +225,28 @@ TEST_F(RegisterField, ClosestEnemyToTheCastlePrefersTheFirstRegisteredOnATie) {
     ASSERT_TRUE(spawner->TryGetClosestEnemyToCastle(castle, p, false));
     EXPECT_FLOAT_EQ(p.y, 1);
     EXPECT_FALSE(spawner->TryGetClosestEnemyToCastle(nullptr, p, false));
+}
+
+// Only a death counts: an escape and a clear do not, and the kill's listeners already read
+// the new count.
+TEST_F(RegisterField, OnlyADeathCountsAsAKillAndItsListenersSeeTheNewCount) {
+    ASSERT_TRUE(spawner->SpawnEnemyFromPrefab(normalA));
+    ASSERT_TRUE(spawner->SpawnEnemyFromPrefab(normalB));
+    ASSERT_TRUE(spawner->SpawnEnemyFromPrefab(normalA));
+    Frame(kDt);
+    std::vector<int> heard;
+    engine::Subscription listen = spawner->OnEnemyKilled().Subscribe([&] { heard.push_back(spawner->KillsThisRun()); });
+    std::vector<engine::Ref<engine::GameObject>> e = {spawner->enemyRegister.Enemies()[0],
+                                                      spawner->enemyRegister.Enemies()[1]};
+
+    spawner->RemoveEnemyWithoutKill(e[1].get());
+    EXPECT_EQ(spawner->KillsThisRun(), 0);
+    enemyprobe::Die(e[0]->GetComponent<EnemyMovement>());
+    EXPECT_EQ(spawner->KillsThisRun(), 1);
+    EXPECT_EQ(heard, std::vector<int>{1});
+    spawner->ClearAllEnemies();
+    EXPECT_EQ(spawner->KillsThisRun(), 1);
+    EXPECT_EQ(spawner->enemyRegister.Kills(), 1);
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST_F(FieldSpawnsField, KillsAreCountedAndTheLastBlockingDeathCompletesTheWorld
     KillTargetable();
     EXPECT_EQ(kills, 3);
     EXPECT_EQ(completed, 1);
-    EXPECT_EQ(spawner->killsThisRun, 3);
+    EXPECT_EQ(spawner->KillsThisRun(), 3);
     EXPECT_EQ(spawner->CurrentEnemyCount(), 0);
 }
 

@@ -157,7 +157,7 @@ TEST_F(OverflowPortalField, ABossWaveTakesItAwayWithoutAKillAndRestoresThePooled
     engine::Ref<engine::GameObject> portal = Portal();
     spawner->RemoveActiveOverflowPortalWithoutKill("boss_start");
     EXPECT_FALSE(spawner->overflowPortal.Active());
-    EXPECT_EQ(spawner->killsThisRun, 0);
+    EXPECT_EQ(spawner->KillsThisRun(), 0);
     EXPECT_FALSE(spawner->IsRegistered(portal.get()));
     ASSERT_TRUE(portal);
     EXPECT_FALSE(portal->activeSelf()) << "back in its pool";
@@ -170,14 +170,14 @@ TEST_F(OverflowPortalField, ABossTimerAtTheEndOfACountdownRemovesIt) {
     while (engine::Time::time() < 12.5f) Frame(kDt);
     EXPECT_FALSE(spawner->overflowPortal.Active());
     EXPECT_EQ(Count(troll), 0);
-    EXPECT_EQ(spawner->killsThisRun, 0);
+    EXPECT_EQ(spawner->KillsThisRun(), 0);
 }
 
 TEST_F(OverflowPortalField, KilledItCountsAsAKillAndLetsANewOneOpenAfterTheCooldown) {
     Open();
     enemyprobe::Die(Portal()->GetComponent<EnemyMovement>());
     EXPECT_FALSE(spawner->overflowPortal.Active());
-    EXPECT_EQ(spawner->killsThisRun, 1);
+    EXPECT_EQ(spawner->KillsThisRun(), 1);
 }
 
 TEST_F(OverflowPortalField, NoPortalInTheEternalRunAManualEventOrWithoutTemplates) {
