@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/data/DateTime.h"
+#include "engine/data/PrefStore.h"
 #include "engine/data/WallClock.h"
 #include "engine/net/Http.h"
 #include "engine/net/InProcessNetwork.h"
@@ -41,8 +42,12 @@ void InstallTestNetwork() {
 // Nor the machine's clocks: each test starts with the wall and boot clocks on
 // simulated time from a fixed morning; a test that wants another day sets its
 // own (which then outlives any engine reset inside the test, as before).
-class TestClocks final : public ::testing::EmptyTestEventListener {
+// Nor the save an earlier test left: each test starts on an empty in-memory store.
+// Not an engine reset hook, because tests reset the engine mid-test to stand for a
+// relaunch on the same save.
+class TestClocksAndSave final : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
+        engine::PrefStore::SetDefault(nullptr);
         static const engine::DateTime start =
             *engine::DateTime::FromParts(2026, 1, 6, 9, 0, 0, 0, engine::DateTimeKind::Utc);
         engine::WallClock::SetSource(
@@ -65,6 +70,6 @@ int main(int argc, char** argv) {
     // Added last, so it runs after the engine's own resets have dropped the client.
     engine::Engine::AddResetHook("tests.TestNetwork", InstallTestNetwork);
     InstallTestNetwork();
-    ::testing::UnitTest::GetInstance()->listeners().Append(new TestClocks);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TestClocksAndSave);
     return RUN_ALL_TESTS();
 }
