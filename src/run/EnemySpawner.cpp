@@ -172,7 +172,7 @@ void EnemySpawnerBody::Update() {
     if (Instance != this) return;
     TrackBossButtonVisibility(false);
     UpdateCrowdPressureScaling(engine::Time::deltaTime());
-    if (isEventActive) SetBossButtonVisible(false);
+    if (events.Underway()) SetBossButtonVisible(false);
     if (firstBossGuide.Pointer() && !OwnsBossGuidePointer()) HideFirstBossPointer();
     // Without the legacy pointer both answers only hide it (the milestone guide points instead).
     if (useLegacyFirstBossPointer && ShouldShowFirstBossPointer()) ShowFirstBossPointer();

@@ -81,7 +81,6 @@ public:
     int WaveInWorld() const override { return waveInWorld; }
     engine::GameObject* WorldRoot() const override { return world.get(); }
     bool IsGameOver() const override { return gameOver; }
-    bool IsEventActive() const override { return isEventActive; }
     bool IsPrestigeBoost() const override { return isPrestigeBoost; }
     bool IsPrestigeSuspended() const override { return prestigeSuspended; }
     engine::Collider2D* SpawnArea() const override { return spawnPanel.get(); }
@@ -99,7 +98,6 @@ protected:
     // Root under which spawned enemies and field objects live; may be absent.
     engine::Ref<engine::GameObject> world;
     bool gameOver = false;
-    bool isEventActive = false;
     bool isPrestigeBoost = false;
     bool prestigeSuspended = false;
 

@@ -116,7 +116,6 @@ public:
     using EnemySpawner::waveInWorld;
     using EnemySpawner::world;
     using EnemySpawner::gameOver;
-    using EnemySpawner::isEventActive;
     using EnemySpawner::isPrestigeBoost;
     using EnemySpawner::prestigeSuspended;
     // The designer record in place, for the test probe's fixtures.
@@ -188,7 +187,8 @@ public:
     }
     int GetEliteSkullbreakerChestRewardCount() const override { return ManualEvents::SkullbreakerEliteCount; }
     int GetEldrynoxDragonEssenceReward() const override { return ManualEvents::EldrynoxDragonEssenceReward(Tuning()); }
-    bool IsSoulEventSoulScalingActive() const { return events.SoulScalingActive(*this); }
+    bool IsEventActive() const override { return events.Underway(); }
+    bool IsSoulEventSoulScalingActive() const { return events.SoulScalingActive(); }
     int GetExpectedSoulEventParticleDropCount() const { return events.ExpectedSoulParticleDropCount(*this); }
     engine::Event<int>& WorldCompleted() override { return flow.WorldCompleted(); }
 
@@ -581,7 +581,7 @@ private:
     void RememberOverflowPortalSpawnPanel(engine::Collider2D* area) override;
     engine::GameObject* FieldRoot() const override { return world.get(); }
     bool IsEternalBoost() const override { return isPrestigeBoost; }
-    bool IsEventRunning() const override { return isEventActive; }
+    bool IsEventRunning() const override { return events.Underway(); }
     int CurrentWorld() const override { return worldNumber; }
     int PressureStacks() const override { return pressure.Stacks(); }
     bool IsCrowdFull() const override { return IsNonBossCapFull(); }
@@ -669,8 +669,8 @@ private:
     int EventWaveInWorld() const override { return waveInWorld; }
     bool EventBattleBoss() const override { return flow.BattleBoss(); }
     bool EventGameOver() const override { return gameOver; }
-    bool EventActive() const override { return isEventActive; }
-    void SetEventActive(bool active) override { isEventActive = active; }
+    // EternalFlow::Host: a wave-loop reset ends the event.
+    void SetEventActive(bool active) override { events.SetUnderway(active); }
     void SetEventWave(int wave, bool boss) override {
         waveInWorld = wave;
         flow.SetBattleBoss(boss);

@@ -76,7 +76,7 @@ void ManualEvents::Begin(Host& host, Id id, std::string_view screenTitle, SpawnL
 
     host.LeaveBossFightForEvent();
     host.StopWaveLoop();
-    if (host.EventActive()) {
+    if (underway_) {
         host.StopHostRoutine(routine_);
         routine_ = {};
     }
@@ -101,7 +101,7 @@ void ManualEvents::Begin(Host& host, Id id, std::string_view screenTitle, SpawnL
 
     if (spawnLogic) (this->*spawnLogic)(host);
     // The spawn logic may have ended the event already (nothing could be placed).
-    if (active_ == id) host.SetEventActive(true);
+    if (active_ == id) underway_ = true;
 }
 
 void ManualEvents::RegisterEventEnemy(EnemyMovement* enemyMovement, bool markPassive) {
@@ -247,12 +247,12 @@ int ManualEvents::ExpectedChaosSoulDropCount(const SpawnerTuning& tuning, int wo
     return std::max(1, normal + big + (tuning.eventChaosTrollPrefab ? 1 : 0));
 }
 
-bool ManualEvents::SoulScalingActive(const Host& host) const {
-    return host.EventActive() && (!active_ || *active_ == Id::ChaosEvent);
+bool ManualEvents::SoulScalingActive() const {
+    return underway_ && (!active_ || *active_ == Id::ChaosEvent);
 }
 
 int ManualEvents::ExpectedSoulParticleDropCount(const Host& host) const {
-    return SoulScalingActive(host) ? ExpectedChaosSoulDropCount(host.EventTuning(), host.EventWorldNumber()) : 0;
+    return SoulScalingActive() ? ExpectedChaosSoulDropCount(host.EventTuning(), host.EventWorldNumber()) : 0;
 }
 
 int ManualEvents::EldrynoxDragonEssenceReward(const SpawnerTuning& tuning) {
@@ -273,7 +273,7 @@ EnemyMovement* ManualEvents::SpawnChaosEventEnemy(Host& host, GameObject* prefab
 }
 
 engine::Routine ManualEvents::SpawnChaosWave(Host& host) {
-    host.SetEventActive(true);
+    underway_ = true;
     host.StopWaveLoop();
     StartColorFade(host, true, 1.0f);
     co_await engine::WaitForSeconds(0.69f);
@@ -305,12 +305,12 @@ engine::Routine ManualEvents::SpawnChaosWave(Host& host) {
     if (host.EventGameOver()) {
         host.ClearField();
         StartColorFade(host, false, 1.0f);
-        host.SetEventActive(false);
+        underway_ = false;
         co_return;
     }
     if (DualVolumeControl* sound = DualVolumeControl::Instance) sound->StopBossMusic();
     StartColorFade(host, false, 1.0f);
-    host.SetEventActive(false);
+    underway_ = false;
     TryCreditMilestone(host);
     End(host, Id::ChaosEvent);
     MarkCompleted(Id::ChaosEvent);
@@ -332,7 +332,7 @@ void ManualEvents::NoteEventEnemyGone(Host& host) {
 
 void ManualEvents::End(Host& host, Id id) {
     host.SetBossTimerActive(false);
-    host.SetEventActive(false);
+    underway_ = false;
     if (EventManager* events = EventManager::Instance) events->SetEventButtonsInteractable(true);
     if (GameObject* screen = host.EventSceneRefs().BossFightScreen.get()) screen->SetActive(false);
     if (std::optional<PreEventRun::Place> back = preEvent_.Take()) {
@@ -388,7 +388,7 @@ void ManualEvents::EndAllAtGameOver(Host& host) {
         const Id id = static_cast<Id>(i);
         if (active_ == id) {
             host.SetBossTimerActive(false);
-            host.SetEventActive(false);
+            underway_ = false;
             if (GameObject* screen = host.EventSceneRefs().BossFightScreen.get()) screen->SetActive(false);
             preEvent_.Forget();
         }
@@ -404,11 +404,11 @@ void ManualEvents::StopForBossFight(Host& host) {
     routine_ = {};
     host.ClearField();
     StartColorFade(host, false, 1.0f);
-    host.SetEventActive(false);
+    underway_ = false;
 }
 
 void ManualEvents::StopForRevivePanel(Host& host) {
-    if (!host.EventActive() || !routine_.Running()) return;
+    if (!underway_ || !routine_.Running()) return;
     StopRoutineAndFadeBack(host, 0.25f);
     active_.reset();
     if (EventManager* events = EventManager::Instance) events->SetEventButtonsInteractable(true);
@@ -418,7 +418,7 @@ void ManualEvents::StopRoutineAndFadeBack(Host& host, float seconds) {
     host.StopHostRoutine(routine_);
     routine_ = {};
     StartColorFade(host, false, seconds);
-    host.SetEventActive(false);
+    underway_ = false;
 }
 
 // --- the scene tint and the intro line ---------------------------------------------------------------

@@ -1,7 +1,7 @@
 #pragma once
 // The manual events from the event portals: each interrupts the wave loop, clears the field
 // under the boss-fight screen, places its enemies, and puts the run back on the wave it left
-// once they are gone. Keeps which event runs, its enemies standing and still to come, whether
+// once they are gone. Keeps which event runs and whether the field is under it, its enemies standing and still to come, whether
 // its portal milestone was credited, its routine and the intro line's, the bottom bar it
 // switches to, where the run stood (PreEventRun) and the chaos tint (EventTint). The spawner
 // is its Host, handed on each call, and runs its routines. Included only by the run's own
@@ -42,8 +42,6 @@ public:
         virtual int EventWaveInWorld() const = 0;
         virtual bool EventBattleBoss() const = 0;
         virtual bool EventGameOver() const = 0;
-        virtual bool EventActive() const = 0;
-        virtual void SetEventActive(bool active) = 0;
         // Where an ended event puts the run back.
         virtual void SetEventWave(int wave, bool battleBoss) = 0;
         virtual bool EventBossButtonVisible() const = 0;
@@ -80,6 +78,10 @@ public:
     };
 
     // --- what runs ---
+    // The field is under an event: from its enemies' placing to its end (a wave-loop reset
+    // ends it too, through SetUnderway).
+    bool Underway() const { return underway_; }
+    void SetUnderway(bool underway) { underway_ = underway; }
     bool Running() const { return active_.has_value(); }
     std::optional<Id> Active() const { return active_; }
     int EnemiesAlive() const { return enemiesAlive_; }
@@ -130,7 +132,7 @@ public:
     static int ExpectedChaosSoulDropCount(const SpawnerTuning& tuning, int worldNumber);
     static int EldrynoxDragonEssenceReward(const SpawnerTuning& tuning);
     // The flask takes the souls' scaling from the chaos event (or an event with no portal).
-    bool SoulScalingActive(const Host& host) const;
+    bool SoulScalingActive() const;
     int ExpectedSoulParticleDropCount(const Host& host) const;
 
     // The scene's colours the tint fades from and back to.
@@ -158,6 +160,7 @@ private:
     engine::Routine ShowIntroText(Host& host);
 
     std::optional<Id> active_;
+    bool underway_ = false;
     int enemiesAlive_ = 0;
     int enemiesPendingSpawn_ = 0;
     bool milestoneCredited_ = false;

@@ -69,7 +69,7 @@ TEST_F(EternalFlowTest, TheResetStopsEveryFlowWritesNothingMoreAndTheNewRunStart
     spawner->PrepareForPrestigeReset();
     EXPECT_FALSE(spawner->IsRunLoopRunning());
     EXPECT_FALSE(spawner->IsManualEventRunning());
-    EXPECT_FALSE(spawner->isEventActive);
+    EXPECT_FALSE(spawner->IsEventActive());
     EXPECT_FALSE(spawner->bossClock.Active());
     EXPECT_TRUE(spawner->flow.BattleBoss());
     EXPECT_FALSE(spawner->IsBossButtonVisible());

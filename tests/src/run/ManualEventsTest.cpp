@@ -107,11 +107,11 @@ TEST_F(RunEvents, ChaosWithoutMultiplierPlacesOnlyTheTrollAndReturns) {
     Run(1.3f, false);
     ASSERT_EQ(Live().size(), 1u);
     EXPECT_EQ(enemyprobe::Face(Live()[0])->gameObject()->name().rfind("Troll", 0), 0u);
-    EXPECT_TRUE(spawner->isEventActive);
+    EXPECT_TRUE(spawner->IsEventActive());
     EXPECT_EQ(spawner->GetExpectedSoulEventParticleDropCount(), 1);
     KillAll();
     EXPECT_FALSE(spawner->IsManualEventRunning());
-    EXPECT_FALSE(spawner->isEventActive);
+    EXPECT_FALSE(spawner->IsEventActive());
     EXPECT_EQ(spawner->waveInWorld, 3);
     EXPECT_TRUE(spawner->flow.BattleBoss());
 }
@@ -231,7 +231,7 @@ TEST_F(RunEvents, CastleDeathEndsTheEventAndMarksItCompleted) {
     EXPECT_TRUE(portals->IsEventActive(Id::GoblinDungeon));
     spawner->GameOver();
     EXPECT_FALSE(spawner->IsManualEventRunning());
-    EXPECT_FALSE(spawner->isEventActive);
+    EXPECT_FALSE(spawner->IsEventActive());
     EXPECT_FALSE(portals->IsEventActive(Id::GoblinDungeon));
     EXPECT_EQ(spawner->events.EnemiesAlive(), 0);
 }

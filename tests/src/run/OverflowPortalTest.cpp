@@ -186,9 +186,9 @@ TEST_F(OverflowPortalField, NoPortalInTheEternalRunAManualEventOrWithoutTemplate
     spawner->isPrestigeBoost = true;
     EXPECT_FALSE(spawner->TryOpenOverflowPortalForPressure());
     spawner->isPrestigeBoost = false;
-    spawner->isEventActive = true;
+    spawner->events.SetUnderway(true);
     EXPECT_FALSE(spawner->TryOpenOverflowPortalForPressure());
-    spawner->isEventActive = false;
+    spawner->events.SetUnderway(false);
     spawnerprobe::TuningOf(spawner).overflowPortalSpawnEnemyPrefab = nullptr;
     EXPECT_FALSE(spawner->TryOpenOverflowPortalForPressure()) << "nothing to release";
     spawnerprobe::TuningOf(spawner).eventChaosTrollPrefab = troll;

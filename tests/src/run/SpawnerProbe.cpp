@@ -23,7 +23,7 @@ void SetWorldNumber(EnemySpawner* run, int world) { EnemySpawnerBody::Of(run)->w
 void SetWaveInWorld(EnemySpawner* run, int wave) { EnemySpawnerBody::Of(run)->waveInWorld = wave; }
 void SetWorldRoot(EnemySpawner* run, engine::GameObject* root) { EnemySpawnerBody::Of(run)->world = root; }
 void SetGameOver(EnemySpawner* run, bool gameOver) { EnemySpawnerBody::Of(run)->gameOver = gameOver; }
-void SetEventActive(EnemySpawner* run, bool active) { EnemySpawnerBody::Of(run)->isEventActive = active; }
+void SetEventActive(EnemySpawner* run, bool active) { EnemySpawnerBody::Of(run)->events.SetUnderway(active); }
 void SetPrestigeBoost(EnemySpawner* run, bool boost) { EnemySpawnerBody::Of(run)->isPrestigeBoost = boost; }
 void SetPrestigeSuspended(EnemySpawner* run, bool suspended) {
     EnemySpawnerBody::Of(run)->prestigeSuspended = suspended;
