@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ui/ConfirmationPanel.h"
+#include "src/cards/DialogMaker.h"
 #include "cards/ArmoryExtractionScreen.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
@@ -13,20 +14,9 @@
 
 namespace {
 
-class ArmoryExtractionScreenTest : public vtest::EngineTest {
-protected:
-    static ConfirmationPanel* MakeDialog() {
-        auto* dialog = engine::GameObject::Create("ConfirmationPanel");
-        dialog->SetActive(false);
-        auto* panel = dialog->AddComponent<ConfirmationPanel>();
-        panel->titleText = engine::GameObject::Create("Title", &dialog->transform())->AddComponent<engine::Label>();
-        panel->messageText = engine::GameObject::Create("Message", &dialog->transform())->AddComponent<engine::Label>();
-        panel->yesButton = engine::GameObject::Create("Yes", &dialog->transform())->AddComponent<engine::Button>();
-        panel->noButton = engine::GameObject::Create("No", &dialog->transform())->AddComponent<engine::Button>();
-        dialog->SetActive(true);
-        return panel;
-    }
-};
+using cardtest::MakeDialog;
+
+class ArmoryExtractionScreenTest : public vtest::EngineTest {};
 
 TEST_F(ArmoryExtractionScreenTest, AQuestionNeedsAPanelAndOnlyItsYesActs) {
     ArmoryExtractionScreen screen;

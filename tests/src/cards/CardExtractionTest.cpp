@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/ui/ConfirmationPanel.h"
+#include "src/cards/DialogMaker.h"
 #include "cards/ArmoryButtons.h"
 #include "cards/ArmoryDetailView.h"
 #include "cards/ArmoryExtractionScreen.h"
@@ -122,17 +123,7 @@ public:
     void OnAbortUpgradeClicked() override { calls.push_back("abort"); }
 };
 
-ConfirmationPanel* MakeDialog() {
-    auto* dialog = engine::GameObject::Create("ConfirmationPanel");
-    dialog->SetActive(false);
-    auto* panel = dialog->AddComponent<ConfirmationPanel>();
-    panel->titleText = engine::GameObject::Create("Title", &dialog->transform())->AddComponent<engine::Label>();
-    panel->messageText = engine::GameObject::Create("Message", &dialog->transform())->AddComponent<engine::Label>();
-    panel->yesButton = engine::GameObject::Create("Yes", &dialog->transform())->AddComponent<engine::Button>();
-    panel->noButton = engine::GameObject::Create("No", &dialog->transform())->AddComponent<engine::Button>();
-    dialog->SetActive(true);
-    return panel;
-}
+using cardtest::MakeDialog;
 
 class CardExtractionTest : public vtest::EngineTest {
 protected:

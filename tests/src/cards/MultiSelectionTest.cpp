@@ -10,6 +10,7 @@
 
 #include "app/save/SaveSlotManager.h"
 #include "app/ui/ConfirmationPanel.h"
+#include "src/cards/DialogMaker.h"
 #include "cards/ArmoryButtons.h"
 #include "cards/ArmoryExtractionScreen.h"
 #include "cards/ArmoryGrid.h"
@@ -188,14 +189,7 @@ TEST_F(MultiSelectScreenTest, ExtractAllAsksForTheChosenCardsAndTheYesExtractsTh
     selection.OnExtractAllOrSelected(armory);
     EXPECT_TRUE(armory.calls.empty()) << "no dialog on the screen: nothing asked";
 
-    auto* object = engine::GameObject::Create("Dialog");
-    object->SetActive(false);
-    ConfirmationPanel* dialog = object->AddComponent<ConfirmationPanel>();
-    dialog->titleText = engine::GameObject::Create("Title", &object->transform())->AddComponent<engine::Label>();
-    dialog->messageText = engine::GameObject::Create("Message", &object->transform())->AddComponent<engine::Label>();
-    dialog->yesButton = engine::GameObject::Create("Yes", &object->transform())->AddComponent<engine::Button>();
-    dialog->noButton = engine::GameObject::Create("No", &object->transform())->AddComponent<engine::Button>();
-    object->SetActive(true);
+    ConfirmationPanel* dialog = cardtest::MakeDialog("Dialog");
     armory.extraction.SetConfirmationPanel(dialog);
     armory.protectedCard = Cell(1)->itemData;
     selection.OnExtractAllOrSelected(armory);

@@ -16,6 +16,7 @@
 #include "cards/InventoryCardUI.h"
 #include "cards/SoulArmoryManagerBody.h"
 #include "app/ui/ConfirmationPanel.h"
+#include "src/cards/DialogMaker.h"
 #include "combat/archer/Archer.h"
 #include "economy/GoldManager.h"
 #include "rewards/MilestoneManagerBody.h"
@@ -364,17 +365,7 @@ TEST_F(SoulArmoryScreen, QuickTapsRefreshSoonerAndAHoldReplaysTheEffectOnce) {
 
 // ---- extraction texts, the eternal payout, the Legendary flourish ----
 
-ConfirmationPanel* MakeDialog() {
-    auto* dialog = engine::GameObject::Create("ConfirmationPanel");
-    dialog->SetActive(false);
-    auto* panel = dialog->AddComponent<ConfirmationPanel>();
-    panel->titleText = engine::GameObject::Create("Title", &dialog->transform())->AddComponent<engine::Label>();
-    panel->messageText = engine::GameObject::Create("Message", &dialog->transform())->AddComponent<engine::Label>();
-    panel->yesButton = engine::GameObject::Create("Yes", &dialog->transform())->AddComponent<engine::Button>();
-    panel->noButton = engine::GameObject::Create("No", &dialog->transform())->AddComponent<engine::Button>();
-    dialog->SetActive(true);
-    return panel;
-}
+using cardtest::MakeDialog;
 
 InventoryCardUI* CellOf(SoulArmoryManagerBody* m, const ItemRef& card) {
     for (InventoryCardUI* c : m->Grid().Cells())
