@@ -35,6 +35,7 @@
 #include "spells/SpellButton.h"
 #include "spells/SpellManagerBody.h"
 #include "src/combat/QuietGameScene.h"
+#include "src/rewards/FakeSoulScreen.h"
 
 namespace {
 
@@ -195,43 +196,7 @@ TEST_F(MilestoneOnboardingScene, TheSpellStepEndsWhenBoomerangIsEquipped) {
     EXPECT_TRUE(m->IsClaimAllowedByFirstEquipLock(index));
 }
 
-// A soul-card screen whose parts the test moves by hand.
-class FakeSoulScreen final : public MilestoneSoulCardScreenView {
-public:
-    explicit FakeSoulScreen(engine::Transform* parent) {
-        auto button = [&](const char* name) {
-            return engine::UiFactory::CreateNode(name, parent)->gameObject()->AddComponent<engine::Button>();
-        };
-        upgrade = button("Upgrade");
-        lvlUp = button("LvlUp");
-        equip = button("Equip");
-        card = engine::UiFactory::CreateNode("Card", parent);
-        for (size_t i = 0; i < slots.size(); ++i) slots[i] = engine::UiFactory::CreateNode("Slot", parent);
-    }
-    bool IsScreenPresent() const override { return true; }
-    bool HasSelectedCard() const override { return selected; }
-    int SelectedCardEquippedSlot() const override { return selectedSlot; }
-    bool IsCardViewVisible() const override { return viewOpen; }
-    bool IsInUpgradeMode() const override { return upgradeMode; }
-    engine::Button* UpgradeButton() const override { return upgrade; }
-    engine::Button* LvlUpButton() const override { return lvlUp; }
-    engine::Button* EquipButton() const override { return equip; }
-    RectTransform* FirstInventoryCardInViewport() const override { return card; }
-    int FirstOccupiedEquippedSlot() const override {
-        for (int i = 0; i < 3; ++i)
-            if (occupied[static_cast<size_t>(i)]) return i;
-        return -1;
-    }
-    bool IsEquippedSlotOccupied(int slot) const override { return slot >= 0 && slot < 3 && occupied[static_cast<size_t>(slot)]; }
-    RectTransform* EquippedSlotRect(int slot) const override { return slots[static_cast<size_t>(slot)]; }
-
-    engine::Button *upgrade, *lvlUp, *equip;
-    RectTransform* card;
-    std::array<RectTransform*, 3> slots{};
-    std::array<bool, 3> occupied{};
-    bool selected = false, viewOpen = false, upgradeMode = false;
-    int selectedSlot = -1;
-};
+using milestonetest::FakeSoulScreen;
 
 TEST_F(MilestoneOnboardingScene, TheSoulCardIntroWalksFromTheFirstCardToOneLevelUp) {
     const int three = m->track.GetIntroSpawnThreeCardsIndex();

@@ -14,6 +14,7 @@
 #include "rewards/MilestoneOnboarding.h"
 #include "rewards/MilestoneTuning.h"
 #include "src/app/save/SaveTestSupport.h"
+#include "src/rewards/FakeSoulScreen.h"
 
 namespace {
 
@@ -236,33 +237,7 @@ TEST_F(MilestoneOnboardingTest, ThePetWalkThroughLeadsToTheSummonScreenThePetAnd
     EXPECT_EQ(PPAdapter::GetInt(Key("FirstEquipPetDone"), 0), 1);
 }
 
-// A soul-card screen whose parts the test moves by hand.
-class FakeSoulScreen final : public MilestoneSoulCardScreenView {
-public:
-    bool IsScreenPresent() const override { return true; }
-    bool HasSelectedCard() const override { return selected; }
-    int SelectedCardEquippedSlot() const override { return selectedSlot; }
-    bool IsCardViewVisible() const override { return viewOpen; }
-    bool IsInUpgradeMode() const override { return upgradeMode; }
-    engine::Button* UpgradeButton() const override { return upgrade; }
-    engine::Button* LvlUpButton() const override { return lvlUp; }
-    engine::Button* EquipButton() const override { return equip; }
-    RectTransform* FirstInventoryCardInViewport() const override { return card; }
-    int FirstOccupiedEquippedSlot() const override {
-        for (int i = 0; i < 3; ++i)
-            if (occupied[static_cast<size_t>(i)]) return i;
-        return -1;
-    }
-    bool IsEquippedSlotOccupied(int slot) const override { return slot >= 0 && slot < 3 && occupied[static_cast<size_t>(slot)]; }
-    RectTransform* EquippedSlotRect(int slot) const override { return slots[static_cast<size_t>(slot)]; }
-
-    engine::Button *upgrade = nullptr, *lvlUp = nullptr, *equip = nullptr;
-    RectTransform* card = nullptr;
-    std::array<RectTransform*, 3> slots{};
-    std::array<bool, 3> occupied{};
-    bool selected = false, viewOpen = false, upgradeMode = false;
-    int selectedSlot = -1;
-};
+using milestonetest::FakeSoulScreen;
 
 TEST_F(MilestoneOnboardingTest, TheSoulIntroLeadsFromACardToItsSlotAndOneLevelUpRememberingTheSlot) {
     FakeSoulScreen screen;
