@@ -55,7 +55,7 @@ int MilestoneManagerBody::RunWorldNumber() const { return std::max(1, ProgressVi
 
 bool MilestoneManagerBody::IsPetSummoningOpen() const {
     if (GetHooks().isPetSummoningOpen) return GetHooks().isPetSummoningOpen();
-    return RunWorldNumber() >= std::max(fallbackPetSummoningUnlockWorldNumber, 1);
+    return RunWorldNumber() >= std::max(Tuning().fallbackPetSummoningUnlockWorldNumber, 1);
 }
 
 int MilestoneManagerBody::TrackUpgradeLevel(UpgradeType type) const {
@@ -100,7 +100,7 @@ void MilestoneManagerBody::LoadState() {
 // --- choosing, activating, evaluating, claiming ------------------------------------------------------
 
 void MilestoneManagerBody::RefreshCurrentMilestone(bool animateIfChanged) {
-    if (track.Empty() && introMilestones.empty() && milestones.empty()) {
+    if (track.Empty() && Tuning().introMilestones.empty() && Tuning().milestones.empty()) {
         ShowEmptyPanel("No milestones configured");
         return;
     }
@@ -143,7 +143,7 @@ void MilestoneManagerBody::EvaluateActiveMilestoneProgress(bool updateUI) {
 }
 
 bool MilestoneManagerBody::IsClaimAllowedByFirstEquipLock(int index) const {
-    if (!showFirstEquipGuide || track.LoopNumber() != 1) return true;
+    if (!Tuning().showFirstEquipGuide || track.LoopNumber() != 1) return true;
     if (index < 0 || index >= static_cast<int>(track.Milestones().size())) return true;
     return onboarding.FirstEquipDone(track.Milestones()[static_cast<size_t>(index)].type);
 }
@@ -359,10 +359,10 @@ void MilestoneManagerBody::NotifyUpgradeLevelChange(int upgradeType, int) {
 
 bool MilestoneManagerBody::TableUnlocked(int toggleIndex) const {
     TypeTable table;
-    if (toggleIndex == firstEquipSpellPanelToggleIndex) table = {std::begin(kSpellTypes), std::end(kSpellTypes)};
-    else if (toggleIndex == armoryPanelToggleIndex) table = {std::begin(kArmoryTypes), std::end(kArmoryTypes)};
-    else if (toggleIndex == soulArmoryPanelToggleIndex) table = {std::begin(kSoulTypes), std::end(kSoulTypes)};
-    else if (toggleIndex == summonPanelToggleIndex && !keepSummonPanelToggleAlwaysUnlocked)
+    if (toggleIndex == Tuning().firstEquipSpellPanelToggleIndex) table = {std::begin(kSpellTypes), std::end(kSpellTypes)};
+    else if (toggleIndex == Tuning().armoryPanelToggleIndex) table = {std::begin(kArmoryTypes), std::end(kArmoryTypes)};
+    else if (toggleIndex == Tuning().soulArmoryPanelToggleIndex) table = {std::begin(kSoulTypes), std::end(kSoulTypes)};
+    else if (toggleIndex == Tuning().summonPanelToggleIndex && !Tuning().keepSummonPanelToggleAlwaysUnlocked)
         table = {std::begin(kSummonTypes), std::end(kSummonTypes)};
     if (!table) return true;
     const std::vector<MilestoneDefinition>& list = track.Milestones();
@@ -375,7 +375,7 @@ bool MilestoneManagerBody::TableUnlocked(int toggleIndex) const {
 }
 
 bool MilestoneManagerBody::IsMainPanelToggleUnlocked(int toggleIndex) {
-    if (toggleIndex == skillMasteryPanelToggleIndex) {
+    if (toggleIndex == Tuning().skillMasteryPanelToggleIndex) {
         if (unlocks.Has(Opened::SkillMastery)) return true;
         if (!IsTrackingAllowed()) return false;
         EssenceText* essence = EssenceText::Instance;
@@ -383,15 +383,15 @@ bool MilestoneManagerBody::IsMainPanelToggleUnlocked(int toggleIndex) {
         SetUnlockFlag(Opened::SkillMastery);
         return true;
     }
-    if (toggleIndex == firstEquipSpellPanelToggleIndex && unlocks.SpellPanelOpen()) return true;
-    if (toggleIndex == armoryPanelToggleIndex && unlocks.ArmoryOpen()) return true;
-    if (toggleIndex == soulArmoryPanelToggleIndex && unlocks.SoulArmoryOpen()) return true;
+    if (toggleIndex == Tuning().firstEquipSpellPanelToggleIndex && unlocks.SpellPanelOpen()) return true;
+    if (toggleIndex == Tuning().armoryPanelToggleIndex && unlocks.ArmoryOpen()) return true;
+    if (toggleIndex == Tuning().soulArmoryPanelToggleIndex && unlocks.SoulArmoryOpen()) return true;
     return TableUnlocked(toggleIndex);
 }
 
 bool MilestoneManagerBody::TryGetMainPanelToggleUnlockRequirement(int toggleIndex, std::string& text) const {
     text.clear();
-    if (toggleIndex == skillMasteryPanelToggleIndex) {
+    if (toggleIndex == Tuning().skillMasteryPanelToggleIndex) {
         const bool open = unlocks.Has(Opened::SkillMastery) ||
                           (IsTrackingAllowed() && EssenceText::Instance && EssenceText::Instance->GetEssenceCount() > 0);
         if (open) return false;
@@ -400,16 +400,16 @@ bool MilestoneManagerBody::TryGetMainPanelToggleUnlockRequirement(int toggleInde
     }
     TypeTable table;
     const char* fallback = "Progress milestones to unlock";
-    if (toggleIndex == firstEquipSpellPanelToggleIndex) {
+    if (toggleIndex == Tuning().firstEquipSpellPanelToggleIndex) {
         table = {std::begin(kSpellTypes), std::end(kSpellTypes)};
         fallback = "Complete a spell milestone";
-    } else if (toggleIndex == armoryPanelToggleIndex) {
+    } else if (toggleIndex == Tuning().armoryPanelToggleIndex) {
         table = {std::begin(kArmoryTypes), std::end(kArmoryTypes)};
         fallback = "Complete a bow or armor milestone";
-    } else if (toggleIndex == soulArmoryPanelToggleIndex) {
+    } else if (toggleIndex == Tuning().soulArmoryPanelToggleIndex) {
         table = {std::begin(kSoulTypes), std::end(kSoulTypes)};
         fallback = "Complete a soul milestone";
-    } else if (toggleIndex == summonPanelToggleIndex && !keepSummonPanelToggleAlwaysUnlocked) {
+    } else if (toggleIndex == Tuning().summonPanelToggleIndex && !Tuning().keepSummonPanelToggleAlwaysUnlocked) {
         table = {std::begin(kSummonTypes), std::end(kSummonTypes)};
         fallback = "Complete a summoning milestone";
     }

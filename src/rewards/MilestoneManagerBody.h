@@ -14,6 +14,7 @@
 //   MilestonePanel.h             the panel: its objects, the claim pulse, the reward popup, the reveal
 //   MilestoneGuidePointer.h      the guide pointer, the intro's three-card dialogue, the scroll hint
 //   MilestoneOnboarding.h        the first loop's walk-throughs: the steps done and what they lead to
+//   MilestoneTuningRecord.h      the designer record, replaced whole
 //
 // The body's own source, MilestoneManager.cpp, holds what a move of the goal shows (the panel,
 // the pointer, the walk-throughs), the counting hooks, the screen gates and the parts' hosts.
@@ -27,6 +28,7 @@
 #include "rewards/MilestonePanel.h"
 #include "rewards/MilestoneScreenUnlocks.h"
 #include "rewards/MilestoneTrack.h"
+#include "rewards/MilestoneTuningRecord.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
@@ -39,7 +41,6 @@ class Transform;
 }  // namespace engine
 
 class MilestoneManagerBody final : public engine::Cloneable<MilestoneManagerBody, MilestoneManager>,
-                                   public MilestoneTuning,
                                    private MilestoneGuidePointer::Host,
                                    private MilestoneOnboarding::Host,
                                    private MilestoneTrack::Host {
@@ -52,9 +53,10 @@ public:
 
     using PointDirection = MilestoneManager::PointDirection;  // the face's and the record's are one
 
-    // The designer record is the body's base, read and assigned whole through the face.
-    const MilestoneTuning& Tuning() const override { return *this; }
-    void SetTuning(const MilestoneTuning& tuning) override { static_cast<MilestoneTuning&>(*this) = tuning; }
+    // --- the designer record, read and replaced whole through the face (a part) ---
+    MilestoneTuningRecord tuning;
+    const MilestoneTuning& Tuning() const override { return tuning.Get(); }
+    void SetTuning(const MilestoneTuning& record) override { tuning.Replace(record); }
 
     // --- the goals, their states and the loops (a part) ---
     MilestoneTrack track;
@@ -131,7 +133,7 @@ public:
 private:
     using Placement = MilestoneGuidePointer::Placement;
     // The guide pointer's host.
-    const MilestoneTuning& PointerTuning() const override { return *this; }
+    const MilestoneTuning& PointerTuning() const override { return Tuning(); }
     const MilestoneDefinition* PointerGoal() const override { return track.Current(); }
     const MilestoneState& PointerGoalState() const override { return GoalState(); }
     int PointerGoalIndex() const override { return track.CurrentIndex(); }
@@ -147,7 +149,7 @@ private:
     engine::RoutineHandle StartPointerRoutine(engine::Routine routine) override { return StartRoutine(std::move(routine)); }
     void StopPointerRoutine(engine::RoutineHandle& handle) override { StopRoutine(handle); }
     // The walk-throughs' host.
-    const MilestoneTuning& OnboardingTuning() const override { return *this; }
+    const MilestoneTuning& OnboardingTuning() const override { return Tuning(); }
     bool OnboardingMayStore() const override { return IsTrackingAllowed(); }
     int OnboardingLoopNumber() const override { return track.LoopNumber(); }
     const MilestoneDefinition* OnboardingGoal() const override { return track.Current(); }
@@ -160,7 +162,7 @@ private:
         return pointer.TogglePlacement(index, offset, direction, p);
     }
     // The goals' host.
-    const MilestoneTuning& TrackTuning() const override { return *this; }
+    const MilestoneTuning& TrackTuning() const override { return Tuning(); }
     bool TrackMayStore() const override { return IsTrackingAllowed(); }
     bool TrackPetSummoningOpen() const override { return IsPetSummoningOpen(); }
     int TrackWorldNumber() const override { return RunWorldNumber(); }

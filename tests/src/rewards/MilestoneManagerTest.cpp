@@ -52,8 +52,10 @@ protected:
         auto* go = GameObject::Create("MilestoneManager");
         go->SetActive(false);
         m = go->AddComponent<MilestoneManagerBody>();
-        m->introMilestones = std::move(intro);
-        m->milestones = std::move(loops);
+        MilestoneTuning tuning;
+        tuning.introMilestones = std::move(intro);
+        tuning.milestones = std::move(loops);
+        m->SetTuning(tuning);
         MilestonePanel::Views v;
         v.milestoneTitleText = GameObject::Create("Title")->AddComponent<engine::Label>();
         v.milestoneProgressText = GameObject::Create("Progress")->AddComponent<engine::Label>();

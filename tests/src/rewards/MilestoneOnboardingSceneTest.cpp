@@ -262,7 +262,9 @@ TEST_F(MilestoneOnboardingScene, ThePetStepLeadsToTheSummonScreenThePetAndItsEqu
     m->track.AddForTests(pet);
     m->track.MakeCurrent(static_cast<int>(m->track.Milestones().size()) - 1);
     // A loop milestone: its hand shows only with the first-loop-only switch off.
-    m->guidePointersOnlyFirstLoop = false;
+    MilestoneTuning tuning = m->Tuning();
+    tuning.guidePointersOnlyFirstLoop = false;
+    m->SetTuning(tuning);
     bool equipped = false;
     MilestoneManager::SetHook(&MilestoneManager::Hooks::isPetEquipped, [&] { return equipped; });
     EXPECT_EQ(PointerParent(), &bar->GetMainToggleRectTransform(5)->transform()) << "no completion needed";
