@@ -16,30 +16,57 @@ const GameObject* ParentOf(const GameObject* g) {
 }
 
 // The group each object from g up to the root holds (switched on when found), nearest
-// first. Kept per object until the hierarchy changes (an object made, gone or moved
-// anywhere) or a group is switched on: every button reads its gate each frame, and
-// walking its parents' components each time was most of the tint's cost.
+// first. Kept per object until something on its own chain moves (any transform on it
+// moved, turned, scaled or reparented: each takes a new stamp) or a group is switched
+// on: every button reads its gate each frame, and walking its parents' components each
+// time was most of the tint's cost. Objects coming, going and moving elsewhere (pooled
+// enemies and arrows every frame) leave the chain kept; the object's id tells a new
+// object at an old one's address.
 struct Chain {
-    uint64_t hierarchy = 0, enables = 0;
+    uint64_t stamp = 0, enables = 0;
+    int id = 0;
     bool built = false;
     std::vector<Ref<PanelGroup>> groups;
 };
-std::unordered_map<const GameObject*, Chain>& Chains() {
-    static std::unordered_map<const GameObject*, Chain> chains;
-    return chains;
+// The chains by object, and the one asked last: most frames one button asks, again and
+// again, so it skips the lookup. Map nodes stay put as others join.
+struct Kept {
+    std::unordered_map<const GameObject*, Chain> chains;
+    const GameObject* lastObject = nullptr;
+    Chain* last = nullptr;
+    void Forget(const GameObject* g) {
+        chains.erase(g);
+        lastObject = nullptr;
+        last = nullptr;
+    }
+    void Clear() {
+        chains.clear();
+        lastObject = nullptr;
+        last = nullptr;
+    }
+};
+Kept& K() {
+    static Kept kept;
+    return kept;
 }
-ResetHook resetChains("PanelGroup.Chains", [] { Chains().clear(); });
+ResetHook resetChains("PanelGroup.Chains", [] { K().Clear(); });
 
 const Chain& ChainOf(const GameObject* g) {
-    auto& chains = Chains();
-    if (chains.size() > 8192) chains.clear();  // objects come and go: a missing chain is only a walk
-    Chain& c = chains[g];
-    const uint64_t hierarchy = Transform::HierarchyVersion();
-    if (c.built && c.hierarchy == hierarchy && c.enables == enables) return c;
+    Kept& k = K();
+    if (k.lastObject != g) {
+        if (k.chains.size() > 8192) k.Clear();  // objects come and go: a missing chain is only a walk
+        k.last = &k.chains[g];
+        k.lastObject = g;
+    }
+    Chain& c = *k.last;
+    const uint64_t stamp = g->transform().WorldChangeStamp();
+    const int id = g->GetInstanceID();
+    if (c.built && c.stamp == stamp && c.id == id && c.enables == enables) return c;
     c.groups.clear();
     for (const GameObject* at = g; at; at = ParentOf(at))
         if (const PanelGroup* group = PanelGroup::LiveOn(at)) c.groups.emplace_back(const_cast<PanelGroup*>(group));
-    c.hierarchy = hierarchy;
+    c.stamp = stamp;
+    c.id = id;
     c.enables = enables;
     c.built = true;
     return c;
@@ -64,7 +91,7 @@ void ForGroups(const GameObject* g, Fn&& fn) {
     const Chain& c = ChainOf(g);
     for (const auto& ref : c.groups)
         if (!ref.get()) {
-            Chains().erase(g);
+            K().Forget(g);
             ForGroupsWalking(g, fn);
             return;
         }

@@ -36,9 +36,9 @@ Gates AskedGates(const GameObject* g) {
     return {PanelGroup::EffectiveAlpha(g), PanelGroup::EffectiveInteractable(g), PanelGroup::EffectiveBlocksRaycasts(g)};
 }
 
-// A button's gates are asked every frame and kept between changes of the hierarchy:
-// fields and switches changed in place, groups added, moved under or gone all show at
-// the next ask.
+// A button's gates are asked every frame and kept between changes of its own chain:
+// fields and switches changed in place, groups added, the widget or a box above it
+// moved under another, or groups gone all show at the next ask.
 TEST_F(PanelGroupTest, GatesFollowEveryChangeOfTheGroupsAboveAWidget) {
     Canvas* canvas = PixelCanvas();
     RectTransform* outer = Node("Outer", &canvas->transform(), {300, 300});
@@ -71,6 +71,9 @@ TEST_F(PanelGroupTest, GatesFollowEveryChangeOfTheGroupsAboveAWidget) {
          }},
         {"the first group there gone, the second one uncovered", [&] { DestroyImmediate(lockedFirst); }},
         {"moved back", [&] { target->transform().SetParent(&inner->transform(), false); }},
+        {"the box above it moved under another group",
+         [&] { inner->transform().SetParent(&locked->transform(), false); }},
+        {"and back", [&] { inner->transform().SetParent(&outer->transform(), false); }},
         {"a group made and gone elsewhere",
          [&] { DestroyImmediate(Node("Passing", &canvas->transform(), {1, 1})->gameObject()); }},
     };
