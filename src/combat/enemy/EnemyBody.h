@@ -244,6 +244,10 @@ public:
 
     // ===================== set-up, scaling, targetability =====================
     bool IsTargetable() const override;
+    // IsTargetable of an enemy known to be switched on.
+    bool TargetableWhileOn() const {
+        return !isDead && healthInitializedThisSpawn && !isInvincible && !IsInEternalIntermission();
+    }
     bool CanReceiveDoT() const;
     void RaiseEnemyDeathOnce();
     float GetCurrentHealthRatio01() const override;

@@ -375,9 +375,7 @@ void EnemyBody::SetHealthOverrideForCurrentSpawn(const BigDouble& health) {
 
 // --- queries ---------------------------------------------------------------------
 
-bool EnemyBody::IsTargetable() const {
-    return !isDead && healthInitializedThisSpawn && !isInvincible && !IsInEternalIntermission() && isActiveAndEnabled();
-}
+bool EnemyBody::IsTargetable() const { return TargetableWhileOn() && isActiveAndEnabled(); }
 
 bool EnemyBody::CanReceiveDoT() const { return !isDead && isActiveAndEnabled(); }
 

@@ -224,14 +224,20 @@ void EnemyBody::AttackIfDue() {
 }
 
 void EnemyBody::MoveTowardsCastle() {
-    if (!castleTransform || !Body()) return;
+    if (!castleTransform) return;
+    engine::Rigidbody2D* body = Body();
+    if (!body) return;
     Vector3 target = CastlePosition();
     if (isBoss) target.y += 0.42f;
     Vector3 here = transform().position();
     Vector2 direction = Vector2{target.x - here.x, target.y - here.y}.Normalized();
     SetWalkAnimatorSpeed(true);
     float crowd = isBoss ? 1.0f : std::max(0.01f, crowdPressureMoveSpeedMultiplier);
-    SetVelocity(direction * (speed * GetMovementSpeedMultiplier() * crowd));
+    // As SetVelocity does, with the body found once: every walker comes here each step.
+    const Vector2 v = direction * (speed * GetMovementSpeedMultiplier() * crowd);
+    velocity_ = v;
+    body->velocity = v;
+    body->angularVelocity = 0;
     if (direction.x > 0) SetFacing(true);
     else if (direction.x < 0) SetFacing(false);
 }
@@ -381,7 +387,10 @@ void EnemyBody::StartEliteScalePulse(Vector3 target) {
 void EnemyBody::SetFacing(bool right) {
     facingRight = right;
     SetFlipX(spriteFacesRightWhenFlipXFalse ? !right : right);
+    // The flip faces the sprite; the scale is only kept positive. A positive one is
+    // left alone: every walker faces each step, and a write marks the body moved.
     Vector3 s = transform().localScale();
+    if (!std::signbit(s.x)) return;
     s.x = std::fabs(s.x);
     transform().SetLocalScale(s);
 }

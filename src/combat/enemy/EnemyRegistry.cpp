@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "combat/enemy/EnemyBody.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "engine/core/Startup.h"
 
@@ -81,7 +82,8 @@ void EnemyRegistry::Walk(std::vector<EnemyMovement*>* buffer, bool requireTarget
             continue;
         }
         Close(kept++, i, e);
-        if (buffer && (requireTargetable ? e->IsTargetable() : !e->isDead)) buffer->push_back(e);
+        // Switched on, as just seen: the rest of IsTargetable is the body's own flags.
+        if (buffer && (requireTargetable ? EnemyBody::Of(e)->TargetableWhileOn() : !e->isDead)) buffer->push_back(e);
     }
     activeEnemies.resize(kept);
     holes = 0;

@@ -341,6 +341,32 @@ TEST_F(EnemyMotion, DrawOrderFollowsTheSpriteBottom) {
     EXPECT_EQ(look->sortingOrder, low->SortingOrder());
 }
 
+// Facing is the sprite's flip; the scale only loses a minus sign (one a rage pulse or a
+// spawn left), whatever its size, and a walker keeps facing the castle as it walks.
+TEST_F(EnemyMotion, FacingFlipsTheSpriteAndKeepsTheScalePositive) {
+    EnemyBody* e = ReadyWalker(1, {3, 0, 0});
+    auto* sprite = e->GetComponent<engine::SpriteRenderer>();
+    ASSERT_NE(sprite, nullptr);
+    struct Case {
+        float scaleX;
+        bool right;
+    };
+    for (const Case c : {Case{0.5f, true}, Case{0.5f, false}, Case{-0.5f, true}, Case{-0.5f, false}, Case{-0.0f, true}}) {
+        e->transform().SetLocalScale({c.scaleX, 0.75f, 1});
+        e->SetFacing(c.right);
+        EXPECT_EQ(e->facingRight, c.right);
+        EXPECT_EQ(sprite->flipX, e->spriteFacesRightWhenFlipXFalse ? !c.right : c.right);
+        const engine::Vector3 s = e->transform().localScale();
+        EXPECT_FALSE(std::signbit(s.x)) << c.scaleX;
+        EXPECT_EQ(s.x, std::fabs(c.scaleX));
+        EXPECT_EQ(s.y, 0.75f);
+    }
+    e->transform().SetLocalScale({-0.5f, 0.5f, 1});
+    Frames(3);
+    EXPECT_FALSE(e->facingRight);
+    EXPECT_EQ(e->transform().localScale().x, 0.5f);
+}
+
 TEST_F(EnemyMotion, TheAnimatorIsTheOnlyRecordOfTheAnimationState) {
     EnemyBody* e = ReadyWalker(1, {3, 0, 0});
     auto* animator = e->GetComponent<engine::Animator>();

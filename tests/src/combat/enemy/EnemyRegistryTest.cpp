@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "combat/enemy/EnemyBody.h"
@@ -63,6 +64,42 @@ TEST_F(EnemyRegistryTest, KeepsOrderRejectsDuplicatesAndPrunes) {
     engine::DestroyImmediate(a->gameObject());
     EXPECT_EQ(R::GetActiveEnemies(&buffer, false), 0);
     EXPECT_EQ(R::RegisteredEnemyCount(), 1);  // the dead one stays until it is disabled
+}
+
+// The targetable walk lists exactly the enemies that say they are targetable, in every
+// state that takes one off the list.
+TEST_F(EnemyRegistryTest, TheTargetableWalkAgreesWithEachEnemy) {
+    struct Case {
+        const char* name;
+        std::function<void(EnemyBody&)> set;
+    };
+    const std::vector<Case> cases = {
+        {"ready", [](EnemyBody&) {}},
+        {"dead", [](EnemyBody& e) { e.isDead = true; }},
+        {"health not set", [](EnemyBody& e) { e.healthInitializedThisSpawn = false; }},
+        {"invincible", [](EnemyBody& e) { e.isInvincible = true; }},
+        {"eternal boss in its intermission", [](EnemyBody& e) { e.isEternalBoss = e.eternalPhaseActive = true; }},
+        {"eternal boss fighting", [](EnemyBody& e) { e.isEternalBoss = true; }},
+        {"phase flag without a boss", [](EnemyBody& e) { e.eternalPhaseActive = true; }},
+        {"switched off", [](EnemyBody& e) { e.SetEnabled(false); }},
+    };
+    std::vector<EnemyBody*> bodies;
+    for (const Case& c : cases) {
+        auto* body = GameObject::Create(c.name)->AddComponent<EnemyBody>();
+        body->healthInitializedThisSpawn = true;
+        bodies.push_back(body);
+    }
+    R::ResetStatics();
+    for (auto* body : bodies) R::RegisterEnemy(body);
+    std::vector<EnemyMovement*> expected;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        cases[i].set(*bodies[i]);
+        if (bodies[i]->IsTargetable()) expected.push_back(bodies[i]);
+    }
+    ASSERT_EQ(expected, (std::vector<EnemyMovement*>{bodies[0], bodies[5], bodies[6]}));
+    std::vector<EnemyMovement*> buffer;
+    R::GetActiveEnemies(&buffer, true);
+    EXPECT_EQ(buffer, expected);
 }
 
 // Leavers leave holes that the next walk closes: between walks the count must
