@@ -320,7 +320,7 @@ void BM_RunKillGold(benchmark::State& state) {
     EnemySpawner* run = runObject->AddComponent<EnemySpawnerBody>();
     EnemySpawnerBody::Of(run)->EditTuning().autoStartGameOnSceneStart = false;
     runObject->SetActive(true);
-    EnemySpawnerBody::Of(run)->worldNumber = 25;
+    EnemySpawnerBody::Of(run)->runPosition.SetWorld(25);
     auto* gold = engine::GameObject::Create("Gold")->AddComponent<GoldManager>();
     gold->AddGold(false, false, false, false, 1.0f);
     engine::Engine::Step(kFrame);  // the first save commits at the frame's end

@@ -44,8 +44,12 @@ MyGame::SaveTable<EnemySpawnerBody>::FieldRow PartField(const MyGame::SaveKey<T>
 
 const MyGame::SaveTable<EnemySpawnerBody> saves(
     "EnemySpawner",
-    {MyGame::Field<EnemySpawnerBody>(RunSaves::WorldNumber, &EnemySpawnerBody::worldNumber),
-     MyGame::Field<EnemySpawnerBody>(RunSaves::WaveInWorld, &EnemySpawnerBody::waveInWorld),
+    {PartField(
+         RunSaves::WorldNumber, [](const EnemySpawnerBody& b) { return b.runPosition.World(); },
+         [](EnemySpawnerBody& b, int v) { b.runPosition.SetWorld(v); }),
+     PartField(
+         RunSaves::WaveInWorld, [](const EnemySpawnerBody& b) { return b.runPosition.Wave(); },
+         [](EnemySpawnerBody& b, int v) { b.runPosition.SetWave(v); }),
      PartField(
          RunSaves::AdditionalBossTimer, [](const EnemySpawnerBody& b) { return b.bossClock.Bonus(); },
          [](EnemySpawnerBody& b, float v) { b.bossClock.SetBonus(v); }),
@@ -84,38 +88,24 @@ void EnemySpawnerBody::Awake() {
     RunRequests::SetCurrent(this);
     EternalRunRequests::SetCurrent(this);
 
-    // An eternal flag left in the normal slot belongs to an eternal run that ended badly.
-    bool boostKey = RunSaves::IsPrestigeBoostActive.Get();
-    if (boostKey && IsNormalSlotActive()) {
-        RunSaves::IsPrestigeBoostActive.Set(false);
-        RunSaves::PrestigePausedByRevive.Set(false);
-        PPAdapter::Save();
-        isPrestigeBoost = false;
-    } else if (boostKey) {
-        isPrestigeBoost = IsEternalWaveActive();
-    } else if (IsEternalWaveActive() && HasLiveEternalWaveSession()) {
-        isPrestigeBoost = true;
-        RunSaves::IsPrestigeBoostActive.Set(true);
-        PPAdapter::Save();
-    }
+    eternalBoost.LoadOnWake(*this);
 
     bool pausedByRevive = RunSaves::PrestigePausedByRevive.Get();
     revivePrompt.Load();
     flow.SetAutoContinue(RunSaves::AutoContinueAfterBoss.Get());
-    if (IsEternalWaveActive() || (!isPrestigeBoost && !flow.AutoContinue())) {
+    if (IsEternalWaveActive() || (!eternalBoost.Active() && !flow.AutoContinue())) {
         flow.SetAutoContinue(true);
         RunSaves::AutoContinueAfterBoss.Set(true);
         PPAdapter::Save();
     }
 
     // A boss fight cut off by leaving the game comes back as farming with the button.
-    if (waveInWorld > 4) {
-        waveInWorld = 4;
+    if (runPosition.FallBackToFarming()) {
         flow.SetBattleBoss(false);
         SetBossButtonVisible(true);
     }
 
-    if (pausedByRevive && isPrestigeBoost) {
+    if (pausedByRevive && eternalBoost.Active()) {
         flow.SetPausedByRevivePanel(false);
         flow.SetWaitingForPlayer(false);
         RunSaves::PrestigePausedByRevive.Set(false);
@@ -136,7 +126,7 @@ void EnemySpawnerBody::Awake() {
 }
 
 void EnemySpawnerBody::ApplyFirstBossGuideOnWake() {
-    if (firstBossGuide.HoldsOnWake(waveInWorld, flow.BattleBoss(), isPrestigeBoost, worldNumber))
+    if (firstBossGuide.HoldsOnWake(runPosition.Wave(), flow.BattleBoss(), eternalBoost.Active(), runPosition.World()))
         firstBossGuide.SetActive(true);
 }
 
@@ -152,7 +142,7 @@ void EnemySpawnerBody::Start() {
     const size_t templates = std::max(enemyPrefabs.size(), bigEnemyPrefabs.size());
     spawns.ReserveWaveLists(templates);
     if (autoProgressToggle) {
-        bool show = isPrestigeBoost && !IsEternalWaveActive();
+        bool show = eternalBoost.Active() && !IsEternalWaveActive();
         autoProgressToggle->gameObject()->SetActive(show);
         if (show) autoProgressToggle->SetIsOnWithoutNotify(flow.AutoContinue());
     }
@@ -160,7 +150,7 @@ void EnemySpawnerBody::Start() {
     StartBonusGoblinRoutine();
     if (!lifeManager) lifeManager = LifeManager::Instance;
     worldCompletedSub_ = flow.WorldCompleted().Subscribe([this](int) {
-        if (waveInWorld == 5) CheckEternalFeatureUnlocks();
+        if (runPosition.Wave() == 5) CheckEternalFeatureUnlocks();
     });
     warmup.Begin(*this);
     if (autoStartGameOnSceneStart && warmup.TakeAutoStart()) {
@@ -206,7 +196,8 @@ void EnemySpawnerBody::OnDestroy() {
 
 void EnemySpawnerBody::AddEnemy(engine::GameObject* enemy, bool blocksWaveProgress) {
     if (!enemy) return;
-    if (world && enemy->transform().parent() != &world->transform()) enemy->transform().SetParent(&world->transform(), true);
+    if (fieldRoot && enemy->transform().parent() != &fieldRoot->transform())
+        enemy->transform().SetParent(&fieldRoot->transform(), true);
     enemyRegister.Add(enemy, blocksWaveProgress);
     RefreshOverflowScaling(false);
     auto* movement = enemy->GetComponent<EnemyMovement>();
@@ -260,7 +251,7 @@ void EnemySpawnerBody::ForgetWithoutKill(engine::GameObject* object) {
 
 void EnemySpawnerBody::HandleProgressBlockingEnemiesCleared() {
     if (enemyRegister.HasBlocking()) return;
-    if (spawns.PendingBlockingBatches() <= 0) flow.WorldCompleted().Raise(worldNumber);
+    if (spawns.PendingBlockingBatches() <= 0) flow.WorldCompleted().Raise(runPosition.World());
     SaveData();
 }
 
@@ -314,11 +305,11 @@ void EnemySpawner::GetWorldAndStage(int linearWorldNumber, int& world, int& stag
 bool EnemySpawnerBody::IsNormalSlotActive() { return SaveSlotManager::CurrentSlot() == SaveSlot::Normal; }
 
 bool EnemySpawnerBody::IsBossFightActive() const {
-    return bossClock.Active() || bossFight.Running() || bossFight.HasBoss() || (flow.BattleBoss() && waveInWorld > 4);
+    return bossClock.Active() || bossFight.Running() || bossFight.HasBoss() || (flow.BattleBoss() && runPosition.Wave() > 4);
 }
 
 float EnemySpawnerBody::GetWaveStartDelay() const {
-    float delay = IsEternalWaveActive() ? eternalWaveInterval : waveInWorld < 5 ? waveInterval : bossWaveInterval;
+    float delay = IsEternalWaveActive() ? eternalWaveInterval : runPosition.Wave() < 5 ? waveInterval : bossWaveInterval;
     return std::max(0.0f, delay);
 }
 
@@ -331,8 +322,7 @@ void EnemySpawnerBody::SetAutoContinueAfterBoss(bool value) {
 // leaving comes back as farming with the button.
 void EnemySpawnerBody::ReloadSavedRun() {
     LoadData();
-    if (waveInWorld > 4) {
-        waveInWorld = 4;
+    if (runPosition.FallBackToFarming()) {
         flow.SetBattleBoss(false);
         SetBossButtonVisible(true);
     }
@@ -342,8 +332,7 @@ void EnemySpawnerBody::LoadData() {
     using MyGame::PPAdapter;
     // Saved numbers come from outside the run: the wave maths holds only for worlds and waves in range.
     saves.Load(*this);
-    worldNumber = RunSaves::ValidWorldNumber(worldNumber);
-    waveInWorld = RunSaves::ValidWaveInWorld(waveInWorld);
+    runPosition.KeepInRange();
     winStreak.Load(IsNormalSlotActive());
 }
 
@@ -360,7 +349,7 @@ void EnemySpawnerBody::SaveData() {
 EnemyMovement* EnemySpawnerBody::SpawnEnemy(engine::GameObject* enemyTemplate, engine::Vector3 position,
                                         bool blocksWaveProgress) {
     if (!enemyTemplate) return nullptr;
-    engine::Transform* parent = world ? &world->transform() : nullptr;
+    engine::Transform* parent = fieldRoot ? &fieldRoot->transform() : nullptr;
     engine::GameObject* object = PoolUtils::Spawn(enemyTemplate, position, 0.0f, parent);
     if (!object) return nullptr;
     AddEnemy(object, blocksWaveProgress);
@@ -369,7 +358,7 @@ EnemyMovement* EnemySpawnerBody::SpawnEnemy(engine::GameObject* enemyTemplate, e
 
 bool EnemySpawnerBody::SpawnChestThief(engine::GameObject* thiefTemplate, engine::Vector3 position, int streakSnapshot) {
     if (!thiefTemplate) return false;
-    engine::Transform* parent = world ? &world->transform() : nullptr;
+    engine::Transform* parent = fieldRoot ? &fieldRoot->transform() : nullptr;
     engine::GameObject* object = PoolUtils::Spawn(thiefTemplate, position, 0.0f, parent);
     if (!object) return false;
     auto* thief = object->GetComponent<EnemyMovement>();
@@ -436,11 +425,11 @@ void EnemySpawnerBody::ResetOverflowScalingState() {
 // --- rewards -------------------------------------------------------------------------
 
 RunRequests::CastleFall EnemySpawnerBody::CastleFell() {
-    if (isPrestigeBoost || prestigeSuspended) {
+    if (eternalBoost.InRun()) {
         SuspendPrestigeAndShowRevivePanel(lifeManager.get());
         return CastleFall::RevivePanel;
     }
-    gameOver = true;
+    flow.SetGameOver(true);
     GameOver();
     return CastleFall::GameOver;
 }

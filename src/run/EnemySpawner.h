@@ -77,12 +77,13 @@ public:
 
     // --- what the other rooms read (RunView) ---
     const std::shared_ptr<engine::LifeToken>& LifeTokenPtr() const override { return Component::LifeTokenPtr(); }
-    int WorldNumber() const override { return worldNumber; }
-    int WaveInWorld() const override { return waveInWorld; }
-    engine::GameObject* WorldRoot() const override { return world.get(); }
-    bool IsGameOver() const override { return gameOver; }
-    bool IsPrestigeBoost() const override { return isPrestigeBoost; }
-    bool IsPrestigeSuspended() const override { return prestigeSuspended; }
+    // Where the run stands, whether it is over and the eternal flags: the body's parts answer.
+    int WorldNumber() const override = 0;
+    int WaveInWorld() const override = 0;
+    engine::GameObject* WorldRoot() const override { return fieldRoot.get(); }
+    bool IsGameOver() const override = 0;
+    bool IsPrestigeBoost() const override = 0;
+    bool IsPrestigeSuspended() const override = 0;
     engine::Collider2D* SpawnArea() const override { return spawnPanel.get(); }
     engine::Collider2D* PortalSpawnArea() const override { return portalSpawnPanel.get(); }
     int BaseEnemies() const override { return baseEnemies; }
@@ -92,15 +93,6 @@ public:
     static void ForgetCurrentRun() { RunRequests::SetCurrent(nullptr); }
 
 protected:
-    // Written by the spawner's own sources only.
-    int worldNumber = 1;
-    int waveInWorld = 1;
-    // Root under which spawned enemies and field objects live; may be absent.
-    engine::Ref<engine::GameObject> world;
-    bool gameOver = false;
-    bool isPrestigeBoost = false;
-    bool prestigeSuspended = false;
-
     EnemySpawner() = default;
     EnemySpawner(const EnemySpawner&) = default;
 };

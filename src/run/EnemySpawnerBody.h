@@ -30,6 +30,7 @@
 #include "run/EliteBadLuck.h"
 #include "run/ElitePortalChains.h"
 #include "run/EliteRoster.h"
+#include "run/EternalBoost.h"
 #include "run/EternalBossCleanup.h"
 #include "run/EternalFlow.h"
 #include "run/EternalPlans.h"
@@ -45,6 +46,7 @@
 #include "run/RevivePrompt.h"
 #include "run/RunFlow.h"
 #include "run/RunNeighbours.h"
+#include "run/RunPosition.h"
 #include "run/RunTexts.h"
 #include "run/StartupWarmup.h"
 #include "run/WaveSkipFeedback.h"
@@ -91,6 +93,7 @@ class PrestigeRevivePanel;
 class EnemySpawnerBody final : public engine::Cloneable<EnemySpawnerBody, EnemySpawner>,
                                 public EternalRunRequests,
                                 public EternalFlow::Host,
+                                private EternalBoost::Host,
                                 private EternalBossCleanup::Host,
                                 private EternalPracticeIntro::Host,
                                 private ManualEvents::Host,
@@ -110,14 +113,16 @@ public:
     // Every spawner is an EnemySpawnerBody: the face has no other implementation.
     static EnemySpawnerBody* Of(EnemySpawner* s) { return static_cast<EnemySpawnerBody*>(s); }
     static EnemySpawnerBody* Running() { return Of(Instance); }
-    // The run-state the face keeps for its readers; the spawner's sources, the run's scene part
-    // and the test probe write it here.
-    using EnemySpawner::worldNumber;
-    using EnemySpawner::waveInWorld;
-    using EnemySpawner::world;
-    using EnemySpawner::gameOver;
-    using EnemySpawner::isPrestigeBoost;
-    using EnemySpawner::prestigeSuspended;
+    // Where the run stands (the save table reads and writes it through the part's calls) and
+    // the eternal run's flags; whether the run is over is the flow's, its field root the
+    // scene record's.
+    RunPosition runPosition;
+    EternalBoost eternalBoost;
+    int WorldNumber() const override { return runPosition.World(); }
+    int WaveInWorld() const override { return runPosition.Wave(); }
+    bool IsGameOver() const override { return flow.GameOver(); }
+    bool IsPrestigeBoost() const override { return eternalBoost.Active(); }
+    bool IsPrestigeSuspended() const override { return eternalBoost.Suspended(); }
     // The designer record in place, for the test probe's fixtures.
     SpawnerTuning& EditTuning() { return *this; }
     SpawnerSceneRefs& EditSceneRefs() { return *this; }
@@ -183,7 +188,7 @@ public:
     ManualEvents events;
     void StartManualEvent(int eventId) override { events.Start(*this, eventId); }
     int GetExpectedChaosEventSoulDropCount() const override {
-        return ManualEvents::ExpectedChaosSoulDropCount(Tuning(), worldNumber);
+        return ManualEvents::ExpectedChaosSoulDropCount(Tuning(), runPosition.World());
     }
     int GetEliteSkullbreakerChestRewardCount() const override { return ManualEvents::SkullbreakerEliteCount; }
     int GetEldrynoxDragonEssenceReward() const override { return ManualEvents::EldrynoxDragonEssenceReward(Tuning()); }
@@ -259,9 +264,9 @@ public:
     void LoadData();
     void SaveData();
     static bool IsNormalSlotActive();
-    bool IsEternalRun() const override { return isPrestigeBoost && IsEternalWaveActive(); }
+    bool IsEternalRun() const override { return eternalBoost.Active() && IsEternalWaveActive(); }
     bool IsBossFightActive() const override;
-    bool IsBossWavePending() const { return waveInWorld > 4; }
+    bool IsBossWavePending() const { return runPosition.Wave() > 4; }
     float GetWaveStartDelay() const override;
     bool GetAutoContinueAfterBoss() const { return flow.AutoContinue(); }
     void SetAutoContinueAfterBoss(bool value);
@@ -411,7 +416,7 @@ public:
     }
 
     // ===================== wave-skip feedback (queue only) =====================
-    void QueueNormalWaveSkipFeedback(int targetWave) { skipQueue.Queue(IsNormalSlotActive(), worldNumber, targetWave); }
+    void QueueNormalWaveSkipFeedback(int targetWave) { skipQueue.Queue(IsNormalSlotActive(), runPosition.World(), targetWave); }
     void StopWaveSkipBannerRoutine();
 
     // --- the enemies on the field ---
@@ -473,7 +478,7 @@ public:
 
     void RecordEternalWorldBeaten(int world) { RunNeighbours::RecordEternalWorldBeaten(world); }
     void EndEternalBoostAtGameOver() { RunNeighbours::EndEternalBoost(); }
-    void StartEternalSpeedrunClockIfNeeded() { RunNeighbours::StartEternalSpeedrunClockIfNeeded(isPrestigeBoost); }
+    void StartEternalSpeedrunClockIfNeeded() { RunNeighbours::StartEternalSpeedrunClockIfNeeded(eternalBoost.Active()); }
     void HideEternalBossRewardText() { RunNeighbours::HideEternalBossRewardText(); }
     void CheckEternalFeatureUnlocks() { RunNeighbours::CheckEternalFeatureUnlocks(); }
     int GetEternalUnlockWorldNumber() const { return RunNeighbours::EternalUnlockWorldNumber(); }
@@ -513,8 +518,8 @@ public:
 private:
     // --- GameOverFlow::Host (also the calls below) ---
     RunFlow& Flow() override { return flow; }
-    int CurrentWave() const override { return waveInWorld; }
-    void SetCurrentWave(int wave) override { waveInWorld = wave; }
+    int CurrentWave() const override { return runPosition.Wave(); }
+    void SetCurrentWave(int wave) override { runPosition.SetWave(wave); }
     bool WaveLoopRunning() const override { return IsRunLoopRunning(); }
     bool ManualEventRoutineRunning() const override { return IsManualEventRunning() && events.RoutineRunning(); }
     void FadeBackManualEvent(float seconds) override { events.StopRoutineAndFadeBack(*this, seconds); }
@@ -530,8 +535,8 @@ private:
     const BossFight& Fight() const override { return bossFight; }
     BossTimer& Clock() override { return bossClock; }
     BossTimerFillColour& TimerFillColour() override { return timerFillColour; }
-    void SetCurrentWorld(int world) override { worldNumber = world; }
-    bool EternalSuspended() const override { return prestigeSuspended; }
+    void SetCurrentWorld(int world) override { runPosition.SetWorld(world); }
+    bool EternalSuspended() const override { return eternalBoost.Suspended(); }
     void PlaceWorldBoss() override { SpawnBoss(); }
     void RemoveOverflowPortal(std::string_view reason) override { RemoveActiveOverflowPortalWithoutKill(reason); }
     engine::Routine EternalBossWaveAdds() override { return RunEternalBossWaveAdds(); }
@@ -569,20 +574,20 @@ private:
     void SetBossButtonStartText() override { SetBossButtonStartLabel(); }
     // --- BonusGoblinOdds::Host ---
     const SpawnerTuning& DesignerRecord() const override { return Tuning(); }
-    bool InEternalRun() const override { return isPrestigeBoost || prestigeSuspended; }
-    bool IsRunOver() const override { return gameOver; }
+    bool InEternalRun() const override { return eternalBoost.InRun(); }
+    bool IsRunOver() const override { return flow.GameOver(); }
     bool IsBossTimerRunning() const override { return bossClock.Active(); }
     engine::GameObject* PlaceFromPool(engine::GameObject* prefab, engine::Vector3 position) override {
-        return SpawnViaPool(prefab, position, world.get());
+        return SpawnViaPool(prefab, position, fieldRoot.get());
     }
     // (StartHostRoutine and StopHostRoutine serve every host: below, with the cleanup's.)
     // --- OverflowPortal::Host (also the calls above) ---
     const SpawnerSceneRefs& SceneObjects() const override { return SceneRefs(); }
     void RememberOverflowPortalSpawnPanel(engine::Collider2D* area) override;
-    engine::GameObject* FieldRoot() const override { return world.get(); }
-    bool IsEternalBoost() const override { return isPrestigeBoost; }
+    engine::GameObject* FieldRoot() const override { return fieldRoot.get(); }
+    bool IsEternalBoost() const override { return eternalBoost.Active(); }
     bool IsEventRunning() const override { return events.Underway(); }
-    int CurrentWorld() const override { return worldNumber; }
+    int CurrentWorld() const override { return runPosition.World(); }
     int PressureStacks() const override { return pressure.Stacks(); }
     bool IsCrowdFull() const override { return IsNonBossCapFull(); }
     void AddPressureStack() override { AddOverflowStacks(1); }
@@ -652,6 +657,7 @@ private:
 
     // --- the hosts of the eternal wave's parts (EnemySpawner.cpp) ---
     bool EternalSlotActive() const override { return IsEternalWaveActive(); }
+    bool HasLiveEternalSession() const override { return HasLiveEternalWaveSession(); }
     bool BossWaveRunning() const override { return bossFight.Running(); }
     int CountTrackedNonBossEnemies() const override;
     void CollectTrackedNonBossEnemies(std::vector<engine::Ref<EnemyMovement>>& out) const override;
@@ -662,17 +668,17 @@ private:
                                   engine::Vector2 fallback) const override {
         return GetElitePortalSpawnPosition(area, prefab, fallback);
     }
-    engine::GameObject* WorldRoot() const override { return world.get(); }
+    engine::GameObject* WorldRoot() const override { return fieldRoot.get(); }
     const SpawnerTuning& EventTuning() const override { return Tuning(); }
     const SpawnerSceneRefs& EventSceneRefs() const override { return SceneRefs(); }
-    int EventWorldNumber() const override { return worldNumber; }
-    int EventWaveInWorld() const override { return waveInWorld; }
+    int EventWorldNumber() const override { return runPosition.World(); }
+    int EventWaveInWorld() const override { return runPosition.Wave(); }
     bool EventBattleBoss() const override { return flow.BattleBoss(); }
-    bool EventGameOver() const override { return gameOver; }
+    bool EventGameOver() const override { return flow.GameOver(); }
     // EternalFlow::Host: a wave-loop reset ends the event.
     void SetEventActive(bool active) override { events.SetUnderway(active); }
     void SetEventWave(int wave, bool boss) override {
-        waveInWorld = wave;
+        runPosition.SetWave(wave);
         flow.SetBattleBoss(boss);
     }
     bool EventBossButtonVisible() const override { return IsBossButtonVisible(); }
@@ -702,9 +708,9 @@ private:
     void RegisterEnemy(engine::GameObject* enemy, bool blocksWaveProgress) override { AddEnemy(enemy, blocksWaveProgress); }
     bool CanRunRoutines() const override { return isActiveAndEnabled(); }
     const SpawnerTuning& PlanTuning() const override { return Tuning(); }
-    int PlanWorldNumber() const override { return worldNumber; }
-    int PlanWaveInWorld() const override { return waveInWorld; }
-    bool PlanGameOver() const override { return gameOver; }
+    int PlanWorldNumber() const override { return runPosition.World(); }
+    int PlanWaveInWorld() const override { return runPosition.Wave(); }
+    bool PlanGameOver() const override { return flow.GameOver(); }
     bool IsEnemyTemplateUnlocked(bool big, int index, int forWorldNumber) const override {
         return IsEnemyPrefabUnlocked(big ? EnemyPrefabGroup::Big : EnemyPrefabGroup::Normal, index, forWorldNumber);
     }
@@ -751,16 +757,16 @@ private:
     }
     BossRewardTicket& RewardTicket() override { return rewardTicket; }
     BossChoice& EternalPairs() override { return bossChoice; }
-    bool FlowPrestigeBoost() const override { return isPrestigeBoost; }
-    void SetPrestigeBoost(bool boost) override { isPrestigeBoost = boost; }
-    void SetPrestigeSuspended(bool suspended) override { prestigeSuspended = suspended; }
-    void SetFlowGameOver(bool over) override { gameOver = over; }
+    bool FlowPrestigeBoost() const override { return eternalBoost.Active(); }
+    void SetPrestigeBoost(bool boost) override { eternalBoost.SetActive(boost); }
+    void SetPrestigeSuspended(bool suspended) override { eternalBoost.SetSuspended(suspended); }
+    void SetFlowGameOver(bool over) override { flow.SetGameOver(over); }
     void SetFlowPausedByRevivePanel(bool paused) override { flow.SetPausedByRevivePanel(paused); }
     void SetWaitingForPlayer(bool waiting) override { flow.SetWaitingForPlayer(waiting); }
     void SetBattleBoss(bool boss) override { flow.SetBattleBoss(boss); }
     void SetWorldAndWave(int worldNumberNow, int wave) override {
-        worldNumber = worldNumberNow;
-        waveInWorld = wave;
+        runPosition.SetWorld(worldNumberNow);
+        runPosition.SetWave(wave);
     }
     void SetAutoContinue(bool on) override { SetAutoContinueAfterBoss(on); }
     void ResetAdditionalBossTimer() override { bossClock.SetBonus(0); }

@@ -3,8 +3,8 @@
 // ("BattleBoss", else the run farms wave 4 until the boss button), the waves since the last
 // event (a quiet pass now and then deep into the run), whether a won fight goes on by itself
 // ("AutoContinueAfterBoss") or waits for the player, a flow held by the eternal revive panel,
-// saves held back while the eternal run resets, and the event of a field emptied of blocking
-// enemies. The spawner moves the run; this part keeps where it stands. Included only by the
+// saves held back while the eternal run resets, whether the castle fell and the run is over,
+// and the event of a field emptied of blocking enemies. The spawner moves the run; this part keeps where it stands. Included only by the
 // run's own sources (and their tests).
 #include "engine/core/Event.h"
 
@@ -32,6 +32,10 @@ public:
     bool SavesSuppressed() const { return savesSuppressed_; }
     void SuppressSaves() { savesSuppressed_ = true; }
 
+    // The castle fell and the run stands still until it recovers or starts over.
+    bool GameOver() const { return gameOver_; }
+    void SetGameOver(bool over) { gameOver_ = over; }
+
     engine::Event<int>& WorldCompleted() { return worldCompleted_; }
 
 private:
@@ -41,5 +45,6 @@ private:
     bool waitingForPlayer_ = false;
     bool pausedByRevivePanel_ = false;
     bool savesSuppressed_ = false;
+    bool gameOver_ = false;
     engine::Event<int> worldCompleted_;
 };

@@ -289,8 +289,8 @@ MyGame::ScenePart runField("TD", 200, "RunField", [](engine::Scene&) {
     tuning.midBossPrefabs = Templates(bosses, "midBossPrefabs");
     tuning.prestigeBossPrefabs = Templates(bosses, "prestigeBossPrefabs");
     spawner->SetTuning(tuning);
-    spawner->world = fieldRoot;
     SpawnerSceneRefs refs = spawner->SceneRefs();
+    refs.fieldRoot = fieldRoot;
     refs.spawnPanel = panel;
     refs.portalSpawnPanel = portalPanel;
     if (auto* life = engine::FindObjectOfType<LifeManager>(true)) {

@@ -16,6 +16,8 @@ class Animator;
 class LifeManager;
 
 struct SpawnerSceneRefs {
+    // Root under which spawned enemies and field objects live.
+    engine::Ref<engine::GameObject> fieldRoot;
     engine::Ref<LifeManager> lifeManager;
     engine::Ref<engine::Collider2D> spawnPanel;
     engine::Ref<engine::Collider2D> portalSpawnPanel;

@@ -31,7 +31,7 @@ protected:
             spawnerprobe::TuningOf(run).autoStartGameOnSceneStart = false;
             go->SetActive(true);
         }
-        run->worldNumber = w;
+        run->runPosition.SetWorld(w);
     }
     void CompleteEveryCountingDaily() {
         Repeat(50, &CurrencyManager::EnemyDefeated);

@@ -34,7 +34,7 @@ protected:
         auto* run = go->AddComponent<EnemySpawnerBody>();
         spawnerprobe::TuningOf(run).autoStartGameOnSceneStart = false;
         go->SetActive(true);
-        run->worldNumber = world;
+        run->runPosition.SetWorld(world);
         return run;
     }
     GoldManager* MakeGold() {
@@ -59,7 +59,7 @@ TEST_F(Gold, KillGoldByKindAndWorld) {
                  {1, false, false, 5, 10},        {10, false, false, 1, 151.9976}, {11, false, false, 1, 122.966},
                  {1, false, false, -2, 0}};
     for (auto c : cases) {
-        run->worldNumber = c.world;
+        run->runPosition.SetWorld(c.world);
         BigDouble paid = gold->AddGold(c.boss, false, c.event, false, c.factor);
         EXPECT_NEAR(paid.ToDouble(), c.paid, 1e-3) << c.world << " " << c.boss << " " << c.event << " " << c.factor;
     }
@@ -178,7 +178,7 @@ TEST_F(Gold, GoldPerMinutePricesTimeRewards) {
     EXPECT_NEAR(gold->AddGold(false, false, true, true, 1).ToDouble(), 5741.8, 0.1) << "goblin event: ninety minutes";
     EXPECT_NEAR(gold->GetEventGoblinGoldRewardEstimate().ToDouble(), 5741.8, 0.1);
 
-    run->worldNumber = 10;
+    run->runPosition.SetWorld(10);
     EXPECT_EQ(gold->GetExpectedEnemyKillsPerWorld(10), 32);
     EXPECT_NEAR(gold->GetGoldPerMinute().ToDouble(), 10309.4, 0.5);
     EXPECT_NEAR(gold->GetCurrentGoldReward().ToDouble(), 75.9988, 1e-3) << "no early-world factor";

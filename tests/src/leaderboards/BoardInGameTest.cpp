@@ -43,11 +43,11 @@ protected:
     static void WinBoss(int world) {
         EnemySpawnerBody* run = EnemySpawnerBody::Running();
         ASSERT_NE(run, nullptr);
-        run->worldNumber = world;
+        run->runPosition.SetWorld(world);
         run->flow.SetBattleBoss(false);
-        run->waveInWorld = 4;
+        run->runPosition.SetWave(4);
         run->StartBossFightFromCurrentState();
-        for (int i = 0; i < 60 * 30 && run->worldNumber == world; ++i) {
+        for (int i = 0; i < 60 * 30 && run->WorldNumber() == world; ++i) {
             engine::Engine::Step(1.0f / 60.0f);
             std::vector<EnemyMovement*> live;
             run->GetActiveEnemies(&live);

@@ -276,16 +276,16 @@ TEST_F(BoardPanelScene, AFreshSavesOrbSlotsReachTheBoardAndItsViewerAsTheyAre) {
     spells->EquipSpell(spell, 0);
     EnemySpawnerBody* run = EnemySpawnerBody::Running();
     ASSERT_NE(run, nullptr);
-    run->waveInWorld = 4;
+    run->runPosition.SetWave(4);
     run->StartBossFightFromCurrentState();
-    for (int i = 0; i < 60 * 30 && run->worldNumber == 1; ++i) {
+    for (int i = 0; i < 60 * 30 && run->WorldNumber() == 1; ++i) {
         Frame(1.0f / 60.0f);
         std::vector<EnemyMovement*> live;
         run->GetActiveEnemies(&live);
         for (EnemyMovement* e : live)
             if (EnemyBody* body = EnemyBody::Of(e); body && body->IsTargetable()) body->Die();
     }
-    ASSERT_EQ(run->worldNumber, 2) << "the boss of world 1 fell";
+    ASSERT_EQ(run->WorldNumber(), 2) << "the boss of world 1 fell";
     Frames(40, 0.05f);
 
     // Another player reads the board.

@@ -121,7 +121,7 @@ TEST_F(EventPortalsScene, ThePortalsAndAnEventDrawAtPhoneSizes) {
 TEST_F(EventPortalsScene, ACaughtGoblinFloatsItsGold) {
     if (auto* screen = engine::FindObjectOfType<LoadingScreen>()) screen->gameObject()->SetActive(false);
     EnemySpawnerBody* run = EnemySpawnerBody::Of(spawner);
-    run->worldNumber = 1;
+    run->runPosition.SetWorld(1);
     engine::Screen::SetSize(720, 1280);
     run->SpawnGoblin();
     Frames(40);

@@ -50,7 +50,7 @@ TEST_F(LootBoxScene, AYellowElitesGoldChestGrantsArtifactCardsThatStackInTheShar
                 e && e->isElite && e->eliteDropType == EnemyKind::EliteDropType::Sandglass)
                 yellow = static_cast<int>(i);
     ASSERT_GE(yellow, 0) << "the scene has a yellow elite";
-    run->worldNumber = 12;
+    run->runPosition.SetWorld(12);
     auto artifacts = [&] {
         std::vector<SoulArmoryManagerBody::ItemRef> out;
         for (const auto& card : armory->InventoryItems())

@@ -309,7 +309,7 @@ TEST_F(MilestoneOnboardingScene, TheHandLeavesTheTitleOfWhatItPointsAtReadable) 
     Open(0);
     EnemySpawnerBody* run = EnemySpawnerBody::Running();
     ASSERT_NE(run, nullptr);
-    run->waveInWorld = 4;
+    run->runPosition.SetWave(4);
     run->flow.SetBattleBoss(true);
     run->firstBossGuide.SetActive(false);
     run->firstBossGuide.SetDone(false);
@@ -346,7 +346,7 @@ TEST_F(MilestoneOnboardingScene, ANewPlayerStartsTheFirstBossFightWithTheUpgrade
     ASSERT_TRUE(bar->IsMainPanelOpen(0));
     EnemySpawnerBody* run = EnemySpawnerBody::Running();
     ASSERT_NE(run, nullptr);
-    run->waveInWorld = 4;
+    run->runPosition.SetWave(4);
     run->flow.SetBattleBoss(true);
     run->firstBossGuide.SetActive(false);
     run->firstBossGuide.SetDone(false);
@@ -358,7 +358,7 @@ TEST_F(MilestoneOnboardingScene, ANewPlayerStartsTheFirstBossFightWithTheUpgrade
     engine::UiTestDriver::ClickAt(engine::UiTestDriver::ScreenCenterOf(run->SceneRefs().spawnBossButton->gameObject()));
     EXPECT_TRUE(run->bossFight.Running()) << "the tap did not start the fight";
     Frames(30);
-    EXPECT_EQ(run->waveInWorld, 5);
+    EXPECT_EQ(run->WaveInWorld(), 5);
     EXPECT_TRUE(run->firstBossGuide.Done());
     shot("new-player-boss-fight-started-720x1280");
 }

@@ -124,10 +124,10 @@ TEST_F(BonusGoblinOddsTest, OneRollEveryTenSecondsAndNoneWhileTheGameIsOver) {
     Script({0.99f, 0.99f, 0.99f, 0.99f, 0.99f, 0.99f, 0.99f, 0.99f, 0.99f, 0.99f});
     Run(25.0f, false, false);
     EXPECT_NEAR(spawner->goblin.Current(), 0.03f, 1e-6);  // two rolls
-    spawner->gameOver = true;
+    spawner->flow.SetGameOver(true);
     Run(20.0f, false, false);
     EXPECT_NEAR(spawner->goblin.Current(), 0.03f, 1e-6);  // skipped, not ended
-    spawner->gameOver = false;
+    spawner->flow.SetGameOver(false);
     Run(10.0f, false, false);
     EXPECT_NEAR(spawner->goblin.Current(), 0.04f, 1e-6);
 }

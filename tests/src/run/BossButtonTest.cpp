@@ -18,7 +18,7 @@ protected:
         button = AddBossButton();
     }
     void Farming() {
-        spawner->waveInWorld = 4;
+        spawner->runPosition.SetWave(4);
         spawner->flow.SetBattleBoss(false);
         spawner->RestoreBossButtonState();
     }
@@ -39,7 +39,7 @@ TEST_F(BossButtonField, TapRightAfterTheButtonAppearsIsIgnored) {
     Frame(0.25f);
     spawner->OnButtonClick();
     EXPECT_TRUE(spawner->bossFight.Running());
-    EXPECT_EQ(spawner->waveInWorld, 5);
+    EXPECT_EQ(spawner->WaveInWorld(), 5);
     EXPECT_FALSE(button->gameObject()->activeSelf());
 }
 
@@ -47,18 +47,18 @@ TEST_F(BossButtonField, FirstBossOfTheSaveWaitsForThePlayerOnce) {
     Activate();
     spawner->StartGame();
     ASSERT_TRUE(RunUntil([&] { return spawner->firstBossGuide.Active(); }, 40));
-    EXPECT_EQ(spawner->waveInWorld, 4);
+    EXPECT_EQ(spawner->WaveInWorld(), 4);
     EXPECT_FALSE(spawner->flow.BattleBoss());
     EXPECT_TRUE(button->gameObject()->activeSelf());
     EXPECT_EQ(buttonLabel->text(), "FIGHT BOSS");
     Run(12.0f);
-    EXPECT_EQ(spawner->waveInWorld, 4) << "the run farms until the press";
-    EXPECT_EQ(spawner->worldNumber, 1);
+    EXPECT_EQ(spawner->WaveInWorld(), 4) << "the run farms until the press";
+    EXPECT_EQ(spawner->WorldNumber(), 1);
 
     spawner->OnButtonClick();
     EXPECT_TRUE(spawner->firstBossGuide.Done());
     EXPECT_EQ(PPAdapter::GetInt("FirstBossTutorialDone", 0), 1);
-    ASSERT_TRUE(RunUntil([&] { return spawner->worldNumber == 3; }, 60)) << "later bosses follow wave 4 by themselves";
+    ASSERT_TRUE(RunUntil([&] { return spawner->WorldNumber() == 3; }, 60)) << "later bosses follow wave 4 by themselves";
     EXPECT_TRUE(spawner->flow.BattleBoss());
 }
 
@@ -73,14 +73,14 @@ TEST_F(BossButtonField, WithoutAutoContinueAWonFightWaitsForContinue) {
     spawner->OnButtonClick();
     Run(3.0f);
     EXPECT_TRUE(spawner->flow.WaitingForPlayer());
-    EXPECT_EQ(spawner->worldNumber, 2);
+    EXPECT_EQ(spawner->WorldNumber(), 2);
     EXPECT_EQ(buttonLabel->text(), "Continue");
     EXPECT_TRUE(button->gameObject()->activeSelf());
     EXPECT_FALSE(spawner->IsRunLoopRunning());
 
     spawner->OnButtonClick();
     EXPECT_FALSE(spawner->flow.WaitingForPlayer());
-    EXPECT_EQ(spawner->waveInWorld, 3) << "the streak's starting wave";
+    EXPECT_EQ(spawner->WaveInWorld(), 3) << "the streak's starting wave";
     EXPECT_TRUE(spawner->IsRunLoopRunning());
     EXPECT_FALSE(button->gameObject()->activeSelf());
 }
@@ -107,7 +107,7 @@ TEST_F(BossButtonField, PressDuringAManualEventStartsNothing) {
     spawner->events.Enter(ManualEvents::Id::GoblinDungeon);
     spawner->OnButtonClick();
     EXPECT_FALSE(spawner->bossFight.Running());
-    EXPECT_EQ(spawner->waveInWorld, 4);
+    EXPECT_EQ(spawner->WaveInWorld(), 4);
 }
 
 TEST_F(BossButtonField, PointerNeedsTheAttackLevelEvenWhileTheGuideIsActive) {
@@ -150,7 +150,7 @@ TEST_F(BossButtonField, ButtonStateFollowsTheRun) {
         bool shown;
     } cases[] = {{4, false, true}, {4, true, false}, {2, false, false}, {5, false, false}};
     for (auto c : cases) {
-        spawner->waveInWorld = c.wave;
+        spawner->runPosition.SetWave(c.wave);
         spawner->flow.SetBattleBoss(c.battle);
         spawner->RestoreBossButtonState();
         EXPECT_EQ(button->gameObject()->activeSelf(), c.shown) << c.wave << " " << c.battle;

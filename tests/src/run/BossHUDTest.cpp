@@ -43,7 +43,7 @@ TEST_F(BossDisplay, ShownOnlyWithTheOptionOnInTheEternalRun) {
     } cases[] = {{true, false, false}, {true, true, true}, {false, true, false}, {false, false, false}};
     for (const Case& c : cases) {
         OptionsManager::isBossHudEnabled = c.option;
-        spawner->isPrestigeBoost = c.eternal;
+        spawner->eternalBoost.SetActive(c.eternal);
         Run(1.1f, false);
         EXPECT_EQ(panel->activeSelf(), c.shown) << c.option << c.eternal;
     }
@@ -52,12 +52,12 @@ TEST_F(BossDisplay, ShownOnlyWithTheOptionOnInTheEternalRun) {
 }
 
 TEST_F(BossDisplay, PreviewNamesTheWorldAndMarksTheSpecialOnes) {
-    spawner->isPrestigeBoost = true;
-    spawner->worldNumber = 20;
+    spawner->eternalBoost.SetActive(true);
+    spawner->runPosition.SetWorld(20);
     hud->Refresh();
     EXPECT_TRUE(EndsWith(HpLine(), "  W20 (Special)")) << HpLine();
     EXPECT_EQ(HpLine().rfind("Boss HP: ", 0), 0u);
-    spawner->worldNumber = 21;
+    spawner->runPosition.SetWorld(21);
     hud->Refresh();
     EXPECT_TRUE(EndsWith(HpLine(), "  W21")) << HpLine();
     EXPECT_EQ(DmgLine(), "Boss DMG: " + NumberFormatter::FormatStat(EnemyMath::PredictBossDamage(21), 1));
@@ -75,7 +75,7 @@ TEST_F(BossDisplay, PreviewTakesTheHealthOfTheTemplateTheWorldWouldFight) {
         engine::BigDouble hp, dmg;
         bool special = false;
         int world = 0;
-        spawner->worldNumber = c.world;
+        spawner->runPosition.SetWorld(c.world);
         EXPECT_TRUE(spawner->TryGetUpcomingBossPreview(hp, dmg, special, world));
         EXPECT_EQ(world, c.world);
         EXPECT_EQ(special, c.world == 10);
@@ -83,9 +83,9 @@ TEST_F(BossDisplay, PreviewTakesTheHealthOfTheTemplateTheWorldWouldFight) {
         EXPECT_EQ(dmg, EnemyMath::PredictBossDamage(c.world));
     }
     // Eternal from world 100 with too few distinct eternal bosses: no template, base 50.
-    spawner->isPrestigeBoost = true;
+    spawner->eternalBoost.SetActive(true);
     spawnerprobe::TuningOf(spawner).prestigeBossPrefabs = {bossA, bossA};
-    spawner->worldNumber = 100;
+    spawner->runPosition.SetWorld(100);
     engine::BigDouble hp, dmg;
     bool special = false;
     int world = 0;
@@ -94,10 +94,10 @@ TEST_F(BossDisplay, PreviewTakesTheHealthOfTheTemplateTheWorldWouldFight) {
 }
 
 TEST_F(BossDisplay, ABossOnTheFieldShowsItsOwnValues) {
-    spawner->isPrestigeBoost = true;
-    spawner->worldNumber = 6;
+    spawner->eternalBoost.SetActive(true);
+    spawner->runPosition.SetWorld(6);
     spawner->flow.SetBattleBoss(false);
-    spawner->waveInWorld = 4;
+    spawner->runPosition.SetWave(4);
     spawner->StartBossFightFromCurrentState();
     ASSERT_TRUE(RunUntil([&] { return spawner->GetCurrentBoss() != nullptr; }, 2, false));
     EnemyMovement* boss = spawner->GetCurrentBoss();

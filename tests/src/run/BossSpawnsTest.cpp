@@ -52,7 +52,7 @@ TEST_F(BossSpawnsTest, StandardBossCyclesThroughThePoolByWorld) {
 TEST_F(BossSpawnsTest, SpecialWorldsUseTheirPoolFurtherOut) {
     int spawnedFor = 0;
     auto sub = EnemySpawnerBody::OnBossSpawned().Subscribe([&](int w) { spawnedFor = w; });
-    spawner->worldNumber = 20;
+    spawner->runPosition.SetWorld(20);
     spawner->SpawnBoss();
     EnemyBody* boss = EnemyBody::Of(spawner->GetCurrentBoss());
     ASSERT_NE(boss, nullptr);
@@ -85,7 +85,7 @@ TEST_F(BossSpawnsTest, BossesStandWhereTowerFocusShowsAllOfThem) {
     // A spawned dragon on a phone screen: all of its body inside tower focus.
     engine::Screen::SetSize(720, 1280);
     bossSpecial->transform().SetLocalScale({1.4f, 1.4f, 1});
-    spawner->worldNumber = 10;
+    spawner->runPosition.SetWorld(10);
     spawner->SpawnBoss();
     ASSERT_NE(spawner->GetCurrentBoss(), nullptr);
     const float x = std::fabs(spawner->GetCurrentBoss()->transform().position().x);
@@ -94,7 +94,7 @@ TEST_F(BossSpawnsTest, BossesStandWhereTowerFocusShowsAllOfThem) {
 }
 
 TEST_F(BossSpawnsTest, MidWorldsUseTheMidPoolWhenItHasBosses) {
-    spawner->worldNumber = 15;
+    spawner->runPosition.SetWorld(15);
     spawner->SpawnBoss();
     EXPECT_EQ(BossTemplateOf(spawner->GetCurrentBoss()), bossA) << "empty mid pool: standard boss of index 14 mod 2";
     EXPECT_FLOAT_EQ(std::fabs(spawner->GetCurrentBoss()->transform().position().x), BossSpawns::FitPlaceX(3.7f, 1.0f));
@@ -109,7 +109,7 @@ TEST_F(BossSpawnsTest, EmptyStandardEntryLeavesTheWaveWithoutABoss) {
     bool raised = false;
     auto sub = EnemySpawnerBody::OnBossSpawned().Subscribe([&](int) { raised = true; });
     spawnerprobe::TuningOf(spawner).bossPrefabs = {bossA, nullptr};
-    spawner->worldNumber = 2;
+    spawner->runPosition.SetWorld(2);
     spawner->SpawnBoss();
     EXPECT_EQ(spawner->GetCurrentBoss(), nullptr);
     EXPECT_FALSE(raised);
@@ -118,15 +118,15 @@ TEST_F(BossSpawnsTest, EmptyStandardEntryLeavesTheWaveWithoutABoss) {
 
 TEST_F(BossSpawnsTest, EternalWorldHundredBringsAPairThatPaysOnce) {
     spawnerprobe::TuningOf(spawner).prestigeBossPrefabs = {bossA, bossB};
-    spawner->isPrestigeBoost = true;
-    spawner->worldNumber = 99;
+    spawner->eternalBoost.SetActive(true);
+    spawner->runPosition.SetWorld(99);
     spawner->SpawnBoss();
     EXPECT_EQ(spawner->CurrentEnemyCount(), 1);
     EXPECT_TRUE(spawner->TryConsumePrestigeBossRewardTicket());
     EXPECT_TRUE(spawner->TryConsumePrestigeBossRewardTicket()) << "a single boss always pays";
     spawner->ClearAllEnemies();
 
-    spawner->worldNumber = 100;
+    spawner->runPosition.SetWorld(100);
     spawner->SpawnBoss();
     ASSERT_EQ(spawner->CurrentEnemyCount(), 2);
     std::vector<EnemyBody*> bosses = Live();
@@ -145,8 +145,8 @@ TEST_F(BossSpawnsTest, TwinThreatPairSharesOneHealthPoolAndBothPay) {
     twins.ForceTwinThreatPair = true;
     EternalRunModifierService::SetDefinition(twins);
     eternaltest::BeginModifierRun(EternalRunModifierId::TwinThreat);
-    spawner->isPrestigeBoost = true;
-    spawner->worldNumber = 42;  // twins come whatever the world
+    spawner->eternalBoost.SetActive(true);
+    spawner->runPosition.SetWorld(42);  // twins come whatever the world
     ASSERT_TRUE(spawner->IsTwinThreatBossPairActive());
     spawner->SpawnBoss();
     std::vector<EnemyBody*> bosses = Live();
@@ -168,8 +168,8 @@ TEST_F(BossSpawnsTest, DuplicatePrestigeTemplateCountsOnceAndThePairFallsBackToT
     EXPECT_FALSE(spawner->bossChoice.TryPreview(spawner->Tuning().prestigeBossPrefabs, first));
     EXPECT_EQ(first, nullptr);
     EXPECT_TRUE(spawner->bossChoice.Idle());
-    spawner->isPrestigeBoost = true;
-    spawner->worldNumber = 101;
+    spawner->eternalBoost.SetActive(true);
+    spawner->runPosition.SetWorld(101);
     spawner->SpawnBoss();
     ASSERT_EQ(spawner->CurrentEnemyCount(), 2);
     std::vector<EnemyBody*> bosses = Live();

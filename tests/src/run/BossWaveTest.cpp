@@ -28,7 +28,7 @@ protected:
     // Starts the current world's fight from the button's state, as the player would.
     void FightNow() {
         spawner->flow.SetBattleBoss(false);
-        spawner->waveInWorld = 4;
+        spawner->runPosition.SetWave(4);
         spawner->StartBossFightFromCurrentState();
     }
 
@@ -37,10 +37,10 @@ protected:
     void Record() {
         subs += EnemySpawnerBody::OnBossSpawned().Subscribe([this](int w) { log.push_back("spawned " + std::to_string(w)); });
         subs += EnemySpawnerBody::OnBossDefeated().Subscribe(
-            [this](int w) { log.push_back("defeated " + std::to_string(w) + " at " + std::to_string(spawner->worldNumber)); });
+            [this](int w) { log.push_back("defeated " + std::to_string(w) + " at " + std::to_string(spawner->WorldNumber())); });
         subs += EnemySpawnerBody::OnBossFightEnded().Subscribe([this] { log.push_back("ended"); });
         subs += EnemySpawnerBody::OnWorldNumberChanged().Subscribe(
-            [this](int w) { log.push_back("world " + std::to_string(w) + " at " + std::to_string(spawner->worldNumber)); });
+            [this](int w) { log.push_back("world " + std::to_string(w) + " at " + std::to_string(spawner->WorldNumber())); });
         subs += EnemySpawnerBody::OnPrestigeSystemUnlocked().Subscribe([this] { log.push_back("unlocked"); });
     }
 };
@@ -53,7 +53,7 @@ TEST_F(BossWaveTest, TimerBaseFollowsTheStage) {
     for (auto c : cases) {
         EXPECT_FLOAT_EQ(BossWave::TimerBase(c.world), c.base) << c.world;
     }
-    spawner->worldNumber = 10;
+    spawner->runPosition.SetWorld(10);
     spawner->IncreaseBossTimer(7);
     FightNow();
     Frame(kDt);
@@ -62,17 +62,17 @@ TEST_F(BossWaveTest, TimerBaseFollowsTheStage) {
 
 TEST_F(BossWaveTest, WonFightRaisesItsEventsInOrderThenAdvancesAfterThePause) {
     Record();
-    spawner->worldNumber = 3;
-    spawner->waveInWorld = 5;
+    spawner->runPosition.SetWorld(3);
+    spawner->runPosition.SetWave(5);
     spawner->StartGame();
     ASSERT_TRUE(RunUntil([&] { return spawner->GetCurrentBoss() != nullptr; }, 2, false));
     // The boss dies as soon as it can be hit (it comes in untouchable for a moment).
     ASSERT_TRUE(RunUntil([&] { return log.size() >= 4; }, 2));
     EXPECT_EQ(log, (std::vector<std::string>{"spawned 3", "defeated 3 at 3", "ended", "world 3 at 3"}));
-    EXPECT_EQ(spawner->worldNumber, 3) << "the counter waits out the victory pause";
+    EXPECT_EQ(spawner->WorldNumber(), 3) << "the counter waits out the victory pause";
     Run(2.1f, false);
-    EXPECT_EQ(spawner->worldNumber, 4);
-    EXPECT_EQ(spawner->waveInWorld, 2) << "first win after a loss starts at wave 2";
+    EXPECT_EQ(spawner->WorldNumber(), 4);
+    EXPECT_EQ(spawner->WaveInWorld(), 2) << "first win after a loss starts at wave 2";
     EXPECT_EQ(PPAdapter::GetInt("WorldNumber", 0), 4);
     EXPECT_EQ(PPAdapter::GetInt("NormalBossWinStreak", 0), 2);
     EXPECT_FALSE(spawner->bossClock.Active());
@@ -81,13 +81,13 @@ TEST_F(BossWaveTest, WonFightRaisesItsEventsInOrderThenAdvancesAfterThePause) {
 
 TEST_F(BossWaveTest, TimeUpFallsBackToFarmingWithoutLosingTheWorld) {
     Record();
-    spawner->worldNumber = 6;
+    spawner->runPosition.SetWorld(6);
     spawner->winStreak.Set(3);
     FightNow();
     life->currentHealth = 1;
     Run(30.5f, false);
-    EXPECT_EQ(spawner->worldNumber, 6);
-    EXPECT_EQ(spawner->waveInWorld, 4);
+    EXPECT_EQ(spawner->WorldNumber(), 6);
+    EXPECT_EQ(spawner->WaveInWorld(), 4);
     EXPECT_FALSE(spawner->flow.BattleBoss());
     EXPECT_EQ(spawner->winStreak.Value(), 1);
     EXPECT_EQ(spawner->CurrentEnemyCount(), 0) << "the field is cleared";
@@ -99,12 +99,12 @@ TEST_F(BossWaveTest, TimeUpFallsBackToFarmingWithoutLosingTheWorld) {
 }
 
 TEST_F(BossWaveTest, LastMomentKillWinsButALivingAddMeansTimeUp) {
-    spawner->worldNumber = 2;
+    spawner->runPosition.SetWorld(2);
     FightNow();
     ASSERT_TRUE(RunUntil([&] { return spawner->bossClock.Seconds() <= 0.15f; }, 31, false));
     KillTargetable();
     Run(2.2f, false);
-    EXPECT_EQ(spawner->worldNumber, 3);
+    EXPECT_EQ(spawner->WorldNumber(), 3);
 
     FightNow();
     spawner->SpawnEnemyFromSpawnPanelInternal(normalA, 1.0f, true, true);
@@ -112,8 +112,8 @@ TEST_F(BossWaveTest, LastMomentKillWinsButALivingAddMeansTimeUp) {
     ASSERT_NE(spawner->GetCurrentBoss(), nullptr);
     enemyprobe::Die(spawner->GetCurrentBoss());
     Run(30.5f, false);
-    EXPECT_EQ(spawner->worldNumber, 3);
-    EXPECT_EQ(spawner->waveInWorld, 4);
+    EXPECT_EQ(spawner->WorldNumber(), 3);
+    EXPECT_EQ(spawner->WaveInWorld(), 4);
     EXPECT_FALSE(spawner->flow.BattleBoss());
 }
 
@@ -122,23 +122,23 @@ TEST_F(BossWaveTest, WinStreakPicksTheStartingWaveAndALossResetsIt) {
     for (int i = 0; i < 4; ++i) {
         FightNow();
         Run(3.0f);
-        starts.push_back(spawner->waveInWorld);
+        starts.push_back(spawner->WaveInWorld());
     }
     EXPECT_EQ(starts, (std::vector<int>{2, 3, 4, 4}));
     FightNow();
     Run(36.0f, false);  // time up (world 5 has 35 s)
     FightNow();
     Run(3.0f);
-    EXPECT_EQ(spawner->waveInWorld, 2);
-    EXPECT_EQ(spawner->worldNumber, 6);
+    EXPECT_EQ(spawner->WaveInWorld(), 2);
+    EXPECT_EQ(spawner->WorldNumber(), 6);
 }
 
 TEST_F(BossWaveTest, EternalUnlockIsAnnouncedOnce) {
     Record();
-    spawner->worldNumber = 99;
+    spawner->runPosition.SetWorld(99);
     FightNow();
     Run(3.0f);
-    EXPECT_EQ(spawner->worldNumber, 100);
+    EXPECT_EQ(spawner->WorldNumber(), 100);
     EXPECT_EQ(std::count(log.begin(), log.end(), "unlocked"), 1);
     EXPECT_EQ(PPAdapter::GetInt("PrestigeSystemUnlocked", 0), 1);
     FightNow();
@@ -172,7 +172,7 @@ TEST_F(BossWaveTest, EternalSlotTimerRunsOutIntoEnrageAndTheFightGoesOn) {
     enemyprobe::Die(boss);
     Run(2.5f, false);
     EXPECT_FALSE(spawner->bossClock.Active());
-    EXPECT_EQ(spawner->worldNumber, 2) << "the fight is won once the boss is down";
+    EXPECT_EQ(spawner->WorldNumber(), 2) << "the fight is won once the boss is down";
     EXPECT_FLOAT_EQ(bar->color.b, 1.0f) << "the bar gets its own colour back";
 }
 
@@ -180,7 +180,7 @@ TEST_F(BossWaveTest, StoppingTheFightFromOutsideEndsItOnce) {
     Record();
     // A fight the loop started after an earlier "Continue": the button still reads that.
     buttonLabel->SetText("Continue");
-    spawner->waveInWorld = 5;
+    spawner->runPosition.SetWave(5);
     spawner->StartGame();
     ASSERT_TRUE(RunUntil([&] { return spawner->bossClock.Active(); }, 2, false));
     spawner->StopCurrentBossFight();
@@ -188,7 +188,7 @@ TEST_F(BossWaveTest, StoppingTheFightFromOutsideEndsItOnce) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "ended"), 1);
     EXPECT_FALSE(spawner->IsBossFightActive());
     EXPECT_EQ(spawner->CurrentEnemyCount(), 0);
-    EXPECT_EQ(spawner->waveInWorld, 4);
+    EXPECT_EQ(spawner->WaveInWorld(), 4);
     EXPECT_TRUE(spawner->SceneRefs().spawnBossButton->gameObject()->activeSelf());
     EXPECT_EQ(buttonLabel->text(), "FIGHT BOSS") << "a farming button offers the boss";
     EXPECT_FALSE(spawner->IsRunLoopRunning());

@@ -179,7 +179,7 @@ TEST_F(CrowdPressureTest, SlotWaitTurnsAFullFieldIntoStacksAndEndsAtGameOver) {
     EXPECT_TRUE(handle.Running());
     EXPECT_GE(Stacks(), 4);
     EXPECT_LE(Stacks(), 5);
-    spawner->gameOver = true;
+    spawner->flow.SetGameOver(true);
     Frame(kDt);
     EXPECT_FALSE(handle.Running());
 }

@@ -39,7 +39,7 @@ protected:
         MakeSpawner(false);
         spawnerprobe::TuningOf(spawner).elitePrefabs = {blue, yellow, portal};
         spawnerprobe::TuningOf(spawner).eliteEnemyUnlockWorlds = {5, 5, 5};
-        spawner->worldNumber = 5;
+        spawner->runPosition.SetWorld(5);
         spawner->SaveData();
         Activate();
     }

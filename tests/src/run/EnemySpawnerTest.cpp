@@ -30,8 +30,8 @@ TEST_F(RunState, SavedRunSurvivesARestartAndABossWaveComesBackAsFarming) {
     MakeSpawner(false);
     AddBossButton();
     Activate();
-    spawner->worldNumber = 27;
-    spawner->waveInWorld = 5;
+    spawner->runPosition.SetWorld(27);
+    spawner->runPosition.SetWave(5);
     spawner->bossClock.SetBonus(4.5f);
     spawner->flow.SetWavesSinceLastEvent(12);
     spawner->flow.SetBattleBoss(true);
@@ -46,8 +46,8 @@ TEST_F(RunState, SavedRunSurvivesARestartAndABossWaveComesBackAsFarming) {
     engine::Button* button = AddBossButton();
     button->gameObject()->SetActive(false);
     Activate();
-    EXPECT_EQ(spawner->worldNumber, 27);
-    EXPECT_EQ(spawner->waveInWorld, 4);
+    EXPECT_EQ(spawner->WorldNumber(), 27);
+    EXPECT_EQ(spawner->WaveInWorld(), 4);
     EXPECT_FALSE(spawner->flow.BattleBoss());
     EXPECT_TRUE(button->gameObject()->activeSelf()) << "farming wave 4 offers the boss again";
     EXPECT_FLOAT_EQ(spawner->bossClock.Bonus(), 4.5f);
@@ -62,7 +62,7 @@ TEST_F(RunState, WakeRepairsStoredFlagsAndStreak) {
     PPAdapter::SetInt("AutoContinueAfterBoss", 0);
     PPAdapter::SetInt("NormalBossWinStreak", -2);
     MakeSpawner();
-    EXPECT_FALSE(spawner->isPrestigeBoost);
+    EXPECT_FALSE(spawner->IsPrestigeBoost());
     EXPECT_EQ(PPAdapter::GetInt("IsPrestigeBoostActive", -1), 0);
     EXPECT_EQ(PPAdapter::GetInt("PrestigePausedByRevive", -1), 0);
     EXPECT_TRUE(spawner->flow.AutoContinue());
@@ -98,8 +98,8 @@ TEST_F(RunState, SavedWorldAndWaveOutsideTheirRangeAreClampedOnLoad) {
         PPAdapter::SetInt("WorldNumber", c.world);
         PPAdapter::SetInt("WaveInWorld", c.wave);
         EnemySpawnerBody* s = MakeSpawner(true, false);
-        EXPECT_EQ(s->worldNumber, c.wantWorld);
-        EXPECT_EQ(s->waveInWorld, c.wantWave);
+        EXPECT_EQ(s->WorldNumber(), c.wantWorld);
+        EXPECT_EQ(s->WaveInWorld(), c.wantWave);
         engine::DestroyImmediate(s->gameObject());
     }
 }
@@ -108,7 +108,7 @@ TEST_F(RunState, SuppressedSaveWritesAndFlushesNothing) {
     MakeSpawner();
     PPAdapter::Save();
     spawner->flow.SuppressSaves();
-    spawner->worldNumber = 9;
+    spawner->runPosition.SetWorld(9);
     spawner->SaveData();
     EXPECT_FALSE(PPAdapter::HasKey("WorldNumber"));
     EXPECT_FALSE(Store().HasPendingChanges());
@@ -126,7 +126,7 @@ TEST_F(RunState, SecondSpawnerRemovesItself) {
 TEST_F(RunState, BossFightIsActiveFromAnyOfItsMarks) {
     MakeSpawner();
     EXPECT_FALSE(spawner->IsBossFightActive());
-    spawner->waveInWorld = 5;
+    spawner->runPosition.SetWave(5);
     EXPECT_TRUE(spawner->IsBossFightActive()) << "a battle at wave 5";
     spawner->flow.SetBattleBoss(false);
     EXPECT_FALSE(spawner->IsBossFightActive());
@@ -136,12 +136,12 @@ TEST_F(RunState, BossFightIsActiveFromAnyOfItsMarks) {
 
 TEST_F(RunState, WaveStartDelayDependsOnSlotAndWave) {
     MakeSpawner();
-    spawner->waveInWorld = 2;
+    spawner->runPosition.SetWave(2);
     EXPECT_FLOAT_EQ(spawner->GetWaveStartDelay(), 3.0f);
-    spawner->waveInWorld = 5;
+    spawner->runPosition.SetWave(5);
     EXPECT_FLOAT_EQ(spawner->GetWaveStartDelay(), 0.5f);
     spawnerprobe::TuningOf(spawner).waveInterval = -1;
-    spawner->waveInWorld = 1;
+    spawner->runPosition.SetWave(1);
     EXPECT_FLOAT_EQ(spawner->GetWaveStartDelay(), 0.0f);
 }
 

@@ -56,8 +56,8 @@ TEST_F(EternalFlowTest, TheFailLinesComeFromTheDesignerRecordAndABlankOneReadsTr
 
 TEST_F(EternalFlowTest, TheResetStopsEveryFlowWritesNothingMoreAndTheNewRunStartsAtItsFirstWorld) {
     spawnerprobe::TuningOf(spawner).eventEldrynoxPrefab = MakeTemplate("Eldrynox");
-    spawner->worldNumber = 12;
-    spawner->waveInWorld = 3;
+    spawner->runPosition.SetWorld(12);
+    spawner->runPosition.SetWave(3);
     spawner->StartGame();
     Run(0.3f, false);
     spawner->SaveData();
@@ -76,9 +76,9 @@ TEST_F(EternalFlowTest, TheResetStopsEveryFlowWritesNothingMoreAndTheNewRunStart
     EXPECT_EQ(spawnerprobe::CurrentEnemyCount(spawner), 0);
 
     spawner->StartPrestigeRunFromWorldOne();
-    EXPECT_TRUE(spawner->isPrestigeBoost);
-    EXPECT_EQ(spawner->worldNumber, 1);
-    EXPECT_EQ(spawner->waveInWorld, 1);
+    EXPECT_TRUE(spawner->IsPrestigeBoost());
+    EXPECT_EQ(spawner->WorldNumber(), 1);
+    EXPECT_EQ(spawner->WaveInWorld(), 1);
     EXPECT_EQ(spawner->AdditionalBossTimer(), 0);
     EXPECT_TRUE(spawner->GetAutoContinueAfterBoss());
     spawner->SaveData();

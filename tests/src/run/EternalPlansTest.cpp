@@ -34,11 +34,11 @@ protected:
         EternalSpawnMemoryState memory;
         memory.RunSeed = seed;
         EternalSpawnMemoryService::SetState(memory, true);
-        spawner->isPrestigeBoost = true;
+        spawner->eternalBoost.SetActive(true);
     }
     WaveSpawnPlan Plan(int world, int wave, int32_t seed = 7) {
-        spawner->worldNumber = world;
-        spawner->waveInWorld = wave;
+        spawner->runPosition.SetWorld(world);
+        spawner->runPosition.SetWave(wave);
         SubtractiveRandom g(seed);
         return EternalPlans::CreateWavePlan(*spawner, &g);
     }
@@ -99,8 +99,8 @@ TEST_F(EternalPlansTest, AWavePlanIsTheSameFromTheSameSeedElitesIncluded) {
 }
 
 TEST_F(EternalPlansTest, WithoutTemplatesOrGeneratorAPlanHasNoEntries) {
-    spawner->worldNumber = 30;
-    spawner->waveInWorld = 4;
+    spawner->runPosition.SetWorld(30);
+    spawner->runPosition.SetWave(4);
     const WaveSpawnPlan bare = EternalPlans::CreateWavePlan(*spawner, nullptr);
     EXPECT_EQ(bare.WorldNumber, 30);
     EXPECT_TRUE(bare.SpawnEntries.empty());
@@ -120,7 +120,7 @@ TEST_F(EternalPlansTest, TheDeterministicShuffleMakesNoDrawForOneEntry) {
 // The boss of an eternal world comes from the remembered plan: the same one after a restart.
 TEST_F(EternalPlansTest, TheBossOfAWorldIsTheSameAfterARestart) {
     EternalRun(1234);
-    spawner->worldNumber = 7;
+    spawner->runPosition.SetWorld(7);
     spawner->SpawnBoss();
     EnemyMovement* boss = spawner->GetCurrentBoss();
     ASSERT_NE(boss, nullptr);
@@ -132,8 +132,8 @@ TEST_F(EternalPlansTest, TheBossOfAWorldIsTheSameAfterARestart) {
     MakeSpawner();
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
     engine::Reachability::SetSource([] { return false; });
-    spawner->isPrestigeBoost = true;
-    spawner->worldNumber = 7;
+    spawner->eternalBoost.SetActive(true);
+    spawner->runPosition.SetWorld(7);
     spawner->SpawnBoss();
     ASSERT_NE(spawner->GetCurrentBoss(), nullptr);
     EXPECT_EQ(spawner->GetCurrentBoss()->gameObject()->name(), name);
@@ -154,7 +154,7 @@ TEST_F(EternalPlansTest, ARepairedBossPairIsTheSameEveryTime) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         EternalRun(555);
         EternalSpawnMemoryService::GetState().BossPlans.push_back(twice);
-        spawner->worldNumber = 100;
+        spawner->runPosition.SetWorld(100);
         spawner->SpawnBoss();
         const BossSpawnPlan& kept = EternalSpawnMemoryService::GetState().BossPlans.front();
         repairs.emplace_back(kept.RightBossPool, kept.RightBossIndex);
@@ -172,8 +172,8 @@ TEST_F(EternalPlansTest, ARepairedBossPairIsTheSameEveryTime) {
 
 TEST_F(EternalPlansTest, AnEternalWaveWalksItsRememberedEntries) {
     EternalRun(99);
-    spawner->worldNumber = 3;
-    spawner->waveInWorld = 1;
+    spawner->runPosition.SetWorld(3);
+    spawner->runPosition.SetWave(1);
     const std::vector<WaveSpawnEntry> entries = spawner->TakeEternalWavePlanEntries();
     ASSERT_EQ(entries.size(), 5u);
     const auto& plans = EternalSpawnMemoryService::GetState().WavePlans;

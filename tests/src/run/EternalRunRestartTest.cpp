@@ -96,7 +96,7 @@ TEST(EternalRunRestart, HomeRestoresTheNormalRunAndItsSoulsAndTheEternalFlagsSur
     engine::Engine::SetHeadlessStep(true);
     vtest::StepHeadless(6.0);
     ASSERT_TRUE(Spawner());
-    ASSERT_EQ(Spawner()->worldNumber, 30);
+    ASSERT_EQ(Spawner()->WorldNumber(), 30);
     ASSERT_TRUE(SoulBank::Instance);
     SoulBank::Instance->SetTotal(7);
     const int normalSouls = SoulBank::Instance->Total;
@@ -156,8 +156,8 @@ TEST(EternalRunRestart, HomeRestoresTheNormalRunAndItsSoulsAndTheEternalFlagsSur
     BootAgain(folder.Path());
     ASSERT_TRUE(Spawner());
     EXPECT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Normal);
-    EXPECT_EQ(Spawner()->worldNumber, 30);
-    EXPECT_FALSE(Spawner()->isPrestigeBoost);
+    EXPECT_EQ(Spawner()->WorldNumber(), 30);
+    EXPECT_FALSE(Spawner()->IsPrestigeBoost());
     EXPECT_EQ(SoulBank::Instance->Total, normalSouls);
 
     // The session is still live: the button resumes it at once, flags as they were left.
@@ -167,14 +167,14 @@ TEST(EternalRunRestart, HomeRestoresTheNormalRunAndItsSoulsAndTheEternalFlagsSur
     ASSERT_TRUE(StepThroughReload());
     ASSERT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Eternal);
     EXPECT_EQ(ReadEternalFlags(), before);
-    EXPECT_TRUE(Spawner()->isPrestigeBoost);
+    EXPECT_TRUE(Spawner()->IsPrestigeBoost());
     EXPECT_FALSE(Spawner()->intro.Active()) << "the preparation was used up before the restart";
 
     // Home: the normal run and its soul total.
     ASSERT_TRUE(UiTestDriver::Click("ReturnToNormalButton"));
     ASSERT_TRUE(StepThroughReload());
     EXPECT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Normal);
-    EXPECT_EQ(Spawner()->worldNumber, 30);
+    EXPECT_EQ(Spawner()->WorldNumber(), 30);
     EXPECT_EQ(SoulBank::Instance->Total, normalSouls);
     EXPECT_EQ(RunSaves::IsPrestigeBoostActive.Get(), 0);
     vtest::EndHeadlessRun();

@@ -209,8 +209,8 @@ TEST_F(EternalRunScene, ANewSessionLeavesTheNormalSlotAsItWasAndStartsFromWorldO
     EXPECT_EQ(MyGame::PPAdapter::GetInt("Sandglass_DailyAttempts"), 2) << "a kept key";
     EXPECT_EQ(EternalSaves::PrestigeRevivesLeft.Get(), 1);
     EXPECT_TRUE(RunSaves::BattleBoss.Get());
-    EXPECT_EQ(Spawner()->worldNumber, 1);
-    EXPECT_TRUE(Spawner()->isPrestigeBoost);
+    EXPECT_EQ(Spawner()->WorldNumber(), 1);
+    EXPECT_TRUE(Spawner()->IsPrestigeBoost());
     const std::vector<std::string> late = {"SoulBank", "EventManager", "DragonEssenceManager", "LootBoxManager",
                                            "SandglassManager"};
     const auto& log = PrestigeManager::lastResetLog;
@@ -287,7 +287,7 @@ TEST_F(EternalRunScene, ThePanelOpensFromTheHudAndTheFirstBossPaysThreeSouls) {
     EXPECT_FLOAT_EQ(stats->GetStatValue("accuracy"), 0.0f) << "eternal stats do not act in the eternal wave";
     const int before = m->totalEternalSouls;
     s->GetCurrentBoss()->TakeDamage(engine::BigDouble(1e30), "test");
-    for (int i = 0; i < 300 && s->worldNumber == 1; ++i) Frame();
+    for (int i = 0; i < 300 && s->WorldNumber() == 1; ++i) Frame();
     EXPECT_EQ(m->totalEternalSouls, before + 3);
     EXPECT_EQ(m->MaxPrestigeWorld(), 1);
 }
@@ -445,7 +445,7 @@ TEST_F(EternalRunScene, DummiesUntilStartWaveThenTheBossFallRevivesAndHome) {
     Frames(3);
     WaitForReload();
     ASSERT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Normal);
-    EXPECT_EQ(Spawner()->worldNumber, 30) << "home restores the normal run";
+    EXPECT_EQ(Spawner()->WorldNumber(), 30) << "home restores the normal run";
     OpenPanelAndStart();
     Frames(3);
     WaitForReload();
@@ -478,20 +478,20 @@ TEST_F(EternalRunScene, DummiesUntilStartWaveThenTheBossFallRevivesAndHome) {
     Seconds(0.3f);
     ASSERT_TRUE(panel->IsShown());
     EXPECT_EQ(panel->titleText->text(), "You have farmed <sprite name=EternalSoulSymbol_0> 1.25K Eternal Souls");
-    EXPECT_TRUE(s->prestigeSuspended);
-    EXPECT_FALSE(s->isPrestigeBoost);
+    EXPECT_TRUE(s->IsPrestigeSuspended());
+    EXPECT_FALSE(s->IsPrestigeBoost());
     Shot("eternal-revive-panel");
 
     ASSERT_TRUE(UiTestDriver::Click(panel->reviveButton->gameObject()));
     Frame();
     EXPECT_EQ(life->currentHealth, life->maxHealth);
     EXPECT_TRUE(life->isInvulnerable);
-    EXPECT_TRUE(s->isPrestigeBoost);
+    EXPECT_TRUE(s->IsPrestigeBoost());
     EXPECT_TRUE(RunSaves::EternalWaveRevivePromptUsed.Get());
     Seconds(2.2f);
     EXPECT_FALSE(life->isInvulnerable) << "2 s of invulnerability";
     EXPECT_TRUE(s->IsBossFightActive()) << "the boss wave of the same world again";
-    EXPECT_EQ(s->worldNumber, 1);
+    EXPECT_EQ(s->WorldNumber(), 1);
 
     // The next fall revives at once.
     const int panels = s->revivePrompt.PanelsShown();
@@ -499,15 +499,15 @@ TEST_F(EternalRunScene, DummiesUntilStartWaveThenTheBossFallRevivesAndHome) {
     Frame();
     EXPECT_EQ(s->revivePrompt.PanelsShown(), panels);
     EXPECT_EQ(life->currentHealth, life->maxHealth);
-    EXPECT_TRUE(s->isPrestigeBoost);
+    EXPECT_TRUE(s->IsPrestigeBoost());
 
     // Home by the panel's other button is the same way as the field's.
     ASSERT_TRUE(UiTestDriver::Click("ReturnToNormalButton"));
     Frames(3);
     WaitForReload();
     EXPECT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Normal);
-    EXPECT_FALSE(Spawner()->isPrestigeBoost);
-    EXPECT_EQ(Spawner()->worldNumber, 30);
+    EXPECT_FALSE(Spawner()->IsPrestigeBoost());
+    EXPECT_EQ(Spawner()->WorldNumber(), 30);
     EXPECT_FALSE(engine::GameObject::Find("ReturnToNormalButton") &&
                  engine::GameObject::Find("ReturnToNormalButton")->activeInHierarchy())
         << "hidden in the normal slot";
@@ -533,7 +533,7 @@ TEST_F(EternalRunScene, TheLastBossDownStopsTheAddsAndTheRestDieNextFrame) {
     Frame();
     EXPECT_EQ(s->CountAliveNonBossEnemies(), 0) << before << " adds were left";
     Seconds(1.0f);
-    EXPECT_EQ(s->worldNumber, 2) << "the wave is won";
+    EXPECT_EQ(s->WorldNumber(), 2) << "the wave is won";
 }
 
 // One add at a time: the rest of the world's plan waits for room when the boss falls. None
@@ -557,11 +557,11 @@ TEST_F(EternalRunScene, AddsStillQueuedWhenTheBossFallsNeverCome) {
     EXPECT_EQ(s->SpawnEternalBossAdd(spawnerprobe::TuningOf(s).enemyPrefabs[0].get()), nullptr) << "a boss add after the last boss fell";
     Frame();
     int frames = 0;
-    for (; frames < 600 && s->worldNumber == 1; ++frames) {
+    for (; frames < 600 && s->WorldNumber() == 1; ++frames) {
         ASSERT_EQ(s->CountAliveNonBossEnemies(), 0) << "frame " << frames << " after the cleanup";
         Frame();
     }
-    EXPECT_EQ(s->worldNumber, 2) << "the wave is won";
+    EXPECT_EQ(s->WorldNumber(), 2) << "the wave is won";
 }
 
 TEST_F(EternalRunScene, TheSessionEndingOnlineShowsGetStrongerAndGoesHome) {
@@ -609,8 +609,8 @@ TEST_F(EternalRunScene, ABossWaveLeftAndResumedKeepsItsRememberedPlan) {
         Frame();
     }
     ASSERT_GE(s->CountAliveNonBossEnemies(), 1) << "the fight goes on with its adds";
-    EXPECT_EQ(s->worldNumber, 1);
-    EXPECT_EQ(s->waveInWorld, 5);
+    EXPECT_EQ(s->WorldNumber(), 1);
+    EXPECT_EQ(s->WaveInWorld(), 5);
     EXPECT_EQ(RememberedWavePlans(), before) << "wave 5's plan again, no other asked for";
 }
 

@@ -154,11 +154,11 @@ TEST_F(FieldSpawnsField, UnlockWorldsFollowTheDefaultsAndTheDesignerLists) {
 
 TEST_F(FieldSpawnsField, AllowedPoolKeepsTheFirstTemplateWhenEverythingIsLocked) {
     SpawnerTuning::TemplateList allowed;
-    spawner->worldNumber = 3;
+    spawner->runPosition.SetWorld(3);
     spawner->BuildAllowedEnemyPrefabPool(&spawner->Tuning().bigEnemyPrefabs, 2, EnemySpawnerBody::EnemyPrefabGroup::Big, allowed);
     ASSERT_EQ(allowed.size(), 1u);
     EXPECT_EQ(allowed[0].get(), big);
-    spawner->worldNumber = 11;
+    spawner->runPosition.SetWorld(11);
     spawner->BuildAllowedEnemyPrefabPool(&spawner->Tuning().enemyPrefabs, 5, EnemySpawnerBody::EnemyPrefabGroup::Normal, allowed);
     EXPECT_EQ(allowed.size(), 2u) << "variety is capped by the unlocked templates";
 }
@@ -170,9 +170,9 @@ TEST_F(FieldSpawnsField, SandglassElitesOpenWithTheFirstElite) {
     gold->GetComponent<EnemyBody>()->isElite = true;
     gold->GetComponent<EnemyBody>()->eliteDropType = EnemyBody::EliteDropType::Sandglass;
     spawnerprobe::TuningOf(spawner).elitePrefabs = {silver, silver, gold};
-    spawner->worldNumber = 4;
+    spawner->runPosition.SetWorld(4);
     EXPECT_FALSE(spawner->IsElitePrefabUnlockedForSpawn(2));
-    spawner->worldNumber = 5;
+    spawner->runPosition.SetWorld(5);
     EXPECT_TRUE(spawner->IsElitePrefabUnlockedForSpawn(2));
     EXPECT_FALSE(spawner->IsElitePrefabUnlockedForSpawn(1)) << "a plain elite waits for its own world (30)";
     EXPECT_TRUE(spawner->SpawnEliteEnemyFromIndex(2));

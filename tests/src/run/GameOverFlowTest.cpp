@@ -34,23 +34,23 @@ protected:
 };
 
 TEST_F(GameOverAndRecovery, CastleDeathMidWaveKeepsWorldAndWaveAndResetsTheStreak) {
-    spawner->worldNumber = 7;
-    spawner->waveInWorld = 2;
+    spawner->runPosition.SetWorld(7);
+    spawner->runPosition.SetWave(2);
     spawner->winStreak.Set(3);
     spawner->StartGame();
     ASSERT_TRUE(RunUntil([&] { return spawner->CurrentEnemyCount() >= 2; }, 6, false));
     CastleFalls();
-    EXPECT_TRUE(spawner->gameOver);
+    EXPECT_TRUE(spawner->IsGameOver());
     EXPECT_EQ(spawner->CurrentEnemyCount(), 0);
     EXPECT_FALSE(spawner->IsRunLoopRunning());
     EXPECT_EQ(spawner->winStreak.Value(), 1);
     EXPECT_EQ(PPAdapter::GetInt("WaveInWorld", 0), 2);
 
-    ASSERT_TRUE(RunUntil([&] { return !spawner->gameOver; }, 5, false)) << "the castle's feedback ends in recovery";
-    EXPECT_EQ(spawner->worldNumber, 7);
-    EXPECT_EQ(spawner->waveInWorld, 2);
+    ASSERT_TRUE(RunUntil([&] { return !spawner->IsGameOver(); }, 5, false)) << "the castle's feedback ends in recovery";
+    EXPECT_EQ(spawner->WorldNumber(), 7);
+    EXPECT_EQ(spawner->WaveInWorld(), 2);
     EXPECT_TRUE(spawner->IsRunLoopRunning());
-    ASSERT_TRUE(RunUntil([&] { return spawner->waveInWorld == 3; }, 20));
+    ASSERT_TRUE(RunUntil([&] { return spawner->WaveInWorld() == 3; }, 20));
     EXPECT_EQ(killsByWave[2], 5) << "the wave starts again from its first enemy";
 }
 
@@ -59,19 +59,19 @@ TEST_F(GameOverAndRecovery, CastleDeathInABossFightEndsItOnceAndFarmsWithTheButt
     auto sub = EnemySpawnerBody::OnBossFightEnded().Subscribe([&] { ++ended; });
     DualVolumeControl* music = DualVolumeControl::Create();
     spawner->OnAutoContinueToggle(false);
-    spawner->waveInWorld = 4;
+    spawner->runPosition.SetWave(4);
     spawner->flow.SetBattleBoss(false);
     spawner->StartBossFightFromCurrentState();
     Run(0.3f, false);
     ASSERT_TRUE(music->bossMusicSource->isPlaying());
     CastleFalls();
     EXPECT_EQ(ended, 1);
-    EXPECT_EQ(spawner->waveInWorld, 4);
+    EXPECT_EQ(spawner->WaveInWorld(), 4);
     EXPECT_FALSE(spawner->flow.BattleBoss());
     EXPECT_FALSE(spawner->bossClock.Active());
     EXPECT_TRUE(spawner->flow.AutoContinue()) << "game over forces auto-continue on";
     EXPECT_EQ(PPAdapter::GetInt("AutoContinueAfterBoss", 0), 1);
-    ASSERT_TRUE(RunUntil([&] { return !spawner->gameOver; }, 5, false));
+    ASSERT_TRUE(RunUntil([&] { return !spawner->IsGameOver(); }, 5, false));
     EXPECT_TRUE(spawner->SceneRefs().spawnBossButton->gameObject()->activeSelf());
     EXPECT_EQ(buttonLabel->text(), "FIGHT BOSS");
     EXPECT_EQ(ended, 1);

@@ -65,7 +65,7 @@ TEST_F(Goblin, CrossesItsLaneFacingTheWayItRuns) {
 }
 
 TEST_F(Goblin, ADoubleTapPaysFiveMinutesOfGoldOnce) {
-    spawner->worldNumber = 1;
+    spawner->runPosition.SetWorld(1);
     const double before = gold->currentGold.ToDouble();
     GoblinMovement* g = Place(0.9f);
     ASSERT_NE(g, nullptr);

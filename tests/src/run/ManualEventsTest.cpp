@@ -65,7 +65,7 @@ protected:
     void FarmAtWave(int wave, bool battleBoss, bool button) {
         spawner->waves.Stop(*spawner);
         spawner->ClearAllEnemies();
-        spawner->waveInWorld = wave;
+        spawner->runPosition.SetWave(wave);
         spawner->flow.SetBattleBoss(battleBoss);
         spawner->SetBossButtonVisible(button);
     }
@@ -83,17 +83,17 @@ TEST_F(RunEvents, ChaosCountsFollowTheWorld) {
         int world, normal, big;
     } cases[] = {{1, 2, 0}, {2, 2, 0}, {11, 5, 1}, {25, 10, 1}, {100, 31, 5}};
     for (const auto& c : cases) {
-        spawner->worldNumber = c.world;
+        spawner->runPosition.SetWorld(c.world);
         int normal = -1, big = -1;
-        ManualEvents::ChaosEnemyCounts(spawner->Tuning(), spawner->worldNumber, normal, big);
+        ManualEvents::ChaosEnemyCounts(spawner->Tuning(), spawner->WorldNumber(), normal, big);
         EXPECT_EQ(normal, c.normal) << "world " << c.world;
         EXPECT_EQ(big, c.big) << "world " << c.world;
     }
-    spawner->worldNumber = 1;
+    spawner->runPosition.SetWorld(1);
     EXPECT_EQ(spawner->GetExpectedChaosEventSoulDropCount(), 3);  // two walkers and the troll
     spawnerprobe::TuningOf(spawner).eventMultiplier = 0;
     int normal = -1, big = -1;
-    ManualEvents::ChaosEnemyCounts(spawner->Tuning(), spawner->worldNumber, normal, big);
+    ManualEvents::ChaosEnemyCounts(spawner->Tuning(), spawner->WorldNumber(), normal, big);
     EXPECT_EQ(normal + big, 0);
     EXPECT_EQ(spawner->GetExpectedChaosEventSoulDropCount(), 1);
 }
@@ -112,7 +112,7 @@ TEST_F(RunEvents, ChaosWithoutMultiplierPlacesOnlyTheTrollAndReturns) {
     KillAll();
     EXPECT_FALSE(spawner->IsManualEventRunning());
     EXPECT_FALSE(spawner->IsEventActive());
-    EXPECT_EQ(spawner->waveInWorld, 3);
+    EXPECT_EQ(spawner->WaveInWorld(), 3);
     EXPECT_TRUE(spawner->flow.BattleBoss());
 }
 
@@ -137,7 +137,7 @@ TEST_F(RunEvents, AnEventReturnsToTheWaveItInterrupted) {
     KillAll();
     EXPECT_FALSE(spawner->IsManualEventRunning());
     EXPECT_FALSE(spawner->bossClock.Active());
-    EXPECT_EQ(spawner->waveInWorld, 4);
+    EXPECT_EQ(spawner->WaveInWorld(), 4);
     EXPECT_TRUE(spawner->IsBossButtonVisible());
 
     // From wave 2 with the boss flag on: back to wave 2 with the flag, no button.
@@ -145,7 +145,7 @@ TEST_F(RunEvents, AnEventReturnsToTheWaveItInterrupted) {
     spawner->StartManualEvent(static_cast<int>(Id::Eldrynox));
     ASSERT_EQ(Live().size(), 1u);
     KillAll();
-    EXPECT_EQ(spawner->waveInWorld, 2);
+    EXPECT_EQ(spawner->WaveInWorld(), 2);
     EXPECT_TRUE(spawner->flow.BattleBoss());
     EXPECT_FALSE(spawner->IsBossButtonVisible());
 
@@ -154,7 +154,7 @@ TEST_F(RunEvents, AnEventReturnsToTheWaveItInterrupted) {
     spawner->StartManualEvent(static_cast<int>(Id::Eldrynox));
     ASSERT_EQ(Live().size(), 1u);
     KillAll();
-    EXPECT_EQ(spawner->waveInWorld, 4);
+    EXPECT_EQ(spawner->WaveInWorld(), 4);
     EXPECT_FALSE(spawner->flow.BattleBoss());
     EXPECT_TRUE(spawner->IsBossButtonVisible());
 }
@@ -202,7 +202,7 @@ TEST_F(RunEvents, AnEventWithoutItsEnemyEndsAndGivesTheEntryBack) {
         EXPECT_FALSE(spawner->bossClock.Active()) << static_cast<int>(c.id);
         EXPECT_FALSE(portals->IsEventActive(c.id)) << static_cast<int>(c.id);
         EXPECT_EQ(portals->GetChargesLeft(c.id), 1) << static_cast<int>(c.id);
-        EXPECT_EQ(spawner->waveInWorld, 3);
+        EXPECT_EQ(spawner->WaveInWorld(), 3);
     }
 }
 
@@ -220,7 +220,7 @@ TEST_F(RunEvents, ThePortalsRefuseDuringAnEventAndInTheEternalRun) {
     EXPECT_EQ(tooltip->tooltipText->text(), "Finish the Boss first!");
     EXPECT_EQ(portals->GetChargesLeft(Id::TreasureChest), 1);
 
-    spawner->isPrestigeBoost = true;
+    spawner->eternalBoost.SetActive(true);
     portals->TryConfirmStartEvent(Id::TreasureChest);
     EXPECT_EQ(tooltip->tooltipText->text(), "Not available \n in Eternal Wave");
 }

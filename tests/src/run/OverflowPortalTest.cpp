@@ -98,7 +98,7 @@ TEST_F(OverflowPortalField, WhileOpenRefusedNormalAndBigSpawnsVanishButEliteAndP
     auto* elite = MakeTemplate("Elite");
     elite->GetComponent<EnemyMovement>()->isElite = true;
     spawnerprobe::TuningOf(spawner).elitePrefabs = {elite};
-    spawner->worldNumber = 5;
+    spawner->runPosition.SetWorld(5);
     const int stacks = spawner->pressure.Stacks();
     EXPECT_FALSE(spawner->SpawnEliteEnemyFromIndex(0));
     EXPECT_EQ(spawner->SpawnEnemyFromSpawnPanelInternal(normalA, 1, true, false), nullptr);
@@ -183,9 +183,9 @@ TEST_F(OverflowPortalField, KilledItCountsAsAKillAndLetsANewOneOpenAfterTheCoold
 TEST_F(OverflowPortalField, NoPortalInTheEternalRunAManualEventOrWithoutTemplates) {
     spawnerprobe::TuningOf(spawner).overflowPortalOpenChance = 1;
     spawner->AddOverflowStacks(10);
-    spawner->isPrestigeBoost = true;
+    spawner->eternalBoost.SetActive(true);
     EXPECT_FALSE(spawner->TryOpenOverflowPortalForPressure());
-    spawner->isPrestigeBoost = false;
+    spawner->eternalBoost.SetActive(false);
     spawner->events.SetUnderway(true);
     EXPECT_FALSE(spawner->TryOpenOverflowPortalForPressure());
     spawner->events.SetUnderway(false);
@@ -196,7 +196,7 @@ TEST_F(OverflowPortalField, NoPortalInTheEternalRunAManualEventOrWithoutTemplate
 }
 
 TEST_F(OverflowPortalField, HealthFollowsTheStrongestEliteOrTheReleaseTemplate) {
-    spawner->worldNumber = 11;
+    spawner->runPosition.SetWorld(11);
     spawnerprobe::TuningOf(spawner).elitePrefabs.clear();
     EXPECT_NEAR(spawner->overflowPortal.ReleaseHealth(*spawner).ToDouble(), 50 * std::pow(1.01, 10), 1e-3);
     EXPECT_NEAR(spawner->overflowPortal.PortalHealth(*spawner).ToDouble(), 25 * std::pow(1.01, 10), 1e-3);
@@ -208,7 +208,7 @@ TEST_F(OverflowPortalField, HealthFollowsTheStrongestEliteOrTheReleaseTemplate) 
     e->isElite = true;
     e->eliteHealth = 20;
     spawnerprobe::TuningOf(spawner).elitePrefabs = {elite};
-    spawner->worldNumber = 10;
+    spawner->runPosition.SetWorld(10);
     // 20 x 1.6^8 x 1.25^2, half of it for the troll.
     EXPECT_NEAR(spawner->overflowPortal.ReleaseHealth(*spawner).ToDouble(), 10 * std::pow(1.6, 8) * 1.5625, 1e-6);
 }

@@ -73,7 +73,7 @@ TEST_F(RunScene, SpawnerComesWiredWithTheDesignersLists) {
     ASSERT_TRUE(spawner->SceneRefs().spawnPanel);
     ASSERT_TRUE(spawner->SceneRefs().lifeManager);
     EXPECT_EQ(spawner->SceneRefs().lifeManager->enemySpawner.get(), spawner);
-    EXPECT_TRUE(spawner->world);
+    EXPECT_TRUE(spawner->SceneRefs().fieldRoot);
     EXPECT_TRUE(spawner->SceneRefs().spawnBossButton);
     EXPECT_TRUE(spawner->SceneRefs().worldStageText);
     EXPECT_TRUE(spawner->SceneRefs().bossTimerText);
@@ -88,7 +88,7 @@ TEST_F(RunScene, TheRunStartsByItselfAndPutsWaveOneInTheSpawnArea) {
     EXPECT_EQ(spawner->SceneRefs().worldStageText->plainText(), "World 1 \u2013 1");
     engine::GameObject* first = spawner->enemyRegister.Enemies().front().get();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->transform().parent(), &spawner->world->transform());
+    EXPECT_EQ(first->transform().parent(), &spawner->SceneRefs().fieldRoot->transform());
     engine::Bounds area = spawner->SceneRefs().spawnPanel->bounds();
     engine::Vector3 p = first->transform().position();
     EXPECT_TRUE(area.Contains({p.x, p.y})) << "it has not walked yet in its first frame";
@@ -100,7 +100,7 @@ TEST_F(RunScene, TheRunStartsByItselfAndPutsWaveOneInTheSpawnArea) {
 TEST_F(RunScene, AFightStoppedFromOutsideLeavesNoTimerOnScreen) {
     ASSERT_NE(spawner, nullptr);
     Frame();
-    spawner->waveInWorld = 4;
+    spawner->runPosition.SetWave(4);
     spawner->flow.SetBattleBoss(false);
     spawner->StartBossFightFromCurrentState();
     for (int i = 0; i < 10; ++i) Frame();
@@ -282,13 +282,13 @@ protected:
         engine::SceneManager::LoadSceneImmediate("TD");
         spawner = EnemySpawnerBody::Running();
         ASSERT_NE(spawner, nullptr);
-        ASSERT_EQ(spawner->worldNumber, world);
+        ASSERT_EQ(spawner->WorldNumber(), world);
         Archer::Instance->gameObject()->SetActive(false);
     }
     // Starts the world's boss fight and gives its boss once its health is set.
     EnemyBody* FightBoss() {
         Frame();
-        spawner->waveInWorld = 4;
+        spawner->runPosition.SetWave(4);
         spawner->flow.SetBattleBoss(false);
         spawner->StartBossFightFromCurrentState();
         for (int i = 0; i < 120 && !spawner->bossFight.Boss(); ++i) Frame();

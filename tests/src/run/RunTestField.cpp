@@ -29,7 +29,7 @@ int RunField::KillTargetable(bool bossesToo) {
     int n = 0;
     for (EnemyBody* e : Live())
         if (e->IsTargetable() && (bossesToo || !e->isBoss)) {
-            ++killsByWave[spawner->waveInWorld];
+            ++killsByWave[spawner->WaveInWorld()];
             if (e->isBigEnemy) ++bigKills;
             e->Die();
             ++n;

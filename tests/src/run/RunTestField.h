@@ -85,7 +85,7 @@ protected:
         spawnerObject->SetActive(false);
         spawner = spawnerObject->AddComponent<EnemySpawnerBody>();
         spawnerprobe::TuningOf(spawner).autoStartGameOnSceneStart = autoStart;
-        spawner->world = worldRoot;
+        spawnerprobe::SceneRefsOf(spawner).fieldRoot = worldRoot;
         spawnerprobe::SceneRefsOf(spawner).spawnPanel = panel;
         spawnerprobe::SceneRefsOf(spawner).lifeManager = life;
         life->enemySpawner = spawner;  // the castle finds the run when it wakes; ours came later

@@ -43,7 +43,7 @@ TEST_F(RunTextsOnField, WorldAndStageOfTheLinearWorld) {
     spawnerprobe::SetPrestigeSuspended(spawner, true);
     EXPECT_EQ(RunTexts::BuildWorldStageText(*spawner, 12), eternal) << "held for the revive panel";
     spawnerprobe::SetPrestigeSuspended(spawner, false);
-    spawner->isPrestigeBoost = true;
+    spawner->eternalBoost.SetActive(true);
     EXPECT_EQ(RunTexts::BuildWorldStageText(*spawner, 12), eternal);
 }
 

@@ -19,14 +19,14 @@ int ExpectedSoulEventParticleDropCount(EnemySpawner* run) {
 }
 SpawnerTuning& TuningOf(EnemySpawner* run) { return EnemySpawnerBody::Of(run)->EditTuning(); }
 SpawnerSceneRefs& SceneRefsOf(EnemySpawner* run) { return EnemySpawnerBody::Of(run)->EditSceneRefs(); }
-void SetWorldNumber(EnemySpawner* run, int world) { EnemySpawnerBody::Of(run)->worldNumber = world; }
-void SetWaveInWorld(EnemySpawner* run, int wave) { EnemySpawnerBody::Of(run)->waveInWorld = wave; }
-void SetWorldRoot(EnemySpawner* run, engine::GameObject* root) { EnemySpawnerBody::Of(run)->world = root; }
-void SetGameOver(EnemySpawner* run, bool gameOver) { EnemySpawnerBody::Of(run)->gameOver = gameOver; }
+void SetWorldNumber(EnemySpawner* run, int world) { EnemySpawnerBody::Of(run)->runPosition.SetWorld(world); }
+void SetWaveInWorld(EnemySpawner* run, int wave) { EnemySpawnerBody::Of(run)->runPosition.SetWave(wave); }
+void SetWorldRoot(EnemySpawner* run, engine::GameObject* root) { EnemySpawnerBody::Of(run)->EditSceneRefs().fieldRoot = root; }
+void SetGameOver(EnemySpawner* run, bool gameOver) { EnemySpawnerBody::Of(run)->flow.SetGameOver(gameOver); }
 void SetEventActive(EnemySpawner* run, bool active) { EnemySpawnerBody::Of(run)->events.SetUnderway(active); }
-void SetPrestigeBoost(EnemySpawner* run, bool boost) { EnemySpawnerBody::Of(run)->isPrestigeBoost = boost; }
+void SetPrestigeBoost(EnemySpawner* run, bool boost) { EnemySpawnerBody::Of(run)->eternalBoost.SetActive(boost); }
 void SetPrestigeSuspended(EnemySpawner* run, bool suspended) {
-    EnemySpawnerBody::Of(run)->prestigeSuspended = suspended;
+    EnemySpawnerBody::Of(run)->eternalBoost.SetSuspended(suspended);
 }
 
 }  // namespace spawnerprobe

@@ -85,7 +85,7 @@ TEST_F(StartUp, PendingCloudSnapshotIsWaitedForAtMostTwoRealSeconds) {
     EXPECT_FALSE(spawner->warmup.Complete());
     EXPECT_EQ(PoolManager::Instance->CountOf("WalkerA"), 0) << "the pools wait for the saved state";
     ASSERT_TRUE(RunUntil([&] { return spawner->warmup.Complete(); }, 1.5f, false));
-    EXPECT_EQ(spawner->waveInWorld, 4) << "a saved boss wave comes back as the farming wave";
+    EXPECT_EQ(spawner->WaveInWorld(), 4) << "a saved boss wave comes back as the farming wave";
     EXPECT_FALSE(spawner->flow.BattleBoss());
     CloudPrefsBridge::Instance = nullptr;
 }
@@ -95,7 +95,7 @@ TEST_F(StartUp, NewWorldWarmsOnlyTheNewlyUnlockedTemplate) {
     spawnerObject->SetActive(true);
     ASSERT_TRUE(RunUntil([&] { return spawner->warmup.Complete(); }, 2, false));
     int bossCopies = PoolManager::Instance->CountOf("BossA");
-    spawner->worldNumber = 11;
+    spawner->runPosition.SetWorld(11);
     spawner->BeginEnemyPoolWarmupForCurrentWorld();
     ASSERT_TRUE(RunUntil([&] { return !spawner->warmup.PoolsWarming(); }, 2, false));
     EXPECT_EQ(PoolManager::Instance->CountOf("WalkerB"), 20);
@@ -114,10 +114,10 @@ TEST_F(StartUp, SafeStartRefusesWhileSomethingHoldsTheField) {
     spawner->StartSpawnWavesSafe();
     EXPECT_FALSE(spawner->IsRunLoopRunning());
     spawner->events.Drop();
-    spawner->gameOver = true;
+    spawner->flow.SetGameOver(true);
     spawner->StartSpawnWavesSafe();
     EXPECT_FALSE(spawner->IsRunLoopRunning());
-    spawner->gameOver = false;
+    spawner->flow.SetGameOver(false);
     spawner->StartSpawnWavesSafe();
     EXPECT_TRUE(spawner->IsRunLoopRunning());
 }

@@ -29,16 +29,16 @@ TEST_F(WaveLoopField, WorldOneWavesGrowAndFarmingRepeatsWaveFour) {
     EXPECT_EQ(killsByWave[2], 5);
     EXPECT_EQ(killsByWave[3], 5);
     EXPECT_EQ(killsByWave[4], 8) << "two farming passes of 4";
-    EXPECT_EQ(spawner->waveInWorld, 4);
-    EXPECT_EQ(spawner->worldNumber, 1);
+    EXPECT_EQ(spawner->WaveInWorld(), 4);
+    EXPECT_EQ(spawner->WorldNumber(), 1);
     EXPECT_EQ(PPAdapter::GetInt("WaveInWorld", 0), 4);
     EXPECT_EQ(spawner->flow.WavesSinceLastEvent(), 5);
 }
 
 TEST_F(WaveLoopField, WorldTenFarmingWaveHasOneBigEnemyAmongTenSteps) {
     MakeSpawner();
-    spawner->worldNumber = 10;
-    spawner->waveInWorld = 4;
+    spawner->runPosition.SetWorld(10);
+    spawner->runPosition.SetWave(4);
     spawner->flow.SetBattleBoss(false);
     spawner->StartGame();
     ASSERT_TRUE(RunUntil([&] { return killsByWave[4] >= 10; }, 30));
@@ -64,8 +64,8 @@ TEST_F(WaveLoopField, WaveFourRampShortensTheGapsTowardsItsEnd) {
 
 TEST_F(WaveLoopField, DeepFarmingSometimesLeavesAPassEmpty) {
     MakeSpawner();
-    spawner->worldNumber = 61;
-    spawner->waveInWorld = 4;
+    spawner->runPosition.SetWorld(61);
+    spawner->runPosition.SetWave(4);
     spawner->flow.SetBattleBoss(false);
     spawner->flow.SetWavesSinceLastEvent(20);
     Script({0.01f});
@@ -80,11 +80,11 @@ TEST_F(WaveLoopField, DeepFarmingSometimesLeavesAPassEmpty) {
 
 TEST_F(WaveLoopField, WaveFiveWithoutBossFlagRestartsTheWorldAndStillFightsTheBoss) {
     MakeSpawner();
-    spawner->waveInWorld = 5;
+    spawner->runPosition.SetWave(5);
     spawner->flow.SetBattleBoss(false);
     spawner->StartGame();
     Run(0.6f, false);
-    EXPECT_EQ(spawner->waveInWorld, 1);
+    EXPECT_EQ(spawner->WaveInWorld(), 1);
     EXPECT_TRUE(spawner->bossFight.Running());
     ASSERT_NE(spawner->GetCurrentBoss(), nullptr);
 }
@@ -94,7 +94,7 @@ TEST_F(WaveLoopField, HeldBossTimerPlacesNoNormalEnemiesButTheWaveStillEnds) {
     spawner->StartGame();
     ASSERT_TRUE(RunUntil([&] { return killsByWave[1] >= 1; }, 5));
     spawner->bossClock.SetActive(true);
-    ASSERT_TRUE(RunUntil([&] { return spawner->waveInWorld == 2; }, 5));
+    ASSERT_TRUE(RunUntil([&] { return spawner->WaveInWorld() == 2; }, 5));
     EXPECT_LT(killsByWave[1], 5);
 }
 
@@ -103,7 +103,7 @@ TEST_F(WaveLoopField, EmptyTemplateListEndsWavesAtOnce) {
     spawnerprobe::TuningOf(spawner).enemyPrefabs.clear();
     spawner->flow.SetBattleBoss(false);
     spawner->StartGame();
-    ASSERT_TRUE(RunUntil([&] { return spawner->waveInWorld == 4; }, 10, false));
+    ASSERT_TRUE(RunUntil([&] { return spawner->WaveInWorld() == 4; }, 10, false));
     EXPECT_EQ(spawner->CurrentEnemyCount(), 0);
 }
 

@@ -126,7 +126,7 @@ protected:
 
     void FightNow() {
         spawner->flow.SetBattleBoss(false);
-        spawner->waveInWorld = 4;
+        spawner->runPosition.SetWave(4);
         spawner->StartBossFightFromCurrentState();
     }
 
@@ -135,7 +135,7 @@ protected:
 };
 
 TEST_F(WaveSkip, AWonBossWithStreakTwoCelebratesBeforeTheWaveThreeBanner) {
-    spawner->worldNumber = 4;
+    spawner->runPosition.SetWorld(4);
     spawner->winStreak.Set(2);
     FightNow();
     std::vector<std::string> seen = Watch(8.0f, 0.01f);
@@ -151,12 +151,12 @@ TEST_F(WaveSkip, AWonBossWithStreakTwoCelebratesBeforeTheWaveThreeBanner) {
                             [](const std::string& s) { return s.find("WINSTREAK") != std::string::npos && s.find("SKIPPING") != std::string::npos; }),
               0)
         << "never both lines at once";
-    EXPECT_EQ(spawner->worldNumber, 5);
-    EXPECT_EQ(spawner->waveInWorld, 3);
+    EXPECT_EQ(spawner->WorldNumber(), 5);
+    EXPECT_EQ(spawner->WaveInWorld(), 3);
 }
 
 TEST_F(WaveSkip, EachLinePopsForItsTimingsOnTheBannersSpot) {
-    spawner->worldNumber = 4;
+    spawner->runPosition.SetWorld(4);
     spawner->skipQueue.Queue(true, 4, 3);
     Frame(0.001f);  // the first step of an animation is the frame it starts in
     spawner->StartRoutine(spawner->texts.ShowWaveEntry(*spawner, 3));
@@ -222,7 +222,7 @@ TEST_F(WaveSkip, TheEternalSlotQueuesAndShowsNothing) {
 }
 
 TEST_F(WaveSkip, ANewEntryTextStopsTheCelebrationAndHidesItsLabels) {
-    spawner->skipQueue.Queue(true, spawner->worldNumber, 2);
+    spawner->skipQueue.Queue(true, spawner->WorldNumber(), 2);
     spawner->StartRoutine(spawner->texts.ShowWaveEntry(*spawner, 2));
     Run(0.3f, false);
     engine::Label* win = Runtime(WaveSkipFeedback::WinStreakLabelName);

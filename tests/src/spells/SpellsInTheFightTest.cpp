@@ -31,7 +31,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(FightAtWorldFive::SetUp());
         Archer::Instance->gameObject()->SetActive(false);  // only the spells hurt
         Frame();
-        spawner->waveInWorld = 4;
+        spawner->runPosition.SetWave(4);
         spawner->flow.SetBattleBoss(false);
         spawner->StartBossFightFromCurrentState();
         for (int i = 0; i < 120 && !spawner->bossFight.Boss(); ++i) Frame();

@@ -11,6 +11,7 @@
 #include "engine/render/TrailRenderer.h"
 #include "run/EnemySpawnerBody.h"
 #include "run/RunHooks.h"
+#include "src/run/SpawnerProbe.h"
 #include "support/EngineFixture.h"
 
 using engine::GameObject;
@@ -46,7 +47,7 @@ TEST_F(TrailHelpersTest, FadeWaitIsTheLongestTrailOrParticleLife) {
 
 TEST_F(TrailHelpersTest, ReleaseDetachesNextFrameStopsEmittingThenClearsAfterTheFade) {
     GameObject* field = GameObject::Create("Field");
-    GameObject::Create("Run")->AddComponent<EnemySpawnerBody>()->world = field;
+    spawnerprobe::SetWorldRoot(GameObject::Create("Run")->AddComponent<EnemySpawnerBody>(), field);
     int released = 0;
     helper->DetachAndRelease(0.1f, [&] { ++released; }, false);
     EXPECT_EQ(arrow->transform().parent(), &holder->transform());
@@ -67,7 +68,7 @@ TEST_F(TrailHelpersTest, DetachParentFallsBackToTheShakenWorldThenTheSceneTop) {
     GameObject* field = GameObject::Create("Field");
     auto* run = GameObject::Create("Run")->AddComponent<EnemySpawnerBody>();
     EXPECT_EQ(TrailGroupPoolHelper::DetachParent(), &shaken->transform());  // a run without a world root
-    run->world = field;
+    spawnerprobe::SetWorldRoot(run, field);
     EXPECT_EQ(TrailGroupPoolHelper::DetachParent(), &field->transform());
 }
 

@@ -69,8 +69,8 @@ TEST_F(PreviousSaveFormatTest, EveryTableReadsTheOldEntries) {
     auto* run = go->AddComponent<EnemySpawnerBody>();
     spawnerprobe::TuningOf(run).autoStartGameOnSceneStart = false;
     go->SetActive(true);
-    EXPECT_EQ(run->worldNumber, 37);
-    EXPECT_EQ(run->waveInWorld, 3);
+    EXPECT_EQ(run->WorldNumber(), 37);
+    EXPECT_EQ(run->WaveInWorld(), 3);
     EXPECT_FLOAT_EQ(run->bossClock.Bonus(), 2.5f);
     EXPECT_EQ(run->flow.WavesSinceLastEvent(), 4);
     EXPECT_FALSE(run->flow.BattleBoss());

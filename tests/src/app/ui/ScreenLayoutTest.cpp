@@ -217,7 +217,7 @@ void HoldAtTheFirstBoss(EnemySpawnerBody& run) {
     for (int i = 0; i < 600 && !run.warmup.Complete(); ++i) UiTestDriver::Step();
     ASSERT_TRUE(run.warmup.Complete());
     // Wave 4 spawned on the way to the save's first boss.
-    run.waveInWorld = 4;
+    run.runPosition.SetWave(4);
     run.flow.SetBattleBoss(true);
     run.firstBossGuide.SetActive(false);
     run.firstBossGuide.SetDone(false);
@@ -427,7 +427,7 @@ TEST_P(BossButtonOverScreens, ATapOnFightBossStartsTheFightOrTheButtonIsHidden) 
     UiTestDriver::ClickAt(UiTestDriver::ScreenCenterOf(button));
     EXPECT_TRUE(run->bossFight.Running()) << "the tap landed on " << PathOf(
         engine::EventSystem::RaycastUI(UiTestDriver::ScreenCenterOf(button)).gameObject.get());
-    EXPECT_EQ(run->waveInWorld, 5);
+    EXPECT_EQ(run->WaveInWorld(), 5);
     EXPECT_TRUE(run->firstBossGuide.Done());
 }
 
@@ -720,7 +720,7 @@ protected:
         EnemySpawnerBody* run = EnemySpawnerBody::Running();
         ASSERT_NE(run, nullptr);
         for (int i = 0; i < 600 && !run->warmup.Complete(); ++i) UiTestDriver::Step();
-        ASSERT_EQ(run->worldNumber, 30);
+        ASSERT_EQ(run->WorldNumber(), 30);
         run->SetBossButtonVisible(true);
         // Four pets on the wall, from the shipped catalogue.
         PetManagerBody* pets = PetManagerBody::Running();
