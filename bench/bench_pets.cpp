@@ -225,7 +225,11 @@ bool PrepareCrowdedField(vbench::ScratchFolder& folder, FieldPets which) {
     }
     engine::SceneManager::LoadSceneImmediate("TD");
     engine::Engine::SetHeadlessStep(true);
-    if (EnemySpawner* s = EnemySpawner::Instance) EnemySpawnerBody::Of(s)->EditTuning().autoStartGameOnSceneStart = false;
+    if (EnemySpawner* s = EnemySpawner::Instance) {
+        SpawnerTuning tuning = s->Tuning();
+        tuning.autoStartGameOnSceneStart = false;
+        s->SetTuning(tuning);
+    }
     for (int i = 0; i < 5; ++i) engine::Engine::Step(kPetFrame);
     PetManagerBody* pets = PetManagerBody::Running();
     auto* spawner = dynamic_cast<EnemySpawnerBody*>(EnemySpawner::Instance);
@@ -241,7 +245,7 @@ bool PrepareCrowdedField(vbench::ScratchFolder& folder, FieldPets which) {
     for (int i = 0; i < 80; ++i) {
         const float a = 6.2831853f * static_cast<float>(i) / 80.0f;
         const float r = 0.9f + 0.6f * static_cast<float>(i % 4);
-        EnemyMovement* e = spawner->SpawnEnemy(EnemySpawnerBody::Of(spawner)->EditTuning().enemyPrefabs[0].get(), c + engine::Vector3{r * std::cos(a), r * std::sin(a) + 0.8f, 0}, true);
+        EnemyMovement* e = spawner->SpawnEnemy(spawner->Tuning().enemyPrefabs[0].get(), c + engine::Vector3{r * std::cos(a), r * std::sin(a) + 0.8f, 0}, true);
         if (!e) return false;
     }
     engine::Engine::Step(kPetFrame);

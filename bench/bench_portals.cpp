@@ -70,9 +70,11 @@ void BM_RunOverflowPortalField(benchmark::State& state) {
     life->RecalculateMaxHealth();
     life->currentHealth = life->maxHealth;
     // Releases come every 3 s in threes, so the portal is busy all the time.
-    EnemySpawnerBody::Of(spawner)->EditTuning().overflowPortalPulseIntervalSeconds = 3;
-    EnemySpawnerBody::Of(spawner)->EditTuning().overflowPortalBaseEnemiesPerPulse = 3;
-    EnemySpawnerBody::Of(spawner)->EditTuning().overflowPortalOpenChance = 1;
+    SpawnerTuning tuning = spawner->Tuning();
+    tuning.overflowPortalPulseIntervalSeconds = 3;
+    tuning.overflowPortalBaseEnemiesPerPulse = 3;
+    tuning.overflowPortalOpenChance = 1;
+    spawner->SetTuning(tuning);
     const int cap = spawner->Tuning().maxConcurrentNonBossEnemies;
     const int room = OverflowPortal::EnemiesPerPulse(spawner->Tuning());
     for (int i = 0; i < 60 * 120 && spawner->CountAliveNonBossEnemies() < cap; ++i) engine::Engine::Step(kFrame);

@@ -158,7 +158,9 @@ void BM_RunStressField(benchmark::State& state) {
     life->currentHealth = life->maxHealth;
     // A thousand at the wall explode into more than any health in one step.
     life->isInvulnerable = true;
-    EnemySpawnerBody::Of(spawner)->EditTuning().maxConcurrentNonBossEnemies = kEnemies;
+    SpawnerTuning tuning = spawner->Tuning();
+    tuning.maxConcurrentNonBossEnemies = kEnemies;
+    spawner->SetTuning(tuning);
     std::vector<EnemyMovement*> live;
     size_t pick = 0;
     // As on the crowded field, an enemy standing at the wall leaves for a fresh one:
@@ -318,7 +320,9 @@ void BM_RunKillGold(benchmark::State& state) {
     auto* runObject = engine::GameObject::Create("Run");
     runObject->SetActive(false);
     EnemySpawner* run = runObject->AddComponent<EnemySpawnerBody>();
-    EnemySpawnerBody::Of(run)->EditTuning().autoStartGameOnSceneStart = false;
+    SpawnerTuning tuning = run->Tuning();
+    tuning.autoStartGameOnSceneStart = false;
+    run->SetTuning(tuning);
     runObject->SetActive(true);
     EnemySpawnerBody::Of(run)->runPosition.SetWorld(25);
     auto* gold = engine::GameObject::Create("Gold")->AddComponent<GoldManager>();

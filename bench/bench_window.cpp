@@ -71,8 +71,10 @@ void BM_WindowedFrame(benchmark::State& state) {
     engine::SceneManager::LoadSceneImmediate("TD");
     engine::Engine::SetHeadlessStep(false);
     if (EnemySpawner* run = EnemySpawner::Instance) {
-        EnemySpawnerBody::Of(run)->EditTuning().autoStartGameOnSceneStart = playing;
-        EnemySpawnerBody::Of(run)->EditTuning().waitForCloudPrefsSnapshotOnStartup = false;
+        SpawnerTuning tuning = run->Tuning();
+        tuning.autoStartGameOnSceneStart = playing;
+        tuning.waitForCloudPrefsSnapshotOnStartup = false;
+        run->SetTuning(tuning);
     }
     if (auto* screen = engine::FindObjectOfType<LoadingScreen>(true)) screen->autoRunOnStart = false;
     for (int i = 0; i < 3; ++i) engine::Engine::Step(kFrame);
