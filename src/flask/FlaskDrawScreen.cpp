@@ -216,7 +216,7 @@ void BuildFlaskDrawScreen(FlaskManagerBody* flask, engine::Transform* canvas) {
     v.rerollContainer = reroll->gameObject();
     v.rerollContainerRect = reroll;
     v.rerollButton = MakeButton(&reroll->transform(), "RerollButton",
-                                     "Reroll <sprite name=\"DragonEssence\"> " + std::to_string(flask->dragonRerollCost),
+                                     "Reroll <sprite name=\"DragonEssence\"> " + std::to_string(flask->Tuning().dragonRerollCost),
                                      {0, 0}, {200, 80}, kGold, 28);
     v.uiFadeTargets = {legend->gameObject(), controls->gameObject()};
 

@@ -78,7 +78,7 @@ bool FlaskManager::IsEternalWaveActive() { return SaveSlotManager::CurrentSlot()
 bool FlaskManagerBody::HasAscendedOnce() { return FlaskSaveKeys::HasAscendedOnce.Get(); }
 
 bool FlaskManagerBody::ShouldUseDynamicSoulChargeCapacity() const {
-    return useDynamicSoulChargeCapacity && !IsEternalWaveActive();
+    return Tuning().useDynamicSoulChargeCapacity && !IsEternalWaveActive();
 }
 
 bool FlaskManagerBody::CanAffordCardSpawn(int total) const {
@@ -89,9 +89,9 @@ bool FlaskManagerBody::CanAffordCardSpawn(int total) const {
 bool FlaskManagerBody::HasAvailableDrawCharge() const { return Bank() && CanAffordCardSpawn(Bank()->Total); }
 
 bool FlaskManagerBody::IsGambleCardUnlocked() const {
-    const int upTo = std::min<int>(level.Current(), static_cast<int>(levelConfigs.size()));
+    const int upTo = std::min<int>(level.Current(), static_cast<int>(Tuning().levelConfigs.size()));
     for (int i = 0; i < upTo; ++i)
-        if (levelConfigs[i].enableGambleCard) return true;
+        if (Tuning().levelConfigs[i].enableGambleCard) return true;
     return false;
 }
 
@@ -100,7 +100,7 @@ int FlaskManagerBody::GetMaxVisibleSoulBankSlots() const { return std::max(1, ga
 int FlaskManagerBody::GetPacingWorldNumber() const { return std::max(1, ProgressView::WorldNumber()); }
 
 float FlaskManagerBody::GetCurrentMinutesPerCharge() const {
-    if (levelConfigs.empty()) return 60;
+    if (Tuning().levelConfigs.empty()) return 60;
     int index = IsEternalWaveActive() ? 0 : level.Current() - 1;
     return GetMinutesPerChargeForLevelIndex(index);
 }
@@ -121,17 +121,17 @@ int FlaskManagerBody::GetExpectedWaveEnemyKillCount(int world, int wave) const {
 float FlaskManagerBody::GetExpectedEnemyKillsPerMinute(int world) const {
     int kills = 0;
     for (int wave = 1; wave <= 4; ++wave) kills += GetExpectedWaveEnemyKillCount(world, wave);
-    return static_cast<float>(kills) * 0.25f * std::max(0.1f, expectedWavesPerMinute);
+    return static_cast<float>(kills) * 0.25f * std::max(0.1f, Tuning().expectedWavesPerMinute);
 }
 
 float FlaskManagerBody::GetMinutesPerChargeForLevelIndex(int index) const {
-    if (!levelConfigs.empty()) {
-        const auto& config = levelConfigs[std::clamp(index, 0, static_cast<int>(levelConfigs.size()) - 1)];
+    if (!Tuning().levelConfigs.empty()) {
+        const auto& config = Tuning().levelConfigs[std::clamp(index, 0, static_cast<int>(Tuning().levelConfigs.size()) - 1)];
         if (config.minutesPerCharge > 0) return config.minutesPerCharge;
     }
-    if (!defaultMinutesPerChargeByLevel.empty()) {
-        float m = defaultMinutesPerChargeByLevel[std::clamp(
-            index, 0, static_cast<int>(defaultMinutesPerChargeByLevel.size()) - 1)];
+    if (!Tuning().defaultMinutesPerChargeByLevel.empty()) {
+        float m = Tuning().defaultMinutesPerChargeByLevel[std::clamp(
+            index, 0, static_cast<int>(Tuning().defaultMinutesPerChargeByLevel.size()) - 1)];
         if (m > 0) return m;
     }
     return 60;
@@ -140,12 +140,12 @@ float FlaskManagerBody::GetMinutesPerChargeForLevelIndex(int index) const {
 int FlaskManagerBody::CalculateDynamicSoulChargeCapacity(int index) const {
     const int world = GetPacingWorldNumber();
     const double m = std::max(0.1f, GetMinutesPerChargeForLevelIndex(index));
-    const double drop = std::clamp(expectedSoulDropChance, 0.01f, 1.0f);
+    const double drop = std::clamp(Tuning().expectedSoulDropChance, 0.01f, 1.0f);
     double raw = m * std::max(0.01, static_cast<double>(GetExpectedEnemyKillsPerMinute(world)) * drop);
-    if (includeBossSoulRewardsInChargePacing) {
+    if (Tuning().includeBossSoulRewardsInChargePacing) {
         // Boss souls that arrive within the charge's minutes fill part of it.
         double share = m * GetBossSoulRewardPercent01ForWorld(world) *
-                       (std::max(0.0f, expectedWavesPerMinute) / std::max(1.0f, expectedWavesPerBossCycle));
+                       (std::max(0.0f, Tuning().expectedWavesPerMinute) / std::max(1.0f, Tuning().expectedWavesPerBossCycle));
         raw /= std::max(0.05, 1.0 - share);
     }
     return RoundSoulChargeCapacity(raw);
@@ -153,18 +153,18 @@ int FlaskManagerBody::CalculateDynamicSoulChargeCapacity(int index) const {
 
 int FlaskManagerBody::RoundSoulChargeCapacity(double raw) const {
     const double ceiling = std::ceil(raw);
-    const double a = std::max<double>(minimumSoulChargeCapacity,
+    const double a = std::max<double>(Tuning().minimumSoulChargeCapacity,
                                       std::isfinite(ceiling) ? std::min(ceiling, 2.0e9) : 2.0e9);
     const double step = a > 99999 ? 1000 : a > 9999 ? 100 : a > 999 ? 50 : a >= 100 ? 10 : 1;
     return engine::Mathf::SaturatingCast<int>(step * std::ceil(a / step));
 }
 
 int FlaskManagerBody::GetSoulChargeCapacityForLevelIndex(int index) const {
-    if (levelConfigs.empty()) return std::max(1, minimumSoulChargeCapacity);
-    index = std::clamp(index, 0, static_cast<int>(levelConfigs.size()) - 1);
+    if (Tuning().levelConfigs.empty()) return std::max(1, Tuning().minimumSoulChargeCapacity);
+    index = std::clamp(index, 0, static_cast<int>(Tuning().levelConfigs.size()) - 1);
     if (ShouldUseDynamicSoulChargeCapacity()) return CalculateDynamicSoulChargeCapacity(index);
     return std::max(1, engine::Mathf::SaturatingCast<int>(
-                           engine::Mathf::RoundHalfToEven(static_cast<double>(levelConfigs[index].sliderMaxValue))));
+                           engine::Mathf::RoundHalfToEven(static_cast<double>(Tuning().levelConfigs[index].sliderMaxValue))));
 }
 
 void FlaskManagerBody::SetSoulChargeCapacity(int capacity, bool updateUi) {
@@ -186,15 +186,15 @@ void FlaskManagerBody::SetSoulChargeCapacity(int capacity, bool updateUi) {
 }
 
 void FlaskManagerBody::UpdateSliderMaxValueForLevel() {
-    if (levelConfigs.empty()) return;
-    int index = IsEternalWaveActive() ? 0 : std::clamp(level.Current() - 1, 0, static_cast<int>(levelConfigs.size()) - 1);
+    if (Tuning().levelConfigs.empty()) return;
+    int index = IsEternalWaveActive() ? 0 : std::clamp(level.Current() - 1, 0, static_cast<int>(Tuning().levelConfigs.size()) - 1);
     SetSoulChargeCapacity(GetSoulChargeCapacityForLevelIndex(index), false);
     ApplySliderMaxValues();
 }
 
 void FlaskManagerBody::RefreshDynamicSoulCapacityIfNeeded(bool force) {
-    if (!ShouldUseDynamicSoulChargeCapacity() || !Bank() || levelConfigs.empty()) return;
-    const int index = std::clamp(level.Current() - 1, 0, static_cast<int>(levelConfigs.size()) - 1);
+    if (!ShouldUseDynamicSoulChargeCapacity() || !Bank() || Tuning().levelConfigs.empty()) return;
+    const int index = std::clamp(level.Current() - 1, 0, static_cast<int>(Tuning().levelConfigs.size()) - 1);
     const int world = GetPacingWorldNumber();
     const float m = GetMinutesPerChargeForLevelIndex(index);
     if (!force && !capacityRefresh.Changed(world, level.Current(), m)) return;
@@ -205,11 +205,11 @@ void FlaskManagerBody::RefreshDynamicSoulCapacityIfNeeded(bool force) {
 int FlaskManagerBody::GetTotalSlotsForLevel(int level) const {
     int slots = 0;
     if (IsEternalWaveActive()) {
-        slots = eternalMaxSoulBankCharges;
+        slots = Tuning().eternalMaxSoulBankCharges;
     } else {
         slots = 1;
-        const int upTo = std::min<int>(level, static_cast<int>(levelConfigs.size()));
-        for (int i = 0; i < upTo; ++i) slots += levelConfigs[i].extraCharges;
+        const int upTo = std::min<int>(level, static_cast<int>(Tuning().levelConfigs.size()));
+        for (int i = 0; i < upTo; ++i) slots += Tuning().levelConfigs[i].extraCharges;
     }
     return std::clamp(slots, 1, GetMaxVisibleSoulBankSlots());
 }
@@ -268,12 +268,12 @@ void FlaskManagerBody::ResetForPrestige() {
 // --- souls in -------------------------------------------------------------------------
 
 int FlaskManagerBody::GetCollectedSoulParticleGrant() {
-    const bool scaled = scaleSoulEventParticlesByChargeCapacity && Bank() && Bank()->CapacityPerSlider > 0 &&
+    const bool scaled = Tuning().scaleSoulEventParticlesByChargeCapacity && Bank() && Bank()->CapacityPerSlider > 0 &&
                         GetHooks().soulEventScalingActive && GetHooks().soulEventScalingActive();
     if (!scaled) return soulEventCarry.Plain();
     int drops = GetHooks().expectedSoulEventDrops ? GetHooks().expectedSoulEventDrops() : 0;
-    if (drops < 1) drops = std::max(1, soulEventFallbackExpectedSoulDrops);
-    const float raw = std::max(0.05f, soulEventTargetChargeProgress) *
+    if (drops < 1) drops = std::max(1, Tuning().soulEventFallbackExpectedSoulDrops);
+    const float raw = std::max(0.05f, Tuning().soulEventTargetChargeProgress) *
                       static_cast<float>(std::max(1, Bank()->CapacityPerSlider)) / static_cast<float>(drops);
     return soulEventCarry.Take(raw);
 }
@@ -373,9 +373,9 @@ float FlaskManager::CalculateEffectiveSoulParticleChance(float baseChance, float
 }
 
 float FlaskManagerBody::GetBossSoulRewardPercent01ForWorld(int world) const {
-    const float start = std::clamp(bossSoulRewardStartPercent, 0.0f, 100.0f);
-    const float minimum = std::clamp(bossSoulRewardMinimumPercent, 0.0f, start);
-    const float percent = std::max(minimum, start - std::max(0.0f, bossSoulRewardDecayPercentPerWorldNumber) *
+    const float start = std::clamp(Tuning().bossSoulRewardStartPercent, 0.0f, 100.0f);
+    const float minimum = std::clamp(Tuning().bossSoulRewardMinimumPercent, 0.0f, start);
+    const float percent = std::max(minimum, start - std::max(0.0f, Tuning().bossSoulRewardDecayPercentPerWorldNumber) *
                                                         static_cast<float>(std::max(0, world - 1)));
     return percent / 100.0f;
 }
@@ -393,7 +393,7 @@ int FlaskManagerBody::GetBossSoulRewardForCurrentWorld() {
 }
 
 float FlaskManagerBody::GetExpectedSoulIncomePerMinute(int world) const {
-    return GetExpectedEnemyKillsPerMinute(world) * std::clamp(expectedSoulDropChance, 0.01f, 1.0f);
+    return GetExpectedEnemyKillsPerMinute(world) * std::clamp(Tuning().expectedSoulDropChance, 0.01f, 1.0f);
 }
 
 double FlaskManagerBody::GetExpectedOfflineSoulIncomePerMinute(bool includeTemporarySoulChance) const {
@@ -413,7 +413,7 @@ double FlaskManagerBody::GetExpectedOfflineSoulIncomePerMinute(bool includeTempo
     if (!includeTemporarySoulChance && FlaskBuff::Instance)
         multiplier = FlaskBuff::Instance->SoulChanceMultiplierWithoutTemporary();
     const double chance =
-        CalculateEffectiveSoulParticleChance(std::clamp(expectedSoulDropChance, 0.01f, 1.0f), 1.0f, multiplier);
+        CalculateEffectiveSoulParticleChance(std::clamp(Tuning().expectedSoulDropChance, 0.01f, 1.0f), 1.0f, multiplier);
     const double bloom =
         1.0 + std::clamp(StatLedger::Game().Sum(Stat::SoulBloom, SourceKind::EternalStats), 0.0f, 1.0f);
     return std::max(0.0, rate * chance * bloom);
@@ -454,7 +454,7 @@ bool FlaskManagerBody::TryGetTimeUntilDrawChargesFull(engine::TimeSpan& time) {
 // the world eternal cards roll at, and the batch plans (FlaskEternalPlan).
 
 int FlaskManagerBody::GetEternalStatWorldNumber(int fallbackWorld) const {
-    if (IsEternalWaveActive() && eternalUseFixedWorldNumber) return std::max(1, eternalFixedWorldNumber);
+    if (IsEternalWaveActive() && Tuning().eternalUseFixedWorldNumber) return std::max(1, Tuning().eternalFixedWorldNumber);
     return std::max(1, fallbackWorld);
 }
 
@@ -500,7 +500,7 @@ engine::DateTime FlaskManagerBody::EternalNow() {
 }
 
 void FlaskManagerBody::SyncEternalRefillTimerWithChargeState() {
-    if (!IsEternalWaveActive() || !eternalHourlyRefillEnabled || !Bank()) return;
+    if (!IsEternalWaveActive() || !Tuning().eternalHourlyRefillEnabled || !Bank()) return;
     if (IsEternalSoulBankFull()) refill.Clear();
     else refill.Ensure(Tuning(), EternalNow());
 }
@@ -508,7 +508,7 @@ void FlaskManagerBody::SyncEternalRefillTimerWithChargeState() {
 void FlaskManagerBody::TickEternalHourlyRefill() { TickEternalHourlyRefill(EternalNow()); }
 
 void FlaskManagerBody::TickEternalHourlyRefill(engine::DateTime now) {
-    if (!IsEternalWaveActive() || !eternalHourlyRefillEnabled || !Bank()) return;
+    if (!IsEternalWaveActive() || !Tuning().eternalHourlyRefillEnabled || !Bank()) return;
     refill.Tick(*this, Tuning(), now);
 }
 
@@ -523,16 +523,6 @@ bool FlaskManagerBody::TryGetTimeUntilEternalDrawChargesFull(int missingSouls, e
 
 void FlaskManagerBody::UpdateEternalRefillOverlay(engine::DateTime now) {
     refill.UpdateOverlay(Tuning(), now, IsEternalWaveActive() && Bank() && !CanAffordCardSpawn(Bank()->Total));
-}
-
-void FlaskManagerBody::NormalizeEternalMythicEffectsConfig() {
-    std::vector<EternalMythicEffect> kept;
-    for (EternalMythicEffect e : eternalMythicEffects) {
-        const int v = static_cast<int>(e);
-        if (v < 10 || v > 13 || std::find(kept.begin(), kept.end(), e) != kept.end()) continue;
-        kept.push_back(e);
-    }
-    eternalMythicEffects = kept.empty() ? DefaultEternalMythicEffects() : kept;
 }
 
 void FlaskManagerBody::InitEternalFlaskOnCreate() {
@@ -564,7 +554,7 @@ void FlaskManagerBody::InitEternalFlaskOnCreate() {
 }
 
 float FlaskManagerBody::GetEternalMythicChanceForLevel(int levelIndex) const {
-    const float chance = levelConfigs.empty() ? eternalLegendaryMythicChancePercent
+    const float chance = Tuning().levelConfigs.empty() ? Tuning().eternalLegendaryMythicChancePercent
                                               : GetRarityChancesForLevel(levelIndex).mythicChance;
     return std::clamp(chance, 0.0f, 100.0f);
 }
@@ -588,9 +578,9 @@ void FlaskManagerBody::UpdateSoulPresentationForTotal(int total, bool updateButt
     UpdateGlobeSpawnEffect(total);
     if (updateButton) SetSliderButtonInteractable(true);
     RefreshTooltip();
-    pointer.Want(Bank() && total >= Bank()->CapacityPerSlider && enableLegacyFlaskOnboardingPointer &&
+    pointer.Want(Bank() && total >= Bank()->CapacityPerSlider && Tuning().enableLegacyFlaskOnboardingPointer &&
                      !HasAscendedOnce() && level.Current() == 1,
-                 enableLegacyFlaskOnboardingPointer);
+                 Tuning().enableLegacyFlaskOnboardingPointer);
 }
 
 void FlaskManagerBody::UpdateGlobeSpawnEffect(int total) {
@@ -612,7 +602,7 @@ engine::Transform* FlaskManagerBody::TooltipAnchor() {
 void FlaskManagerBody::RefreshTooltip() {
     TooltipSystem* tooltip = TooltipSystem::Instance;
     if (!tooltip || !Bank() || !tooltip->IsVisible()) return;
-    tooltip->TryUpdate(GetSoulsTooltipText(), TooltipAnchor(), notEnoughSoulsTooltipOffset);
+    tooltip->TryUpdate(GetSoulsTooltipText(), TooltipAnchor(), Tuning().notEnoughSoulsTooltipOffset);
 }
 
 void FlaskManagerBody::OnFlaskTapped() {
@@ -678,14 +668,11 @@ void FlaskManagerBody::UnsubscribeFromBank() {
 }
 
 void FlaskManagerBody::Awake() {
-    if (!ClaimInstance()) {
-        duplicate_ = true;
-        return;
-    }
+    if (!claim_.Record(ClaimInstance())) return;
     if (engine::Button* tap = links.TapTarget()) clickSub_ = tap->onClick.Subscribe([this] { OnFlaskTapped(); });
     links.SetBank(SoulBank::Instance);
     if (!Bank()) return;
-    level.Load(static_cast<int>(levelConfigs.size()), IsEternalWaveActive());
+    level.Load(static_cast<int>(Tuning().levelConfigs.size()), IsEternalWaveActive());
     ApplyChargesForCurrentLevel(false, false);
     UpdateSliderMaxValueForLevel();
     ApplyChargesForCurrentLevel(true, true);
@@ -693,7 +680,7 @@ void FlaskManagerBody::Awake() {
     Bank()->Load();
     RefundUnkeptDraw();
     level.LoadDrawCount(IsEternalWaveActive());
-    NormalizeEternalMythicEffectsConfig();
+    tuning.RepairMythicEffects();
     InitEternalFlaskOnCreate();
     gauge.ResetFeedback(Tuning());
     rarityRoll.Load();
@@ -706,7 +693,7 @@ void FlaskManagerBody::Awake() {
 }
 
 void FlaskManagerBody::Start() {
-    if (duplicate_) return;
+    if (claim_.Lost()) return;
     drawPanel.ShowLevel(level.Current());
     if (DrawViews().legendPanel) DrawViews().legendPanel->SetActive(false);
     refill.HideOverlay();
@@ -716,7 +703,7 @@ void FlaskManagerBody::Start() {
 }
 
 void FlaskManagerBody::OnEnable() {
-    if (duplicate_) return;
+    if (claim_.Lost()) return;
     modifierSub_ = EternalRunModifierService::ModifierSelected().Subscribe([this](EternalRunModifierId) {
         ApplyChargesForCurrentLevel(true, true);
         SyncEternalRefillTimerWithChargeState();
@@ -737,10 +724,10 @@ void FlaskManagerBody::OnDisable() {
 
 void FlaskManagerBody::Update() {
     if (ShouldUseDynamicSoulChargeCapacity()) {
-        if (capacityRefresh.TickDue(engine::Time::deltaTime(), dynamicSoulCapacityRefreshInterval))
+        if (capacityRefresh.TickDue(engine::Time::deltaTime(), Tuning().dynamicSoulCapacityRefreshInterval))
             RefreshDynamicSoulCapacityIfNeeded(false);
     }
-    pointer.Sync(enableLegacyFlaskOnboardingPointer);
+    pointer.Sync(Tuning().enableLegacyFlaskOnboardingPointer);
     if (IsEternalWaveActive()) {
         // A step that fell due is paid before the countdown is drawn.
         const engine::DateTime now = EternalNow();
@@ -753,7 +740,7 @@ void FlaskManagerBody::Update() {
 }
 
 void FlaskManagerBody::OnDestroy() {
-    if (duplicate_) return;
+    if (claim_.Lost()) return;
     UnsubscribeFromBank();
     drawPanel.UnsubscribeDrawScreen();
     modifierSub_.Reset();
@@ -763,8 +750,8 @@ void FlaskManagerBody::OnDestroy() {
 }
 
 void FlaskManagerBody::OnApplicationQuit() {
-    if (duplicate_) return;
-    if (IsEternalWaveActive() && eternalHourlyRefillEnabled) SyncEternalRefillTimerWithChargeState();
+    if (claim_.Lost()) return;
+    if (IsEternalWaveActive() && Tuning().eternalHourlyRefillEnabled) SyncEternalRefillTimerWithChargeState();
     if (Bank()) Bank()->Save();
 }
 
@@ -777,27 +764,27 @@ const RaritySpawnChances& FlaskManagerBody::DefaultChances() {
 
 int FlaskManagerBody::GetGoldMinutesForRarity(Rarity rarity) const {
     switch (rarity) {
-        case Rarity::Uncommon: return eternalGoldMinutesUncommon;
-        case Rarity::Rare: return eternalGoldMinutesRare;
-        case Rarity::Epic: return eternalGoldMinutesEpic;
-        case Rarity::Legendary: return eternalGoldMinutesLegendary;
-        default: return eternalGoldMinutesCommon;
+        case Rarity::Uncommon: return Tuning().eternalGoldMinutesUncommon;
+        case Rarity::Rare: return Tuning().eternalGoldMinutesRare;
+        case Rarity::Epic: return Tuning().eternalGoldMinutesEpic;
+        case Rarity::Legendary: return Tuning().eternalGoldMinutesLegendary;
+        default: return Tuning().eternalGoldMinutesCommon;
     }
 }
 
 int FlaskManagerBody::CurrentLevelIndex() const {
-    if (levelConfigs.empty()) return 0;
+    if (Tuning().levelConfigs.empty()) return 0;
     const int current = IsEternalWaveActive() ? 1 : level.Current();
-    return std::clamp(current - 1, 0, static_cast<int>(levelConfigs.size()) - 1);
+    return std::clamp(current - 1, 0, static_cast<int>(Tuning().levelConfigs.size()) - 1);
 }
 
 RaritySpawnChances FlaskManagerBody::GetRarityChancesForLevel(int levelIndex) const {
-    if (IsEternalWaveActive() && !eternalRarityChances.empty()) return eternalRarityChances.front();
+    if (IsEternalWaveActive() && !Tuning().eternalRarityChances.empty()) return Tuning().eternalRarityChances.front();
     const bool eternal = IsEternalWaveActive();
-    if (levelConfigs.empty())
+    if (Tuning().levelConfigs.empty())
         return FlaskRarityRoll::EffectiveChances(Tuning(), nullptr, GetMinutesPerChargeForLevelIndex(levelIndex), eternal);
-    levelIndex = std::clamp(levelIndex, 0, static_cast<int>(levelConfigs.size()) - 1);
-    return FlaskRarityRoll::EffectiveChances(Tuning(), &levelConfigs[levelIndex].chances,
+    levelIndex = std::clamp(levelIndex, 0, static_cast<int>(Tuning().levelConfigs.size()) - 1);
+    return FlaskRarityRoll::EffectiveChances(Tuning(), &Tuning().levelConfigs[levelIndex].chances,
                                              GetMinutesPerChargeForLevelIndex(levelIndex), eternal);
 }
 
@@ -808,34 +795,34 @@ float FlaskManagerBody::GetLegendaryBaseChanceForCurrentDraw() const {
 Rarity FlaskManagerBody::GetRandomRarityWithPityAndLevel() {
     const int index = CurrentLevelIndex();
     const RaritySpawnChances chances = GetRarityChancesForLevel(index);
-    const FlaskLevelConfig* config = levelConfigs.empty() ? nullptr : &levelConfigs[index];
+    const FlaskLevelConfig* config = Tuning().levelConfigs.empty() ? nullptr : &Tuning().levelConfigs[index];
     return rarityRoll.Roll(chances, config, GetLegendaryBaseChanceForCurrentDraw());
 }
 
 void FlaskManagerBody::ApplyLegendaryPityBonusIfNeeded(bool legendaryDrawn, float baseLegendaryForLevel) {
-    rarityRoll.GrowPity(legendaryDrawn, baseLegendaryForLevel, !levelConfigs.empty());
+    rarityRoll.GrowPity(legendaryDrawn, baseLegendaryForLevel, !Tuning().levelConfigs.empty());
 }
 
 void FlaskManagerBody::ShowNotEnoughSoulsTooltip() {
     if (IsEternalWaveActive() || !Bank()) return;
     if (TooltipSystem* tooltip = TooltipSystem::Instance)
-        tooltip->Show(GetSoulsTooltipText(), TooltipAnchor(), notEnoughSoulsTooltipOffset, true);
+        tooltip->Show(GetSoulsTooltipText(), TooltipAnchor(), Tuning().notEnoughSoulsTooltipOffset, true);
 }
 
 void FlaskManagerBody::ShowSpawnPanel() {
     drawPanel.Open(*this, level.Current(), level.DrawsThisLevel(),
-                   levelConfigs.empty() ? nullptr : &levelConfigs[CurrentLevelIndex()]);
+                   Tuning().levelConfigs.empty() ? nullptr : &Tuning().levelConfigs[CurrentLevelIndex()]);
 }
 
 void FlaskManagerBody::CheckForLevelUp() {
-    if (!IsEternalWaveActive() && !levelConfigs.empty()) {
-        const auto& config = levelConfigs[CurrentLevelIndex()];
+    if (!IsEternalWaveActive() && !Tuning().levelConfigs.empty()) {
+        const auto& config = Tuning().levelConfigs[CurrentLevelIndex()];
         if (level.DrawsThisLevel() >= config.spawnsToNextLevel) {
-            level.LevelUp(static_cast<int>(levelConfigs.size()));
+            level.LevelUp(static_cast<int>(Tuning().levelConfigs.size()));
             drawPanel.ResetViewToggles(*this, true);
             drawPanel.OpenXPPanel();
             drawPanel.ShowLevel(level.Current());
-            drawPanel.ShowLevelReached(levelConfigs[CurrentLevelIndex()].spawnsToNextLevel);
+            drawPanel.ShowLevelReached(Tuning().levelConfigs[CurrentLevelIndex()].spawnsToNextLevel);
             MyGame::PPAdapter::Save();
             RemovePointer();
             ApplyChargesForCurrentLevel(true, false);
@@ -850,7 +837,7 @@ void FlaskManagerBody::CheckForLevelUp() {
 }
 
 void FlaskManagerBody::KeepRefillRunning() {
-    if (IsEternalWaveActive() && eternalHourlyRefillEnabled && !IsEternalSoulBankFull()) refill.Ensure(Tuning(), EternalNow());
+    if (IsEternalWaveActive() && Tuning().eternalHourlyRefillEnabled && !IsEternalSoulBankFull()) refill.Ensure(Tuning(), EternalNow());
 }
 
 void FlaskManagerBody::GrowPityAfterBatch(bool legendaryDealt) {

@@ -19,6 +19,7 @@
 //   FlaskLevel.h          the level, the draws towards the next and the charges it opened
 //   FlaskOpenDraw.h       the open draw: dealing, the moth's hold, its cards, what it owes
 //   FlaskSceneLinks.h     the tap target, the inventory button and the soul bank the scene hands
+//   FlaskTuningRecord.h   the designer record and its repair as the flask wakes
 //
 // The rest of the class is split by concern over several sources:
 //   FlaskManager.cpp     queries, pacing, souls in, the gauge, the eternal slot, the frame
@@ -29,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "app/boot/InstanceClaim.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/Random.h"
 #include "engine/data/BigDouble.h"
@@ -46,6 +48,7 @@
 #include "flask/FlaskRarityRoll.h"
 #include "flask/FlaskSceneLinks.h"
 #include "flask/FlaskSoulEventCarry.h"
+#include "flask/FlaskTuningRecord.h"
 
 namespace engine {
 class Button;
@@ -63,7 +66,6 @@ class SoulBank;
 class SpellManager;
 
 class FlaskManagerBody final : public engine::Cloneable<FlaskManagerBody, FlaskManager>,
-                               public FlaskTuning,
                                private FlaskEternalRefill::Host,
                                public FlaskOpenDraw::Host {
 public:
@@ -75,9 +77,10 @@ public:
 
     static constexpr float SoulParticleChancePerHauntingVelliskPoint = 0.01f;
 
-    // The designer record is the body's base, read and assigned whole through the face.
-    const FlaskTuning& Tuning() const override { return *this; }
-    void SetTuning(const FlaskTuning& tuning) override { static_cast<FlaskTuning&>(*this) = tuning; }
+    // The designer record (a part), read and assigned whole through the face.
+    FlaskTuningRecord tuning;
+    const FlaskTuning& Tuning() const override { return tuning.Get(); }
+    void SetTuning(const FlaskTuning& record) override { tuning.Replace(record); }
 
     // The scene's tap target, the bottom bar's inventory button (both handed by the flask's
     // scene parts) and the soul bank.
@@ -117,7 +120,6 @@ public:
     void SyncEternalRefillTimerWithChargeState();
     void TickEternalHourlyRefill();
     void TickEternalHourlyRefill(engine::DateTime now);
-    void NormalizeEternalMythicEffectsConfig();
     int EternalLegendaryCount() const { return eternalPlan.LegendaryCount(); }
     bool TryGetTimeUntilEternalDrawChargesFull(int missingSouls, engine::TimeSpan& time, engine::DateTime now) const;
     void UpdateEternalRefillOverlay(engine::DateTime now);
@@ -246,7 +248,7 @@ private:
 
     const FlaskDrawPanel::Views& DrawViews() const { return drawPanel.Bound(); }
     // The draw screen's questions.
-    const FlaskTuning& DrawTuning() const override { return *this; }
+    const FlaskTuning& DrawTuning() const override { return Tuning(); }
     engine::Component& Owner() override { return *this; }
     int DrawLevel() const override { return level.Current(); }
     bool DrawBusy() const override { return IsBusy(); }
@@ -271,5 +273,6 @@ private:
     int DrawsThisLevel() const override { return level.DrawsThisLevel(); }
 
     engine::Subscription sliderSub_, presentationSub_, modifierSub_, clickSub_;
-    bool duplicate_ = false;
+    // Lost when a second flask woke beside the first: it then leaves the game alone.
+    InstanceClaim claim_;
 };

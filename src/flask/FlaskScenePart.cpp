@@ -97,12 +97,12 @@ int SoulsLayer() {
 
 // The eternal slot's countdown to its next charge, over the bottle.
 void BuildEternalRefillOverlay(FlaskManagerBody* flask, engine::RectTransform* bottle) {
-    auto* overlay = UiFactory::CreateImage("EternalRefillOverlay", &bottle->transform(), flask->eternalRefillOverlayColor);
+    auto* overlay = UiFactory::CreateImage("EternalRefillOverlay", &bottle->transform(), flask->Tuning().eternalRefillOverlayColor);
     overlay->spriteName = "rounded_box";
     overlay->raycastTarget = false;
     Place(overlay->gameObject(), {0, 0}, {150, 44});
-    auto* text = MakeLabel(&overlay->transform(), "Countdown", flask->eternalRefillReadyText, 24, {0, 0}, {140, 34});
-    text->color = flask->eternalRefillCountdownColor;
+    auto* text = MakeLabel(&overlay->transform(), "Countdown", flask->Tuning().eternalRefillReadyText, 24, {0, 0}, {140, 34});
+    text->color = flask->Tuning().eternalRefillCountdownColor;
     flask->refill.BindOverlay(overlay->gameObject(), text);
     overlay->gameObject()->SetActive(false);
 }
@@ -156,7 +156,7 @@ engine::RectTransform* BuildGauge(FlaskManagerBody* flask, engine::Transform* ca
     views.soulForceField = field->gameObject();
 
     // The bottle is the tap target; its tint is the brightness pulse.
-    auto* bottle = UiFactory::CreateImage("FlaskBottle", &root->transform(), flask->baseBrightnessColor);
+    auto* bottle = UiFactory::CreateImage("FlaskBottle", &root->transform(), flask->Tuning().baseBrightnessColor);
     bottle->spriteName = "rounded_box";
     Place(bottle->gameObject(), {0, 0}, size);
     auto* button = bottle->gameObject()->AddComponent<engine::Button>();
@@ -172,7 +172,7 @@ engine::RectTransform* BuildGauge(FlaskManagerBody* flask, engine::Transform* ca
     neck->raycastTarget = false;
     Place(neck->gameObject(), {0, size.y * 0.5f + 8}, {size.x * 0.4f, 22});
 
-    auto* feedback = UiFactory::CreateImage("SoulFeedback", &bottle->transform(), Color{1, 1, 1, flask->baseAlpha});
+    auto* feedback = UiFactory::CreateImage("SoulFeedback", &bottle->transform(), Color{1, 1, 1, flask->Tuning().baseAlpha});
     feedback->rectTransform()->StretchToParent();
     feedback->raycastTarget = false;
     views.soulFeedbackImage = feedback;

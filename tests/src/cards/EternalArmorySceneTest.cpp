@@ -133,11 +133,13 @@ TEST_F(EternalArmoryScene, DealtCardsAreTakenAndTheArcherFightsWithTheGrownStart
     EXPECT_EQ(MyGame::PPAdapter::GetInt("EternalAutoActivateCards"), 1);
 
     // Plain stat batches from here on, until a bow card is dealt.
-    flask->eternalLegendarySpellRollChances = {0};
+    FlaskTuning flaskTuning = flask->Tuning();
+    flaskTuning.eternalLegendarySpellRollChances = {0};
     RaritySpawnChances common{};
     common.commonChance = 100;
     common.uncommonChance = common.rareChance = common.epicChance = common.legendaryChance = common.mythicChance = 0;
-    flask->eternalRarityChances = {common};
+    flaskTuning.eternalRarityChances = {common};
+    flask->SetTuning(flaskTuning);
     Card* bowCard = nullptr;
     for (int draw = 0; draw < 12 && !bowCard; ++draw) {
         Draw();

@@ -62,9 +62,11 @@ void CombatField::SetUp() {
     auto* flaskObject = engine::GameObject::Create("Flask");
     flaskObject->SetActive(false);
     flask = flaskObject->AddComponent<FlaskManagerBody>();
-    flask->useDynamicSoulChargeCapacity = false;
-    flask->levelConfigs = {FlaskLevelConfig{}};
-    flask->levelConfigs[0].sliderMaxValue = 100;
+    FlaskTuning flaskTuning;
+    flaskTuning.useDynamicSoulChargeCapacity = false;
+    flaskTuning.levelConfigs = {FlaskLevelConfig{}};
+    flaskTuning.levelConfigs[0].sliderMaxValue = 100;
+    flask->SetTuning(flaskTuning);
     flaskObject->SetActive(true);
     eternalStats = engine::GameObject::Create("EternalStats")->AddComponent<EternalStatsManager>();
     meter = engine::GameObject::Create("Meter")->AddComponent<DamageMeterManager>();

@@ -49,14 +49,14 @@ TEST_F(FlaskDrawPanelTest, TabsMarkTheSelectedAndTheBossLoadout) {
     auto background = [&](int i) { return dynamic_cast<engine::Image*>(tabs[i]->targetGraphic()); };
     EXPECT_TRUE(tabs[0]->isOn());
     EXPECT_EQ(label(0)->text(), "A");
-    EXPECT_EQ(label(0)->color, flask->toggleOnTextColor);
-    EXPECT_EQ(background(0)->color, flask->toggleOnColor);
+    EXPECT_EQ(label(0)->color, flask->Tuning().toggleOnTextColor);
+    EXPECT_EQ(background(0)->color, flask->Tuning().toggleOnColor);
     EXPECT_FALSE(tabs[1]->isOn());
     EXPECT_EQ(label(1)->text(), "Boss Tab");
     EXPECT_EQ(label(1)->color, (engine::Color{1, 0.65f, 0.2f, 1}));
     EXPECT_EQ(label(2)->text(), "3") << "an empty label shows its place";
-    EXPECT_EQ(label(2)->color, flask->toggleOffTextColor);
-    EXPECT_EQ(background(2)->color, flask->toggleOffColor);
+    EXPECT_EQ(label(2)->color, flask->Tuning().toggleOffTextColor);
+    EXPECT_EQ(background(2)->color, flask->Tuning().toggleOffColor);
 
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
     flask->drawPanel.RefreshLoadoutTabUI(*flask);
@@ -102,8 +102,10 @@ protected:
             v.equippedPreviewPanel = engine::UiFactory::CreateNode("Preview", &canvas->transform())->gameObject();
             v.equippedPreviewContainer = engine::UiFactory::CreateNode("PreviewCards", &canvas->transform());
             v.xpPanelContainer = engine::UiFactory::CreateNode("LevelPanel", &canvas->transform())->gameObject();
-            f.cardPanelLiftYWhenEquippedToggleOpen = 120;
-            f.cardPanelLiftYWhenSpawnChancesToggleOpen = 40;
+            Retune(f, [&](FlaskTuning& t) {
+                t.cardPanelLiftYWhenEquippedToggleOpen = 120;
+                t.cardPanelLiftYWhenSpawnChancesToggleOpen = 40;
+            });
             v.legendText = engine::UiFactory::CreateLabel("Legend", &canvas->transform(), "");
             v.rerollButton = engine::UiFactory::CreateButton("Reroll", &canvas->transform(), "Reroll");
             v.rerollContainer = v.rerollButton->gameObject();

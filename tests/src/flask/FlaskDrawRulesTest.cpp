@@ -40,7 +40,7 @@ protected:
         levels[0].chances = chances;
         levels[0].unlockedRarities = std::move(unlocked);
         return MakeFlask(levels, 0, [boost](FlaskManagerBody& f) {
-            f.increaseLegendaryChanceForLongChargeDurations = boost;
+            Retune(f, [&](FlaskTuning& t) { t.increaseLegendaryChanceForLongChargeDurations = boost; });
             FlaskDrawPanel::Views v;
             v.legendText = engine::UiFactory::CreateLabel("Legend", nullptr, "");
             f.drawPanel.Bind(std::move(v));
@@ -84,19 +84,23 @@ TEST_F(FlaskDrawRules, ALongChargeRaisesTheLegendaryRateAtTheLowerRatesCost) {
     const std::string& text = boosted->drawPanel.Bound().legendText->text();
     EXPECT_NE(text.find("<color=#A336ED>7.95%</color>"), std::string::npos) << text;
     EXPECT_NE(text.find("<color=#FFA300>2.05%</color>"), std::string::npos) << text;
-    EXPECT_FLOAT_EQ(boosted->levelConfigs[0].chances.legendaryChance, 2) << "the configured rates stay as they are";
+    EXPECT_FLOAT_EQ(boosted->Tuning().levelConfigs[0].chances.legendaryChance, 2) << "the configured rates stay as they are";
 
     // A level of an hour or more reaches the floor; the amount runs past an empty Epic into Rare.
-    boosted->levelConfigs[0].minutesPerCharge = 90;
-    boosted->levelConfigs[0].chances = Chances(50, 25, 15, 1, 2);
+    Retune(*boosted, [&](FlaskTuning& t) {
+        t.levelConfigs[0].minutesPerCharge = 90;
+        t.levelConfigs[0].chances = Chances(50, 25, 15, 1, 2);
+    });
     RaritySpawnChances c = boosted->GetRarityChancesForLevel(0);
     EXPECT_FLOAT_EQ(c.legendaryChance, 8);
     EXPECT_FLOAT_EQ(c.epicChance, 0);
     EXPECT_FLOAT_EQ(c.rareChance, 10);
-    boosted->legendaryChanceMaxBonusAtMinutes = 0.2f;  // below 1 divides by 1
-    boosted->levelConfigs[0].minutesPerCharge = 0.5f;
+    Retune(*boosted, [&](FlaskTuning& t) {
+        t.legendaryChanceMaxBonusAtMinutes = 0.2f;  // below 1 divides by 1
+        t.levelConfigs[0].minutesPerCharge = 0.5f;
+    });
     EXPECT_FLOAT_EQ(boosted->GetRarityChancesForLevel(0).legendaryChance, 5);
-    boosted->levelConfigs[0].chances = Chances(50, 25, 15, 8, 12);
+    Retune(*boosted, [&](FlaskTuning& t) { t.levelConfigs[0].chances = Chances(50, 25, 15, 8, 12); });
     EXPECT_FLOAT_EQ(boosted->GetRarityChancesForLevel(0).legendaryChance, 12) << "never lowered";
 }
 

@@ -260,7 +260,7 @@ TEST_F(FlaskDraw, EveryRerollLeavesThreeUprightCardsInTheirThreeSlots) {
     ASSERT_TRUE(flask->drawPanel.ShouldUsePortraitLayoutForTotalCount(flask->Tuning(), 3));
     const engine::RectTransform* slots[3] = {flask->drawPanel.Bound().portraitTopSlot.get(), flask->drawPanel.Bound().portraitBottomLeftSlot.get(),
                                              flask->drawPanel.Bound().portraitBottomRightSlot.get()};
-    const float scale = flask->portraitCardScale;
+    const float scale = flask->Tuning().portraitCardScale;
     auto expectInSlots = [&](const std::string& when) {
         ASSERT_EQ(flask->openDraw.Cards().size(), 3u) << when;
         for (int i = 0; i < 3; ++i) {

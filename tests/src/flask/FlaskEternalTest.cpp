@@ -149,7 +149,7 @@ TEST_F(FlaskEternal, FunBatchesTakeOneRarityAndMythicBatchesDistinctEffects) {
     FlaskManagerBody* flask = Flask();
     RaritySpawnChances mythicOnly;
     mythicOnly.mythicChance = 10;
-    flask->eternalRarityChances = {mythicOnly};
+    Retune(*flask, [&](FlaskTuning& t) { t.eternalRarityChances = {mythicOnly}; });
     FlaskManagerBody::EternalDrawPlan plan = flask->BuildEternalDrawPlan();
     EXPECT_FALSE(plan.IsLegendarySpellOffer) << "no spell manager, no offer";
     EXPECT_TRUE(plan.IsMythicBatch);
@@ -160,18 +160,11 @@ TEST_F(FlaskEternal, FunBatchesTakeOneRarityAndMythicBatchesDistinctEffects) {
 
     RaritySpawnChances none;
     none.mythicChance = 0;
-    flask->eternalRarityChances = {none};
+    Retune(*flask, [&](FlaskTuning& t) { t.eternalRarityChances = {none}; });
     plan = flask->BuildEternalDrawPlan();
     EXPECT_EQ(plan.BatchRarity, Rarity::Common);
     EXPECT_FALSE(plan.IsMythicBatch);
 
-    flask->eternalMythicEffects = {EternalMythicEffect::GrenadeSizePercent, EternalMythicEffect::DoubleDamage,
-                                   EternalMythicEffect::DoubleDamage};
-    flask->NormalizeEternalMythicEffectsConfig();
-    EXPECT_EQ(flask->eternalMythicEffects, std::vector<EternalMythicEffect>{EternalMythicEffect::DoubleDamage});
-    flask->eternalMythicEffects = {EternalMythicEffect::BoomerangExtraBounces};
-    flask->NormalizeEternalMythicEffectsConfig();
-    EXPECT_EQ(flask->eternalMythicEffects, FlaskManagerBody::DefaultEternalMythicEffects());
 }
 
 TEST_F(FlaskEternal, TheCountersComeBackAfterARestartAndAPrestigeClearsThem) {

@@ -24,8 +24,10 @@ protected:
         FlaskTest::SetUp();
         bank = MakeBank();
         flask = MakeFlask(DefaultLevels({2}), 2, [](FlaskManagerBody& f) {
-            f.useDynamicSoulChargeCapacity = false;
-            f.levelConfigs[0].sliderMaxValue = 10;
+            Retune(f, [&](FlaskTuning& t) {
+                t.useDynamicSoulChargeCapacity = false;
+                t.levelConfigs[0].sliderMaxValue = 10;
+            });
             auto* canvas = engine::UiFactory::CreateCanvas("Gauge", 0);
             FlaskGauge::Views views = f.gauge.Bound();
             views.globeFullEffect = engine::UiFactory::CreateNode("Glow", &canvas->transform())->gameObject();
@@ -51,13 +53,13 @@ TEST_F(FlaskGaugeTest, TheTotalSpreadsOverTheChargeSliders) {
     EXPECT_FLOAT_EQ(View().soulSlider->maxValue, 10);
     EXPECT_TRUE(View().globeFullEffect->activeSelf()) << "a charge is ready";
     EXPECT_TRUE(flask->gauge.BrightnessLockedWhite());
-    EXPECT_EQ(View().brightnessFeedbackImage->color, flask->_targetFullBrightnessColor);
+    EXPECT_EQ(View().brightnessFeedbackImage->color, flask->Tuning()._targetFullBrightnessColor);
 
     ASSERT_TRUE(bank->TrySpendForSpawn());
     ASSERT_TRUE(bank->TrySpendForSpawn());
     EXPECT_FLOAT_EQ(View().soulSlider->value(), 5);
     EXPECT_FALSE(flask->gauge.BrightnessLockedWhite()) << "a draw that leaves 5 unlocks it";
-    EXPECT_EQ(View().brightnessFeedbackImage->color, flask->baseBrightnessColor);
+    EXPECT_EQ(View().brightnessFeedbackImage->color, flask->Tuning().baseBrightnessColor);
     EXPECT_FALSE(View().globeFullEffect->activeSelf());
 }
 
@@ -116,13 +118,13 @@ TEST_F(FlaskGaugeTest, FlashesStackToTheirCapAndFadeBack) {
     FlaskGauge::Views views = flask->gauge.Bound();
     views.soulFeedbackImage = engine::UiFactory::CreateImage("Feedback", &canvas->transform());
     flask->gauge.Bind(std::move(views));
-    View().soulFeedbackImage->color.a = flask->baseAlpha;
+    View().soulFeedbackImage->color.a = flask->Tuning().baseAlpha;
     flask->FlashSoulFeedback();
     Frames(6, 0.02f);
     flask->FlashSoulFeedback();  // 0.1 s later: starts again from where the first one was
-    EXPECT_LE(flask->gauge.AddedAlpha(), 2.0f / 255.0f - flask->baseAlpha + 1e-7f);
+    EXPECT_LE(flask->gauge.AddedAlpha(), 2.0f / 255.0f - flask->Tuning().baseAlpha + 1e-7f);
     Frames(120, 0.02f);
-    EXPECT_NEAR(View().soulFeedbackImage->color.a, flask->baseAlpha, 1e-6f);
+    EXPECT_NEAR(View().soulFeedbackImage->color.a, flask->Tuning().baseAlpha, 1e-6f);
     EXPECT_FLOAT_EQ(flask->gauge.AddedAlpha(), 0);
 }
 

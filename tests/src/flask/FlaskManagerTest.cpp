@@ -118,8 +118,8 @@ TEST_F(FlaskSouls, EachGrantIsOneSoulUntilTheBankIsFull) {
 
 TEST_F(FlaskSouls, ASoulEventSpreadsOneChargeOverItsExpectedDrops) {
     SoulBank* bank = MakeBank();
-    FlaskManagerBody* flask = MakeFlask(DefaultLevels(), 0, [](FlaskManagerBody& f) { f.useDynamicSoulChargeCapacity = false; });
-    flask->levelConfigs[0].sliderMaxValue = 20;
+    FlaskManagerBody* flask = MakeFlask(DefaultLevels(), 0, [](FlaskManagerBody& f) { Retune(f, [](FlaskTuning& t) { t.useDynamicSoulChargeCapacity = false; }); });
+    Retune(*flask, [&](FlaskTuning& t) { t.levelConfigs[0].sliderMaxValue = 20; });
     flask->UpdateSliderMaxValueForLevel();
     ASSERT_EQ(bank->CapacityPerSlider, 20);
     FlaskManager::SetHook(&FlaskManager::Hooks::soulEventScalingActive, [] { return true; });
@@ -148,10 +148,10 @@ TEST_F(FlaskSouls, BossSoulsArePartOfAChargeFallingWithTheWorld) {
         int world, capacity, souls;
     } cases[] = {{1, 2, 1}, {10, 4, 2}, {80, 30, 1}, {2, 100, 49}};
     MakeBank();
-    FlaskManagerBody* flask = MakeFlask(DefaultLevels(), 0, [](FlaskManagerBody& f) { f.useDynamicSoulChargeCapacity = false; });
+    FlaskManagerBody* flask = MakeFlask(DefaultLevels(), 0, [](FlaskManagerBody& f) { Retune(f, [](FlaskTuning& t) { t.useDynamicSoulChargeCapacity = false; }); });
     for (const Case& c : cases) {
         RunSaves::WorldNumber.Set(c.world);
-        flask->levelConfigs[0].sliderMaxValue = static_cast<float>(c.capacity);
+        Retune(*flask, [&](FlaskTuning& t) { t.levelConfigs[0].sliderMaxValue = static_cast<float>(c.capacity); });
         flask->UpdateSliderMaxValueForLevel();
         EXPECT_EQ(flask->GetBossSoulRewardForCurrentWorld(), c.souls) << "world " << c.world;
     }
@@ -203,8 +203,10 @@ protected:
         buffs->buffs[FlaskBuff::SoulChance].active = true;
         buffs->buffs[FlaskBuff::SoulChance].timeLeft = 600;
         return MakeFlask(DefaultLevels(), 0, [](FlaskManagerBody& f) {
-            f.expectedWavesPerMinute = 4;
-            f.expectedSoulDropChance = 0.5f;
+            Retune(f, [&](FlaskTuning& t) {
+                t.expectedWavesPerMinute = 4;
+                t.expectedSoulDropChance = 0.5f;
+            });
         });
     }
     FlaskBuff* buffs = nullptr;
@@ -223,8 +225,10 @@ TEST_F(OfflineSouls, TheBuffedMinutesPayTheBuffedRate) {
 TEST_F(OfflineSouls, TheTimeUntilFullIsTheMissingSoulsOverTheRate) {
     FlaskManagerBody* flask = Flask();
     SoulBank* bank = SoulBank::Instance;
-    flask->useDynamicSoulChargeCapacity = false;
-    flask->levelConfigs[0].sliderMaxValue = 45;
+    Retune(*flask, [&](FlaskTuning& t) {
+        t.useDynamicSoulChargeCapacity = false;
+        t.levelConfigs[0].sliderMaxValue = 45;
+    });
     flask->UpdateSliderMaxValueForLevel();
     engine::TimeSpan left;
     ASSERT_TRUE(flask->TryGetTimeUntilDrawChargesFull(left));

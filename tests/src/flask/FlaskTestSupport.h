@@ -43,13 +43,20 @@ protected:
         bank->MaxSlots = slots;
     }
 
+    // A few of the flask's designer numbers changed: the record goes back whole, as the scene sets it.
+    static void Retune(FlaskManagerBody& flask, const std::function<void(FlaskTuning&)>& edit) {
+        FlaskTuning tuning = flask.Tuning();
+        edit(tuning);
+        flask.SetTuning(tuning);
+    }
+
     // A flask with a first slider and `side` further ones (each under its own parent).
     FlaskManagerBody* MakeFlask(std::vector<FlaskLevelConfig> levels, int side = 0,
                             const std::function<void(FlaskManagerBody&)>& tune = {}) {
         auto* go = engine::GameObject::Create("FlaskManager");
         go->SetActive(false);
         auto* flask = go->AddComponent<FlaskManagerBody>();
-        flask->levelConfigs = std::move(levels);
+        Retune(*flask, [&](FlaskTuning& t) { t.levelConfigs = std::move(levels); });
         auto* canvas = engine::UiFactory::CreateCanvas("FlaskCanvas", 0);
         FlaskGauge::Views views;
         views.soulSlider = engine::UiFactory::CreateSlider("SoulSlider", &canvas->transform());
