@@ -680,7 +680,7 @@ void FlaskManagerBody::Awake() {
     Bank()->Load();
     RefundUnkeptDraw();
     level.LoadDrawCount(IsEternalWaveActive());
-    tuning.RepairMythicEffects();
+    tuning_.RepairMythicEffects();
     InitEternalFlaskOnCreate();
     gauge.ResetFeedback(Tuning());
     rarityRoll.Load();

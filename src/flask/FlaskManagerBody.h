@@ -78,9 +78,8 @@ public:
     static constexpr float SoulParticleChancePerHauntingVelliskPoint = 0.01f;
 
     // The designer record (a part), read and assigned whole through the face.
-    FlaskTuningRecord tuning;
-    const FlaskTuning& Tuning() const override { return tuning.Get(); }
-    void SetTuning(const FlaskTuning& record) override { tuning.Replace(record); }
+    const FlaskTuning& Tuning() const override { return tuning_.Get(); }
+    void SetTuning(const FlaskTuning& record) override { tuning_.Replace(record); }
 
     // The scene's tap target, the bottom bar's inventory button (both handed by the flask's
     // scene parts) and the soul bank.
@@ -272,6 +271,7 @@ private:
     void CountDraw() override { level.CountDraw(); }
     int DrawsThisLevel() const override { return level.DrawsThisLevel(); }
 
+    FlaskTuningRecord tuning_;
     engine::Subscription sliderSub_, presentationSub_, modifierSub_, clickSub_;
     // Lost when a second flask woke beside the first: it then leaves the game alone.
     InstanceClaim claim_;

@@ -53,10 +53,9 @@ public:
 
     using PointDirection = MilestoneManager::PointDirection;  // the face's and the record's are one
 
-    // --- the designer record, read and replaced whole through the face (a part) ---
-    MilestoneTuningRecord tuning;
-    const MilestoneTuning& Tuning() const override { return tuning.Get(); }
-    void SetTuning(const MilestoneTuning& record) override { tuning.Replace(record); }
+    // The designer record (a part), read and replaced whole through the face.
+    const MilestoneTuning& Tuning() const override { return tuning_.Get(); }
+    void SetTuning(const MilestoneTuning& record) override { tuning_.Replace(record); }
 
     // --- the goals, their states and the loops (a part) ---
     MilestoneTrack track;
@@ -182,5 +181,6 @@ private:
     engine::Routine DeferredRefresh();
     void ShowEmptyPanel(const char* text);
 
+    MilestoneTuningRecord tuning_;
     engine::Subscription claimSub_, worldSub_, upgradeSub_;
 };
