@@ -34,12 +34,11 @@ const MyGame::SaveTable<> petSaves(
 // --- lifecycle ---------------------------------------------------------------------------
 
 void PetManagerBody::Awake() {
-    if (!ClaimInstance()) return;
-    claimed_ = true;
+    if (!claim_.Record(ClaimInstance())) return;
     slotChangedSub_ = SaveSlotManager::SlotChanged().Subscribe([this](SaveSlot) { ReloadFromActiveSaveSlot(); });
     if (!links.Spells()) links.SetSpells(SpellManager::Instance);
     if (!links.Levels()) links.SetLevels(LevelManager::Instance);
-    summoningLock.SetMarkerSlotCount(tuning_.petButtonPingSlotCount);
+    summoningLock.SetMarkerSlotCount(Tuning().petButtonPingSlotCount);
     // Summon cards play the draw sound through the manager's own source when none is given.
     if (!show.CardSource()) {
         engine::AudioSource* source = gameObject()->GetComponent<engine::AudioSource>();
@@ -56,7 +55,7 @@ void PetManagerBody::Awake() {
     InitializeSlots();
     EnsureSlotRuntimeCapacity();
     BuildPassiveLookup();
-    RemoveNullObjectReferences();
+    tuning_.RemoveMissingEntries();
 
     shards.MigrateLegacyScrolls();
     SubscribeToSoulShardChanges();
@@ -71,7 +70,7 @@ void PetManagerBody::Awake() {
 }
 
 void PetManagerBody::Start() {
-    if (!claimed_) return;
+    if (!claim_.Held()) return;
     buttonSubs_.clear();
     if (engine::Button* close = show.CloseButton())
         buttonSubs_.push_back(close->onClick.Subscribe([this] { HandlePanelClose(); }));
@@ -91,13 +90,13 @@ void PetManagerBody::Start() {
 }
 
 void PetManagerBody::LateUpdate() {
-    if (!claimed_) return;
+    if (!claim_.Held()) return;
     figures.UpdateIdle(Tuning(), [this](int slot) { return passives.RunsClass(slot, "DeerChargePassiveSO"); });
 }
 
 void PetManagerBody::OnDestroy() {
-    if (!claimed_) return;
-    tearingDown_ = true;
+    if (!claim_.Held()) return;
+    claim_.BeginTearDown();
     slotChangedSub_.Reset();
     ReleaseInstance();
     buttonSubs_.clear();
@@ -123,16 +122,16 @@ void PetManagerBody::ReloadFromActiveSaveSlot() {
 
 // --- the designer record -----------------------------------------------------------------
 
-void PetManagerBody::SetTuning(const PetTuning& tuning) {
-    tuning_ = tuning;
-    inventory.SetRequirements(tuning.slotRequirements);
+void PetManagerBody::SetTuning(const PetTuning& record) {
+    tuning_.Replace(record);
+    inventory.SetRequirements(record.slotRequirements);
 }
 
 // --- properties and lookups --------------------------------------------------------------
 
 int PetManagerBody::ResolvePetSummoningUnlockWorldNumber() const {
     const int eternal = ProgressView::PrestigeUnlockWorld();
-    return std::max(1, eternal >= 1 ? eternal : tuning_.petSummoningUnlockWorldNumber);
+    return std::max(1, eternal >= 1 ? eternal : Tuning().petSummoningUnlockWorldNumber);
 }
 
 int PetManagerBody::GetUnlockDisplayWorldForWorldNumber(int worldNumber) {
@@ -145,7 +144,7 @@ bool PetManagerBody::IsPetOwned(const PetRef& pet) const { return inventory.Owns
 PetRef PetManagerBody::GetPetDefinitionByName(std::string_view petName) const {
     const std::string_view name = MyGame::text::Trim(petName);
     if (name.empty()) return nullptr;
-    for (const PetRef& p : tuning_.allPets)
+    for (const PetRef& p : Tuning().allPets)
         if (p && MyGame::text::EqualsIgnoreCase(p->petName, name)) return p;
     for (const PetInstanceRef& c : inventory.Owned())
         if (c && c->pet && MyGame::text::EqualsIgnoreCase(c->pet->petName, name)) return c->pet;
@@ -298,8 +297,8 @@ void PetManagerBody::EnsureRequirementListSize(int desiredCount) {
 }
 
 void PetManagerBody::InitializeSlots() {
-    EnsureSlotListSize(tuning_.maxSlotCount);
-    EnsureRequirementListSize(tuning_.maxSlotCount);
+    EnsureSlotListSize(Tuning().maxSlotCount);
+    EnsureRequirementListSize(Tuning().maxSlotCount);
     EnsureSlotRuntimeCapacity();
     if (inventory.SlotCount() > 0) inventory.SetUnlocked(0, true);
 }
@@ -316,13 +315,7 @@ void PetManagerBody::EnsureSlotRuntimeCapacity() {
 }
 
 void PetManagerBody::BuildPassiveLookup() {
-    passives.BuildLookup(tuning_.globalThreeStarPassives, tuning_.globalFiveStarPassives, tuning_.allPets);
-}
-
-void PetManagerBody::RemoveNullObjectReferences() {
-    RemoveNullEntries(tuning_.allPets);
-    RemoveNullEntries(tuning_.globalThreeStarPassives);
-    RemoveNullEntries(tuning_.globalFiveStarPassives);
+    passives.BuildLookup(Tuning().globalThreeStarPassives, Tuning().globalFiveStarPassives, Tuning().allPets);
 }
 
 void PetManagerBody::SubscribeToSoulShardChanges() {

@@ -31,6 +31,7 @@
 //   PetSummoning.h               a summon draw from payment to report (no state of its own; the
 //                                body is its host)
 //   PetSummoningLock.h           the summoning panel's lock, the HUD pet button and its marker's count
+//   PetTuningRecord.h            the designer record, replaced whole, and its repairs
 //   PetSummonRoll.h              one summon's roll, the pity and the mythic stones (a view over the
 //                                tuning, the pity counters and the level manager, made per call)
 //   PetWallFigures.h             the equipped pets' figures on the wall and their idle motion
@@ -48,6 +49,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/boot/InstanceClaim.h"
 #include "app/save/SaveChange.h"
 #include "armory/DrawReveal.h"
 #include "engine/core/Object.h"
@@ -74,6 +76,7 @@
 #include "pets/PetSummonRoll.h"
 #include "pets/PetSummoning.h"
 #include "pets/PetSummoningLock.h"
+#include "pets/PetTuningRecord.h"
 #include "pets/PetWallFigures.h"
 #include "pets/passives/PetPassiveContext.h"
 #include "pets/passives/PetPassiveRunner.h"
@@ -143,14 +146,14 @@ public:
     void LateUpdate() override;
     void OnDestroy() override;
 
-    bool IsTearingDown() const override { return tearingDown_; }
+    bool IsTearingDown() const override { return claim_.TearingDown(); }
 
     // --- the designer record ---
     // Read-only once the manager wakes: the live slot count and requirements are the
     // inventory's, the marker's slot count the summoning lock's.
-    const PetTuning& Tuning() const override { return tuning_; }
+    const PetTuning& Tuning() const override { return tuning_.Get(); }
     void SetTuning(const PetTuning& tuning) override;
-    void SetWallTuning(const PetWallTuning& wall) override { static_cast<PetWallTuning&>(tuning_) = wall; }
+    void SetWallTuning(const PetWallTuning& wall) override { tuning_.ReplaceWall(wall); }
 
     // --- what the field's passives ask (PetManager.cpp) ---
     void ResyncAllSlotRuntimeStates() override;
@@ -177,7 +180,7 @@ public:
     // --- properties and lookups (PetManager.cpp) ---
     const std::vector<PetEquipmentSlot>& Slots() const override { return inventory.Slots(); }
     const std::vector<PetInstanceRef>& OwnedPets() const override { return inventory.Owned(); }
-    int MaxStarLevel() const { return tuning_.maxStarLevel; }
+    int MaxStarLevel() const { return Tuning().maxStarLevel; }
     int SummoningScrolls() const { return PetSoulShardPurse::Balance(); }
     int BondingStones() const override { return stones.Balance(PetStones::Kind::Bonding); }
     int AwakeningStones() const override { return stones.Balance(PetStones::Kind::Awakening); }
@@ -209,13 +212,12 @@ public:
     void InitializeSlots() override;
     void EnsureSlotRuntimeCapacity() override;
     void BuildPassiveLookup();
-    void RemoveNullObjectReferences();
     void SubscribeToSoulShardChanges();
     void UnsubscribeFromSoulShardChanges();
     void ReloadFromActiveSaveSlot();
 
     // The stat rules over this manager's tuning, made per call.
-    PetStatRules StatRules() override { return PetStatRules(tuning_); }
+    PetStatRules StatRules() override { return tuning_.StatRules(); }
 
     // --- saves (the inventory saves part, with this manager as its host) ---
     void SaveInventory() override { PetInventorySaves::Save(*this); }
@@ -400,9 +402,9 @@ public:
 private:
     // The designer record as assigned, its catalogue and stat configuration repaired once
     // when the manager wakes.
-    PetTuning tuning_;
+    PetTuningRecord tuning_;
     engine::Subscription slotChangedSub_, soulShardSub_, worldChangedSub_;
     std::vector<engine::Subscription> buttonSubs_;
-    bool claimed_ = false;
-    bool tearingDown_ = false;
+    // Won as the manager wakes (a second manager does nothing), and its teardown begun.
+    InstanceClaim claim_;
 };
