@@ -464,10 +464,7 @@ void CloudPrefsBridgeBody::Log(const std::string& text) const {
 // --- lifecycle ---------------------------------------------------------------------
 
 void CloudPrefsBridgeBody::Awake() {
-    if (!ClaimInstance()) {
-        duplicate_ = true;
-        return;
-    }
+    if (!claim_.Record(ClaimInstance())) return;
     engine::DontDestroyOnLoad(gameObject());
     Log("[cloudsave] CloudPrefsBridge singleton ready.");
     if (CloudSavePausedForRelease()) {
@@ -479,7 +476,7 @@ void CloudPrefsBridgeBody::Awake() {
 }
 
 void CloudPrefsBridgeBody::Start() {
-    if (duplicate_) return;
+    if (claim_.Lost()) return;
     if (CloudSavePausedForRelease()) {
         CompleteReleasePausedLocalMode("Start");
         return;

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/boot/InstanceClaim.h"
 #include "app/save/CloudSaveAccountRecords.h"
 #include "app/save/CloudSaveKeys.h"
 #include "app/save/SaveSlot.h"
@@ -219,6 +220,7 @@ private:
     CloudAccountFlows accounts_;
     CloudUploader uploader_;
     CloudLoader loader_;
-    bool duplicate_ = false;
+    // Lost when a second bridge woke beside the first: it then does nothing.
+    InstanceClaim claim_;
     engine::Subscription signedInHook_, signedOutHook_, expiredHook_;
 };
