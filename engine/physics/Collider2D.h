@@ -89,6 +89,13 @@ public:
     // inside enters on the step after; a change is read at the next step.
     void SetPairsOnlyWith(GameObject* target, int layers = -1);
     GameObject* pairsOnlyWith() const { return onlyWith_.get(); }
+    // While *flag is true, the stays of this collider's contacts are not delivered to
+    // its own object's handlers (the other side hears them as ever). For a listener
+    // that ignores stays in some state of its own (an enemy already attacking the
+    // wall it stands at): the promise is the caller's that none of its object's stay
+    // handlers acts then. The flag must stay valid while the collider is registered;
+    // registering again forgets it, and null turns it off.
+    void QuietStaysWhile(const bool* flag) { quietStaysWhile_ = flag; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -113,6 +120,7 @@ private:
     uint64_t stepSeen_ = 0;
     std::array<float, 5> shapeInputs_{};
     Rigidbody2D* cachedBody_ = nullptr;
+    const bool* quietStaysWhile_ = nullptr;
     // The next registered collider on the same object (GameObject keeps the first).
     Collider2D* nextOnObject_ = nullptr;
     int stepOnlyLayers_ = 0;

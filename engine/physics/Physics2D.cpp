@@ -1379,8 +1379,14 @@ struct PhysicsWorld {
             // A side that hears no stays is passed over while no handler or layer has
             // changed (asked again after the first side's calls, which may change them).
             const auto hears = [this](uint8_t bits) { return (bits & 2) || routesAtPairs != GameObject::TriggerRoutesVersion(); };
-            if (hears(ct.hearsA) && !SendTo<Kind::Stay>(contacts, index, true)) return;
-            if (hears(ct.hearsB) && !SendTo<Kind::Stay>(contacts, index, false)) return;
+            // A side whose listener has quieted its stays is passed by without a call; the
+            // contact is asked again first, as the other side's calls may have ended it
+            // (and its colliders are alive only while it stands).
+            const auto quiet = [&ct](const Collider2D* self) {
+                return !ct.ended && self->quietStaysWhile_ && *self->quietStaysWhile_;
+            };
+            if (hears(ct.hearsA) && !quiet(ct.a) && !SendTo<Kind::Stay>(contacts, index, true)) return;
+            if (hears(ct.hearsB) && !quiet(ct.b) && !SendTo<Kind::Stay>(contacts, index, false)) return;
         }
         for (size_t k = 0; k < collideBuf.size(); ++k)
             if (!Deliver<Kind::Collide>(collideBuf, k)) return;
@@ -1466,6 +1472,7 @@ void Physics2D::Register(Collider2D* c) {
     c->shapeKnown_ = false;
     c->stepSeen_ = 0;  // nothing it passed by before counts
     c->registeredAt_ = w.Epoch();
+    c->quietStaysWhile_ = nullptr;
     if (GameObject* g = c->gameObject()) {
         c->nextOnObject_ = g->registeredColliders_;
         g->registeredColliders_ = c;

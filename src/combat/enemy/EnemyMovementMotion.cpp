@@ -542,6 +542,9 @@ void EnemyBody::OnTriggerEnter2D(engine::Collider2D* other) {
         return;
     }
     if (!IsCastleCollider(other) || isPassiveEventEnemy) return;
+    // An attacking non-runner's stays do nothing (OnTriggerStay2D): the physics passes them by.
+    if (!isSuicideRunner)
+        if (auto* own = GetComponent<engine::Collider2D>()) own->QuietStaysWhile(&canAttack);
     if (isSpecialEnemy && ignoreCastleForGraceTime) return;
     if (isDead) return;
     if (isSuicideRunner) {

@@ -874,6 +874,111 @@ TEST_F(TriggerTest, WhatJoinedOrMovedInSinceTheLastStepEntersWhenAFilterLifts) {
     }
 }
 
+// A side that quiets its stays while its flag is up hears none then, while the
+// other side still does; the flag is read at each step, and registering again
+// forgets it.
+TEST_F(TriggerTest, AQuietedSideHearsNoStaysWhileItsFlagIsUp) {
+    Box("wall", {0, 0}, {2, 2}, true, false);
+    auto* walker = Circle("walker", {0, 0}, 0.5f, false, true);
+    bool attacking = false;
+    walker->QuietStaysWhile(&attacking);
+    Step();
+    Step();
+    EXPECT_EQ(Log(), (Lines{"wall>enter:walker", "walker>enter:wall", "wall>stay:walker", "walker>stay:wall"}));
+    Log().clear();
+    attacking = true;
+    Step();
+    EXPECT_EQ(Log(), (Lines{"wall>stay:walker"}));
+    Log().clear();
+    attacking = false;
+    Step();
+    EXPECT_EQ(Log(), (Lines{"wall>stay:walker", "walker>stay:wall"}));
+    Log().clear();
+    attacking = true;
+    walker->SetEnabled(false);
+    walker->SetEnabled(true);
+    Step();
+    Step();
+    EXPECT_EQ(Log(), (Lines{"wall>exit:walker", "walker>exit:wall", "wall>enter:walker", "walker>enter:wall",
+                            "wall>stay:walker", "walker>stay:wall"}));
+}
+
+// A listener that acts on stays only while it is not busy, logging the stays it acts
+// on; now and then it destroys the other side from inside a stay.
+class BusyLog : public engine::Behaviour<BusyLog> {
+public:
+    bool busy = false;
+    int staysHeard = 0;
+    void OnTriggerEnter2D(Collider2D* o) override { Add("enter", o); }
+    void OnTriggerStay2D(Collider2D* o) override {
+        ++staysHeard;
+        if (busy) return;
+        Add("stay", o);
+        if (Random::Range(0, 40) == 0) DestroyImmediate(o->gameObject());
+    }
+    void OnTriggerExit2D(Collider2D* o) override { Add("exit", o); }
+
+private:
+    void Add(const char* kind, Collider2D* o) {
+        TriggerLog::Lines().push_back(gameObject()->name() + ">" + kind + ":" + o->gameObject()->name());
+    }
+};
+
+// A crowd whose listeners go busy and idle at random, with and without quieting
+// their stays while busy: the same calls act in the same order, fewer are made.
+TEST_F(TriggerTest, QuietedStaysChangeNoCallThatActs) {
+    struct Run {
+        Lines log;
+        long heard = 0;
+    };
+    const auto run = [this](uint32_t seed, int walkers, bool quiet) {
+        Application::ResetForTests();
+        Log().clear();
+        Random::InitState(seed);
+        std::vector<Ref<GameObject>> crowd;
+        for (int i = 0; i < walkers; ++i) {
+            const Vector2 at{Random::Range(-4.0f, 4.0f), Random::Range(-4.0f, 4.0f)};
+            auto* g = Object("w" + std::to_string(i), at, false);
+            g->AddComponent<Rigidbody2D>()->velocity = {Random::Range(-2.0f, 2.0f), Random::Range(-2.0f, 2.0f)};
+            auto* c = g->AddComponent<CircleCollider2D>();
+            c->radius = Random::Range(0.3f, 0.8f);
+            c->isTrigger = i % 2 == 0;
+            auto* log = g->AddComponent<BusyLog>();
+            if (quiet) c->QuietStaysWhile(&log->busy);
+            crowd.push_back(g);
+        }
+        Box("wall", {0, 0}, {6, 6}, true, false)->gameObject()->AddComponent<BusyLog>();
+        Run r;
+        for (int s = 0; s < 80; ++s) {
+            for (const auto& g : crowd)
+                if (GameObject* o = g.get(); o && Random::Range(0, 4) == 0) {
+                    auto* log = o->GetComponent<BusyLog>();
+                    log->busy = !log->busy;
+                }
+            if (s == 30)  // switched off and on: the quiet is forgotten, as the listener would set it again
+                for (const auto& g : crowd)
+                    if (GameObject* o = g.get()) {
+                        o->SetActive(false);
+                        o->SetActive(true);
+                        if (quiet) o->GetComponent<Collider2D>()->QuietStaysWhile(&o->GetComponent<BusyLog>()->busy);
+                    }
+            Step();
+        }
+        for (const auto& g : crowd)
+            if (GameObject* o = g.get()) r.heard += o->GetComponent<BusyLog>()->staysHeard;
+        r.log = Log();
+        return r;
+    };
+    for (uint32_t seed : {3u, 17u})
+        for (int walkers : {8, 120}) {  // a world without a grid, and one with
+            const Run plain = run(seed, walkers, false);
+            const Run quiet = run(seed, walkers, true);
+            EXPECT_EQ(quiet.log, plain.log) << walkers << " walkers, seed " << seed;
+            EXPECT_LT(quiet.heard, plain.heard) << walkers << " walkers, seed " << seed;
+            EXPECT_GT(plain.log.size(), 100u);
+        }
+}
+
 class QueryTest : public vtest::PhysicsTest {
 protected:
     void SetUp() override {
