@@ -338,8 +338,10 @@ struct PhysicsWorld {
     // Counting sort of the contacts on their higher side's place.
     void RebuildByHigh() {
         const size_t n = order.size();
-        highIds.resize(n);
-        for (size_t r = 0; r < n; ++r) highIds[r] = static_cast<uint32_t>(proxies[order[r]].id);
+        // The step's sync left no holes, so the ids by place are orderIds: copied, as a
+        // query's sync during delivery may lay orderIds out again.
+        Room(highIds, n);
+        highIds.assign(orderIds.begin(), orderIds.end());
         Room(highStart, n + 1);
         highStart.assign(n + 1, 0);
         for (const Contact& ct : contacts) ++highStart[ct.hiRank + 1];
@@ -1054,15 +1056,24 @@ struct PhysicsWorld {
     // rest (a pair found both ways counts once).
     void MergeSteadyPairs(std::vector<Pair>& out) {
         if (steadyPairs.empty()) return;
-        pairScratch.clear();
-        size_t i = 0;
+        // Written through plain pointers into room made first: the merge runs over every
+        // standing pair of a piled crowd at each step.
+        const size_t most = out.size() + steadyPairs.size();
+        Room(pairScratch, most);
+        if (pairScratch.size() < most) pairScratch.resize(most);
+        Pair* to = pairScratch.data();
+        const Pair* from = out.data();
+        const Pair* const fromEnd = from + out.size();
+        const uint8_t* const standing = inSteady.data();
+        const uint32_t* const ranks = rankOf.data();
         for (const SteadyPair& sp : steadyPairs) {
-            if (!inSteady[sp.lo] || !inSteady[sp.hi]) continue;
-            while (i < out.size() && out[i].key < sp.key) pairScratch.push_back(out[i++]);
-            if (i < out.size() && out[i].key == sp.key) continue;
-            pairScratch.push_back({sp.key, sp.a, sp.b, rankOf[sp.lo], rankOf[sp.hi]});
+            if (!standing[sp.lo] || !standing[sp.hi]) continue;
+            while (from != fromEnd && from->key < sp.key) *to++ = *from++;
+            if (from != fromEnd && from->key == sp.key) continue;
+            *to++ = {sp.key, sp.a, sp.b, ranks[sp.lo], ranks[sp.hi]};
         }
-        pairScratch.insert(pairScratch.end(), out.begin() + static_cast<std::ptrdiff_t>(i), out.end());
+        while (from != fromEnd) *to++ = *from++;
+        pairScratch.resize(static_cast<size_t>(to - pairScratch.data()));
         out.swap(pairScratch);
     }
 
@@ -1322,10 +1333,11 @@ struct PhysicsWorld {
         FindSilentPairs();
         KeepStepShapes();
         FindSolidEnters();
+        // The three contact lists take turns (this step's, the last one's, the next one's)
+        // and keep their sizes, so making room below constructs next to nothing; nothing
+        // reads `contacts` until the merged list is swapped in.
         std::vector<Contact>& now = nowBuf;
-        now.clear();
         std::vector<Contact>& old = oldBuf;
-        old.clear();
         old.swap(contacts);
         if (!silent.empty()) {
             mergeScratch.clear();
@@ -1337,36 +1349,51 @@ struct PhysicsWorld {
         std::vector<Contact>& exits = exitBuf;
         exits.clear();
         enterIndices.clear();
-        stayIndices.clear();
-        size_t i = 0, j = 0;
-        while (i < old.size() || j < pairs.size()) {
-            if (i < old.size() && old[i].ended) {
-                ++i;
+        // The kept and new contacts and the stays' places are written through plain
+        // pointers into room made first (each takes one of the pairs): a piled crowd
+        // keeps hundreds every step.
+        const size_t most = pairs.size();
+        Room(now, most);
+        if (now.size() < most) now.resize(most);
+        Room(stayIndices, most);
+        if (stayIndices.size() < most) stayIndices.resize(most);
+        Contact* const nowStart = now.data();
+        Contact* to = nowStart;
+        uint32_t* stays = stayIndices.data();
+        Contact* o = old.data();
+        Contact* const oldEnd = o + old.size();
+        const Pair* p = pairs.data();
+        const Pair* const pairsEnd = p + pairs.size();
+        while (o != oldEnd || p != pairsEnd) {
+            if (o != oldEnd && o->ended) {
+                ++o;
                 continue;
             }
-            if (j == pairs.size() || (i < old.size() && old[i].key < pairs[j].key)) {
-                Contact& gone = exits.emplace_back(std::move(old[i++]));
+            if (p == pairsEnd || (o != oldEnd && o->key < p->key)) {
+                Contact& gone = exits.emplace_back(*o++);
                 if (routesMoved) gone.hearsA = gone.hearsB = kHearsAll;
-            } else if (i == old.size() || pairs[j].key < old[i].key) {
-                const Pair& p = pairs[j++];
-                enterIndices.push_back(static_cast<uint32_t>(now.size()));
-                Contact& added = now.emplace_back(Contact{p.key, p.a, p.b});
-                SetHears(added, p);
-                added.hiRank = p.hiRank;
+            } else if (o == oldEnd || p->key < o->key) {
+                enterIndices.push_back(static_cast<uint32_t>(to - nowStart));
+                *to = Contact{p->key, p->a, p->b};
+                SetHears(*to, *p);
+                to->hiRank = p->hiRank;
+                ++to;
+                ++p;
             } else {
                 // What a kept contact's sides hear was worked out at the last step's
                 // pairing, and holds while no handler, trigger layer or layer changed.
-                Contact& kept = old[i++];
-                if (routesMoved) SetHears(kept, pairs[j]);
-                kept.hiRank = pairs[j].hiRank;
-                ++j;
-                stayIndices.push_back(static_cast<uint32_t>(now.size()));
-                now.push_back(std::move(kept));
+                *to = *o++;
+                if (routesMoved) SetHears(*to, *p);
+                to->hiRank = p->hiRank;
+                *stays++ = static_cast<uint32_t>(to - nowStart);
+                ++to;
+                ++p;
             }
         }
+        now.resize(static_cast<size_t>(to - nowStart));
+        stayIndices.resize(static_cast<size_t>(stays - stayIndices.data()));
         contacts.swap(now);
         endedContacts = 0;
-        old.clear();
         RebuildByHigh();
         for (size_t k = 0; k < exits.size(); ++k)
             if (!Deliver<Kind::Exit>(exits, k)) return;
