@@ -234,7 +234,7 @@ bool CloudPrefsBridgeBody::IsCloudSaveReady() const {
 void CloudPrefsBridgeBody::UnfreezeBootIfActive() { loader_.UnfreezeBootIfActive(*this); }
 
 int CloudPrefsBridgeBody::AutoFlushPeriodMs() const {
-    const double ms = static_cast<double>(ppFlushIntervalSeconds) * 1000.0;
+    const double ms = static_cast<double>(Tuning().ppFlushIntervalSeconds) * 1000.0;
     return ms < 2 ? 2 : ms > 86400000 ? 86400000 : static_cast<int>(ms);
 }
 
@@ -458,7 +458,7 @@ void CloudPrefsBridgeBody::DrainMainThreadQueue() {
 }
 
 void CloudPrefsBridgeBody::Log(const std::string& text) const {
-    if (verboseLogs) engine::Log::Info(text);
+    if (Tuning().verboseLogs) engine::Log::Info(text);
 }
 
 // --- lifecycle ---------------------------------------------------------------------
@@ -503,7 +503,7 @@ void CloudPrefsBridgeBody::Update() { DrainMainThreadQueue(); }
 
 void CloudPrefsBridgeBody::OnApplicationPause(bool paused) {
     PP::Save();
-    if (!IsCloudSaveOptedIn() || !flushOnPause || !ServicesClient::Instance) return;
+    if (!IsCloudSaveOptedIn() || !Tuning().flushOnPause || !ServicesClient::Instance) return;
     if (paused) {
         if (accounts_.Linking()) {
             Log("[cloudsave] pause: skip flush (linking)");
@@ -541,7 +541,7 @@ void CloudPrefsBridgeBody::OnApplicationQuit() {
             if (!*upload) *upload = FlushPPToCloudAsync("quit");
             return !(*upload)->IsCompleted();
         },
-        quitUploadSeconds);
+        Tuning().quitUploadSeconds);
 }
 
 void CloudPrefsBridgeBody::OnDisable() { StopAutoFlushLoop(); }

@@ -24,8 +24,7 @@
 #include "services/CloudPrefsBridgeTuning.h"
 
 class CloudPrefsBridge : public engine::Component,
-                         public SingletonSlot<CloudPrefsBridge>,
-                         protected CloudPrefsBridgeTuning {
+                         public SingletonSlot<CloudPrefsBridge> {
 public:
     // The build switch: on (paused) unless the settings file's "cloud_save" is "on". Read at
     // its first use and fixed for the run; tests override it, and an engine reset clears that.
@@ -66,14 +65,15 @@ public:
     virtual engine::Task<bool> ManualCloudSave() = 0;
 
     // --- the settings as a whole ---
-    const CloudPrefsBridgeTuning& Tuning() const { return *this; }
-    void SetTuning(const CloudPrefsBridgeTuning& tuning) { static_cast<CloudPrefsBridgeTuning&>(*this) = tuning; }
+    const CloudPrefsBridgeTuning& Tuning() const { return tuning_; }
+    void SetTuning(const CloudPrefsBridgeTuning& tuning) { tuning_ = tuning; }
 
 protected:
     CloudPrefsBridge() = default;
     // A copy carries the settings; its events start empty.
-    CloudPrefsBridge(const CloudPrefsBridge& other) : engine::Component(other), CloudPrefsBridgeTuning(other) {}
+    CloudPrefsBridge(const CloudPrefsBridge& other) : engine::Component(other), tuning_(other.tuning_) {}
 
 private:
+    CloudPrefsBridgeTuning tuning_;
     engine::Event<> stateChanged_, cloudSnapshotApplied_;
 };

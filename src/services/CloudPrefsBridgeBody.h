@@ -115,7 +115,7 @@ public:
     void HookAuthEvents() override;
     // Whether a save key is synchronised; PP::ApplySnapshot asks it which local keys a
     // downloaded snapshot may remove.
-    bool IsKeyCloudManaged(std::string_view key) const { return CloudSaveFormat::ShouldSyncKey(*this, key); }
+    bool IsKeyCloudManaged(std::string_view key) const { return CloudSaveFormat::ShouldSyncKey(Tuning(), key); }
     void DisableCloudSaveForLocalPlay();
 
     // --- connect, load and apply (the part CloudLoader) -----------------------------------
