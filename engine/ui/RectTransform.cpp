@@ -63,13 +63,16 @@ void Take(T*& slot, Component* c, std::ptrdiff_t offset) {
 
 }  // namespace
 
+RectTransform::RectTransform() : boxStamp_(++boxCounter_) {}
+
 RectTransform::RectTransform(const RectTransform& o)
     : Cloneable(o),
       anchorMin(this, o.anchorMin),
       anchorMax(this, o.anchorMax),
       pivot(this, o.pivot),
       anchoredPosition(this, o.anchoredPosition),
-      sizeDelta(this, o.sizeDelta) {}
+      sizeDelta(this, o.sizeDelta),
+      boxStamp_(++boxCounter_) {}
 
 void RectTransform::Awake() { UiLayout::WatchTransformOf(this); }
 

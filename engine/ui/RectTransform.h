@@ -60,7 +60,7 @@ enum class RectAxis { Horizontal = 0, Vertical = 1 };
 
 class RectTransform final : public Cloneable<RectTransform> {
 public:
-    RectTransform() = default;
+    RectTransform();
     RectTransform(const RectTransform& other);
 
     // Writing one marks the widget for the next layout pass (LayoutInput.h).
@@ -133,6 +133,12 @@ public:
     // Moves whenever a layout pass lays out any part of the tree this box tops
     // (read on the top box: TopRect()); draw lists kept per canvas compare it.
     uint64_t treeLayoutVersion() const { return treeVersion_; }
+    // Each new box and each write that changes one of its five settings takes the next
+    // value of one counter, so the largest stamp up a chain of boxes is new after any
+    // such change on it. With the transforms' WorldChangeStamp (scale, turn, parent) it
+    // tells a reader that keeps a box's place on screen, between layout passes and in
+    // headless steps, that nothing it was worked out from moved.
+    uint64_t boxStamp() const { return boxStamp_; }
 
     void Awake() override;
     void OnEnable() override;
@@ -140,6 +146,7 @@ public:
 
 private:
     friend class UiLayout;
+    friend void detail::LayoutInputChanged(const Component* owner);
     // Box and pivot position given the parent's box.
     Rect RectWithin(Rect parent) const;
     Vector2 PivotWithin(Rect parent) const;
@@ -161,6 +168,8 @@ private:
     bool wrotePosition_ = false;
     Vector3 writtenPosition_{};
     Vector2 writtenAnchored_{};  // anchoredPosition when writtenPosition_ was written
+    uint64_t boxStamp_ = 0;
+    static inline uint64_t boxCounter_ = 0;
 };
 
 }  // namespace engine

@@ -239,9 +239,11 @@ bool UiLayout::HasPendingMarksFor(const Canvas& canvas) {
 
 void detail::LayoutInputChanged(const Component* owner) {
     if (!owner || !owner->gameObject()) return;  // still being built: its enabling marks it
-    if (typeid(*owner) == typeid(RectTransform))
-        UiLayout::MarkChanged(const_cast<RectTransform*>(static_cast<const RectTransform*>(owner)));
-    else
+    if (typeid(*owner) == typeid(RectTransform)) {
+        auto* rt = const_cast<RectTransform*>(static_cast<const RectTransform*>(owner));
+        rt->boxStamp_ = ++RectTransform::boxCounter_;
+        UiLayout::MarkChanged(rt);
+    } else
         UiLayout::MarkChanged(owner->gameObject());
 }
 

@@ -10,6 +10,8 @@
 
 namespace engine {
 class Camera;
+class Canvas;
+class CanvasScaler;
 class RectTransform;
 }
 
@@ -40,6 +42,40 @@ private:
     };
     bool ReadInputs(const engine::RectTransform& widget, const engine::Camera& camera, Inputs& out) const;
     Inputs inputs_, scratch_;
+    // What the kept answer was worked out from, by change stamps where they keep one (the
+    // boxes' settings, the transforms up the chain, the camera's place) and as it stands
+    // otherwise: while all of it holds, so do the inputs above, and a steady frame reads a
+    // few numbers instead of the whole chain.
+    struct Scale {  // the top scaler's settings, or the canvas's own answer
+        const engine::CanvasScaler* scaler = nullptr;
+        bool on = false;
+        uint32_t mode = 0, matchMode = 0, constant = 0, referenceX = 0, referenceY = 0, match = 0, canvas = 0;
+        bool operator==(const Scale&) const = default;
+    };
+    struct Stamps {
+        bool valid = false;
+        int widget = 0;
+        size_t levels = 0;
+        std::array<engine::Ref<engine::RectTransform>, kMaxLevels> chain;
+        uint64_t boxes = 0, moves = 0;
+        // The top's parts: while both live on the top they are its parts still (a component
+        // added comes after them); otherwise the parts are asked.
+        engine::Ref<engine::Canvas> canvasRef;
+        engine::Ref<engine::CanvasScaler> scalerRef;
+        const engine::Canvas* canvas = nullptr;
+        const engine::CanvasScaler* scaler = nullptr;
+        uint32_t mode = 0;
+        Scale scale;
+        uint32_t screenX = 0, screenY = 0;
+        const engine::Camera* camera = nullptr;
+        uint64_t cameraMoves = 0;
+        uint32_t ortho = 0;
+    };
+    static Scale ScaleOf(const engine::RectTransform& widget, const engine::RectTransform& top,
+                         const engine::Canvas* canvas, const engine::CanvasScaler* scaler);
+    void RecordStamps(const engine::RectTransform& widget, const engine::Camera& camera);
+    bool StampsHold(const engine::RectTransform& widget, const engine::Camera& camera) const;
+    Stamps stamps_;
     bool placed_ = false;  // the kept answer moves the vessel
     engine::Vector3 place_{};
 };

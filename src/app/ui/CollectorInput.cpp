@@ -45,14 +45,18 @@ void CollectorInput::Update() {
         }
         return;
     }
+    // With the button neither pressed, let go nor held in a drag nothing changes, whatever
+    // lies under the pointer: most frames look no further.
+    const bool down = engine::Input::GetMouseButtonDown(0), up = engine::Input::GetMouseButtonUp(0);
+    if (!down && !up && !(isDragging && engine::Input::GetMouseButton(0))) return;
     if (engine::EventSystem::IsPointerOverUI()) {
-        if (engine::Input::GetMouseButtonDown(0) || engine::Input::GetMouseButtonUp(0)) isDragging = false;
+        if (down || up) isDragging = false;
         return;
     }
-    if (engine::Input::GetMouseButtonDown(0)) {
+    if (down) {
         isDragging = true;
         CollectAtScreen(engine::Input::mousePosition());
-    } else if (engine::Input::GetMouseButtonUp(0)) {
+    } else if (up) {
         isDragging = false;
     } else if (isDragging && engine::Input::GetMouseButton(0)) {
         CollectAtScreen(engine::Input::mousePosition());

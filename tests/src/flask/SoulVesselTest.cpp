@@ -85,6 +85,16 @@ TEST_F(SoulVesselTest, FollowsEveryChangeBehindTheWidgetsPlace) {
          }},
         {"canvas scale's reference changed under the object",
          [](SoulVesselTest& t) { t.canvas->GetComponent<engine::CanvasScaler>()->referenceResolution = {500, 400}; }},
+        // A box where there was none above the top: the chain grows past the canvas.
+        {"the object above the canvas given a box",
+         [](SoulVesselTest& t) {
+             auto* root = t.canvas->transform().parent()->gameObject()->AddComponent<engine::RectTransform>();
+             root->sizeDelta = {900, 700};
+         }},
+        {"that box gone again",
+         [](SoulVesselTest& t) {
+             engine::DestroyImmediate(t.canvas->transform().parent()->gameObject()->GetComponent<engine::RectTransform>());
+         }},
         {"camera moved", [](SoulVesselTest& t) { t.cam->transform().SetPosition({-3, 4, 0}); }},
         {"camera zoomed", [](SoulVesselTest& t) { t.cam->orthographicSize = 9; }},
         // A chain one box shorter, then longer again: the readings differ in length.
