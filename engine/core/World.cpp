@@ -225,6 +225,12 @@ void World::ComponentAdded(Component* c) {
     if (c->enabled_ && !c->onEnableCalled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy()) EnableComponent(c);
 }
 
+namespace {
+bool ReachesFixed(Component* c);
+bool ReachesUpdate(Component* c);
+bool ReachesLate(Component* c);
+}  // namespace
+
 void World::EnableComponent(Component* c) {
     if (c->onEnableCalled_) return;
     c->onEnableCalled_ = true;
@@ -233,11 +239,14 @@ void World::EnableComponent(Component* c) {
     const unsigned phases = c->Phases();
     c->enabledSlot_ = enabledComponents_.size();
     enabledComponents_.push_back(c);
-    if (phases & Component::kFixedUpdatePhase) Join(lists_[kFixedList], c, false, &Component::FixedUpdate);
+    // Component's own empty phases are called nowhere (leaving a list never joined finds
+    // nothing to do).
+    if ((phases & Component::kFixedUpdatePhase) && ReachesFixed(c))
+        Join(lists_[kFixedList], c, false, &Component::FixedUpdate);
     const unsigned shownOnly = phases & c->ShownOnlyPhases();
-    if (phases & Component::kUpdatePhase)
+    if ((phases & Component::kUpdatePhase) && ReachesUpdate(c))
         Join(lists_[kUpdateList], c, shownOnly & Component::kUpdatePhase, &Component::Update);
-    if (phases & Component::kLateUpdatePhase)
+    if ((phases & Component::kLateUpdatePhase) && ReachesLate(c))
         Join(lists_[kLateList], c, shownOnly & Component::kLateUpdatePhase, &Component::LateUpdate);
     c->SetRegistered(true);
     if (!c->started_) pendingStart_.push_back(c);
@@ -278,9 +287,22 @@ namespace {
 void (*Bind(Component* c, void (Component::*method)()))(Component*) {
     return method ? (void (*)(Component*))(c->*method) : nullptr;
 }
+// Whether a member's class reaches past Component's own empty phase: a class whose phases
+// are not known (one derived from a Behaviour without its own) is counted in every list,
+// though most such classes do nothing in some.
+bool ReachesFixed(Component* c) {
+    return Bind(c, &Component::FixedUpdate) != (void (*)(Component*))(&Component::FixedUpdate);
+}
+bool ReachesUpdate(Component* c) { return Bind(c, &Component::Update) != (void (*)(Component*))(&Component::Update); }
+bool ReachesLate(Component* c) {
+    return Bind(c, &Component::LateUpdate) != (void (*)(Component*))(&Component::LateUpdate);
+}
 #pragma GCC diagnostic pop
 #else
 void (*Bind(Component*, void (Component::*)()))(Component*) { return nullptr; }
+bool ReachesFixed(Component*) { return true; }
+bool ReachesUpdate(Component*) { return true; }
+bool ReachesLate(Component*) { return true; }
 #endif
 }  // namespace
 

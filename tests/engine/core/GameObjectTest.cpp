@@ -471,6 +471,33 @@ TEST_F(LifecycleTest, EachPhaseCallsOnlyTheClassesThatOverrideIt) {
     EXPECT_EQ(gLog, (std::vector<std::string>{"late addition", "hidden", "update"}));
 }
 
+namespace {
+// Derived from a Behaviour without a copy of their own, so counted in every phase.
+struct FixedBase : Behaviour<FixedBase> {
+    void FixedUpdate() override { gLog.push_back("fixed base"); }
+};
+struct UpdatesToo : FixedBase {
+    void Update() override { gLog.push_back("updates too"); }
+};
+struct Grandchild : UpdatesToo {};
+struct LateToo : Quiet {
+    void LateUpdate() override { gLog.push_back("late too"); }
+};
+}  // namespace
+
+// Each phase calls the override a member reaches, however far up its classes, whatever
+// phases its class is counted in.
+TEST_F(LifecycleTest, ADerivedMemberIsCalledInEachPhaseItHasAnOverrideFor) {
+    auto* g = GameObject::Create("g");
+    g->AddComponent<Grandchild>();
+    g->AddComponent<LateToo>();
+    g->AddComponent<FixedBase>();
+    Frame();  // starts them
+    gLog.clear();
+    Frame(0.02f);  // one fixed step
+    EXPECT_EQ(gLog, (std::vector<std::string>{"fixed base", "fixed base", "updates too", "late too"}));
+}
+
 TEST_F(LifecycleTest, ComponentEnabledDuringAPhaseJoinsFromTheNextInItsOrder) {
     struct Marker : Behaviour<Marker> {
         std::string id;
