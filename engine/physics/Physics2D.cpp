@@ -198,6 +198,15 @@ struct PhysicsWorld {
     std::vector<uint32_t> enterIndices, stayIndices;
     // Bumped by a reset: a delivery in progress stops touching anything.
     static inline uint64_t generation = 0;
+    // The enter being delivered (the contact in contacts and the side hearing it), for
+    // Physics2D::QuietStaysOfThisEnter; saved and put back around each call, as
+    // handlers nest deliveries.
+    struct Entering {
+        uint32_t index = 0;
+        bool sideA = false;
+        bool active = false;
+    };
+    Entering entering;
     std::vector<Rigidbody2D*> bodyScratch;
     // Handler targets of the deliveries in progress (they nest through Unregister),
     // and the contacts an unregister is ending.
@@ -561,6 +570,9 @@ struct PhysicsWorld {
                 p.heardAny = p.heard[0] | p.heard[1] | p.heard[2];
             }
             if (only) filtered.push_back(i);
+            // Only a proxy with a filter at the last kept step can have lifted one (the
+            // filter then is one of these two): the rest of the crowd is passed at once.
+            if ((p.onlyId | p.snapOnlyId) == 0 && !readAllEachSync) continue;
             if (const int was = SnapOnlyId(p);
                 was != 0 && SeenAtSnapshot(p) && !(only && p.onlyId == was && p.onlyLayers == SnapOnlyLayers(p)))
                 lifted.push_back(i);
@@ -749,12 +761,29 @@ struct PhysicsWorld {
         }
     }
 
+    // Whether the settings the kept shape was derived from still stand, bitwise as
+    // SameBits: circles and boxes compare their own fields (the rest of their key is
+    // zeros), without building the key.
+    static bool InputsHold(const Collider2D& c, uint8_t kind) {
+        const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+        const std::array<float, 5>& k = c.shapeInputs_;
+        const uint32_t offset = (bits(c.offset.x) ^ bits(k[0])) | (bits(c.offset.y) ^ bits(k[1]));
+        switch (kind) {
+            case kCircleShape: return (offset | (bits(static_cast<const CircleCollider2D&>(c).radius) ^ bits(k[2]))) == 0;
+            case kBoxShape: {
+                const Vector2 size = static_cast<const BoxCollider2D&>(c).size;
+                return (offset | (bits(size.x) ^ bits(k[2])) | (bits(size.y) ^ bits(k[3]))) == 0;
+            }
+            default: return SameBits(KeyInputs(c, kind), k);
+        }
+    }
+
     // The collider's world shape, derived again only when its transform (or a
     // parent) or its own settings changed since. Returns whether it was.
     static bool RefreshShape(Collider2D& c, uint8_t kind = kOtherShape) {
         const uint64_t stamp = c.gameObject()->transform().WorldChangeStamp();
+        if (c.shapeKnown_ && stamp == c.shapeStamp_ && InputsHold(c, kind)) return false;
         const std::array<float, 5> inputs = KeyInputs(c, kind);
-        if (c.shapeKnown_ && stamp == c.shapeStamp_ && SameBits(inputs, c.shapeInputs_)) return false;
         c.shape_ = c.WorldShape();
         c.shapeBox_ = c.shape_.Bounds();
         c.shapeStamp_ = stamp;
@@ -1093,6 +1122,21 @@ struct PhysicsWorld {
         }
     }
 
+    // Call, with an enter noted as the one being delivered while its handler runs.
+    template <Kind kind>
+    void CallNoting(std::vector<Contact>& list, size_t index, bool sideA, Component* comp, Collider2D* other) {
+        if constexpr (kind != Kind::Enter) {
+            Call<kind>(comp, other);
+        } else {
+            const uint64_t gen = generation;
+            const Entering outer = entering;
+            // Enters are delivered from `contacts` alone.
+            entering = {static_cast<uint32_t>(index), sideA, &list == &contacts};
+            Call<kind>(comp, other);
+            if (generation == gen) entering = outer;
+        }
+    }
+
     // Calls the enabled components of one side's object about the other side.
     // The contact is (*list)[index]: a live one in contacts for enter and stay,
     // an exit waiting in exitBuf or endedStack. It is read again after every
@@ -1163,7 +1207,7 @@ struct PhysicsWorld {
             // Nothing has run since the checks above: the contact stands and the
             // object has lost no component.
             if (first->IsDestroyed() || !first->enabled()) return true;
-            Call<kind>(first, other);
+            CallNoting<kind>(list, index, sideA, first, other);
             return generation == gen;
         }
         const uint32_t removals = g->componentRemovals();
@@ -1177,7 +1221,7 @@ struct PhysicsWorld {
                 if (!present) continue;
             }
             if (c->IsDestroyed() || !c->enabled()) continue;
-            Call<kind>(c, other);
+            CallNoting<kind>(list, index, sideA, c, other);
             if (generation != gen) return false;
         }
         targetStack.resize(base);
@@ -1612,6 +1656,13 @@ void Physics2D::Simulate(float dt) {
     ++w.simulating;
     w.Step(dt);
     --w.simulating;
+}
+
+void Physics2D::QuietStaysOfThisEnter() {
+    auto& w = W();
+    if (!w.entering.active || w.entering.index >= w.contacts.size()) return;
+    PhysicsWorld::Contact& ct = w.contacts[w.entering.index];
+    (w.entering.sideA ? ct.hearsA : ct.hearsB) &= static_cast<uint8_t>(~PhysicsWorld::HearsBit(PhysicsWorld::Kind::Stay));
 }
 
 void Physics2D::SyncTransforms() { W().Sync(); }

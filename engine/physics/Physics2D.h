@@ -63,6 +63,12 @@ public:
     // The frame loop calls it after FixedUpdate while autoSimulation is on.
     static void Simulate(float deltaSeconds);
     static void SyncTransforms();
+    // From inside an OnTriggerEnter2D: the object hearing that enter hears no stays of
+    // the contact (the other side still does). For a listener whose stays never act on
+    // that other collider; the promise is the caller's. Elsewhere it does nothing. A
+    // change of any handlers or layers may deliver them again, which such a listener
+    // ignores as ever.
+    static void QuietStaysOfThisEnter();
     static bool autoSimulation();
     static void SetAutoSimulation(bool on);
     static bool autoSyncTransforms();

@@ -19,6 +19,7 @@
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "eternal/EternalRunModifierService.h"
@@ -531,14 +532,17 @@ bool EnemyBody::IsCastleCollider(engine::Collider2D* other) const {
 void EnemyBody::OnTriggerEnter2D(engine::Collider2D* other) {
     if (!other || !other->gameObject()) return;
     const std::string& tag = other->gameObject()->tag();
+    // A sorting zone's stays do nothing (OnTriggerStay2D): the physics passes them by.
     if (tag == "FrontCollider") {
         ++frontColliderCount;
         SetSortingLayer("LayerFrontCollider");
+        engine::Physics2D::QuietStaysOfThisEnter();
         return;
     }
     if (tag == "BackCollider") {
         ++backColliderCount;
         if (frontColliderCount == 0) SetSortingLayer("LayerBackCollider");
+        engine::Physics2D::QuietStaysOfThisEnter();
         return;
     }
     if (!IsCastleCollider(other) || isPassiveEventEnemy) return;

@@ -979,6 +979,96 @@ TEST_F(TriggerTest, QuietedStaysChangeNoCallThatActs) {
         }
 }
 
+// A listener that ignores the stays of zones ("z..."), quieting them at the enter when
+// asked; entering a zone now and then destroys another walker first, so the quiet is
+// asked for after a delivery nested inside the enter.
+class ZoneLog : public engine::Behaviour<ZoneLog> {
+public:
+    static inline bool quiet = false;
+    static inline long staysHeard = 0;
+    static inline std::vector<Ref<GameObject>>* victims = nullptr;
+    void OnTriggerEnter2D(Collider2D* o) override {
+        Add("enter", o);
+        if (!IsZone(o)) return;
+        if (victims && Random::Range(0, 6) == 0)
+            for (auto& v : *victims)
+                if (GameObject* g = v.get(); g && g != gameObject()) {
+                    DestroyImmediate(g);
+                    break;
+                }
+        if (quiet) Physics2D::QuietStaysOfThisEnter();
+    }
+    void OnTriggerStay2D(Collider2D* o) override {
+        ++staysHeard;
+        if (!IsZone(o)) Add("stay", o);
+    }
+    void OnTriggerExit2D(Collider2D* o) override { Add("exit", o); }
+
+private:
+    static bool IsZone(Collider2D* o) { return o->gameObject()->name()[0] == 'z'; }
+    void Add(const char* kind, Collider2D* o) {
+        TriggerLog::Lines().push_back(gameObject()->name() + ">" + kind + ":" + o->gameObject()->name());
+    }
+};
+
+// Walkers crossing zones and each other, with and without quieting the zones' stays at
+// their enters: the same calls that act, in the same order, and fewer made; the zones
+// still hear their stays. Asked outside an enter, the quiet does nothing.
+TEST_F(TriggerTest, StaysQuietedAtTheirEnterChangeNoCallThatActs) {
+    {
+        // The last enter of a step, between steps, is no enter being delivered.
+        Circle("a", {0, 0}, 0.5f, true, true);
+        Circle("b", {0.5f, 0}, 0.5f, true, true);
+        Step();
+        Physics2D::QuietStaysOfThisEnter();
+        Log().clear();
+        Step();
+        EXPECT_EQ(Log(), (Lines{"a>stay:b", "b>stay:a"}));
+    }
+    struct Run {
+        Lines log;
+        long heard = 0;
+    };
+    const auto run = [this](uint32_t seed, int walkers, bool quiet) {
+        Application::ResetForTests();
+        Log().clear();
+        Random::InitState(seed);
+        ZoneLog::quiet = quiet;
+        ZoneLog::staysHeard = 0;
+        std::vector<Ref<GameObject>> crowd;
+        ZoneLog::victims = &crowd;
+        for (int z = 0; z < 3; ++z) Box("z" + std::to_string(z), {-4.0f + 4.0f * static_cast<float>(z), 0}, {3, 8}, true, false);
+        for (int i = 0; i < walkers; ++i) {
+            auto* g = Object("w" + std::to_string(i), {Random::Range(-7.0f, 7.0f), Random::Range(-4.0f, 4.0f)}, false);
+            g->AddComponent<Rigidbody2D>()->velocity = {Random::Range(-4.0f, 4.0f), Random::Range(-1.0f, 1.0f)};
+            auto* c = g->AddComponent<CircleCollider2D>();
+            c->radius = Random::Range(0.2f, 0.6f);
+            c->isTrigger = i % 2 == 0;
+            g->AddComponent<ZoneLog>();
+            crowd.push_back(g);
+        }
+        Run r;
+        for (int s = 0; s < 80; ++s) {
+            Physics2D::QuietStaysOfThisEnter();  // no enter being delivered: nothing happens
+            Step();
+        }
+        ZoneLog::victims = nullptr;
+        r.heard = ZoneLog::staysHeard;
+        r.log = Log();
+        return r;
+    };
+    for (uint32_t seed : {4u, 9u})
+        for (int walkers : {6, 100}) {  // a world without a grid, and one with
+            const Run plain = run(seed, walkers, false);
+            const Run quiet = run(seed, walkers, true);
+            EXPECT_EQ(quiet.log, plain.log) << walkers << " walkers, seed " << seed;
+            EXPECT_LT(quiet.heard, plain.heard) << walkers << " walkers, seed " << seed;
+            const auto zoneStays = std::count_if(quiet.log.begin(), quiet.log.end(),
+                                                 [](const std::string& l) { return l.rfind("z", 0) == 0 && l.find(">stay:") != std::string::npos; });
+            EXPECT_GT(zoneStays, 10) << walkers << " walkers, seed " << seed;
+        }
+}
+
 class QueryTest : public vtest::PhysicsTest {
 protected:
     void SetUp() override {
