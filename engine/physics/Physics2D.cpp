@@ -144,6 +144,7 @@ struct PhysicsWorld {
     // usual scene holds a handful, and the grid's buckets cost more than the pairs.
     static constexpr size_t kGridFrom = 24;
     bool gridless = false;
+    std::vector<Aabb> smallBoxes = std::vector<Aabb>(kGridFrom);  // the gridless step's boxes, by place
 
     // Proxies sit in fixed slots: a collider keeps its slot (Collider2D::proxyIndex_)
     // from the sync that merged it in until the sync after it left, so colliders
@@ -1028,12 +1029,19 @@ struct PhysicsWorld {
     void FindPairs(std::vector<Pair>& out) {
         PreparePairBits();
         if (gridless) {
-            // The boxes first: most pairs of a small field are apart.
-            for (size_t r = 0; r < order.size(); ++r) {
-                const Proxy& a = proxies[order[r]];
-                for (size_t q = r + 1; q < order.size(); ++q) {
-                    const Proxy& b = proxies[order[q]];
-                    if (a.box.Overlaps(b.box) && PairQualifies(a, b) && !FilteredOut(a, b))
+            // The boxes first, copied side by side: most pairs of a small field are apart,
+            // and each is passed by without reaching its proxies.
+            const size_t n = order.size();
+            smallBoxes.resize(n);
+            Aabb* const boxes = smallBoxes.data();
+            for (size_t r = 0; r < n; ++r) boxes[r] = proxies[order[r]].box;
+            for (size_t r = 0; r < n; ++r) {
+                const Aabb a = boxes[r];
+                for (size_t q = r + 1; q < n; ++q) {
+                    if (!a.Overlaps(boxes[q])) continue;
+                    const Proxy& pa = proxies[order[r]];
+                    const Proxy& pb = proxies[order[q]];
+                    if (PairQualifies(pa, pb) && !FilteredOut(pa, pb))
                         AddPair(static_cast<int>(order[r]), static_cast<int>(order[q]), out);
                 }
             }
