@@ -241,7 +241,11 @@ void Arrow::DetachTrail() {
     trailGO.reset();
     trailFader.reset();
     if (!trail) return;
-    trail->transform().SetParent(nullptr, true);
+    // Straight under the pools, where it stays as it fades: its return is then only the
+    // switch-off, not a second move. (World position, turn and scale stay as they are.)
+    PoolManager* pools = PoolManager::Instance;
+    const bool home = pools && !PoolManager::IsShuttingDown && pools->gameObject()->activeInHierarchy();
+    trail->transform().SetParent(home ? &pools->transform() : nullptr, true);
     if (fader) fader->BeginFadeAndReturn(-1.0f);
 }
 

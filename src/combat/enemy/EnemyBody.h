@@ -327,6 +327,7 @@ public:
     void SetAnimatorSpeed(float speed);
     // Without an animator an enemy does not count as dead, nor as attacking.
     bool AnimatorIsDead() const;
+    bool AnimatorIsDead(const engine::Animator& animator) const;
     bool AnimatorCanAttack() const;
     void SetAnimatorIsDead(bool value);
     void SetAnimatorCanAttack(bool value);
@@ -579,6 +580,7 @@ private:
     void UpdateEliteRage();
     void SetWalkAnimatorSpeed(bool withCrowdPressure);
     void SetStandingAnimatorSpeed();
+    void SetStandingAnimatorSpeed(engine::Animator* animator);
     void FaceTowardsCastleOnSpawn();
     void PlaySpawnSoundThrottled();
     void UpdateDrawOrder();
@@ -586,7 +588,7 @@ private:
     engine::Vector3 CastlePosition() const;
     bool IsCastleCollider(engine::Collider2D* other) const;
     static MeleeReachKey MeleeReachKeyOf(const engine::Collider2D& own, const engine::Collider2D& castle, float reach);
-    static bool SameMeleeReachKey(const MeleeReachKey& a, const MeleeReachKey& b);
+    bool MeleeReachKeyHolds(const engine::Collider2D& own, const engine::Collider2D& castle, float reach) const;
     static engine::Collider2D* FirstCollider(const engine::GameObject* object, KeptCollider& kept);
 
     engine::BigDouble _baseMaxHealth = 5, _baseBossHealth = 50, _baseEliteHealth = 20, _baseEventHealth = 20,

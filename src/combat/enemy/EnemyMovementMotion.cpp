@@ -191,7 +191,9 @@ void EnemyBody::PhysicsStep(float dt) {
         }
         return;
     }
-    if (AnimatorIsDead()) {
+    // The animator, found once for the step's reads and writes below.
+    engine::Animator* animator = Anim();
+    if (animator && AnimatorIsDead(*animator)) {
         SetVelocity({});
         return;
     }
@@ -205,7 +207,7 @@ void EnemyBody::PhysicsStep(float dt) {
             MeleeRule();
         } else {
             SetVelocity({});
-            if (!isElite) SetStandingAnimatorSpeed();
+            if (!isElite) SetStandingAnimatorSpeed(animator);
             AttackIfDue();
         }
         if (isElite) UpdateEliteRage();
@@ -258,21 +260,29 @@ bool EnemyBody::IsWithinMeleeDistance() const {
     engine::Collider2D* own = FirstCollider(gameObject(), ownCollider_);
     engine::Collider2D* castle = FirstCollider(castleTransform.get(), castleCollider_);
     if (!own || !castle) return false;
+    if (meleeReachKnown_ && MeleeReachKeyHolds(*own, *castle, meleeExtraEngageRange)) return meleeReachAnswer_;
     const MeleeReachKey key = MeleeReachKeyOf(*own, *castle, meleeExtraEngageRange);
-    if (meleeReachKnown_ && SameMeleeReachKey(key, meleeReachKey_)) return meleeReachAnswer_;
     meleeReachAnswer_ = own->IsWithin(*castle, meleeExtraEngageRange);
     meleeReachKey_ = key;
     meleeReachKnown_ = true;
     return meleeReachAnswer_;
 }
 
-bool EnemyBody::SameMeleeReachKey(const MeleeReachKey& a, const MeleeReachKey& b) {
-    // Bit for bit, as a byte compare would say, word by word without a call.
-    constexpr size_t kWords = sizeof(MeleeReachKey) / sizeof(uint64_t);
-    static_assert(sizeof(MeleeReachKey) % sizeof(uint64_t) == 0, "the key is whole words");
+// The kept key read in place, the stamps first (a walker's moves at every step), the
+// shapes bit for bit and word by word: the same answer as building the key afresh
+// and comparing it whole, without building it for an enemy standing at the wall.
+bool EnemyBody::MeleeReachKeyHolds(const engine::Collider2D& own, const engine::Collider2D& castle, float reach) const {
+    const MeleeReachKey& k = meleeReachKey_;
+    if (k.own != &own || k.castle != &castle || k.ownStamp != own.transform().WorldChangeStamp() ||
+        k.castleStamp != castle.transform().WorldChangeStamp())
+        return false;
+    const auto a = own.ShapeInputs(), b = castle.ShapeInputs();
+    const std::array<float, 12> shapes{own.offset.x, own.offset.y, a[0], a[1], a[2], castle.offset.x, castle.offset.y, b[0], b[1], b[2], reach, 0};
+    constexpr size_t kWords = sizeof shapes / sizeof(uint64_t);
+    static_assert(sizeof shapes % sizeof(uint64_t) == 0, "the shapes are whole words");
     uint64_t x[kWords], y[kWords];
-    std::memcpy(x, &a, sizeof x);
-    std::memcpy(y, &b, sizeof y);
+    std::memcpy(x, shapes.data(), sizeof x);
+    std::memcpy(y, k.shapes.data(), sizeof y);
     uint64_t differ = 0;
     for (size_t i = 0; i < kWords; ++i) differ |= x[i] ^ y[i];
     return differ == 0;
@@ -349,10 +359,12 @@ void EnemyBody::SetWalkAnimatorSpeed(bool withCrowdPressure) {
     SetAnimatorSpeed(std::max(0.01f, factor) * baseAnimSpeed);
 }
 
-void EnemyBody::SetStandingAnimatorSpeed() {
+void EnemyBody::SetStandingAnimatorSpeed() { SetStandingAnimatorSpeed(Anim()); }
+
+void EnemyBody::SetStandingAnimatorSpeed(engine::Animator* animator) {
     if (AnimatorSpeedLocked(*this)) return;
     float factor = canAttack ? engine::Mathf::Clamp(GetEnemyAttackSpeedMultiplier(), 0.01f, 1.0f) : 1.0f;
-    SetAnimatorSpeed(factor * baseAnimSpeed);
+    if (animator) animator->speed = factor * baseAnimSpeed;
 }
 
 void EnemyBody::UpdateEliteRage() {
@@ -470,9 +482,12 @@ void EnemyBody::SetAnimatorSpeed(float speed) {
 
 bool EnemyBody::AnimatorIsDead() const {
     engine::Animator* a = Anim();
-    if (!a) return false;
-    ResolveAnimatorIds(*a);
-    return a->GetBool(isDeadId_);
+    return a && AnimatorIsDead(*a);
+}
+
+bool EnemyBody::AnimatorIsDead(const engine::Animator& a) const {
+    ResolveAnimatorIds(a);
+    return a.GetBool(isDeadId_);
 }
 
 bool EnemyBody::AnimatorCanAttack() const {
@@ -482,12 +497,31 @@ bool EnemyBody::AnimatorCanAttack() const {
     return a->GetBool(canAttackId_);
 }
 
+namespace {
+// By index when the controller holds the bool, as the name would find it; otherwise
+// by name, which warns as it always has.
+void SetAnimatorBool(engine::Animator& a, int id, std::string_view name, bool value) {
+    const std::shared_ptr<const engine::AnimatorController>& controller = a.controller();
+    if (controller && id >= 0 && static_cast<size_t>(id) < controller->parameters().size() &&
+        controller->parameters()[static_cast<size_t>(id)].type == engine::AnimatorParameterType::Bool)
+        a.SetBool(id, value);
+    else
+        a.SetBool(name, value);
+}
+}  // namespace
+
 void EnemyBody::SetAnimatorIsDead(bool value) {
-    if (engine::Animator* a = Anim()) a->SetBool("isDead", value);
+    engine::Animator* a = Anim();
+    if (!a) return;
+    ResolveAnimatorIds(*a);
+    SetAnimatorBool(*a, isDeadId_, "isDead", value);
 }
 
 void EnemyBody::SetAnimatorCanAttack(bool value) {
-    if (engine::Animator* a = Anim()) a->SetBool("canAttack", value);
+    engine::Animator* a = Anim();
+    if (!a) return;
+    ResolveAnimatorIds(*a);
+    SetAnimatorBool(*a, canAttackId_, "canAttack", value);
 }
 
 void EnemyBody::SetFlipX(bool value) {

@@ -278,12 +278,17 @@ TEST_F(ArrowHit, EmbedsForAMomentThenReturnsWhileItsTrailFadesWhereItWas) {
     EXPECT_FALSE(a->gameObject()->activeSelf());
     EXPECT_EQ(a->gameObject()->transform().parent(), &poolManager->transform());
 
-    // The trail stays where it was, not emitting, for its lifetime plus 0.3 s.
+    // The trail stays where it was, not emitting, for its lifetime plus 0.3 s: it waits
+    // under the pools already, switched on, so no one is handed it while it fades.
     EXPECT_TRUE(trailObject->activeSelf());
-    EXPECT_EQ(trailObject->transform().parent(), nullptr);
+    EXPECT_EQ(trailObject->transform().parent(), &poolManager->transform());
+    EXPECT_NE(poolManager->BorrowFromPool(a->trailPoolTag), trailObject);
     EXPECT_FALSE(trailObject->GetComponent<engine::TrailRenderer>()->emitting);
+    const engine::Vector3 fadesAt = trailObject->transform().position();
+    EXPECT_NEAR(fadesAt.x, lastX, 0.5f);
     Frames(27);  // 0.45 s
     EXPECT_TRUE(trailObject->activeSelf());
+    EXPECT_EQ(trailObject->transform().position(), fadesAt);
     Frames(4);
     EXPECT_FALSE(trailObject->activeSelf());
     EXPECT_EQ(trailObject->transform().parent(), &poolManager->transform());

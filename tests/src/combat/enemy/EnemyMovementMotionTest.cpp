@@ -367,6 +367,39 @@ TEST_F(EnemyMotion, FacingFlipsTheSpriteAndKeepsTheScalePositive) {
     EXPECT_EQ(e->transform().localScale().x, 0.5f);
 }
 
+// The body's two flags go to the animator's bools of those names, also after the
+// controller is swapped for one that lists them elsewhere; a controller whose
+// parameter of that name is no bool, or that lacks it, is left as it is.
+TEST_F(EnemyMotion, DeadAndAttackFlagsFollowTheControllerInUse) {
+    EnemyBody* e = ReadyWalker(1, {3, 0, 0});
+    auto* animator = e->GetComponent<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    e->SetAnimatorIsDead(true);
+    e->SetAnimatorCanAttack(true);
+    EXPECT_TRUE(e->AnimatorIsDead());
+    EXPECT_TRUE(animator->GetBool("canAttack"));
+
+    auto swapped = engine::AnimatorController::Create("Swapped");
+    swapped->AddBool("canAttack").AddBool("isDead").AddFloat("speedBlend");
+    swapped->AddState("Walk", engine::AnimationClip::Create("Swapped_Walk", 0.6f, true));
+    animator->SetController(swapped);
+    e->SetAnimatorCanAttack(true);
+    e->SetAnimatorIsDead(false);
+    EXPECT_TRUE(animator->GetBool("canAttack"));
+    EXPECT_FALSE(animator->GetBool("isDead"));
+    EXPECT_FALSE(e->AnimatorIsDead());
+    EXPECT_FLOAT_EQ(animator->GetFloat("speedBlend"), 0.0f);
+
+    auto odd = engine::AnimatorController::Create("Odd");
+    odd->AddFloat("isDead", 0.25f);
+    odd->AddState("Walk", engine::AnimationClip::Create("Odd_Walk", 0.6f, true));
+    animator->SetController(odd);
+    e->SetAnimatorIsDead(true);
+    e->SetAnimatorCanAttack(true);
+    EXPECT_FLOAT_EQ(animator->GetFloat("isDead"), 0.25f);
+    EXPECT_FALSE(animator->GetBool("canAttack"));
+}
+
 TEST_F(EnemyMotion, TheAnimatorIsTheOnlyRecordOfTheAnimationState) {
     EnemyBody* e = ReadyWalker(1, {3, 0, 0});
     auto* animator = e->GetComponent<engine::Animator>();
