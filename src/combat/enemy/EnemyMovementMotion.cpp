@@ -261,10 +261,11 @@ bool EnemyBody::IsWithinMeleeDistance() const {
     engine::Collider2D* castle = FirstCollider(castleTransform.get(), castleCollider_);
     if (!own || !castle) return false;
     if (meleeReachKnown_ && MeleeReachKeyHolds(*own, *castle, meleeExtraEngageRange)) return meleeReachAnswer_;
-    const MeleeReachKey key = MeleeReachKeyOf(*own, *castle, meleeExtraEngageRange);
+    // Only a reach held is kept: a walker out of reach moves at every step, so its key
+    // would never hold, and building it cost as much as the answer.
     meleeReachAnswer_ = own->IsWithin(*castle, meleeExtraEngageRange);
-    meleeReachKey_ = key;
-    meleeReachKnown_ = true;
+    meleeReachKnown_ = meleeReachAnswer_;
+    if (meleeReachKnown_) meleeReachKey_ = MeleeReachKeyOf(*own, *castle, meleeExtraEngageRange);
     return meleeReachAnswer_;
 }
 
