@@ -1,7 +1,9 @@
 // The damage intake of an enemy: one pipeline for every hit, armour penetration
 // and the numbers shown at the hit point.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "app/pools/PoolManager.h"
 #include "combat/archer/Archer.h"
@@ -28,6 +30,20 @@ using engine::BigDouble;
 namespace {
 
 bool NearlyOne(float m) { return std::fabs(m - 1.0f) <= 1e-6f * std::max(1.0f, std::fabs(m)); }
+
+// The armour factor as a big number, kept for the last factor seen: it is the same for
+// hit after hit until a penetration source moves, and making it costs more than the hit's
+// own sums. The same bits give the same number.
+const BigDouble& PenetrationFactor(float factor) {
+    static uint32_t keptBits = std::bit_cast<uint32_t>(1.0f);
+    static BigDouble kept(1.0f);
+    const uint32_t bits = std::bit_cast<uint32_t>(factor);
+    if (bits != keptBits) {
+        kept = BigDouble(factor);
+        keptBits = bits;
+    }
+    return kept;
+}
 
 }  // namespace
 
@@ -81,15 +97,17 @@ void EnemyBody::ApplyDamageInternal(BigDouble damage, std::string_view sourceId,
             sourceId, damage, Archer::Instance ? Archer::Instance->GetTotalCriticalChance() : 0.0f, crit);
         isCritical = crit;
     }
-    // 6. Run modifiers on outgoing damage.
-    float runMultiplier = EternalRunModifierService::GetOutgoingDamageMultiplier(GetCurrentHealthRatio01(), sourceId);
+    // 6. Run modifiers on outgoing damage (none chosen: 1, and the health share unread).
+    float runMultiplier = EternalRunModifierService::GetSelectedModifierId() == EternalRunModifierId::None
+                              ? 1.0f
+                              : EternalRunModifierService::GetOutgoingDamageMultiplier(GetCurrentHealthRatio01(), sourceId);
     if (!NearlyOne(runMultiplier)) damage *= BigDouble(std::max(0.0f, runMultiplier));
     // 7. Skill-tree boss bonus.
     if (isBoss && skillTreeManager && skillTreeManager->totalBossDamageBonusFromSkillTree > 0.0f)
         damage *= BigDouble(1.0f + skillTreeManager->totalBossDamageBonusFromSkillTree);
     // 8. Armour penetration.
     float archerPen = archer ? archer->GetArmorPenetrationBonus() : 0.0f;
-    damage *= BigDouble(1.0f + archerPen + armorPenDebuff);
+    damage *= PenetrationFactor(1.0f + archerPen + armorPenDebuff);
     // 9. The dragon's damage reduction.
     if (isBoss && isDragonBoss && enableInvincibilityBuff && dragonDamageTakenMultiplier < 1.0f)
         damage *= BigDouble(dragonDamageTakenMultiplier);
@@ -112,7 +130,7 @@ void EnemyBody::ApplyDamageInternal(BigDouble damage, std::string_view sourceId,
     // 16. The bar.
     if (!phaseStarted) RefreshHealthBar(showText);
     // 17. Source memory.
-    if (positive) lastDamageSourceId = std::string(sourceId);
+    if (positive) lastDamageSourceId.assign(sourceId);
     // 18. The damage meter.
     if (positive && DamageMeterManager::Instance)
         DamageMeterManager::Instance->ReportDamage(DamageEvent(std::string(sourceId), dealt, rarity));

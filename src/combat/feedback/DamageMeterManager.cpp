@@ -17,10 +17,15 @@ const MyGame::SaveTable<> saves("DamageMeterManager", {DamageMeterManager::DM_UN
 }  // namespace
 
 void DamageMeterManager::ReportDamage(const DamageEvent& event) {
-    auto [it, added] = totals_.try_emplace(event.SourceId, engine::BigDouble::Zero);
-    if (added) sourceOrder_.push_back(event.SourceId);
-    it->second += event.Amount;
-    _sourceRarities.try_emplace(event.SourceId, event.Rarity);
+    // A source seen before is in both maps already, with its first rarity kept.
+    if (!last_.total || last_.id != event.SourceId) {
+        auto [it, added] = totals_.try_emplace(event.SourceId, engine::BigDouble::Zero);
+        if (added) sourceOrder_.push_back(event.SourceId);
+        _sourceRarities.try_emplace(event.SourceId, event.Rarity);
+        last_.id = event.SourceId;
+        last_.total = &it->second;
+    }
+    *last_.total += event.Amount;
     ++eventCount_;
     _isDirty = true;
 }
@@ -28,6 +33,7 @@ void DamageMeterManager::ReportDamage(const DamageEvent& event) {
 void DamageMeterManager::ResetMeter() {
     std::erase_if(_activeBars, [](const engine::Ref<DamageBar>& bar) { return !bar; });
     totals_.clear();
+    last_ = LastSource{};
     sourceOrder_.clear();
     _sourceRarities.clear();
     eventCount_ = 0;

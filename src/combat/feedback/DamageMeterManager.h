@@ -72,6 +72,20 @@ private:
     int eventCount_ = 0;
     std::vector<std::string> sourceOrder_;  // first appearance
     std::map<std::string, std::optional<SpellRarity>> _sourceRarities;
+    // The source reported last and its total in totals_: a volley lands from one source
+    // many times in a row. Cleared with the totals; a copy starts without it.
+    struct LastSource {
+        std::string id;
+        engine::BigDouble* total = nullptr;
+        LastSource() = default;
+        LastSource(const LastSource&) {}
+        LastSource& operator=(const LastSource&) {
+            id.clear();
+            total = nullptr;
+            return *this;
+        }
+    };
+    LastSource last_;
     std::vector<engine::Ref<DamageBar>> _activeBars;
     bool _isDirty = false;
     bool _isUnlocked = false;

@@ -137,6 +137,36 @@ TEST_F(DamageMeter, SourceColoursByRarityThenByName) {
     }
 }
 
+// Volleys from one source and sources taking turns add up the same, each source keeps the
+// rarity of its first event, and a reset starts every source again from nothing.
+TEST_F(DamageMeter, RunsAndTurnsOfSourcesAddUpAndAResetStartsThemAgain) {
+    DamageMeterManager* meter = MakeMeter();
+    struct Hit {
+        const char* source;
+        double amount;
+        std::optional<SpellRarity> rarity;
+    };
+    const Hit hits[] = {{"Arrow", 5, std::nullopt}, {"Arrow", 7, std::nullopt},         {"Lost Spell", 2, std::nullopt},
+                        {"Arrow", 1, std::nullopt}, {"Lost Spell", 3, SpellRarity::Rare}, {"Lost Spell", 4, std::nullopt}};
+    for (const Hit& h : hits) meter->ReportDamage({h.source, h.amount, h.rarity});
+    EXPECT_EQ(meter->TotalFor("Arrow"), BigDouble(13));
+    EXPECT_EQ(meter->TotalFor("Lost Spell"), BigDouble(9));
+    EXPECT_EQ(meter->EventCount(), 6);
+    const engine::Color byName = meter->ColorForSource("Lost Spell");
+    EXPECT_FLOAT_EQ(byName.r, 0.5f);  // its first event had no rarity: physical grey
+
+    meter->ResetMeter();
+    EXPECT_EQ(meter->TotalFor("Arrow"), BigDouble::Zero);
+    meter->ReportDamage({"Lost Spell", 2, SpellRarity::Rare});
+    meter->ReportDamage({"Lost Spell", 2, std::nullopt});
+    meter->ReportDamage({"Arrow", 1, std::nullopt});
+    EXPECT_EQ(meter->TotalFor("Lost Spell"), BigDouble(4));
+    EXPECT_EQ(meter->TotalFor("Arrow"), BigDouble(1));
+    const engine::Color rare = meter->ColorForSource("Lost Spell");
+    EXPECT_FLOAT_EQ(rare.r, 1.0f);
+    EXPECT_FLOAT_EQ(rare.g, 0.0f);
+}
+
 TEST_F(DamageMeter, HiddenPanelAccumulatesAndDrawsWhenOpened) {
     DamageMeterManager* meter = MakeMeter();
     meter->UnlockDamageMeter();
