@@ -101,10 +101,11 @@ bool AutoCastManager::AutoCastSpell() {
         }
     const SpellManager::Slots& equipped = m->EquippedSlots();  // the manager's own, cleared in place
     for (int i = 0; i < SpellManagerBody::ExpectedSlots; ++i) {
-        const SpellUIManager* slot = i < static_cast<int>(slotUIs.size()) ? slotUIs[static_cast<size_t>(i)].get() : nullptr;
-        // The whole check only for a slot that could cast.
+        // The whole check, the slot's view too, only for a slot that could cast: most looks
+        // find every slot empty or spent.
         const SpellInstance* e = equipped[static_cast<size_t>(i)].get();
         if (!e || e->currentCharges <= 0) continue;
+        const SpellUIManager* slot = i < static_cast<int>(slotUIs.size()) ? slotUIs[static_cast<size_t>(i)].get() : nullptr;
         if (slot && !slot->IsSlotUnlocked()) continue;
         candidates[count++] = i;
     }
