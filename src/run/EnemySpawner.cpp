@@ -112,7 +112,7 @@ void EnemySpawnerBody::Awake() {
         RunSaves::AutoContinueAfterBoss.Set(true);
         PPAdapter::Save();
         SetBossButtonVisible(false);
-        if (autoProgressToggle) autoProgressToggle->gameObject()->SetActive(false);
+        if (engine::Toggle* toggle = SceneRefs().autoProgressToggle.get()) toggle->gameObject()->SetActive(false);
         flow.SetAutoContinue(true);
         PlayPrestigeBoostEffect();
     }
@@ -131,29 +131,31 @@ void EnemySpawnerBody::ApplyFirstBossGuideOnWake() {
 }
 
 void EnemySpawnerBody::OnEnable() {
-    if (spawnBossButton) bossButtonClickSub_ = spawnBossButton->onClick.Subscribe([this] { OnButtonClick(); });
-    if (autoProgressToggle)
-        autoProgressToggleSub_ = autoProgressToggle->onValueChanged.Subscribe([this](bool on) { OnAutoContinueToggle(on); });
+    const SpawnerSceneRefs& scene = SceneRefs();
+    if (engine::Button* button = scene.spawnBossButton.get())
+        bossButtonClickSub_ = button->onClick.Subscribe([this] { OnButtonClick(); });
+    if (engine::Toggle* toggle = scene.autoProgressToggle.get())
+        autoProgressToggleSub_ = toggle->onValueChanged.Subscribe([this](bool on) { OnAutoContinueToggle(on); });
 }
 
 void EnemySpawnerBody::Start() {
     if (Instance != this) return;
     // Every wave refills these lists: sized once here, they never grow mid-run.
-    const size_t templates = std::max(enemyPrefabs.size(), bigEnemyPrefabs.size());
+    const size_t templates = std::max(Tuning().enemyPrefabs.size(), Tuning().bigEnemyPrefabs.size());
     spawns.ReserveWaveLists(templates);
-    if (autoProgressToggle) {
+    if (engine::Toggle* toggle = SceneRefs().autoProgressToggle.get()) {
         bool show = eternalBoost.Active() && !IsEternalWaveActive();
-        autoProgressToggle->gameObject()->SetActive(show);
-        if (show) autoProgressToggle->SetIsOnWithoutNotify(flow.AutoContinue());
+        toggle->gameObject()->SetActive(show);
+        if (show) toggle->SetIsOnWithoutNotify(flow.AutoContinue());
     }
     BossWave::RememberTimerFill(*this);
     StartBonusGoblinRoutine();
-    if (!lifeManager) lifeManager = LifeManager::Instance;
+    scene_.FallBackToCastle(LifeManager::Instance);
     worldCompletedSub_ = flow.WorldCompleted().Subscribe([this](int) {
         if (runPosition.Wave() == 5) CheckEternalFeatureUnlocks();
     });
     warmup.Begin(*this);
-    if (autoStartGameOnSceneStart && warmup.TakeAutoStart()) {
+    if (Tuning().autoStartGameOnSceneStart && warmup.TakeAutoStart()) {
         StartRoutine(warmup.AutoStart(*this));
     }
 }
@@ -165,7 +167,7 @@ void EnemySpawnerBody::Update() {
     if (events.Underway()) SetBossButtonVisible(false);
     if (firstBossGuide.Pointer() && !OwnsBossGuidePointer()) HideFirstBossPointer();
     // Without the legacy pointer both answers only hide it (the milestone guide points instead).
-    if (useLegacyFirstBossPointer && ShouldShowFirstBossPointer()) ShowFirstBossPointer();
+    if (Tuning().useLegacyFirstBossPointer && ShouldShowFirstBossPointer()) ShowFirstBossPointer();
     else HideFirstBossPointer();
 }
 
@@ -196,8 +198,8 @@ void EnemySpawnerBody::OnDestroy() {
 
 void EnemySpawnerBody::AddEnemy(engine::GameObject* enemy, bool blocksWaveProgress) {
     if (!enemy) return;
-    if (fieldRoot && enemy->transform().parent() != &fieldRoot->transform())
-        enemy->transform().SetParent(&fieldRoot->transform(), true);
+    if (engine::GameObject* root = SceneRefs().fieldRoot.get(); root && enemy->transform().parent() != &root->transform())
+        enemy->transform().SetParent(&root->transform(), true);
     enemyRegister.Add(enemy, blocksWaveProgress);
     RefreshOverflowScaling(false);
     auto* movement = enemy->GetComponent<EnemyMovement>();
@@ -294,7 +296,9 @@ void EnemySpawnerBody::StopWaveSkipBannerRoutine() {
 }
 
 // The overflow portal's area, found by name once when the scene handed none.
-void EnemySpawnerBody::RememberOverflowPortalSpawnPanel(engine::Collider2D* area) { overflowPortalSpawnPanel = area; }
+void EnemySpawnerBody::RememberOverflowPortalSpawnPanel(engine::Collider2D* area) {
+    scene_.RememberOverflowPortalSpawnPanel(area);
+}
 
 // --- run state: queries and saving --------------------------------------------------
 
@@ -309,13 +313,14 @@ bool EnemySpawnerBody::IsBossFightActive() const {
 }
 
 float EnemySpawnerBody::GetWaveStartDelay() const {
-    float delay = IsEternalWaveActive() ? eternalWaveInterval : runPosition.Wave() < 5 ? waveInterval : bossWaveInterval;
+    const SpawnerTuning& t = Tuning();
+    float delay = IsEternalWaveActive() ? t.eternalWaveInterval : runPosition.Wave() < 5 ? t.waveInterval : t.bossWaveInterval;
     return std::max(0.0f, delay);
 }
 
 void EnemySpawnerBody::SetAutoContinueAfterBoss(bool value) {
     flow.SetAutoContinue(value);
-    if (autoProgressToggle) autoProgressToggle->SetIsOnWithoutNotify(value);
+    if (engine::Toggle* toggle = SceneRefs().autoProgressToggle.get()) toggle->SetIsOnWithoutNotify(value);
 }
 
 // The saved run read again after the warm-up's cloud snapshot: a boss fight cut off by
@@ -349,7 +354,8 @@ void EnemySpawnerBody::SaveData() {
 EnemyMovement* EnemySpawnerBody::SpawnEnemy(engine::GameObject* enemyTemplate, engine::Vector3 position,
                                         bool blocksWaveProgress) {
     if (!enemyTemplate) return nullptr;
-    engine::Transform* parent = fieldRoot ? &fieldRoot->transform() : nullptr;
+    engine::GameObject* root = SceneRefs().fieldRoot.get();
+    engine::Transform* parent = root ? &root->transform() : nullptr;
     engine::GameObject* object = PoolUtils::Spawn(enemyTemplate, position, 0.0f, parent);
     if (!object) return nullptr;
     AddEnemy(object, blocksWaveProgress);
@@ -358,7 +364,8 @@ EnemyMovement* EnemySpawnerBody::SpawnEnemy(engine::GameObject* enemyTemplate, e
 
 bool EnemySpawnerBody::SpawnChestThief(engine::GameObject* thiefTemplate, engine::Vector3 position, int streakSnapshot) {
     if (!thiefTemplate) return false;
-    engine::Transform* parent = fieldRoot ? &fieldRoot->transform() : nullptr;
+    engine::GameObject* root = SceneRefs().fieldRoot.get();
+    engine::Transform* parent = root ? &root->transform() : nullptr;
     engine::GameObject* object = PoolUtils::Spawn(thiefTemplate, position, 0.0f, parent);
     if (!object) return false;
     auto* thief = object->GetComponent<EnemyMovement>();
@@ -397,7 +404,7 @@ void EnemySpawnerBody::UpdateCrowdPressureScaling(float deltaTime) {
 }
 
 int EnemySpawnerBody::GetCrowdPressureStageFromActiveCount(int aliveNonBoss) const {
-    if (!enableCrowdPressureSpeedup) return 0;
+    if (!Tuning().enableCrowdPressureSpeedup) return 0;
     return CrowdPressure::CrowdStage(Tuning(), aliveNonBoss >= 0 ? aliveNonBoss : CountAliveNonBossEnemies());
 }
 
@@ -426,7 +433,7 @@ void EnemySpawnerBody::ResetOverflowScalingState() {
 
 RunRequests::CastleFall EnemySpawnerBody::CastleFell() {
     if (eternalBoost.InRun()) {
-        SuspendPrestigeAndShowRevivePanel(lifeManager.get());
+        SuspendPrestigeAndShowRevivePanel(SceneRefs().lifeManager.get());
         return CastleFall::RevivePanel;
     }
     flow.SetGameOver(true);
@@ -475,7 +482,7 @@ void EnemySpawnerBody::LeaveBossFightForEvent() {
 }
 
 void EnemySpawnerBody::ProtectCastle(float seconds) {
-    if (lifeManager) lifeManager->ActivateInvulnerability(seconds);
+    if (LifeManager* castle = SceneRefs().lifeManager.get()) castle->ActivateInvulnerability(seconds);
 }
 
 // --- the eternal plans' calls into the boss choice ------------------------------------------
@@ -522,7 +529,7 @@ void EnemySpawnerBody::ShowStatusLine(std::string text, engine::Color color, flo
 }
 
 void EnemySpawnerBody::EnableBossButtonWithStartLabel() {
-    spawnBossButton->interactable = true;
+    SceneRefs().spawnBossButton->interactable = true;
     SetBossButtonStartLabel();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The run loop of the game scene, as the run's scene parts and tools see it:
 // where the run stands, its designer numbers (SpawnerTuning), the scene objects
-// it drives, and the few calls made on it from outside. The floors below reach
+// it drives (SpawnerSceneRefs), and the few calls made on it from outside. The floors below reach
 // the run through RunView/RunRequests only.
 //
 // The component itself is EnemySpawnerBody (run/EnemySpawnerBody.h): its state
@@ -28,9 +28,7 @@ class EnemyMovement;
 
 class EnemySpawner : public engine::Component,
                      public SingletonSlot<EnemySpawner>,
-                     public RunRequests,
-                     protected SpawnerTuning,
-                     protected SpawnerSceneRefs {
+                     public RunRequests {
 public:
     // --- where the run stands (read through RunView's calls) ---
     // Counted kills since this spawner woke.
@@ -67,28 +65,22 @@ public:
     // Saves the run, switches to the normal slot and reloads; nothing while a reload runs.
     virtual void ReturnToNormalRun() = 0;
 
-    // --- the designer record as a whole ---
-    const SpawnerTuning& Tuning() const { return *this; }
-    void SetTuning(const SpawnerTuning& tuning) { static_cast<SpawnerTuning&>(*this) = tuning; }
-
-    // --- scene objects: the run's scene parts build the record and hand it over whole ---
-    const SpawnerSceneRefs& SceneRefs() const { return *this; }
-    void SetSceneRefs(const SpawnerSceneRefs& refs) { static_cast<SpawnerSceneRefs&>(*this) = refs; }
+    // --- the designer record and the scene objects, each read and replaced whole ---
+    // The run's scene parts build both and hand them over; the body keeps them in parts.
+    virtual const SpawnerTuning& Tuning() const = 0;
+    virtual void SetTuning(const SpawnerTuning& tuning) = 0;
+    virtual const SpawnerSceneRefs& SceneRefs() const = 0;
+    virtual void SetSceneRefs(const SpawnerSceneRefs& refs) = 0;
 
     // --- what the other rooms read (RunView) ---
     const std::shared_ptr<engine::LifeToken>& LifeTokenPtr() const override { return Component::LifeTokenPtr(); }
-    // Where the run stands, whether it is over and the eternal flags: the body's parts answer.
+    // Where the run stands, whether it is over, the eternal flags, the world root, the spawn
+    // areas and the wave numbers: the body answers from its parts.
     int WorldNumber() const override = 0;
     int WaveInWorld() const override = 0;
-    engine::GameObject* WorldRoot() const override { return fieldRoot.get(); }
     bool IsGameOver() const override = 0;
     bool IsPrestigeBoost() const override = 0;
     bool IsPrestigeSuspended() const override = 0;
-    engine::Collider2D* SpawnArea() const override { return spawnPanel.get(); }
-    engine::Collider2D* PortalSpawnArea() const override { return portalSpawnPanel.get(); }
-    int BaseEnemies() const override { return baseEnemies; }
-    float BetweenEnemies() const override { return betweenEnemies; }
-    float WaveInterval() const override { return waveInterval; }
     // The start-up reset forgets the current run.
     static void ForgetCurrentRun() { RunRequests::SetCurrent(nullptr); }
 

@@ -48,6 +48,8 @@
 #include "run/RunNeighbours.h"
 #include "run/RunPosition.h"
 #include "run/RunTexts.h"
+#include "run/SpawnerSceneRecord.h"
+#include "run/SpawnerTuningRecord.h"
 #include "run/StartupWarmup.h"
 #include "run/WaveSkipFeedback.h"
 #include "run/WaveLoop.h"
@@ -109,6 +111,11 @@ class EnemySpawnerBody final : public engine::Cloneable<EnemySpawnerBody, EnemyS
                                 public WaveLoop::Host,
                                 public BossButton::Host,
                                 public FirstBossGuide::Host {
+    // The designer record and the scene objects: parts, each replaced whole (first, so every
+    // other member is made after them).
+    SpawnerTuningRecord tuning_;
+    SpawnerSceneRecord scene_;
+
 public:
     // Every spawner is an EnemySpawnerBody: the face has no other implementation.
     static EnemySpawnerBody* Of(EnemySpawner* s) { return static_cast<EnemySpawnerBody*>(s); }
@@ -123,9 +130,22 @@ public:
     bool IsGameOver() const override { return flow.GameOver(); }
     bool IsPrestigeBoost() const override { return eternalBoost.Active(); }
     bool IsPrestigeSuspended() const override { return eternalBoost.Suspended(); }
-    // The designer record in place, for the test probe's fixtures.
-    SpawnerTuning& EditTuning() { return *this; }
-    SpawnerSceneRefs& EditSceneRefs() { return *this; }
+    // The records, read and replaced whole (the body's reads are direct calls: it is final).
+    const SpawnerTuning& Tuning() const override { return tuning_.Get(); }
+    void SetTuning(const SpawnerTuning& tuning) override { tuning_.Replace(tuning); }
+    const SpawnerSceneRefs& SceneRefs() const override { return scene_.Get(); }
+    void SetSceneRefs(const SpawnerSceneRefs& refs) override { scene_.Replace(refs); }
+    using TemplateList = SpawnerTuning::TemplateList;
+    using PointDirection = SpawnerTuning::PointDirection;
+    // RunView's reads of the records.
+    engine::Collider2D* SpawnArea() const override { return SceneRefs().spawnPanel.get(); }
+    engine::Collider2D* PortalSpawnArea() const override { return SceneRefs().portalSpawnPanel.get(); }
+    int BaseEnemies() const override { return Tuning().baseEnemies; }
+    float BetweenEnemies() const override { return Tuning().betweenEnemies; }
+    float WaveInterval() const override { return Tuning().waveInterval; }
+    // The records in place, for the test probe's fixtures only.
+    SpawnerTuning& EditTuning() { return tuning_.EditInPlaceForTests(); }
+    SpawnerSceneRefs& EditSceneRefs() { return scene_.EditInPlaceForTests(); }
 
     void Awake() override;
     void OnDestroy() override;
@@ -337,9 +357,9 @@ public:
     bool SpawnBigEnemy() { return spawns.SpawnBigEnemy(*this); }
     bool SpawnBigEnemyFromList(const TemplateList* list) override { return spawns.SpawnBigEnemyFromList(*this, list); }
     bool SpawnNormalEnemyFromIndex(int index) {
-        return spawns.SpawnGroupEnemyFromIndex(*this, EnemyPrefabGroup::Normal, enemyPrefabs, index);
+        return spawns.SpawnGroupEnemyFromIndex(*this, EnemyPrefabGroup::Normal, Tuning().enemyPrefabs, index);
     }
-    bool SpawnBigEnemyFromIndex(int index) { return spawns.SpawnGroupEnemyFromIndex(*this, EnemyPrefabGroup::Big, bigEnemyPrefabs, index); }
+    bool SpawnBigEnemyFromIndex(int index) { return spawns.SpawnGroupEnemyFromIndex(*this, EnemyPrefabGroup::Big, Tuning().bigEnemyPrefabs, index); }
     bool SpawnEliteEnemyFromIndex(int index) { return spawns.SpawnEliteEnemyFromIndex(*this, index); }
     engine::GameObject* SpawnEnemyFromSpawnPanelInternal(engine::GameObject* prefab, float moveSpeedMultiplier,
                                                          bool blocksWaveProgress, bool ignoreNonBossCap) {
@@ -399,7 +419,7 @@ public:
     void StartBossFightFromCurrentState() { BossButton::StartBossFight(*this); }
     void OnAutoContinueToggle(bool value) { BossButton::OnAutoContinueToggle(*this, value); }
     void SetupAutoProgressTooltip() {
-        RunNeighbours::SetupAutoProgressTooltip(autoProgressToggle.get(), flow.AutoContinue(), Tuning());
+        RunNeighbours::SetupAutoProgressTooltip(SceneRefs().autoProgressToggle.get(), flow.AutoContinue(), Tuning());
     }
     void RestoreBossButtonState() override { BossButton::RestoreState(*this); }
     void TrackBossButtonVisibility(bool force) override { BossButton::TrackVisibility(*this, force); }
@@ -483,10 +503,10 @@ public:
     void CheckEternalFeatureUnlocks() { RunNeighbours::CheckEternalFeatureUnlocks(); }
     int GetEternalUnlockWorldNumber() const { return RunNeighbours::EternalUnlockWorldNumber(); }
     void PlayPrestigeBoostEffect() {
-        if (prestigeBoostEffect) prestigeBoostEffect->SetActive(true);
+        if (engine::GameObject* effect = SceneRefs().prestigeBoostEffect.get()) effect->SetActive(true);
     }
     void StopPrestigeBoostEffect() {
-        if (prestigeBoostEffect) prestigeBoostEffect->SetActive(false);
+        if (engine::GameObject* effect = SceneRefs().prestigeBoostEffect.get()) effect->SetActive(false);
     }
     // the goblin
     void StartBonusGoblinRoutine() { goblin.StartRolling(*this); }
@@ -499,10 +519,10 @@ public:
     void ResetSpellCooldowns() { RunNeighbours::ResetSpellCooldowns(); }
     void ClearSpellProjectilesAndTraps() { RunNeighbours::ClearSpellProjectilesAndTraps(); }
     void ClearLightningStrikes() { RunNeighbours::ClearLightningStrikes(); }
-    void ResetCastleThorns() { RunNeighbours::ResetCastleThorns(lifeManager.get()); }
-    void ResetCastleEternalRegenDebuff() { RunNeighbours::ResetCastleEternalRegenDebuff(lifeManager.get()); }
+    void ResetCastleThorns() { RunNeighbours::ResetCastleThorns(SceneRefs().lifeManager.get()); }
+    void ResetCastleEternalRegenDebuff() { RunNeighbours::ResetCastleEternalRegenDebuff(SceneRefs().lifeManager.get()); }
     void ShowBossButtonTooltip(std::string_view text, float seconds) {
-        RunNeighbours::ShowBossButtonTooltip(spawnBossButton.get(), text, seconds);
+        RunNeighbours::ShowBossButtonTooltip(SceneRefs().spawnBossButton.get(), text, seconds);
     }
     int GetAttackUpgradeLevel() const { return RunNeighbours::AttackUpgradeLevel(); }
     bool OwnsBossGuidePointer() const { return RunNeighbours::OwnsBossGuidePointer(); }
@@ -578,13 +598,13 @@ private:
     bool IsRunOver() const override { return flow.GameOver(); }
     bool IsBossTimerRunning() const override { return bossClock.Active(); }
     engine::GameObject* PlaceFromPool(engine::GameObject* prefab, engine::Vector3 position) override {
-        return SpawnViaPool(prefab, position, fieldRoot.get());
+        return SpawnViaPool(prefab, position, SceneRefs().fieldRoot.get());
     }
     // (StartHostRoutine and StopHostRoutine serve every host: below, with the cleanup's.)
     // --- OverflowPortal::Host (also the calls above) ---
     const SpawnerSceneRefs& SceneObjects() const override { return SceneRefs(); }
     void RememberOverflowPortalSpawnPanel(engine::Collider2D* area) override;
-    engine::GameObject* FieldRoot() const override { return fieldRoot.get(); }
+    engine::GameObject* FieldRoot() const override { return SceneRefs().fieldRoot.get(); }
     bool IsEternalBoost() const override { return eternalBoost.Active(); }
     bool IsEventRunning() const override { return events.Underway(); }
     int CurrentWorld() const override { return runPosition.World(); }
@@ -624,8 +644,9 @@ private:
     void BeginBossWave() override { bossFight.Routine() = StartBossWaveLifecycle(); }
     TemplateList& WaveTemplates(bool big) override { return big ? spawns.WaveAllowedBig() : spawns.WaveAllowed(); }
     void BuildWaveTemplatePool(bool big, TemplateList& output) override {
-        if (big) BuildAllowedEnemyPrefabPool(&bigEnemyPrefabs, bigEnemyVariety, EnemyPrefabGroup::Big, output);
-        else BuildAllowedEnemyPrefabPool(&enemyPrefabs, normalEnemyVariety, EnemyPrefabGroup::Normal, output);
+        const SpawnerTuning& t = Tuning();
+        if (big) BuildAllowedEnemyPrefabPool(&t.bigEnemyPrefabs, t.bigEnemyVariety, EnemyPrefabGroup::Big, output);
+        else BuildAllowedEnemyPrefabPool(&t.enemyPrefabs, t.normalEnemyVariety, EnemyPrefabGroup::Normal, output);
     }
     float SpawnDelayMultiplier() const override { return pressure.SpawnDelayMultiplier(); }
     void ReloadSavedRun() override;
@@ -661,14 +682,17 @@ private:
     bool BossWaveRunning() const override { return bossFight.Running(); }
     int CountTrackedNonBossEnemies() const override;
     void CollectTrackedNonBossEnemies(std::vector<engine::Ref<EnemyMovement>>& out) const override;
-    const engine::Collider2D* DummyArea() const override { return portalSpawnPanel ? portalSpawnPanel.get() : spawnPanel.get(); }
-    bool IsPortalArea(const engine::Collider2D* area) const override { return area == portalSpawnPanel.get(); }
+    const engine::Collider2D* DummyArea() const override {
+        const SpawnerSceneRefs& scene = SceneRefs();
+        return scene.portalSpawnPanel ? scene.portalSpawnPanel.get() : scene.spawnPanel.get();
+    }
+    bool IsPortalArea(const engine::Collider2D* area) const override { return area == SceneRefs().portalSpawnPanel.get(); }
     engine::Vector3 RandomPointIn(const engine::Collider2D* area) const override { return GetRandomPointInCollider(area); }
     engine::Vector2 PortalPlaceIn(const engine::Collider2D* area, const engine::GameObject* prefab,
                                   engine::Vector2 fallback) const override {
         return GetElitePortalSpawnPosition(area, prefab, fallback);
     }
-    engine::GameObject* WorldRoot() const override { return fieldRoot.get(); }
+    engine::GameObject* WorldRoot() const override { return SceneRefs().fieldRoot.get(); }
     const SpawnerTuning& EventTuning() const override { return Tuning(); }
     const SpawnerSceneRefs& EventSceneRefs() const override { return SceneRefs(); }
     int EventWorldNumber() const override { return runPosition.World(); }
