@@ -309,7 +309,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         np->transform_.children_.push_back(owner_);
     else if (scene)
         scene->roots_.push_back(owner_);
-    owner_->ForEachInSubtree([scene](GameObject* g) { g->scene_ = scene; });
+    // The subtree's scene, walked directly: no call through a function object for each
+    // object of every reparented copy.
+    const auto setScene = [scene](const auto& self, GameObject* g) -> void {
+        g->scene_ = scene;
+        for (GameObject* child : g->transform_.children_) self(self, child);
+    };
+    setScene(setScene, owner_);
     owner_->RefreshChainActive();
 
     if (worldPositionStays) {

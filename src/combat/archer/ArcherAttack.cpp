@@ -293,13 +293,18 @@ bool Archer::TrySpawnArrowAtTarget(GameObject* shotTarget, bool freezingBuffActi
     if (!shot) return false;
     ++arrowsReleased;
 
-    if (auto* body = shot->GetComponent<engine::Rigidbody2D>()) {
+    // The arrow keeps its body and collider (the object's first of each, found as it woke):
+    // a look through the copy's components for each cost more than the rest of the set-up.
+    Arrow* arrow = shot->GetComponent<Arrow>();
+    engine::Rigidbody2D* body = arrow && arrow->rb ? arrow->rb.get() : shot->GetComponent<engine::Rigidbody2D>();
+    if (body) {
         body->bodyType = engine::RigidbodyType2D::Kinematic;
         body->velocity = direction * arrowSpeed;
         body->angularVelocity = 0;
     }
-    if (auto* collider = shot->GetComponent<engine::Collider2D>()) collider->SetEnabled(true);
-    if (auto* arrow = shot->GetComponent<Arrow>()) {
+    engine::Collider2D* collider = arrow && arrow->myCol ? arrow->myCol.get() : shot->GetComponent<engine::Collider2D>();
+    if (collider) collider->SetEnabled(true);
+    if (arrow) {
         arrow->damage = ArrowDamage();
         arrow->chainLightningChance = chainLightningChance;
         arrow->SetPriorityTarget(shotTarget);

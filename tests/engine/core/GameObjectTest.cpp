@@ -719,6 +719,32 @@ public:
     }
 };
 
+// A moved subtree takes its new parent's scene on every object, holes left in a child
+// list by an earlier leaver included; one let go to the root stays in its scene.
+TEST_F(LifecycleTest, AMovedSubtreeTakesItsNewParentsSceneThroughout) {
+    World& w = World::Get();
+    Scene* home = w.NewScene("Home", 5);
+    Scene* away = w.NewScene("Away", 6);
+    w.SetActiveScene(home);
+    auto* top = GameObject::Create("top");
+    auto* mid = GameObject::Create("mid", &top->transform());
+    GameObject* leaves[3];
+    for (int i = 0; i < 3; ++i) leaves[i] = GameObject::Create("leaf", &mid->transform());
+    auto* elsewhere = GameObject::Create("elsewhere");
+    leaves[0]->transform().SetParent(&elsewhere->transform(), false);  // a hole at the front of mid's list
+    w.SetActiveScene(away);
+    auto* host = GameObject::Create("host");
+    ASSERT_EQ(host->scene(), away);
+    top->transform().SetParent(&host->transform(), true);
+    for (GameObject* g : {top, mid, leaves[1], leaves[2]}) EXPECT_EQ(g->scene(), away) << g->name();
+    EXPECT_EQ(leaves[0]->scene(), home);
+    top->transform().SetParent(nullptr, true);
+    for (GameObject* g : {top, mid, leaves[1], leaves[2]}) EXPECT_EQ(g->scene(), away) << g->name();
+    EXPECT_EQ(mid->transform().childCount(), 2);
+    w.UnloadScene(away);
+    w.UnloadScene(home);
+}
+
 TEST_F(LifecycleTest, AnObjectHandedBackWhileItsSceneUnloadsGoesWithTheScene) {
     World& w = World::Get();
     Scene* scene = w.NewScene("Field", 3);
