@@ -161,6 +161,7 @@ struct PhysicsWorld {
     // The ids of `order`'s colliders, so the merge compares ids without visiting them.
     std::vector<uint32_t> orderIds, mergedIds;
     std::vector<Collider2D*> joining;
+    std::vector<uint32_t> joiningIds;  // merge scratch: the joiners' ids, in their order
     size_t leftHoles = 0;
     // Tests: every sync lays the proxies out afresh in id order, derives every shape
     // and the whole grid again: the reference the shortcuts must match.
@@ -290,6 +291,7 @@ struct PhysicsWorld {
         constexpr size_t kColliders = 1024, kContacts = 4096;
         for (auto* v : {&order, &mergedOrder, &rankOf, &freeSlots, &leftSlots, &orderIds, &mergedIds}) v->reserve(kColliders);
         joining.reserve(kColliders / 4);
+        joiningIds.reserve(kColliders / 4);
         proxies.reserve(kColliders);
         highIds.reserve(kColliders);
         highStart.reserve(kColliders + 1);
@@ -450,26 +452,40 @@ struct PhysicsWorld {
         Room(mergedIds, n);
         mergedOrder.resize(n);
         mergedIds.resize(n);
-        uint32_t* outSlot = mergedOrder.data();
-        uint32_t* outId = mergedIds.data();
-        auto next = joining.begin();
-        const auto join = [&](const Collider2D* c) {
-            rankOf[c->proxyIndex_] = static_cast<uint32_t>(outSlot - mergedOrder.data());
-            *outSlot++ = c->proxyIndex_;
-            *outId++ = IdOf(c);
+        // The joiners' ids side by side, so the merge compares ids without visiting the
+        // colliders; every list is walked through plain pointers (the whole order is
+        // rewritten at each step a pool switches anything).
+        const size_t joiners = joining.size();
+        Room(joiningIds, joiners);
+        joiningIds.resize(joiners);
+        for (size_t k = 0; k < joiners; ++k) joiningIds[k] = IdOf(joining[k]);
+        Collider2D* const* const joiner = joining.data();
+        const uint32_t* const joinerId = joiningIds.data();
+        const uint32_t* const was = order.data();
+        const uint32_t* const wasId = orderIds.data();
+        uint32_t* const rank = rankOf.data();
+        uint32_t* const outSlot = mergedOrder.data();
+        uint32_t* const outId = mergedIds.data();
+        uint32_t written = 0;
+        size_t next = 0;
+        const auto join = [&](size_t k) {
+            const uint32_t slot = joiner[k]->proxyIndex_;
+            rank[slot] = written;
+            outSlot[written] = slot;
+            outId[written++] = joinerId[k];
         };
-        for (size_t r = 0; r < order.size(); ++r) {
-            const uint32_t slot = order[r];
+        for (size_t r = 0, count = order.size(); r < count; ++r) {
+            const uint32_t slot = was[r];
             if (slot == kHole) continue;
-            const uint32_t id = orderIds[r];
-            for (; next != joining.end() && IdOf(*next) < id; ++next) join(*next);
-            rankOf[slot] = static_cast<uint32_t>(outSlot - mergedOrder.data());
-            *outSlot++ = slot;
-            *outId++ = id;
+            const uint32_t id = wasId[r];
+            for (; next < joiners && joinerId[next] < id; ++next) join(next);
+            rank[slot] = written;
+            outSlot[written] = slot;
+            outId[written++] = id;
         }
-        for (; next != joining.end(); ++next) join(*next);
-        mergedOrder.resize(static_cast<size_t>(outSlot - mergedOrder.data()));
-        mergedIds.resize(mergedOrder.size());
+        for (; next < joiners; ++next) join(next);
+        mergedOrder.resize(written);
+        mergedIds.resize(written);
         joining.clear();
         leftHoles = 0;
         order.swap(mergedOrder);
