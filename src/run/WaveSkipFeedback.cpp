@@ -83,13 +83,13 @@ void SetAlpha(engine::Label* label, engine::Color base, float alpha) {
 // --- texts -------------------------------------------------------------------------------
 
 std::string WaveSkipFeedback::BuildWaveSkipWinStreakText() const {
-    std::string_view text = IsBlank(waveSkipWinStreakText) ? std::string_view("WINSTREAK +1") : waveSkipWinStreakText;
+    std::string_view text = IsBlank(tuning_.waveSkipWinStreakText) ? std::string_view("WINSTREAK +1") : tuning_.waveSkipWinStreakText;
     if (EqualsIgnoreCase(Trim(text), "Win Streak +1")) text = "WINSTREAK +1";
     return Upper(text);
 }
 
 std::string WaveSkipFeedback::BuildWaveSkipText() const {
-    std::string_view format = IsBlank(waveSkipToWaveFormat) ? std::string_view("SKIPPING WAVE") : waveSkipToWaveFormat;
+    std::string_view format = IsBlank(tuning_.waveSkipToWaveFormat) ? std::string_view("SKIPPING WAVE") : tuning_.waveSkipToWaveFormat;
     if (EqualsIgnoreCase(Trim(format), "Skipping to Wave {0}")) format = "SKIPPING WAVE";
     std::string filled;
     if (!FormatWithEmptyArgument(format, filled)) return "SKIPPING WAVE";
@@ -111,15 +111,15 @@ std::string WaveSkipFeedback::StripWaveSkipTargetNumber(std::string_view message
 // --- timings -----------------------------------------------------------------------------
 
 float WaveSkipFeedback::GetScaledWaveSkipTime(float duration) const {
-    return std::max(0.0f, duration) / std::max(0.1f, waveSkipLabelPlaybackSpeed);
+    return std::max(0.0f, duration) / std::max(0.1f, tuning_.waveSkipLabelPlaybackSpeed);
 }
 
 WaveSkipFeedback::Timings WaveSkipFeedback::GetWaveSkipLabelTimings() const {
     Timings t;
-    t.pop = std::max(0.05f, GetScaledWaveSkipTime(waveSkipLabelPopDuration));
-    t.hold = std::max(0.0f, GetScaledWaveSkipTime(waveSkipLabelHoldDuration));
-    t.fade = std::max(0.05f, GetScaledWaveSkipTime(waveSkipLabelFadeOutDuration));
-    const float minimum = std::max(0.08f, GetScaledWaveSkipTime(waveSkipLabelAnimDuration));
+    t.pop = std::max(0.05f, GetScaledWaveSkipTime(tuning_.waveSkipLabelPopDuration));
+    t.hold = std::max(0.0f, GetScaledWaveSkipTime(tuning_.waveSkipLabelHoldDuration));
+    t.fade = std::max(0.05f, GetScaledWaveSkipTime(tuning_.waveSkipLabelFadeOutDuration));
+    const float minimum = std::max(0.08f, GetScaledWaveSkipTime(tuning_.waveSkipLabelAnimDuration));
     if (t.Total() < minimum) t.hold += minimum - t.Total();
     return t;
 }
@@ -159,10 +159,10 @@ engine::Routine WaveSkipFeedback::Play(engine::Ref<engine::Label> waveText, engi
     // No labels: two floating texts carry the same lines.
     TrySpawnWaveSkipFloatingText(waveText.get(), BuildWaveSkipWinStreakText());
     const float single = GetWaveSkipSingleLabelDuration();
-    const float first = std::max(waveSkipFloatingStepDelay, single + GetScaledWaveSkipTime(waveSkipLabelSequenceGap));
+    const float first = std::max(tuning_.waveSkipFloatingStepDelay, single + GetScaledWaveSkipTime(tuning_.waveSkipLabelSequenceGap));
     if (first > 0) co_await engine::WaitForSeconds(first);
     TrySpawnWaveSkipFloatingText(waveText.get(), BuildWaveSkipText());
-    const float second = std::max(waveSkipFloatingStepDelay, single);
+    const float second = std::max(tuning_.waveSkipFloatingStepDelay, single);
     if (second > 0) co_await engine::WaitForSeconds(second);
 }
 
@@ -178,7 +178,7 @@ engine::Routine WaveSkipFeedback::ShowWaveSkipSequentialLabelAnimation(engine::R
     winStreakLabel->SetText(BuildWaveSkipWinStreakText());
     skippingWaveLabel->SetText(BuildWaveSkipText());
     const float scale = GetWaveSkipLabelVisualScale(waveText.get(), winRect->parentRect());
-    const float fontSize = std::max(12.0f, scale * waveText->fontSize * waveSkipLabelFontSizeMultiplier);
+    const float fontSize = std::max(12.0f, scale * waveText->fontSize * tuning_.waveSkipLabelFontSizeMultiplier);
     winStreakLabel->fontSize = fontSize;
     skippingWaveLabel->fontSize = fontSize;
     winStreakLabel->gameObject()->SetActive(false);
@@ -186,10 +186,10 @@ engine::Routine WaveSkipFeedback::ShowWaveSkipSequentialLabelAnimation(engine::R
     const engine::Vector2 winBase = winRect->anchoredPosition;
     const engine::Vector2 skipBase = skipRect->anchoredPosition;
 
-    co_await PlayWaveSkipSingleLabelAnimation(winStreakLabel, winRect, waveSkipWinStreakLabelColor, winBase);
-    const float gap = GetScaledWaveSkipTime(waveSkipLabelSequenceGap);
+    co_await PlayWaveSkipSingleLabelAnimation(winStreakLabel, winRect, tuning_.waveSkipWinStreakLabelColor, winBase);
+    const float gap = GetScaledWaveSkipTime(tuning_.waveSkipLabelSequenceGap);
     if (gap > 0) co_await engine::WaitForSeconds(gap);
-    co_await PlayWaveSkipSingleLabelAnimation(skippingWaveLabel, skipRect, waveSkipSkippingWaveLabelColor, skipBase);
+    co_await PlayWaveSkipSingleLabelAnimation(skippingWaveLabel, skipRect, tuning_.waveSkipSkippingWaveLabelColor, skipBase);
     HideWaveSkipLabels();
 }
 
@@ -199,8 +199,8 @@ engine::Routine WaveSkipFeedback::PlayWaveSkipSingleLabelAnimation(engine::Ref<e
     if (!label || !rect) co_return;
     const Timings t = GetWaveSkipLabelTimings();
     const float total = t.Total();
-    const float start = std::clamp(waveSkipLabelStartScale, 0.05f, 1.0f);
-    const float pop = std::max(1.0f, waveSkipLabelPopScale);
+    const float start = std::clamp(tuning_.waveSkipLabelStartScale, 0.05f, 1.0f);
+    const float pop = std::max(1.0f, tuning_.waveSkipLabelPopScale);
     label->gameObject()->SetActive(true);
     for (float elapsed = 0; elapsed < total;) {
         float scale = 1.0f, alpha = 1.0f;
@@ -238,22 +238,22 @@ void WaveSkipFeedback::SetWaveSkipLabelVisual(engine::Label* label, engine::Colo
 // --- labels ------------------------------------------------------------------------------
 
 engine::RectTransform* WaveSkipFeedback::ResolveWaveSkipFeedbackParent(engine::Label* waveText) {
-    runtimeWaveSkipFeedbackParent = nullptr;
+    runtimeWaveSkipFeedbackParent_ = nullptr;
     if (!waveText) return nullptr;
     engine::RectTransform* parent = engine::RectTransform::Of(waveText->gameObject())
                                         ? engine::RectTransform::Of(waveText->gameObject())->parentRect()
                                         : nullptr;
     if (parent)
         if (engine::RectTransform* above = parent->parentRect()) parent = above;
-    runtimeWaveSkipFeedbackParent = parent;
+    runtimeWaveSkipFeedbackParent_ = parent;
     return parent;
 }
 
 bool WaveSkipFeedback::TryGetWaveSkipLabels(engine::Label* waveText, engine::Label*& winStreakLabel,
                                             engine::Label*& skippingWaveLabel) {
-    winStreakLabel = ResolveWaveSkipLabel(waveText, waveSkipWinStreakLabel, runtimeWaveSkipWinStreakLabel, WinStreakLabelName);
+    winStreakLabel = ResolveWaveSkipLabel(waveText, scene_.waveSkipWinStreakLabel, runtimeWaveSkipWinStreakLabel_, WinStreakLabelName);
     skippingWaveLabel =
-        ResolveWaveSkipLabel(waveText, waveSkipSkippingWaveLabel, runtimeWaveSkipSkippingWaveLabel, SkippingWaveLabelName);
+        ResolveWaveSkipLabel(waveText, scene_.waveSkipSkippingWaveLabel, runtimeWaveSkipSkippingWaveLabel_, SkippingWaveLabelName);
     ReorderWaveSkipLabelsBetweenArmoryPanels(winStreakLabel, skippingWaveLabel);
     return winStreakLabel && skippingWaveLabel;
 }
@@ -305,7 +305,7 @@ void WaveSkipFeedback::InitializeWaveSkipLabelStyle(engine::Label* label, const 
 }
 
 void WaveSkipFeedback::AttachWaveSkipLabelToFeedbackParent(engine::Label* label) {
-    engine::RectTransform* parent = runtimeWaveSkipFeedbackParent.get();
+    engine::RectTransform* parent = runtimeWaveSkipFeedbackParent_.get();
     if (!label || !parent || label->transform().parent() == &parent->transform()) return;
     label->transform().SetParent(&parent->transform(), false);
     label->transform().SetAsLastSibling();
@@ -314,7 +314,7 @@ void WaveSkipFeedback::AttachWaveSkipLabelToFeedbackParent(engine::Label* label)
 // Drawn over the first armory panel and under the second, when the banner's parent holds both.
 void WaveSkipFeedback::ReorderWaveSkipLabelsBetweenArmoryPanels(engine::Label* winStreakLabel,
                                                                 engine::Label* skippingWaveLabel) {
-    engine::RectTransform* parent = runtimeWaveSkipFeedbackParent.get();
+    engine::RectTransform* parent = runtimeWaveSkipFeedbackParent_.get();
     if (!parent || !winStreakLabel || !skippingWaveLabel) return;
     engine::Transform& p = parent->transform();
     if (winStreakLabel->transform().parent() != &p || skippingWaveLabel->transform().parent() != &p) return;
@@ -348,8 +348,8 @@ bool WaveSkipFeedback::LayoutWaveSkipLabels(engine::Label* waveText, engine::Lab
     if (!parent || b->parentRect() != parent) return false;
     engine::Rect bounds;
     if (!BoundsIn(waveRect, parent, bounds)) return false;
-    const engine::Vector2 size{std::max(waveSkipLabelMinWidth, std::fabs(bounds.width) * 0.92f),
-                               std::max(waveSkipLabelMinHeight, std::fabs(bounds.height) * 0.88f)};
+    const engine::Vector2 size{std::max(tuning_.waveSkipLabelMinWidth, std::fabs(bounds.width) * 0.92f),
+                               std::max(tuning_.waveSkipLabelMinHeight, std::fabs(bounds.height) * 0.88f)};
     const engine::Vector2 at = bounds.center() - parent->rect().center();
     const float z = waveText->transform().localPosition().z;
     for (engine::RectTransform* r : {a, b}) {
@@ -366,8 +366,8 @@ bool WaveSkipFeedback::LayoutWaveSkipLabels(engine::Label* waveText, engine::Lab
 }
 
 void WaveSkipFeedback::HideWaveSkipLabels() {
-    for (engine::Label* label : {waveSkipWinStreakLabel.get(), waveSkipSkippingWaveLabel.get(),
-                                 runtimeWaveSkipWinStreakLabel.get(), runtimeWaveSkipSkippingWaveLabel.get()})
+    for (engine::Label* label : {scene_.waveSkipWinStreakLabel.get(), scene_.waveSkipSkippingWaveLabel.get(),
+                                 runtimeWaveSkipWinStreakLabel_.get(), runtimeWaveSkipSkippingWaveLabel_.get()})
         if (label) label->gameObject()->SetActive(false);
 }
 
@@ -394,18 +394,19 @@ void Restart(engine::ParticleSystem* effect) {
 }  // namespace
 
 engine::ParticleSystem* WaveSkipFeedback::TryResolveWinningStreakEffect() {
-    if (winningStreakEffect) return winningStreakEffect.get();
-    if (triedAutoFindWinningStreakEffect) return nullptr;
-    triedAutoFindWinningStreakEffect = true;
-    if (engine::GameObject* named = engine::GameObject::Find(winningStreakEffectObjectName))
-        winningStreakEffect = named->GetComponent<engine::ParticleSystem>();
-    return winningStreakEffect.get();
+    if (scene_.winningStreakEffect) return scene_.winningStreakEffect.get();
+    if (foundWinningStreakEffect_) return foundWinningStreakEffect_.get();
+    if (triedAutoFindWinningStreakEffect_) return nullptr;
+    triedAutoFindWinningStreakEffect_ = true;
+    if (engine::GameObject* named = engine::GameObject::Find(tuning_.winningStreakEffectObjectName))
+        foundWinningStreakEffect_ = named->GetComponent<engine::ParticleSystem>();
+    return foundWinningStreakEffect_.get();
 }
 
 bool WaveSkipFeedback::TryPlayWinningStreakEffectFromPool(engine::Label* waveText, engine::Vector3 fallbackPosition) {
     PoolManager* pools = PoolManager::Instance;
-    if (!pools || !pools->HasPool(winningStreakEffectPoolKey)) return false;
-    engine::GameObject* burst = pools->SpawnFromPool(winningStreakEffectPoolKey, BurstPosition(waveText, fallbackPosition), 0);
+    if (!pools || !pools->HasPool(tuning_.winningStreakEffectPoolKey)) return false;
+    engine::GameObject* burst = pools->SpawnFromPool(tuning_.winningStreakEffectPoolKey, BurstPosition(waveText, fallbackPosition), 0);
     if (!burst) return false;
     if (auto* effect = burst->GetComponent<engine::ParticleSystem>()) Restart(effect);
     return true;
@@ -417,9 +418,9 @@ void WaveSkipFeedback::PlayWinningStreakEffect(engine::Label* waveText, engine::
         return;
     }
     if (TryPlayWinningStreakEffectFromPool(waveText, fallbackPosition)) return;
-    if (!loggedMissingWinningStreakEffect) {
-        loggedMissingWinningStreakEffect = true;
-        engine::Log::Warning("[WaveSkip] No winning-streak effect and no pool \"" + winningStreakEffectPoolKey + "\".");
+    if (!loggedMissingWinningStreakEffect_) {
+        loggedMissingWinningStreakEffect_ = true;
+        engine::Log::Warning("[WaveSkip] No winning-streak effect and no pool \"" + tuning_.winningStreakEffectPoolKey + "\".");
     }
 }
 
@@ -427,9 +428,9 @@ void WaveSkipFeedback::PlayWinningStreakEffect(engine::Label* waveText, engine::
 
 bool WaveSkipFeedback::TrySpawnWaveSkipFloatingText(engine::Label* waveText, const std::string& message) {
     PoolManager* pools = PoolManager::Instance;
-    if (IsBlank(message) || !waveText || !pools || IsBlank(waveSkipFloatingPoolKey) || !pools->HasPool(waveSkipFloatingPoolKey))
+    if (IsBlank(message) || !waveText || !pools || IsBlank(tuning_.waveSkipFloatingPoolKey) || !pools->HasPool(tuning_.waveSkipFloatingPoolKey))
         return false;
-    engine::GameObject* text = pools->SpawnFromPool(waveSkipFloatingPoolKey, {0, 0, 0}, 0);
+    engine::GameObject* text = pools->SpawnFromPool(tuning_.waveSkipFloatingPoolKey, {0, 0, 0}, 0);
     if (!text) return false;
     text->transform().SetParent(waveText->transform().parent(), false);
     auto* rect = engine::RectTransform::Of(text);
@@ -438,10 +439,10 @@ bool WaveSkipFeedback::TrySpawnWaveSkipFloatingText(engine::Label* waveText, con
         rect->anchorMin = waveRect->anchorMin;
         rect->anchorMax = waveRect->anchorMax;
         rect->pivot = waveRect->pivot;
-        rect->anchoredPosition = waveRect->anchoredPosition + waveSkipFloatingAnchorOffset;
+        rect->anchoredPosition = waveRect->anchoredPosition + tuning_.waveSkipFloatingAnchorOffset;
     } else {
         const engine::Vector3 at = waveText->transform().position();
-        text->transform().SetPosition({at.x + waveSkipFloatingAnchorOffset.x, at.y + waveSkipFloatingAnchorOffset.y, at.z});
+        text->transform().SetPosition({at.x + tuning_.waveSkipFloatingAnchorOffset.x, at.y + tuning_.waveSkipFloatingAnchorOffset.y, at.z});
     }
     auto* gain = text->GetComponent<GoldGainText>();
     if (!gain) {

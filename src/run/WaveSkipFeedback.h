@@ -18,46 +18,25 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "run/WaveSkipFeedbackTuning.h"
 
 class WaveSkipFeedback {
 public:
     static constexpr const char* WinStreakLabelName = "WaveSkipWinStreakLabel";
     static constexpr const char* SkippingWaveLabelName = "WaveSkipSkippingWaveLabel";
 
-    std::string waveSkipWinStreakText = "WINSTREAK +1";
-    std::string waveSkipToWaveFormat = "SKIPPING WAVE {0}";
+    // What the scene may hand over: labels to use instead of making them beside the banner,
+    // and a burst to play instead of the pool's. Any of them may be empty.
+    struct SceneObjects {
+        engine::Ref<engine::Label> waveSkipWinStreakLabel;
+        engine::Ref<engine::Label> waveSkipSkippingWaveLabel;
+        engine::Ref<engine::ParticleSystem> winningStreakEffect;
+    };
 
-    // Optional labels from the scene; otherwise made beside the wave banner on first use.
-    engine::Ref<engine::Label> waveSkipWinStreakLabel;
-    engine::Ref<engine::Label> waveSkipSkippingWaveLabel;
-    engine::Ref<engine::Label> runtimeWaveSkipWinStreakLabel;
-    engine::Ref<engine::Label> runtimeWaveSkipSkippingWaveLabel;
-    engine::Ref<engine::RectTransform> runtimeWaveSkipFeedbackParent;
-
-    // Seconds before the playback speed.
-    float waveSkipLabelAnimDuration = 0.5f;
-    float waveSkipLabelPopDuration = 0.18f;
-    float waveSkipLabelHoldDuration = 1.15f;
-    float waveSkipLabelFadeOutDuration = 0.45f;
-    float waveSkipLabelSequenceGap = 0.08f;
-    float waveSkipLabelPlaybackSpeed = 1.5f;
-    float waveSkipLabelStartScale = 0.74f;
-    float waveSkipLabelPopScale = 1.18f;
-    float waveSkipLabelFontSizeMultiplier = 0.78f;
-    float waveSkipLabelMinWidth = 160.0f;
-    float waveSkipLabelMinHeight = 34.0f;
-    engine::Color waveSkipWinStreakLabelColor{1.0f, 0.9f, 0.28f, 1.0f};
-    engine::Color waveSkipSkippingWaveLabelColor{0.62f, 0.94f, 1.0f, 1.0f};
-
-    engine::Ref<engine::ParticleSystem> winningStreakEffect;
-    std::string winningStreakEffectPoolKey = "WinningStreakEffect";
-    std::string winningStreakEffectObjectName = "WinningStreakEffect";
-    bool triedAutoFindWinningStreakEffect = false;
-    bool loggedMissingWinningStreakEffect = false;
-
-    std::string waveSkipFloatingPoolKey = "SoulPowerFloatingText";
-    float waveSkipFloatingStepDelay = 0.22f;
-    engine::Vector2 waveSkipFloatingAnchorOffset{};
+    const WaveSkipFeedbackTuning& Tuning() const { return tuning_; }
+    void SetTuning(const WaveSkipFeedbackTuning& tuning) { tuning_ = tuning; }
+    const SceneObjects& HandedSceneObjects() const { return scene_; }
+    void SetSceneObjects(const SceneObjects& objects) { scene_ = objects; }
 
     struct Timings {
         float pop = 0, hold = 0, fade = 0;
@@ -95,6 +74,19 @@ public:
                                 float scale);
 
 private:
+    WaveSkipFeedbackTuning tuning_;
+    SceneObjects scene_;
+
+    // Made on first use when the scene handed no labels; the parent is the one last resolved.
+    engine::Ref<engine::Label> runtimeWaveSkipWinStreakLabel_;
+    engine::Ref<engine::Label> runtimeWaveSkipSkippingWaveLabel_;
+    engine::Ref<engine::RectTransform> runtimeWaveSkipFeedbackParent_;
+
+    // The burst found by name, looked for once; the missing burst is logged once.
+    engine::Ref<engine::ParticleSystem> foundWinningStreakEffect_;
+    bool triedAutoFindWinningStreakEffect_ = false;
+    bool loggedMissingWinningStreakEffect_ = false;
+
     engine::Label* ResolveWaveSkipLabel(engine::Label* waveText, engine::Ref<engine::Label>& assigned,
                                         engine::Ref<engine::Label>& runtime, const char* name);
     void InitializeWaveSkipLabelStyle(engine::Label* label, const engine::Label* waveText);

@@ -16,6 +16,7 @@
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "run/EnemySpawnerBody.h"
+#include "run/WaveSkipFeedbackTuning.h"
 
 namespace {
 
@@ -29,34 +30,34 @@ Color ReadColor(const DataFile& data, const std::string& key, const Color& fallb
     return Color{c[0], c[1], c[2], c[3]};
 }
 
-void ApplyTuning(WaveSkipFeedback& f, const DataFile& d) {
-    using Table = MyGame::TuningTable<WaveSkipFeedback>;
+const MyGame::TuningTable<WaveSkipFeedbackTuning>& FeedbackTable() {
+    using Table = MyGame::TuningTable<WaveSkipFeedbackTuning>;
     static const Table table{
-        Table::Field("winStreakText", &WaveSkipFeedback::waveSkipWinStreakText),
-        Table::Field("toWaveFormat", &WaveSkipFeedback::waveSkipToWaveFormat),
-        Table::Field("labelAnimDuration", &WaveSkipFeedback::waveSkipLabelAnimDuration, 0.0f, 10.0f),
-        Table::Field("labelPopDuration", &WaveSkipFeedback::waveSkipLabelPopDuration, 0.0f, 10.0f),
-        Table::Field("labelHoldDuration", &WaveSkipFeedback::waveSkipLabelHoldDuration, 0.0f, 10.0f),
-        Table::Field("labelFadeOutDuration", &WaveSkipFeedback::waveSkipLabelFadeOutDuration, 0.0f, 10.0f),
-        Table::Field("labelSequenceGap", &WaveSkipFeedback::waveSkipLabelSequenceGap, 0.0f, 10.0f),
-        Table::Field("labelPlaybackSpeed", &WaveSkipFeedback::waveSkipLabelPlaybackSpeed, 0.1f, 10.0f),
-        Table::Field("labelStartScale", &WaveSkipFeedback::waveSkipLabelStartScale, 0.05f, 1.0f),
-        Table::Field("labelPopScale", &WaveSkipFeedback::waveSkipLabelPopScale, 1.0f, 3.0f),
-        Table::Field("labelFontSizeMultiplier", &WaveSkipFeedback::waveSkipLabelFontSizeMultiplier, 0.1f, 3.0f),
-        Table::Field("labelMinWidth", &WaveSkipFeedback::waveSkipLabelMinWidth, 0.0f, 2000.0f),
-        Table::Field("labelMinHeight", &WaveSkipFeedback::waveSkipLabelMinHeight, 0.0f, 2000.0f),
-        Table::Read("winStreakLabelColor", &WaveSkipFeedback::waveSkipWinStreakLabelColor, ReadColor),
-        Table::Read("skippingWaveLabelColor", &WaveSkipFeedback::waveSkipSkippingWaveLabelColor, ReadColor),
-        Table::Field("floatingStepDelay", &WaveSkipFeedback::waveSkipFloatingStepDelay, 0.0f, 10.0f),
+        Table::Field("winStreakText", &WaveSkipFeedbackTuning::waveSkipWinStreakText),
+        Table::Field("toWaveFormat", &WaveSkipFeedbackTuning::waveSkipToWaveFormat),
+        Table::Field("labelAnimDuration", &WaveSkipFeedbackTuning::waveSkipLabelAnimDuration, 0.0f, 10.0f),
+        Table::Field("labelPopDuration", &WaveSkipFeedbackTuning::waveSkipLabelPopDuration, 0.0f, 10.0f),
+        Table::Field("labelHoldDuration", &WaveSkipFeedbackTuning::waveSkipLabelHoldDuration, 0.0f, 10.0f),
+        Table::Field("labelFadeOutDuration", &WaveSkipFeedbackTuning::waveSkipLabelFadeOutDuration, 0.0f, 10.0f),
+        Table::Field("labelSequenceGap", &WaveSkipFeedbackTuning::waveSkipLabelSequenceGap, 0.0f, 10.0f),
+        Table::Field("labelPlaybackSpeed", &WaveSkipFeedbackTuning::waveSkipLabelPlaybackSpeed, 0.1f, 10.0f),
+        Table::Field("labelStartScale", &WaveSkipFeedbackTuning::waveSkipLabelStartScale, 0.05f, 1.0f),
+        Table::Field("labelPopScale", &WaveSkipFeedbackTuning::waveSkipLabelPopScale, 1.0f, 3.0f),
+        Table::Field("labelFontSizeMultiplier", &WaveSkipFeedbackTuning::waveSkipLabelFontSizeMultiplier, 0.1f, 3.0f),
+        Table::Field("labelMinWidth", &WaveSkipFeedbackTuning::waveSkipLabelMinWidth, 0.0f, 2000.0f),
+        Table::Field("labelMinHeight", &WaveSkipFeedbackTuning::waveSkipLabelMinHeight, 0.0f, 2000.0f),
+        Table::Read("winStreakLabelColor", &WaveSkipFeedbackTuning::waveSkipWinStreakLabelColor, ReadColor),
+        Table::Read("skippingWaveLabelColor", &WaveSkipFeedbackTuning::waveSkipSkippingWaveLabelColor, ReadColor),
+        Table::Field("floatingStepDelay", &WaveSkipFeedbackTuning::waveSkipFloatingStepDelay, 0.0f, 10.0f),
         // Either half missing reads as 0, not as the code's offset.
         Table::Field("floatingAnchorOffset.x",
-                     [](WaveSkipFeedback& w) -> float& { return w.waveSkipFloatingAnchorOffset.x; }, -2000.0f, 2000.0f,
+                     [](WaveSkipFeedbackTuning& w) -> float& { return w.waveSkipFloatingAnchorOffset.x; }, -2000.0f, 2000.0f,
                      0.0f),
         Table::Field("floatingAnchorOffset.y",
-                     [](WaveSkipFeedback& w) -> float& { return w.waveSkipFloatingAnchorOffset.y; }, -2000.0f, 2000.0f,
+                     [](WaveSkipFeedbackTuning& w) -> float& { return w.waveSkipFloatingAnchorOffset.y; }, -2000.0f, 2000.0f,
                      0.0f),
     };
-    MyGame::ApplyTuning(d, table, f);
+    return table;
 }
 
 struct WaveSkipSwitch {
@@ -121,13 +122,14 @@ MyGame::ScenePart waveSkip("TD", 210, "WaveSkipFeedback", [](engine::Scene&) {
     WaveSkipSwitch skipSwitch{spawner->skipQueue.Enabled()};
     MyGame::ApplyTuning(data, WaveSkipSwitchTable(), skipSwitch);
     spawner->skipQueue.SetEnabled(skipSwitch.enabled);
-    WaveSkipFeedback& feedback = spawner->waveSkip;
-    ApplyTuning(feedback, data);
+    WaveSkipFeedbackTuning tuning = spawner->waveSkip.Tuning();
+    MyGame::ApplyTuning(data, FeedbackTable(), tuning);
+    spawner->waveSkip.SetTuning(tuning);
     if (PoolManager* pools = PoolManager::Instance) {
-        if (!pools->HasPool(feedback.winningStreakEffectPoolKey))
-            pools->EnsurePool(feedback.winningStreakEffectPoolKey, StreakBurstTemplate(feedback.winningStreakEffectPoolKey), 1, true);
-        if (!pools->HasPool(feedback.waveSkipFloatingPoolKey))
-            pools->EnsurePool(feedback.waveSkipFloatingPoolKey, FloatingTextTemplate(feedback.waveSkipFloatingPoolKey), 2, true);
+        if (!pools->HasPool(tuning.winningStreakEffectPoolKey))
+            pools->EnsurePool(tuning.winningStreakEffectPoolKey, StreakBurstTemplate(tuning.winningStreakEffectPoolKey), 1, true);
+        if (!pools->HasPool(tuning.waveSkipFloatingPoolKey))
+            pools->EnsurePool(tuning.waveSkipFloatingPoolKey, FloatingTextTemplate(tuning.waveSkipFloatingPoolKey), 2, true);
     }
 });
 

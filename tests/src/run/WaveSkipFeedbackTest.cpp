@@ -36,7 +36,9 @@ TEST(WaveSkipTexts, TheSkipLineNeverShowsTheWaveNumber) {
     };
     WaveSkipFeedback f;
     for (const Case& c : cases) {
-        f.waveSkipToWaveFormat = c.format;
+        WaveSkipFeedbackTuning t = f.Tuning();
+        t.waveSkipToWaveFormat = c.format;
+        f.SetTuning(t);
         EXPECT_EQ(f.BuildWaveSkipText(), c.shown) << '"' << c.format << '"';
     }
 }
@@ -45,7 +47,9 @@ TEST(WaveSkipTexts, StreakLineAndNumberStripping) {
     WaveSkipFeedback f;
     for (auto [text, shown] : {std::pair{"WINSTREAK +1", "WINSTREAK +1"}, std::pair{" ", "WINSTREAK +1"},
                                std::pair{" win streak +1 ", "WINSTREAK +1"}, std::pair{"Streak!", "STREAK!"}}) {
-        f.waveSkipWinStreakText = text;
+        WaveSkipFeedbackTuning t = f.Tuning();
+        t.waveSkipWinStreakText = text;
+        f.SetTuning(t);
         EXPECT_EQ(f.BuildWaveSkipWinStreakText(), shown) << '"' << text << '"';
     }
     EXPECT_EQ(WaveSkipFeedback::StripWaveSkipTargetNumber("  Skipping wave 12 "), "Skipping wave");
@@ -60,15 +64,18 @@ TEST(WaveSkipTimings, DefaultsAndTheMinimumLength) {
     EXPECT_NEAR(t.pop, 0.12f, 1e-5f);
     EXPECT_NEAR(t.hold, 0.7667f, 1e-4f);
     EXPECT_NEAR(t.fade, 0.3f, 1e-5f);
-    EXPECT_NEAR(f.GetScaledWaveSkipTime(f.waveSkipLabelSequenceGap), 0.0533f, 1e-4f);
+    EXPECT_NEAR(f.GetScaledWaveSkipTime(f.Tuning().waveSkipLabelSequenceGap), 0.0533f, 1e-4f);
     // Too short a label is held longer until it lasts the scaled minimum.
-    f.waveSkipLabelPopDuration = f.waveSkipLabelHoldDuration = f.waveSkipLabelFadeOutDuration = 0;
-    f.waveSkipLabelAnimDuration = 1.5f;
+    WaveSkipFeedbackTuning tuning = f.Tuning();
+    tuning.waveSkipLabelPopDuration = tuning.waveSkipLabelHoldDuration = tuning.waveSkipLabelFadeOutDuration = 0;
+    tuning.waveSkipLabelAnimDuration = 1.5f;
+    f.SetTuning(tuning);
     t = f.GetWaveSkipLabelTimings();
     EXPECT_NEAR(t.pop, 0.05f, 1e-6f);
     EXPECT_NEAR(t.fade, 0.05f, 1e-6f);
     EXPECT_NEAR(t.Total(), 1.0f, 1e-5f);
-    f.waveSkipLabelPlaybackSpeed = 0;  // counts as 0.1, never a division by zero
+    tuning.waveSkipLabelPlaybackSpeed = 0;  // counts as 0.1, never a division by zero
+    f.SetTuning(tuning);
     EXPECT_NEAR(f.GetScaledWaveSkipTime(1), 10.0f, 1e-4f);
 }
 
@@ -98,7 +105,9 @@ protected:
         burst->main.startLifetime = 0.05f;
         burst->emission.rateOverTime = 0;
         burst->emission.bursts = {{0.0f, 5}};
-        spawner->waveSkip.winningStreakEffect = burst;
+        WaveSkipFeedback::SceneObjects objects;
+        objects.winningStreakEffect = burst;
+        spawner->waveSkip.SetSceneObjects(objects);
         Activate();
     }
 
@@ -181,6 +190,38 @@ TEST_F(WaveSkip, EachLinePopsForItsTimingsOnTheBannersSpot) {
     EXPECT_NEAR(rect->sizeDelta.x, 736.0f, 1e-3f);
     EXPECT_NEAR(rect->sizeDelta.y, 105.6f, 1e-3f);
     EXPECT_NEAR(win->fontSize, 62.4f, 1e-3f);
+}
+
+TEST_F(WaveSkip, LabelsHandedByTheSceneCarryTheLinesAndNoneAreMade) {
+    auto make = [&](const char* name) {
+        auto* holder = engine::GameObject::Create(name, &canvas->transform());
+        holder->AddComponent<engine::RectTransform>();
+        auto* label = holder->AddComponent<engine::Label>();
+        holder->SetActive(false);
+        return label;
+    };
+    engine::Label* win = make("SceneWinStreak");
+    engine::Label* skip = make("SceneSkipping");
+    WaveSkipFeedback::SceneObjects objects = spawner->waveSkip.HandedSceneObjects();
+    objects.waveSkipWinStreakLabel = win;
+    objects.waveSkipSkippingWaveLabel = skip;
+    spawner->waveSkip.SetSceneObjects(objects);
+    ASSERT_EQ(spawner->waveSkip.HandedSceneObjects().winningStreakEffect.get(), burst);
+
+    spawner->skipQueue.Queue(true, spawner->WorldNumber(), 2);
+    spawner->StartRoutine(spawner->texts.ShowWaveEntry(*spawner, 2));
+    Run(0.3f, false);
+    EXPECT_TRUE(Shown(win));
+    EXPECT_EQ(win->text(), "WINSTREAK +1");
+    EXPECT_EQ(Runtime(WaveSkipFeedback::WinStreakLabelName), nullptr);
+    Run(1.2f, false);
+    EXPECT_FALSE(Shown(win));
+    EXPECT_TRUE(Shown(skip));
+    EXPECT_EQ(skip->text(), "SKIPPING WAVE");
+    EXPECT_EQ(Runtime(WaveSkipFeedback::SkippingWaveLabelName), nullptr);
+    // A new entry text hides the scene's labels too.
+    spawner->StartRoutine(spawner->texts.ShowWaveEntry(*spawner, 3));
+    EXPECT_FALSE(Shown(skip));
 }
 
 TEST_F(WaveSkip, WithoutLabelsTwoFloatingTextsCarryTheLines) {
