@@ -1,13 +1,46 @@
 #pragma once
 // The player's copy of one spell. The inventory owns it; the active slots and every
 // stored loadout point at the same object, and its recharge is keyed by it.
+#include <cstdint>
 #include <memory>
 
 #include "spells/Spell.h"
 
+// A copy's countdown in seconds. Every time one is set above zero the count of starts
+// moves, so the manager's per-frame countdown can pass over all the copies while it
+// knows none of them has time left (most frames of a long run).
+class SpellTimer {
+public:
+    SpellTimer() = default;
+    SpellTimer(float seconds) : seconds_(seconds) { Noted(); }
+    SpellTimer(const SpellTimer& other) : seconds_(other.seconds_) { Noted(); }
+    SpellTimer& operator=(const SpellTimer& other) {
+        seconds_ = other.seconds_;
+        Noted();
+        return *this;
+    }
+    SpellTimer& operator=(float seconds) {
+        seconds_ = seconds;
+        Noted();
+        return *this;
+    }
+    operator float() const { return seconds_; }
+
+    // Moves whenever any copy's timer is set above zero.
+    static uint64_t Starts() { return starts_; }
+
+private:
+    void Noted() {
+        if (seconds_ > 0) ++starts_;
+    }
+
+    float seconds_ = 0;
+    static inline uint64_t starts_ = 0;
+};
+
 struct SpellInstance {
     SpellRef spell;
-    float currentCooldown = 0;  // seconds until the next charge
+    SpellTimer currentCooldown;  // seconds until the next charge
     bool isPendingCast = false;
     int level = 0;  // 0: known, not owned
     int progress = 0;
@@ -15,7 +48,7 @@ struct SpellInstance {
     bool isNewlyAcquired = false;
     int maxCharges = 1;
     int currentCharges = 1;
-    float castLockTimer = 0;
+    SpellTimer castLockTimer;
     float castLockDuration = 1;
 
     SpellInstance() = default;

@@ -37,6 +37,7 @@ SpellInstanceRef SpellInventory::FindByName(std::string_view name) const {
 }
 
 void SpellInventory::Load(const std::vector<SpellRef>& catalogue) {
+    ++changes_;
     kept_.clear();
     if (!SpellSaveKeys::PlayerSpellInventory.Has()) {
         AddMissing(catalogue);
@@ -86,6 +87,7 @@ void SpellInventory::Load(const std::vector<SpellRef>& catalogue) {
 }
 
 void SpellInventory::AddMissing(const std::vector<SpellRef>& catalogue) {
+    ++changes_;
     for (const SpellRef& spell : catalogue) {
         if (!spell || Find(spell.get())) continue;
         copies_.push_back(std::make_shared<SpellInstance>(spell));

@@ -26,10 +26,18 @@ public:
     void AddMissing(const std::vector<SpellRef>& catalogue);
     void Save() const;
     // No copies (a slot without a record of its own starts from fresh ones).
-    void Clear() { copies_.clear(); }
+    void Clear() {
+        copies_.clear();
+        ++changes_;
+    }
 
     const std::vector<SpellInstanceRef>& Copies() const { return copies_; }
-    void Add(SpellInstanceRef copy) { copies_.push_back(std::move(copy)); }
+    void Add(SpellInstanceRef copy) {
+        copies_.push_back(std::move(copy));
+        ++changes_;
+    }
+    // Moves whenever copies join or leave (a sort only reorders them).
+    uint64_t Changes() const { return changes_; }
     // The copy of that very asset; null when none.
     SpellInstanceRef Find(const Spell* spell) const;
     SpellInstanceRef FindByName(std::string_view name) const;
@@ -51,6 +59,7 @@ public:
 
 private:
     std::vector<SpellInstanceRef> copies_;
+    uint64_t changes_ = 0;
     // Saved entries that did not rebuild (unreadable, or a spell the catalogue lacks), as
     // stored: every save writes them back after the live ones.
     std::vector<engine::json::Json> kept_;

@@ -277,7 +277,7 @@ void LightningController::ApplyImpactDamage(EnemyMovement* enemy) {
     if (spellManager && spellManager->WornPrefixTotals().lightningForkOnHit)
         spellManager->TriggerChainLightningFrom(&enemy->transform(), baseDamage, spellInstance.get());
     if (enemy->isDead && cooldownReductionOnKillPct > 0) {
-        float& cd = spellInstance->currentCooldown;
-        cd = std::max(0.0f, cd - cooldownReductionOnKillPct * cd);
+        const float cd = spellInstance->currentCooldown;
+        spellInstance->currentCooldown = std::max(0.0f, cd - cooldownReductionOnKillPct * cd);
     }
 }

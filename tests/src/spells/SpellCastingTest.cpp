@@ -7,6 +7,7 @@
 #include "state/SpellStats.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,62 @@ TEST_F(SpellCasting, TheCastLockEatsASecondTapAndChargesComeBackOnePerCooldown) 
     EXPECT_EQ(trap->currentCharges, 1);
     Seconds(0.2f);
     EXPECT_EQ(trap->currentCharges, 2);
+}
+
+// The countdown passes over the copies once it found them all at zero: every way a timer
+// can start after that must still be counted down.
+TEST_F(SpellCasting, TimersStartedAfterAnIdleFrameStillCountDown) {
+    field.enemiesNear = true;
+    struct Case {
+        const char* name;
+        std::function<SpellInstanceRef(SpellManagerBody&)> start;  // the copy whose timer runs
+        bool castLock;
+    };
+    const Case cases[] = {
+        {"set in place", [this](SpellManagerBody& mgr) {
+             SpellInstanceRef s = Of(&mgr, "Meteor");
+             s->currentCooldown = 5;
+             return s;
+         }, false},
+        {"copied over from a running copy", [this](SpellManagerBody& mgr) {
+             SpellInstance running(mgr.GetSpellByName("Thorns"));
+             running.currentCooldown = 5;
+             SpellInstanceRef s = Of(&mgr, "Thorns");
+             *s = running;
+             return s;
+         }, false},
+        // Last: the trap's recharge keeps its cooldown running afterwards.
+        {"a cast's lock", [this](SpellManagerBody& mgr) {
+             SpellInstanceRef trap = Owned("Fire Trap", 6);
+             trap->maxCharges = trap->currentCharges = 3;
+             mgr.loadouts.SetActiveSlotForTests(0, trap);
+             mgr.CastEquippedSpell(0);
+             return trap;
+         }, true},
+    };
+    // A copy that got its cooldown before the idle frame joins the inventory after it.
+    auto late = std::make_shared<SpellInstance>(m->GetSpellByName("Lightning"));
+    late->currentCooldown = 5;
+    Frame(0.01f);
+    Frame(0.01f);
+    m->inventory.Add(late);
+    Seconds(1);
+    EXPECT_NEAR(late->currentCooldown, 4, 0.02f);
+    late->currentCooldown = 0;
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame(0.01f);  // nothing running: the countdown goes idle
+        SpellInstanceRef s = c.start(*m);
+        const float before = c.castLock ? s->castLockTimer : s->currentCooldown;
+        ASSERT_GT(before, 0.5f);
+        Seconds(0.5f);
+        EXPECT_NEAR(c.castLock ? s->castLockTimer : s->currentCooldown, before - 0.5f, 0.02f);
+        Seconds(before);
+        EXPECT_EQ(s->castLockTimer, 0);
+        if (!c.castLock) EXPECT_EQ(s->currentCooldown, 0);
+        s->currentCooldown = 0;
+    }
 }
 
 TEST_F(SpellCasting, AnArmedReactiveSpellAbsorbsExactlyOneHitAndAMoveDisarmsIt) {
