@@ -123,3 +123,15 @@ void SpellInventory::SortForGrid(const std::function<int(const Spell*)>& order) 
         return sa->spellName < sb->spellName;
     });
 }
+
+void SpellInventory::CountDownTimers(float dt) {
+    if (idleTimers_.known && idleTimers_.starts == SpellTimer::Starts() && idleTimers_.copies == changes_) return;
+    bool running = false;
+    for (const SpellInstanceRef& s : copies_) {
+        if (!s) continue;
+        if (s->castLockTimer > 0) s->castLockTimer = std::max(0.0f, s->castLockTimer - dt);
+        if (s->currentCooldown > 0) s->currentCooldown = std::max(0.0f, s->currentCooldown - dt);
+        running |= s->castLockTimer > 0 || s->currentCooldown > 0;
+    }
+    idleTimers_ = {!running, SpellTimer::Starts(), changes_};
+}

@@ -38,6 +38,10 @@ public:
     }
     // Moves whenever copies join or leave (a sort only reorders them).
     uint64_t Changes() const { return changes_; }
+    // One frame of every copy's cast lock and cooldown, none below zero. Once a walk finds
+    // every timer at zero it is not walked again until a timer starts or the copies change
+    // (most frames of a long run).
+    void CountDownTimers(float dt);
     // The copy of that very asset; null when none.
     SpellInstanceRef Find(const Spell* spell) const;
     SpellInstanceRef FindByName(std::string_view name) const;
@@ -60,6 +64,12 @@ public:
 private:
     std::vector<SpellInstanceRef> copies_;
     uint64_t changes_ = 0;
+    // What the last countdown found: every timer at zero, as of these counts.
+    struct IdleTimers {
+        bool known = false;
+        uint64_t starts = 0;
+        uint64_t copies = 0;
+    } idleTimers_;
     // Saved entries that did not rebuild (unreadable, or a spell the catalogue lacks), as
     // stored: every save writes them back after the live ones.
     std::vector<engine::json::Json> kept_;

@@ -436,16 +436,7 @@ void SpellManagerBody::Update() {
     EnsureExternalSlotLocksCurrent(false);
     const float dt = engine::Time::deltaTime();
     if (dt <= 0) return;
-    if (!idleTimers_.known || idleTimers_.starts != SpellTimer::Starts() || idleTimers_.copies != inventory.Changes()) {
-        bool running = false;
-        for (const SpellInstanceRef& s : inventory.Copies()) {
-            if (!s) continue;
-            if (s->castLockTimer > 0) s->castLockTimer = std::max(0.0f, s->castLockTimer - dt);
-            if (s->currentCooldown > 0) s->currentCooldown = std::max(0.0f, s->currentCooldown - dt);
-            running |= s->castLockTimer > 0 || s->currentCooldown > 0;
-        }
-        idleTimers_ = {!running, SpellTimer::Starts(), inventory.Changes()};
-    }
+    inventory.CountDownTimers(dt);
     SpellCasting::ApplyInfernalArrowsCooldownReduction(*this, dt);
 }
 

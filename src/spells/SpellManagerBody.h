@@ -455,11 +455,4 @@ private:
     void SyncForRead() const { const_cast<SpellManagerBody*>(this)->SyncStats(); }
     static const StatLedger& Ledger() { return StatLedger::Game(); }
     engine::Subscription bossSpawnedSub_, bossEndedSub_, worldSub_, slotSub_;
-    // The countdown last found every copy at zero: while no timer has started since and the
-    // copies are the same, there is nothing to count down.
-    struct IdleTimers {
-        bool known = false;
-        uint64_t starts = 0;
-        uint64_t copies = 0;
-    } idleTimers_;
 };
