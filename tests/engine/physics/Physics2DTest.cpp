@@ -718,7 +718,7 @@ public:
 private:
     void Add(const char* kind, Collider2D* o) {
         if (GameObject* a = aim.get(); a && o->gameObject() != a) return;
-        TriggerLog::Lines().push_back(gameObject()->name() + ">" + kind + ":" + o->gameObject()->name());
+        TriggerLog::Note(gameObject(), kind, o);
     }
 };
 
@@ -920,7 +920,7 @@ public:
 
 private:
     void Add(const char* kind, Collider2D* o) {
-        TriggerLog::Lines().push_back(gameObject()->name() + ">" + kind + ":" + o->gameObject()->name());
+        TriggerLog::Note(gameObject(), kind, o);
     }
 };
 
@@ -1007,7 +1007,7 @@ public:
 private:
     static bool IsZone(Collider2D* o) { return o->gameObject()->name()[0] == 'z'; }
     void Add(const char* kind, Collider2D* o) {
-        TriggerLog::Lines().push_back(gameObject()->name() + ">" + kind + ":" + o->gameObject()->name());
+        TriggerLog::Note(gameObject(), kind, o);
     }
 };
 

@@ -26,10 +26,13 @@ public:
     void OnTriggerExit2D(engine::Collider2D* o) override { Add("exit", o); }
     void OnCollisionEnter2D(engine::Collider2D* o) override { Add("collide", o); }
 
-private:
-    void Add(const char* kind, engine::Collider2D* o) {
-        Lines().push_back(gameObject()->name() + ">" + kind + ":" + o->gameObject()->name());
+    // One line in the log, for the suites' own listeners too.
+    static void Note(const engine::GameObject* self, const char* kind, engine::Collider2D* o) {
+        Lines().push_back(self->name() + ">" + kind + ":" + o->gameObject()->name());
     }
+
+private:
+    void Add(const char* kind, engine::Collider2D* o) { Note(gameObject(), kind, o); }
 };
 
 class PhysicsTest : public EngineTest {
