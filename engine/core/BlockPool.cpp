@@ -55,7 +55,9 @@ void Free(void* block, std::size_t size) noexcept {
         Pool& pool = P();
         auto& list = pool.free[k];
         if (std::this_thread::get_id() == pool.owner && list.size() < kKept[k]) {
-            if (list.capacity() == 0) list.reserve(kKeptAtLeast);
+            // Room for the class's whole keep at its first free: a list that doubled later
+            // would ask the heap in the middle of a step, when a burst frees more than ever before.
+            if (list.capacity() == 0) list.reserve(kKept[k]);
             list.push_back(block);
             return;
         }
