@@ -162,6 +162,12 @@ PoolManager::Queue* PoolManager::QueueOf(std::string_view tag) const {
 
 bool PoolManager::HasPool(std::string_view tag) const { return QueueOf(tag) != nullptr; }
 
+bool PoolManager::NeverRunsDry(std::string_view tag) const {
+    if (!QueueOf(tag)) return false;
+    const Pool* config = ConfigurationOf(tag);
+    return config && config->expandable && config->prefab;
+}
+
 int PoolManager::CountOf(std::string_view tag) const {
     const Queue* q = QueueOf(tag);
     return q ? static_cast<int>(q->size()) : 0;

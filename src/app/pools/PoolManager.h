@@ -53,6 +53,9 @@ public:
     engine::Routine EnsurePoolRoutine(std::string tag, engine::GameObject* prefab, int size, bool expandable,
                                       int instantiateBudgetPerFrame);
     bool HasPool(std::string_view tag) const;
+    // True when a spawn of the tag cannot come back empty: the pool exists and grows
+    // whenever no copy is free. A caller may then leave out a copy nobody would see.
+    bool NeverRunsDry(std::string_view tag) const;
 
     engine::GameObject* SpawnFromPool(std::string_view tag, engine::Vector3 position, float rotationZ);
     engine::GameObject* BorrowFromPool(std::string_view tag);

@@ -24,6 +24,7 @@
 #include "engine/anim/Tween.h"
 #include "engine/anim/UiTweens.h"
 #include "engine/core/Camera.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider2D.h"
@@ -257,12 +258,16 @@ std::string_view EnemyBody::SpawnDeathEffect(std::string_view tag) {
     PoolManager* pools = PoolManager::Instance;
     if (!pools) return {};
     const std::string_view used = pools->HasPool(tag) ? tag : std::string_view(NormalDeathTag);
-    engine::GameObject* effect = pools->SpawnFromPool(used, transform().position(), 0.0f);
-    if (!effect) return {};
-    ApplyEnemySortingTo(effect);
-    // Back to its pool on its own timer, whatever the enemy does next.
-    SafeRoutineRunner::Delay(PlayEffectFor(effect, deathEffectSeconds), &ReturnIfPooled, engine::Ref<engine::GameObject>(effect),
-                             false);
+    // The glow is only for the eye: a headless step leaves it out where its pool would
+    // surely have given one, and the sound below (with its pitch draw) plays as if it had.
+    if (!engine::Engine::headlessStep() || !pools->NeverRunsDry(used)) {
+        engine::GameObject* effect = pools->SpawnFromPool(used, transform().position(), 0.0f);
+        if (!effect) return {};
+        ApplyEnemySortingTo(effect);
+        // Back to its pool on its own timer, whatever the enemy does next.
+        SafeRoutineRunner::Delay(PlayEffectFor(effect, deathEffectSeconds), &ReturnIfPooled,
+                                 engine::Ref<engine::GameObject>(effect), false);
+    }
     if (DualVolumeControl* sound = soundPlayer ? soundPlayer.get() : DualVolumeControl::Instance)
         sound->PlayDeathEffectSound();
     return used;

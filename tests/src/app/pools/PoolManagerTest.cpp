@@ -68,6 +68,27 @@ TEST_F(PoolManagerTest, ExpandablePoolGrowsByOneCopyPerDrySearch) {
     EXPECT_EQ(manager->CountOf("arrow"), 3);
 }
 
+// A caller may leave out a copy only where the spawn could not have failed: the answer
+// must follow what SpawnFromPool would really do, pool by pool, with every copy out.
+TEST_F(PoolManagerTest, NeverRunsDryOnlyWhereASpawnMustSucceed) {
+    GameObject* lost = GameObject::CreateTemplate("Lost");
+    manager->EnsurePool("fixed", prefab, 1, false);
+    manager->EnsurePool("grows", prefab, 1, true);
+    manager->EnsurePool("orphan", lost, 1, true);
+    engine::DestroyImmediate(lost);
+    struct Case {
+        const char* tag;
+        bool neverDry;
+    };
+    for (const Case& c : {Case{"missing", false}, Case{"fixed", false}, Case{"grows", true}, Case{"orphan", false}}) {
+        SCOPED_TRACE(c.tag);
+        EXPECT_EQ(manager->NeverRunsDry(c.tag), c.neverDry);
+        // Every copy taken out, then one more asked for.
+        while (manager->FreeCountOf(c.tag) > 0) manager->SpawnFromPool(c.tag, {}, 0);
+        EXPECT_EQ(manager->SpawnFromPool(c.tag, {}, 0) != nullptr, c.neverDry);
+    }
+}
+
 TEST_F(PoolManagerTest, CopiesAreMadeInactiveUnderTheManagerAndSetUpOnce) {
     manager->EnsurePool("arrow", prefab, 3, false);
     EXPECT_EQ(manager->FreeCountOf("arrow"), 3);

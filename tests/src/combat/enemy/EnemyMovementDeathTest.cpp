@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "app/audio/DualVolumeControl.h"
 #include "app/save/SaveSlotManager.h"
 #include "economy/CurrencyQuests.h"
 #include "economy/EssenceDropAggregator.h"
 #include "economy/EssenceText.h"
 #include "rewards/LootBoxManager.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
@@ -278,6 +282,52 @@ TEST_F(EnemyDeath, DeathEffectFollowsTheKillAndTheBody) {
         ASSERT_TRUE(e->isDead);
         EXPECT_EQ(e->lastDeathEffectTag, c.effect == std::string() ? "none yet" : c.effect);
         EXPECT_FALSE(e->gameObject()->activeSelf());  // the immediate death pools the body at once
+    }
+}
+
+// A headless step draws nothing, so a kill takes no glow from a pool that would surely
+// have given one; the kill's sound still plays with the same pitch draw, so the shared
+// random stream (and all that follows it) is where a drawn frame leaves it. A pool that
+// may run dry still hands its copy out: only the spawn tells whether the sound plays.
+TEST_F(EnemyDeath, AHeadlessKillLeavesOutTheGlowButNotItsSoundOrDraws) {
+    engine::Audio::Record();
+    DualVolumeControl* sound = DualVolumeControl::Create();
+    ASSERT_NE(sound, nullptr);
+    // Two copies: the drawn twin below takes the second.
+    poolManager->EnsurePool("LightningDeathParticle", engine::GameObject::CreateTemplate("Lightning"), 2, false);
+    struct Case {
+        const char* name;
+        bool headless;
+        const char* source;
+        const char* effect;
+        int glowsOut;
+    };
+    const std::vector<Case> cases = {
+        {"drawn", false, "Arrow", "NormalDeathParticle", 1},
+        {"headless", true, "Arrow", "NormalDeathParticle", 0},
+        {"headless, pool that can run dry", true, "Chain Lightning", "LightningDeathParticle", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnemyBody* e = ReadyWalker();
+        e->soundPlayer = sound;
+        const int before = InUse(c.effect);
+        engine::Audio::Recording()->Clear();
+        engine::Random::InitState(77);
+        engine::Engine::SetHeadlessStep(c.headless);
+        e->TakeDamage(1e6, c.source);
+        engine::Engine::SetHeadlessStep(false);
+        ASSERT_TRUE(e->isDead);
+        EXPECT_EQ(e->lastDeathEffectTag, c.effect);
+        EXPECT_EQ(InUse(c.effect) - before, c.glowsOut);
+        EXPECT_NE(engine::Audio::Recording()->Last(engine::RecordingAudioBackend::Kind::Play), nullptr);
+        // The next draw is the one a drawn kill leaves next.
+        const float next = engine::Random::value();
+        EnemyBody* twin = ReadyWalker();
+        twin->soundPlayer = sound;
+        engine::Random::InitState(77);
+        twin->TakeDamage(1e6, c.source);
+        EXPECT_EQ(engine::Random::value(), next);
     }
 }
 
