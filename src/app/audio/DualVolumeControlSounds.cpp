@@ -106,13 +106,15 @@ const std::vector<Recipe>& Recipes() {
 }  // namespace
 
 const std::vector<std::string_view>& DualVolumeControl::EffectNames() {
+    // Looked up by name, first to last: the death sound plays on every kill, so it comes
+    // right after the first source (whose playback settings a made-up source copies).
     static const std::vector<std::string_view> names = {
-        "CurrencyRewardSound", "BossDeathSound", "LightningStrikeSound", "GambleWinSound", "SoulGlobeSound",
-        "FlipCardSound", "DrawCardsSound", "UpgradeButtonSound", "LootboxSound", "CurrencyManager", "LockSound",
+        "CurrencyRewardSound", "DeathEffectSound", "BossDeathSound", "LightningStrikeSound", "GambleWinSound",
+        "SoulGlobeSound", "FlipCardSound", "DrawCardsSound", "UpgradeButtonSound", "LootboxSound", "CurrencyManager", "LockSound",
         "LockSoundFast", "FireTrapActivationSound", "ExtractionSound", "UpgradeEquipSound", "BossAttackSound",
         "LegendaryExtractSound", "splitSound", "NewRewardSound", "SandglassSound", "GachaUpgradeSound",
         "BlackHoleExplosionSound", "FrostStrikeSound", "ResetSound", "DragonStompSound", "DragonAttackSound",
-        "DragonDeadSound", "ShrinkSound", "RerollSound", "FlaskBuffSound", "DeathEffectSound", "CardBarrageSound",
+        "DragonDeadSound", "ShrinkSound", "RerollSound", "FlaskBuffSound", "CardBarrageSound",
         "FireTrapHissSound", "ChainlightningSound", "EternalBossAppearanceSound", "SkillTreeUpgradeSound",
         "SpinWheelBounceSound", "UpgradeCardSound"};
     return names;
