@@ -18,6 +18,7 @@
 #include "economy/CurrencyManager.h"
 #include "economy/GoldManager.h"
 #include "engine/anim/Tweens.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/math/Mathf.h"
@@ -181,7 +182,9 @@ void EnemyBody::SplitExplosionEffect(bool playParticles) {
     const Vector3 at = transform().position();
     PoolManager* pools = PoolManager::Instance;
     if (pools && pools->HasPool(splitExplosionPoolTag)) {
-        pools->SpawnFromPool(splitExplosionPoolTag, at, 0.0f);
+        // Only for the eye, as a death's glow: a headless step leaves out a burst its pool would surely give.
+        if (!engine::Engine::headlessStep() || !pools->NeverRunsDry(splitExplosionPoolTag))
+            pools->SpawnFromPool(splitExplosionPoolTag, at, 0.0f);
         return;
     }
     engine::GameObject* prefab = explosionEffectPrefab.get();

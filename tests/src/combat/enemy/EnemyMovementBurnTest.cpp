@@ -7,6 +7,7 @@
 #include "combat/enemy/BurnStackIndicator.h"
 #include "combat/enemy/StatusIndicatorManager.h"
 #include "economy/CurrencyQuests.h"
+#include "engine/core/Engine.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Label.h"
 #include "combat/enemy/EnemyBody.h"
@@ -266,6 +267,25 @@ TEST_F(Split, ChildrenFanOutAwayFromTheCastleAndThenWalk) {
         EXPECT_LT(p.x, 0.75f);
         EXPECT_LT(std::fabs(std::atan2(p.y, p.x)) * 180 / 3.14159265f, 12.5f);  // the squash keeps them close to the line
         EXPECT_FLOAT_EQ(k->transform().localRotationZ(), 0);
+    }
+}
+
+// The split's burst is only for the eye: a headless step takes none from a pool that
+// would surely give one, and the children come all the same.
+TEST_F(Split, AHeadlessSplitLeavesOutTheBurstButNotTheChildren) {
+    poolManager->EnsurePool("SplitExplosion", engine::GameObject::CreateTemplate("SplitExplosion"), 1, true);
+    for (bool headless : {false, true}) {
+        SCOPED_TRACE(headless ? "headless" : "drawn");
+        const int burstsBefore = poolManager->CountOf("SplitExplosion") - poolManager->FreeCountOf("SplitExplosion");
+        EnemyBody* s = Splitter({0, 0, 0});
+        const size_t others = Children(s).size();
+        engine::Engine::SetHeadlessStep(headless);
+        s->TakeDamage(1000, "Arrow");
+        Frames(10);
+        const int bursts = poolManager->CountOf("SplitExplosion") - poolManager->FreeCountOf("SplitExplosion") - burstsBefore;
+        engine::Engine::SetHeadlessStep(false);
+        EXPECT_EQ(bursts, headless ? 0 : 1);
+        EXPECT_EQ(Children(s).size() - others, 5u);
     }
 }
 
