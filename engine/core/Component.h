@@ -53,10 +53,10 @@ public:
     ~Component() override;
 
     GameObject* gameObject() const { return gameObject_; }
-    Transform& transform() const;
+    inline Transform& transform() const;
     bool enabled() const { return enabled_; }
     void SetEnabled(bool value);
-    bool isActiveAndEnabled() const;
+    inline bool isActiveAndEnabled() const;
     bool HasAwoken() const { return awoken_; }
     bool HasStarted() const { return started_; }
     // True from the moment the destroy runs (when the life token flips).
@@ -261,3 +261,6 @@ template <class Self>
 using Behaviour = Cloneable<Self, Component>;
 
 }  // namespace engine
+
+// transform() and isActiveAndEnabled() are inline over the object: their bodies sit there.
+#include "engine/core/GameObject.h"

@@ -45,8 +45,6 @@ Component::~Component() {
     if (!routines_.empty()) Routines::ForgetOwner(this);
 }
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-
 int Component::SlotOfType(const std::type_info& type) {
     // Every component asks once: a front keyed by the type_info's address spares hashing
     // and comparing the class's name each time (a second address for one class only costs
@@ -74,9 +72,6 @@ void Component::SetEnabled(bool value) {
     }
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !destroyed_ && gameObject_ && gameObject_->activeInHierarchy();
-}
 
 const std::string& Component::tag() const { return gameObject_->tag(); }
 bool Component::CompareTag(std::string_view t) const { return gameObject_ && gameObject_->CompareTag(t); }
@@ -356,17 +351,17 @@ GameObject* GameObject::CreateTemplate(std::string name) {
 
 bool GameObject::IsTemplate() const { return scene_ && scene_->IsTemplates(); }
 
-bool GameObject::activeInHierarchy() const {
 #ifndef NDEBUG
+bool GameObject::activeInHierarchy() const {
     bool chain = true;
     for (const GameObject* g = this; g; g = g->transform_.parent_) chain = chain && g->activeSelf_;
     if (chain != chainActive_) {
         Log::Error("activeInHierarchy: the kept value of '" + name() + "' went stale");
         std::abort();
     }
-#endif
     return chainActive_ && scene_ && !scene_->IsTemplates();
 }
+#endif
 
 void GameObject::RefreshChainActive() {
     const GameObject* parent = transform_.parent_;

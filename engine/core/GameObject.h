@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/ObjectList.h"
+#include "engine/core/Scene.h"
 #include "engine/math/Vector.h"
 
 namespace engine {
@@ -261,6 +262,16 @@ private:
     bool chainActive_ = true;
     void RefreshChainActive();
 };
+
+// Asked by nearly every component call on the frame's paths: kept inline. The debug build
+// walks the parents to check the kept chain flag, so there it stays out of line.
+inline Transform& Component::transform() const { return gameObject_->transform(); }
+#ifdef NDEBUG
+inline bool GameObject::activeInHierarchy() const { return chainActive_ && scene_ && !scene_->IsTemplates(); }
+#endif
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && gameObject_ && gameObject_->activeInHierarchy();
+}
 
 template <class T>
 T* Component::GetComponent() const {
