@@ -532,6 +532,22 @@ void Animator::FireEvents(double from, double to) {
         }
 }
 
+SpriteRenderer* Animator::Renderer() const {
+    const GameObject* g = gameObject();
+    if (g->components().size() == rendererCount_ && g->componentRemovals() == rendererRemovals_ &&
+        !(renderer_ && renderer_->IsDestroyed())) [[likely]]
+        return renderer_;
+    return FindRenderer();
+}
+
+SpriteRenderer* Animator::FindRenderer() const {
+    const GameObject* g = gameObject();
+    renderer_ = g->GetComponent<SpriteRenderer>();
+    rendererCount_ = g->components().size();
+    rendererRemovals_ = g->componentRemovals();
+    return renderer_;
+}
+
 void Animator::ApplyPose(const AnimatorController::State* state) {
     if (!state || !state->clip || !gameObject()) return;
     const AnimationClip& clip = *state->clip;
@@ -598,17 +614,6 @@ bool Animator::FiresAnyEvent() const {
     for (const auto& state : controller_->states())
         if (state.clip && !state.clip->events.empty()) return true;
     return false;
-}
-
-SpriteRenderer* Animator::Renderer() const {
-    const GameObject* g = gameObject();
-    const size_t count = g->components().size();
-    if (count != rendererCount_ || g->componentRemovals() != rendererRemovals_ || (renderer_ && renderer_->IsDestroyed())) {
-        renderer_ = g->GetComponent<SpriteRenderer>();
-        rendererCount_ = count;
-        rendererRemovals_ = g->componentRemovals();
-    }
-    return renderer_;
 }
 
 namespace {

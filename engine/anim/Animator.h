@@ -280,7 +280,9 @@ private:
         if (*slot != value) ++valuesStamp_;
         *slot = value;
     }
-    SpriteRenderer* Renderer() const;
+    // The kept answer inline; the search when the object's components moved.
+    inline SpriteRenderer* Renderer() const;
+    SpriteRenderer* FindRenderer() const;
 
     std::shared_ptr<const AnimatorController> controller_;
     // Per controller parameter; one added after the last rebind reads 0 until set.
