@@ -128,9 +128,6 @@ void World::MoveRootToScene(GameObject* root, Scene* scene) {
 // --- lifecycle -------------------------------------------------------------------
 
 namespace {
-// Moved by every World::Clear: a phase walk it interrupts stops there.
-uint64_t worldClears = 0;
-
 // The bound form of World::Call.
 inline __attribute__((always_inline)) void CallBound(void (*bound)(Component*), Component* c, const char* what) {
     try {
@@ -483,7 +480,8 @@ void World::Broadcast(Fn&& fn) {
 // Walks a phase list: members that join meanwhile wait beside it, leavers leave a
 // hole; a member once seen started is called straight through its bound method
 // without a visit to read its flags (members are never destroyed: they leave first).
-// A call may clear the world: a walk of one lane stops at a clear, a merged walk reads the lanes' sizes again.
+// A call may clear the world: the lanes under a walk then stay allocated with every member a
+// hole, so the walk runs on calling nobody.
 void World::VisitSlow(UpdateEntry& e, void (Component::*method)(), const char* what) {
     Component* c = e.c;
     if (!c || !c->started_ || c->destroyed_) return;
@@ -506,14 +504,10 @@ void World::RunList(UpdateList& list, void (Component::*method)(), const char* w
     const size_t n = called.size();
     const size_t m = skipShownOnly ? 0 : shown.size();
     if (m == 0) {
-        // Nothing but a clear of the world moves the lane while it is walked (joiners wait,
-        // leavers leave holes): the walk holds its entries and looks only for a clear.
+        // Nothing moves the lane while it is walked (joiners wait, leavers and a clear of the
+        // world leave holes): the walk holds its entries.
         UpdateEntry* const items = called.data();
-        const uint64_t clears = worldClears;
-        for (size_t i = 0; i < n; ++i) {
-            visit(items[i]);
-            if (worldClears != clears) break;
-        }
+        for (size_t i = 0; i < n; ++i) visit(items[i]);
     } else {
         size_t i = 0, j = 0;
         for (;;) {
@@ -596,7 +590,6 @@ void World::BroadcastApplicationQuit() {
 }
 
 void World::Clear() {
-    ++worldClears;
     for (int pass = 0; pass < 4; ++pass) {
         std::vector<GameObject*> roots;
         for (auto& s : scenes_) roots.insert(roots.end(), s->roots_.begin(), s->roots_.end());
@@ -623,7 +616,18 @@ void World::Clear() {
     persistent_.roots_.clear();
     templates_.roots_.clear();
     active_ = building_ = nullptr;
-    for (auto& list : lists_) list = UpdateList{};
+    for (auto& list : lists_) {
+        if (list.walking == 0) {
+            list = UpdateList{};
+            continue;
+        }
+        // A walk under way holds the lanes: they stay, every member a hole, swept when it ends.
+        for (Lane* lane : {&list.called, &list.shown}) {
+            for (UpdateEntry& e : lane->items) e.c = e.ready = nullptr;
+            lane->holeCount = lane->items.size();
+        }
+        list.waiting.clear();
+    }
     enabledComponents_.clear();
     pendingStart_.clear();
     destroyObjects_.clear();

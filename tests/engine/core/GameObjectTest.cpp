@@ -568,6 +568,25 @@ TEST_F(LifecycleTest, AnUpdateThatClearsTheWorldEndsTheWalkAndWhatItBuildsRunsNe
     gLog.clear();
     Frame();
     EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "fresh.Update"), 1);
+
+    // The cut walk still ended as a walk: a member made inside a later walk waits beside it,
+    // then runs once a frame after the others.
+    struct Maker : Behaviour<Maker> {
+        void Update() override {
+            if (made) return;
+            made = true;
+            GameObject::Create("later")->AddComponent<Recorder>()->id = "later";
+        }
+        bool made = false;
+    };
+    GameObject::Create("maker")->AddComponent<Maker>();
+    Frame();
+    gLog.clear();
+    Frame();
+    Frame();
+    EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "later.Update"), 2);
+    EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "fresh.Update"), 2);
+    EXPECT_EQ(gLog.back(), "later.Update");
 }
 
 TEST_F(LifecycleTest, AHeadlessStepPassesByUpdatesThatOnlyChangeWhatIsDrawn) {
