@@ -303,7 +303,7 @@ bool EternalRunModifierService::IsModifierActiveForCurrentRun() {
     return s.modifierActiveCacheValue;
 }
 
-Id EternalRunModifierService::GetSelectedModifierId() {
+Id EternalRunModifierService::LookUpSelectedModifierId() {
     State& s = S();
     const SaveSlot slot = SaveSlotManager::CurrentSlot();
     // Outside the eternal slot no modifier is active whatever the state says: once that
@@ -312,8 +312,10 @@ Id EternalRunModifierService::GetSelectedModifierId() {
     if (slot != SaveSlot::Eternal && s.hasLoadedState && s.loadedStateSlot == slot && s.cachedState &&
         s.cachedState->SchemaVersion == SchemaVersion &&
         s.cachedState->RerolledOfferSlots.size() == static_cast<size_t>(OfferSlotCount) && s.statedId == Id::None &&
-        !s.rowsStale)
+        !s.rowsStale) {
+        noneWhileSlot_ = static_cast<int>(slot);
         return Id::None;
+    }
     const int frame = engine::Time::frameCount();
     // Kept per frame and slot: a slot switch inside a frame reads the new slot's choice.
     if (frame == s.selectedModifierCacheFrame && slot == s.selectedModifierCacheSlot) return s.selectedModifierCacheValue;
@@ -343,6 +345,7 @@ bool EternalRunModifierService::HasFinalizedSelection() {
 // --- state ---
 
 EternalRunModifierState& EternalRunModifierService::GetState() {
+    noneWhileSlot_ = -1;  // the caller may change it
     // Asked first: the session check may clear a session that ran out, and this state with it.
     const bool active = IsModifierActiveForCurrentRun();
     State& s = S();
@@ -375,6 +378,7 @@ void EternalRunModifierService::SetState(std::optional<EternalRunModifierState> 
 }
 
 void EternalRunModifierService::LoadState(SaveSlot slot) {
+    noneWhileSlot_ = -1;
     State& s = S();
     s.hasLoadedState = true;
     s.loadedStateSlot = slot;
@@ -408,6 +412,7 @@ void EternalRunModifierService::EnsureRerollSlotState(EternalRunModifierState& s
 }
 
 void EternalRunModifierService::InvalidateFrameCaches() {
+    noneWhileSlot_ = -1;
     S().modifierActiveCacheFrame = -1;
     S().selectedModifierCacheFrame = -1;
 }
@@ -743,6 +748,7 @@ void EternalRunModifierService::OnPlayerHpDamageTaken() {
 void EternalRunModifierService::Reset() {
     gameClock = nullptr;
     S() = State{};
+    noneWhileSlot_ = -1;
     StatLedger::Game().ClearKind(SourceKind::RunModifiers);
     SelectedEvent().Clear();
 }

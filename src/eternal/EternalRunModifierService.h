@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/save/SaveSlot.h"
+#include "app/save/SaveSlotManager.h"
 #include "engine/core/Event.h"
 #include "engine/data/BigDouble.h"
 #include "eternal/EternalRunModifierDefinition.h"
@@ -48,7 +49,12 @@ public:
     // --- guards ---
     // The eternal slot is current and a session is active (kept per frame and slot).
     static bool IsModifierActiveForCurrentRun();
-    static EternalRunModifierId GetSelectedModifierId();
+    // Asked several times a frame by the field: outside the eternal slot, once a look found the
+    // state whole and no modifier stated, the answer is None until the state is touched again.
+    static EternalRunModifierId GetSelectedModifierId() {
+        if (noneWhileSlot_ == static_cast<int>(SaveSlotManager::CurrentSlot())) return EternalRunModifierId::None;
+        return LookUpSelectedModifierId();
+    }
     static const EternalRunModifierDefinition& GetSelectedDefinition();
     static bool IsSelectionPending();
     static bool HasFinalizedSelection();
@@ -139,4 +145,9 @@ public:
     static void OnPlayerHpDamageTaken();
 
     static void Reset();
+
+private:
+    static EternalRunModifierId LookUpSelectedModifierId();
+    // The slot whose answer is None for sure (-1: none is); every touch of the state clears it.
+    static inline int noneWhileSlot_ = -1;
 };
