@@ -11,6 +11,7 @@
 #include "combat/archer/TargetManager.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "combat/feedback/TrailFader.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -221,6 +222,9 @@ void Arrow::Update() {
 }
 
 void Arrow::AttachTrail() {
+    // A trail is only drawn: the headless step flies the arrow without one (taking one
+    // from its pool, parenting it and fading it back cost more than the whole flight).
+    if (engine::Engine::headlessStep()) return;
     PoolManager* pools = PoolManager::Instance;
     GameObject* prefab = trailPrefab.get();
     if (trailGO || !pools || !prefab) return;

@@ -2,7 +2,8 @@
 // The pooled projectile the archer fires. It flies straight, hits only the
 // enemy it was aimed at while that one exists (any enemy otherwise), resolves its
 // hit in a fixed order, sticks into the enemy for a moment and goes back to
-// its pool, leaving its trail to fade where it was.
+// its pool, leaving its trail to fade where it was (the headless step, which draws
+// nothing, flies it without a trail).
 #include <optional>
 #include <set>
 #include <string>

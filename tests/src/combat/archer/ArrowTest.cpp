@@ -7,6 +7,7 @@
 #include "combat/archer/ChainLightningTemplate.h"
 #include "combat/archer/TargetManager.h"
 #include "combat/enemy/EnemyBody.h"
+#include "engine/core/Engine.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "spells/SpellManagerBody.h"
@@ -292,6 +293,26 @@ TEST_F(ArrowHit, EmbedsForAMomentThenReturnsWhileItsTrailFadesWhereItWas) {
     Frames(4);
     EXPECT_FALSE(trailObject->activeSelf());
     EXPECT_EQ(trailObject->transform().parent(), &poolManager->transform());
+}
+
+TEST_F(ArrowHit, FliesHitsAndReturnsWithoutATrailOnTheHeadlessStep) {
+    EnemyBody* e = Dummy({-1, 1, 0});
+    engine::Engine::SetHeadlessStep(true);
+    const int trailsBefore = poolManager->CountOf("ArrowTrail");
+    Arrow* a = ShootAt(e);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->trailGO.get(), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return HasHit(a); }));
+    EXPECT_GT(Lost(e), 0.0);
+    Frames(5);
+    EXPECT_FALSE(a->gameObject()->activeSelf());
+    EXPECT_EQ(a->gameObject()->transform().parent(), &poolManager->transform());
+    EXPECT_EQ(poolManager->CountOf("ArrowTrail"), trailsBefore);
+    engine::Engine::SetHeadlessStep(false);
+    // Drawn again, the next arrow brings its trail.
+    Arrow* b = ShootAt(e);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(b->trailGO.get(), nullptr);
 }
 
 }  // namespace
