@@ -1,8 +1,8 @@
 // Walking to the castle, standing to strike, the attack timer, facing, draw order
 // and the castle contacts, all on the enemy's physics steps and frames.
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <unordered_map>
 
 #include "app/pools/PoolManager.h"
@@ -269,24 +269,21 @@ bool EnemyBody::IsWithinMeleeDistance() const {
     return meleeReachAnswer_;
 }
 
-// The kept key read in place, the stamps first (a walker's moves at every step), the
-// shapes bit for bit and word by word: the same answer as building the key afresh
-// and comparing it whole, without building it for an enemy standing at the wall.
+// The kept key read in place, the stamps first (a walker's moves at every step), then
+// the shapes bit for bit, one setting at a time: the same answer as building the key
+// afresh and comparing it whole, at a fraction of the cost for the crowd standing at
+// the wall, which asks at every step.
 bool EnemyBody::MeleeReachKeyHolds(const engine::Collider2D& own, const engine::Collider2D& castle, float reach) const {
     const MeleeReachKey& k = meleeReachKey_;
     if (k.own != &own || k.castle != &castle || k.ownStamp != own.transform().WorldChangeStamp() ||
         k.castleStamp != castle.transform().WorldChangeStamp())
         return false;
     const auto a = own.ShapeInputs(), b = castle.ShapeInputs();
-    const std::array<float, 12> shapes{own.offset.x, own.offset.y, a[0], a[1], a[2], castle.offset.x, castle.offset.y, b[0], b[1], b[2], reach, 0};
-    constexpr size_t kWords = sizeof shapes / sizeof(uint64_t);
-    static_assert(sizeof shapes % sizeof(uint64_t) == 0, "the shapes are whole words");
-    uint64_t x[kWords], y[kWords];
-    std::memcpy(x, shapes.data(), sizeof x);
-    std::memcpy(y, k.shapes.data(), sizeof y);
-    uint64_t differ = 0;
-    for (size_t i = 0; i < kWords; ++i) differ |= x[i] ^ y[i];
-    return differ == 0;
+    const std::array<float, 12>& s = k.shapes;
+    const auto same = [](float x, float y) { return std::bit_cast<uint32_t>(x) == std::bit_cast<uint32_t>(y); };
+    return same(s[10], reach) && same(s[0], own.offset.x) && same(s[1], own.offset.y) && same(s[2], a[0]) &&
+           same(s[3], a[1]) && same(s[4], a[2]) && same(s[5], castle.offset.x) && same(s[6], castle.offset.y) &&
+           same(s[7], b[0]) && same(s[8], b[1]) && same(s[9], b[2]);
 }
 
 EnemyBody::MeleeReachKey EnemyBody::MeleeReachKeyOf(const engine::Collider2D& own, const engine::Collider2D& castle,
