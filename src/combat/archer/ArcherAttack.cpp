@@ -136,19 +136,25 @@ void Archer::FindTarget() {
             return;
         }
     }
-    EnemyRegistry::GetActiveEnemies(&targetBuffer, true);
-    EnemyMovement* best = nullptr;
-    float bestDistance = std::numeric_limits<float>::infinity();
-    const float reach = GetEffectiveRange() + attackRangeOffset;
-    const Vector3 centre = GetRangeOriginPosition() + rangeOffset;
-    for (EnemyMovement* enemy : targetBuffer) {  // every one targetable: the registry just checked
-        float d = EllipseDistanceSquared(enemy->transform().position(), centre);
-        if (std::sqrt(d) > reach) continue;
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = enemy;
-        }
-    }
+    // One walk of the registry, nothing gathered: the archer asks every frame, over the
+    // whole crowd. The square root is taken only for an enemy nearer than the best so far.
+    struct Search {
+        const Archer* archer;
+        Vector3 centre;
+        float reach;
+        float bestDistance = std::numeric_limits<float>::infinity();
+        EnemyMovement* best = nullptr;
+    } search{this, GetRangeOriginPosition() + rangeOffset, GetEffectiveRange() + attackRangeOffset};
+    EnemyRegistry::VisitTargetable(
+        [](void* context, EnemyMovement* enemy) {
+            Search& s = *static_cast<Search*>(context);
+            const float d = s.archer->EllipseDistanceSquared(enemy->transform().position(), s.centre);
+            if (!(d < s.bestDistance) || std::sqrt(d) > s.reach) return;
+            s.bestDistance = d;
+            s.best = enemy;
+        },
+        &search);
+    EnemyMovement* best = search.best;
     if (best) target = best->gameObject();
     else target.reset();
 }

@@ -36,7 +36,6 @@ struct ArcherState {
 
     // --- the attack loop between frames (ArcherAttack.cpp) ---
     std::vector<engine::Collider2D*> sensed = std::vector<engine::Collider2D*>(256);
-    std::vector<EnemyMovement*> targetBuffer;   // reused registry buffer
     float nextFacingTime = 0;
     engine::Ref<engine::GameObject> target;      // the enemy being shot at
     float fireCooldown = 0;

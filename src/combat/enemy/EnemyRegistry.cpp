@@ -69,9 +69,10 @@ int EnemyRegistry::GetActiveEnemies(std::vector<EnemyMovement*>* buffer, bool re
     return static_cast<int>(buffer->size());
 }
 
-// Drops holes and the enemies gone or switched off, closing the gaps in order;
-// fills buffer, when given, with those that count.
-void EnemyRegistry::Walk(std::vector<EnemyMovement*>* buffer, bool requireTargetable) {
+// Drops holes and the enemies gone or switched off, closing the gaps in order, and
+// hands take each enemy that stays.
+template <class Take>
+void EnemyRegistry::WalkWith(Take&& take) {
     size_t kept = 0;
     for (size_t i = 0; i < activeEnemies.size(); ++i) {
         Entry& entry = activeEnemies[i];
@@ -82,9 +83,22 @@ void EnemyRegistry::Walk(std::vector<EnemyMovement*>* buffer, bool requireTarget
             continue;
         }
         Close(kept++, i, e);
-        // Switched on, as just seen: the rest of IsTargetable is the body's own flags.
-        if (buffer && (requireTargetable ? EnemyBody::Of(e)->TargetableWhileOn() : !e->isDead)) buffer->push_back(e);
+        take(e);
     }
     activeEnemies.resize(kept);
     holes = 0;
+}
+
+// Fills buffer, when given, with those that count.
+void EnemyRegistry::Walk(std::vector<EnemyMovement*>* buffer, bool requireTargetable) {
+    WalkWith([&](EnemyMovement* e) {
+        // Switched on, as just seen: the rest of IsTargetable is the body's own flags.
+        if (buffer && (requireTargetable ? EnemyBody::Of(e)->TargetableWhileOn() : !e->isDead)) buffer->push_back(e);
+    });
+}
+
+void EnemyRegistry::VisitTargetable(void (*visit)(void* context, EnemyMovement* enemy), void* context) {
+    WalkWith([&](EnemyMovement* e) {
+        if (EnemyBody::Of(e)->TargetableWhileOn()) visit(context, e);
+    });
 }

@@ -15,6 +15,9 @@ public:
     // Fills the caller's buffer (kept and reused by the caller) and returns its count;
     // the pointers hold for the current frame.
     static int GetActiveEnemies(std::vector<EnemyMovement*>* buffer, bool requireTargetable);
+    // The same walk, handing each targetable enemy in turn to visit instead of a buffer:
+    // for a search over the whole crowd every frame (the archer's nearest enemy).
+    static void VisitTargetable(void (*visit)(void* context, EnemyMovement* enemy), void* context);
     static int RegisteredEnemyCount() { return static_cast<int>(activeEnemies.size() - holes); }
     // Drops the entries whose enemy is gone or no longer enabled.
     static void PruneEnemies();
@@ -36,4 +39,7 @@ private:
     static void Close(size_t kept, size_t from, EnemyMovement* enemy);
     static void CloseHoles();
     static void Walk(std::vector<EnemyMovement*>* buffer, bool requireTargetable);
+    // Walk's pruning, with take(enemy) for each enemy that stays.
+    template <class Take>
+    static void WalkWith(Take&& take);
 };

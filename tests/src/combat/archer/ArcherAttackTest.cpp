@@ -93,6 +93,29 @@ TEST_F(ArcherAttack, ShootsTheMarkWhenItIsInRangeAndElseTheNearestEnemy) {
     EXPECT_FALSE(archer->HasAttackReadyTarget());
 }
 
+// Nearest by the range's squashed ellipse, not by plain distance; of two as near,
+// the one that came on the field first.
+TEST_F(ArcherAttack, TheNearestIsMeasuredOnTheEllipseAndTiesGoToTheEarlierEnemy) {
+    archer->yScale = 0.7f;
+    const Vector3 c = Centre();
+    auto at = [&](Vector3 where) {
+        EnemyBody* e = Still(where);
+        e->transform().SetPosition(where);  // exactly there: the tie below is bit for bit
+        return e;
+    };
+    EnemyBody* below = at({c.x, c.y - 1.2f, 0});    // 1.2 away, 1.71 on the ellipse
+    EnemyBody* first = at({c.x + 1.5f, c.y, 0});    // 1.5 either way
+    EnemyBody* second = at({c.x + 1.5f, c.y, 0});   // the same spot, later
+    archer->FindTarget();
+    EXPECT_EQ(archer->target.get(), first->gameObject());
+    first->Despawn();
+    archer->FindTarget();
+    EXPECT_EQ(archer->target.get(), second->gameObject());
+    second->Despawn();
+    archer->FindTarget();
+    EXPECT_EQ(archer->target.get(), below->gameObject());
+}
+
 TEST_F(ArcherAttack, AShotStacksTheMarkedBonusOnlyWhenItsTargetIsTheMark) {
     TargetManager* marks = MakeTargetManager();
     const Vector3 c = Centre();
