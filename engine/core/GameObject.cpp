@@ -141,6 +141,29 @@ void Transform::SetRotationZ(float worldDegrees) {
     Touch();
 }
 
+void Transform::ListForPhysics(uint8_t why) {
+    physics_ |= why;
+    if (physics_ & kPhysicsListed) return;
+    physics_ |= kPhysicsListed;
+    physicsSlot_ = static_cast<uint32_t>(physicsMoved_.size());
+    physicsMoved_.push_back(owner_);
+}
+
+void Transform::WatchForPhysics() {
+    // Its moves before were not listed: a collider registering now is read in full.
+    if (physics_ & kPhysicsWatched) return;
+    physics_ |= kPhysicsWatched;
+    WatchAbove(parent());
+}
+
+void Transform::WatchAbove(Transform* parent) {
+    for (Transform* t = parent; t; t = t->parent()) {
+        const bool had = t->physics_ & kPhysicsWatched;
+        t->physics_ |= kPhysicsWatched | kPhysicsBelow;
+        if (had) return;  // and so are the parents above it
+    }
+}
+
 uint64_t Transform::WorldChangeStamp() const {
     uint64_t stamp = changeStamp_;
     for (const GameObject* g = parent_; g; g = g->transform_.parent_) stamp = std::max(stamp, g->transform_.changeStamp_);
@@ -298,6 +321,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parent_) parent_->transform_.Watched(true);  // its children changed
     parent_ = np;
     Watched(true);
+    if (physics_ & kPhysicsWatched) {
+        ListForPhysics(kPhysicsReparented);
+        WatchAbove(np ? &np->transform_ : nullptr);
+    }
     Touch();
     Scene* scene = np ? np->scene() : owner_->scene();
     if (np)
@@ -336,7 +363,13 @@ GameObject::GameObject(std::string name) {
     transform_.owner_ = this;
 }
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    // Still listed for the physics world's next sync: the list must not name it.
+    auto& moved = Transform::physicsMoved_;
+    if ((transform_.physics_ & Transform::kPhysicsListed) && transform_.physicsSlot_ < moved.size() &&
+        moved[transform_.physicsSlot_] == this)
+        moved[transform_.physicsSlot_] = nullptr;
+}
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
     Scene* scene = parent ? parent->gameObject()->scene() : World::Get().TargetSceneForNewObjects();

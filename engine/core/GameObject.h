@@ -17,6 +17,8 @@ namespace engine {
 
 class Collider2D;
 class GameObject;
+class Physics2D;
+struct PhysicsWorld;
 class Scene;
 namespace detail {
 class CloneCheck;
@@ -95,6 +97,8 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    friend class Physics2D;
+    friend struct PhysicsWorld;
     static ObjectList& SiblingList(GameObject* parent, Scene* scene);
     GameObject* owner_ = nullptr;
     GameObject* parent_ = nullptr;
@@ -103,12 +107,35 @@ private:
     Vector3 localEuler_{};
     Vector3 localScale_{1, 1, 1};
     // Each change takes the next value of one counter, so the largest stamp up
-    // the parent chain is new after any change anywhere on it.
-    void Touch() { changeStamp_ = ++changeCounter_; }
+    // the parent chain is new after any change anywhere on it. A transform with a
+    // collider on it or below also lists itself for the physics world at its first
+    // change since the world's last sync, so that the sync reads again only the
+    // colliders under what changed; any other transform's write pays one byte's test.
+    void Touch() {
+        changeStamp_ = ++changeCounter_;
+        if ((physics_ & (kPhysicsWatched | kPhysicsListed)) == kPhysicsWatched) {
+            physics_ |= kPhysicsListed;
+            physicsSlot_ = static_cast<uint32_t>(physicsMoved_.size());
+            physicsMoved_.push_back(owner_);
+        }
+    }
     void Watched(bool changed) const {
         if (watched_ && changed && watcher_) watcher_(owner_);
     }
     bool watched_ = false;
+    // kPhysicsWatched: a collider was registered on this object or below it once (kept
+    // so, as a pool brings its copies back); its parent has it too, and kPhysicsBelow
+    // (a child has it). kPhysicsListed: in physicsMoved_ at physicsSlot_ since the last
+    // sync; kPhysicsReparented: its chain of parents changed since then, so the body
+    // its colliders move with may have too.
+    static constexpr uint8_t kPhysicsWatched = 1, kPhysicsListed = 2, kPhysicsReparented = 4, kPhysicsBelow = 8;
+    uint8_t physics_ = 0;
+    uint32_t physicsSlot_ = 0;
+    void ListForPhysics(uint8_t why);
+    // Sets kPhysicsWatched here, and on the parents up from `parent` that lack it.
+    void WatchForPhysics();
+    static void WatchAbove(Transform* parent);
+    static inline std::vector<GameObject*> physicsMoved_;
     static inline void (*watcher_)(GameObject*) = nullptr;
     uint64_t changeStamp_ = 0;
     static inline uint64_t changeCounter_ = 0;

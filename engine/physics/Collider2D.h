@@ -106,17 +106,19 @@ private:
     friend struct PhysicsWorld;
     bool registered_ = false;        // in the physics world
     bool shapeKnown_ = false;        // shape_ derived for shapeStamp_ and shapeInputs_
-    // cachedBody_ is on this collider's object, whose count of removals was then this.
-    bool cachedBodyOwn_ = false;
+    // Its transform or one above it changed since its last sync (the transforms list
+    // their changes): only then is its transform read.
+    bool moved_ = true;
+    // A body above or on its object came or went, or its parents changed, since its
+    // body was last looked up (cachedBody_).
+    bool bodyStale_ = true;
     uint32_t proxyIndex_ = 0;        // place in the world as of its last sync
     int32_t joinSlot_ = -1;          // place among those registered since that sync, if one
     int onlyLayers_ = 0;
     // As of the last step that saw it registered, while some filter stood: that
     // step and its own filter then.
     int stepOnlyId_ = 0;
-    uint32_t bodyRemovals_ = 0;
     uint64_t shapeStamp_ = 0;
-    uint64_t bodyCacheVersion_ = ~0ull;
     uint64_t stepSeen_ = 0;
     std::array<float, 5> shapeInputs_{};
     Rigidbody2D* cachedBody_ = nullptr;

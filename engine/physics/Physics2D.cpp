@@ -39,6 +39,9 @@ struct PhysicsWorld {
         int layer = 0;
         int onlyLayers = 0;
         int heardAny = 0;  // heard[0] | heard[1] | heard[2]
+        // Its filter's target's instance id as of the last step that kept it (snapshotStep),
+        // noted by the first change after it (with snapOnlyLayers and snapShape below).
+        int snapOnlyId = 0;
         // Newly given to its collider: read in full at the next sync.
         bool fresh = true;
         bool trigger = false;
@@ -60,7 +63,7 @@ struct PhysicsWorld {
         int onlyId = 0;  // the filter's target's instance id, with `only`
         // Its shape and filter as of the last step that kept them (snapshotStep), noted
         // by the first change after it: until then they are the ones above.
-        int snapOnlyId = 0, snapOnlyLayers = 0;
+        int snapOnlyLayers = 0;
         Shape snapShape;
     };
     // Grid entries carry what the pair filter needs, so most candidate
@@ -227,10 +230,6 @@ struct PhysicsWorld {
     bool autoSync = true;
     float cell = 2.0f;  // a few enemy widths: most shapes land in one to four cells
     float invCell = 0.5f;
-    uint64_t bodyVersion = 0;
-    uint64_t seenBodyVersion = ~0ull;
-    uint64_t seenHierarchyVersion = ~0ull;
-    uint64_t bodyEpoch = 0;
     // GameObject::TriggerRoutesVersion as the last sync read the proxies' layers.
     uint64_t syncedRoutes = ~0ull;
     int simulating = 0;
@@ -321,6 +320,7 @@ struct PhysicsWorld {
         runs.reserve(64);
         otherRuns.reserve(64);
         large.reserve(64);
+        Transform::physicsMoved_.reserve(kColliders);
     }
 
     void Clear() {
@@ -336,6 +336,7 @@ struct PhysicsWorld {
         for (Collider2D* c : joining) forget(c);
         for (auto* b : bodies)
             if (b) b->registered_ = false;
+        ForgetMoved();
         *this = PhysicsWorld{};
     }
 
@@ -512,15 +513,7 @@ struct PhysicsWorld {
         const bool membershipChanged = !joining.empty() || leftHoles != 0;
         if (readAllEachSync) LayOutAfresh();
         else if (membershipChanged) MergeMembership();
-        // No body came or went since the last sync: a collider whose body is on its own
-        // object keeps it whatever the hierarchy did (removals bump the body version).
-        const bool bodiesHold = bodyVersion == seenBodyVersion && !readAllEachSync;
-        uint64_t hv = Transform::HierarchyVersion();
-        if (hv != seenHierarchyVersion || bodyVersion != seenBodyVersion) {
-            seenHierarchyVersion = hv;
-            seenBodyVersion = bodyVersion;
-            ++bodyEpoch;
-        }
+        DrainMoved();
         // No handler, trigger layer or object layer changed anywhere since the last sync:
         // the layers and what the objects hear stand as the proxies hold them.
         const uint64_t routes = GameObject::TriggerRoutesVersion();
@@ -534,22 +527,22 @@ struct PhysicsWorld {
         for (const uint32_t i : order) {
             Proxy& p = proxies[i];
             Collider2D* c = p.c;
-            if (readAllEachSync) c->shapeKnown_ = false;
+            if (readAllEachSync) {
+                c->shapeKnown_ = false;
+                c->bodyStale_ = true;
+            }
+            // Standing, with no filter now or at the last kept step, and nothing that
+            // reaches it reported since: only its own settings can have changed.
+            if (!p.fresh && routesHold && !c->moved_ && !c->bodyStale_ && c->shapeKnown_ && p.trigger == c->isTrigger &&
+                (c->onlyLayers_ | p.snapOnlyId) == 0 && !p.only && InputsHold(*c, p.kind))
+                continue;
             if (p.fresh) p.kind = KindOf(*c);
             const bool moved = RefreshShape(*c, p.kind);
-            if (c->bodyCacheVersion_ != bodyEpoch) {
-                // A body on the collider's own object is the answer whatever the
-                // hierarchy above does and whatever other bodies do (pools switch
-                // objects on and off every step), while it stays switched on and
-                // first on its object (removals are counted before it is read).
-                GameObject* g = c->gameObject();
-                if (!(bodiesHold && c->cachedBodyOwn_) &&
-                    (!g || !c->cachedBodyOwn_ || c->bodyRemovals_ != g->componentRemovals() || !c->cachedBody_->registered_)) {
-                    c->cachedBody_ = c->attachedRigidbody();
-                    c->cachedBodyOwn_ = c->cachedBody_ && c->cachedBody_->gameObject() == g;
-                    c->bodyRemovals_ = g ? g->componentRemovals() : 0;
-                }
-                c->bodyCacheVersion_ = bodyEpoch;
+            // Looked up again only after a body on its object or above came or went, or
+            // its parents changed (MarkBodiesBelow, DrainMoved).
+            if (c->bodyStale_) {
+                c->cachedBody_ = c->attachedRigidbody();
+                c->bodyStale_ = false;
             }
             bool changed = moved || p.fresh || p.body != c->cachedBody_ || p.trigger != c->isTrigger;
             bool heardChanged = false;
@@ -781,7 +774,7 @@ struct PhysicsWorld {
     // Whether the settings the kept shape was derived from still stand, bitwise as
     // SameBits: circles and boxes compare their own fields (the rest of their key is
     // zeros), without building the key.
-    static bool InputsHold(const Collider2D& c, uint8_t kind) {
+    [[gnu::always_inline]] static inline bool InputsHold(const Collider2D& c, uint8_t kind) {
         const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
         const std::array<float, 5>& k = c.shapeInputs_;
         const uint32_t offset = (bits(c.offset.x) ^ bits(k[0])) | (bits(c.offset.y) ^ bits(k[1]));
@@ -796,8 +789,11 @@ struct PhysicsWorld {
     }
 
     // The collider's world shape, derived again only when its transform (or a
-    // parent) or its own settings changed since. Returns whether it was.
+    // parent) or its own settings changed since. Returns whether it was. A collider
+    // the moved list did not name has the stamp it had: its transform is not read.
     static bool RefreshShape(Collider2D& c, uint8_t kind = kOtherShape) {
+        if (!c.moved_ && c.shapeKnown_ && InputsHold(c, kind)) return false;
+        c.moved_ = false;
         const uint64_t stamp = c.gameObject()->transform().WorldChangeStamp();
         if (c.shapeKnown_ && stamp == c.shapeStamp_ && InputsHold(c, kind)) return false;
         const std::array<float, 5> inputs = KeyInputs(c, kind);
@@ -807,6 +803,42 @@ struct PhysicsWorld {
         c.shapeInputs_ = inputs;
         c.shapeKnown_ = true;
         return true;
+    }
+
+    // The registered colliders on g and below it (only watched transforms have any).
+    template <class Fn>
+    static void ForCollidersBelow(GameObject* g, Fn&& fn) {
+        for (Collider2D* c = g->registeredColliders_; c; c = c->nextOnObject_) fn(c);
+        if (!(g->transform_.physics_ & Transform::kPhysicsBelow)) return;
+        for (GameObject* child : g->transform_.children_)
+            if (child->transform_.physics_ & Transform::kPhysicsWatched) ForCollidersBelow(child, fn);
+    }
+    // A body on g came or went: the colliders that may move with it look theirs up again.
+    static void MarkBodiesBelow(GameObject* g) {
+        if (!g || !(g->transform_.physics_ & Transform::kPhysicsWatched)) return;
+        ForCollidersBelow(g, [](Collider2D* c) { c->bodyStale_ = true; });
+    }
+    // The transforms that changed since the last sync name the colliders on and under
+    // them; a changed chain of parents may have changed their bodies too.
+    static void DrainMoved() {
+        auto& moved = Transform::physicsMoved_;
+        for (GameObject* g : moved) {
+            if (!g) continue;
+            uint8_t& flags = g->transform_.physics_;
+            const bool reparented = flags & Transform::kPhysicsReparented;
+            flags &= static_cast<uint8_t>(~(Transform::kPhysicsListed | Transform::kPhysicsReparented));
+            ForCollidersBelow(g, [reparented](Collider2D* c) {
+                c->moved_ = true;
+                c->bodyStale_ = c->bodyStale_ || reparented;
+            });
+        }
+        moved.clear();
+    }
+    // Forgets the listed transforms (a reset).
+    static void ForgetMoved() {
+        for (GameObject* g : Transform::physicsMoved_)
+            if (g) g->transform_.physics_ &= static_cast<uint8_t>(~(Transform::kPhysicsListed | Transform::kPhysicsReparented));
+        Transform::physicsMoved_.clear();
     }
 
     void EnsureSynced() {
@@ -1562,13 +1594,14 @@ void Physics2D::Register(Collider2D* c) {
     auto& w = W();
     if (c->registered_) return;
     c->registered_ = true;
-    c->bodyCacheVersion_ = ~0ull;
-    c->cachedBodyOwn_ = false;
+    c->moved_ = true;
+    c->bodyStale_ = true;
     c->shapeKnown_ = false;
     c->stepSeen_ = 0;  // nothing it passed by before counts
     c->registeredAt_ = w.Epoch();
     c->quietStaysWhile_ = nullptr;
     if (GameObject* g = c->gameObject()) {
+        g->transform_.WatchForPhysics();
         c->nextOnObject_ = g->registeredColliders_;
         g->registeredColliders_ = c;
     }
@@ -1649,14 +1682,14 @@ void Physics2D::RegisterBody(Rigidbody2D* b) {
     b->registered_ = true;
     b->bodySlot_ = w.bodies.size();
     w.bodies.push_back(b);
-    ++w.bodyVersion;
+    PhysicsWorld::MarkBodiesBelow(b->gameObject());
 }
 
 void Physics2D::UnregisterBody(Rigidbody2D* b) {
     auto& w = W();
     if (!b->registered_) {
         // A switched-off body going away may uncover one behind it on its object.
-        ++w.bodyVersion;
+        PhysicsWorld::MarkBodiesBelow(b->gameObject());
         return;
     }
     b->registered_ = false;
@@ -1666,7 +1699,7 @@ void Physics2D::UnregisterBody(Rigidbody2D* b) {
         for (size_t i = 0; i < w.bodies.size(); ++i) w.bodies[i]->bodySlot_ = i;
         w.bodyHoles = 0;
     }
-    ++w.bodyVersion;
+    PhysicsWorld::MarkBodiesBelow(b->gameObject());
 }
 
 // --- simulation ---------------------------------------------------------------------

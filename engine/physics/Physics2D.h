@@ -94,8 +94,8 @@ public:
 
     // Forgets colliders, contacts and settings (the engine's reset calls it).
     static void Reset();
-    // Tests: each sync lays the colliders out afresh, derives every shape and the whole
-    // broad phase again instead of only what changed: the reference the shortcuts must
+    // Tests: each sync lays the colliders out afresh, derives every shape, looks up every
+    // body and builds the whole broad phase again instead of only what changed: the reference the shortcuts must
     // match. Cleared by Reset.
     static void SetReadAllEachSync(bool on);
 

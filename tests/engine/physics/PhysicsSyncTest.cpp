@@ -329,6 +329,143 @@ TEST_F(SyncTest, MovesAboveAndSettingsAloneReachTheProxy) {
     EXPECT_EQ(Log(), (Lines{"still>enter:target", "target>enter:still"}));
 }
 
+// The sync reads a collider's transform only when it or one above it reported a change.
+// Each way a shape can be carried onto a zone must reach the next step, in a world small
+// enough to pair every two and in one with a grid (the still colliders far away).
+TEST_F(SyncTest, EachWayATransformCanMoveReachesTheNextStep) {
+    struct Rig {
+        GameObject* root;
+        GameObject* mid;
+        CircleCollider2D* c;
+        GameObject* holder;  // at the zone, never carried a collider
+    };
+    struct Case {
+        const char* name;
+        Vector2 local;  // of the collider under mid, which is under root, both at the origin
+        void (*change)(Rig&);
+    };
+    const Case cases[] = {
+        {"own move", {}, [](Rig& r) { r.c->transform().SetPosition(Vector2{5, 0}); }},
+        {"parent move", {}, [](Rig& r) { r.mid->transform().SetLocalPosition({5, 0, 0}); }},
+        {"grandparent move", {}, [](Rig& r) { r.root->transform().SetPosition(Vector2{5, 0}); }},
+        {"parent turn", {0, 5}, [](Rig& r) { r.mid->transform().SetLocalRotationZ(-90); }},
+        {"parent scale", {2.5f, 0}, [](Rig& r) { r.mid->transform().SetLocalScale({2, 2, 1}); }},
+        {"reparent", {}, [](Rig& r) { r.c->transform().SetParent(&r.holder->transform(), false); }},
+        {"new parent moved later",
+         {},
+         [](Rig& r) {
+             r.holder->transform().SetPosition(Vector2{0, 10});
+             r.c->transform().SetParent(&r.holder->transform(), true);
+             Step();
+             r.holder->transform().SetPosition(Vector2{5, 10});
+         }},
+        {"moved while switched off",
+         {},
+         [](Rig& r) {
+             r.root->SetActive(false);
+             r.mid->transform().SetLocalPosition({5, 0, 0});
+             Step();
+             r.root->SetActive(true);
+         }},
+        {"moved between queries",
+         {},
+         [](Rig& r) {
+             r.mid->transform().SetLocalPosition({2, 0, 0});
+             EXPECT_EQ(Physics2D::OverlapPoint(Vector2{2, 0}), r.c);
+             r.c->transform().SetLocalPosition({3, 0, 0});
+         }},
+    };
+    for (const int still : {0, 40})
+        for (const Case& k : cases) {
+            Application::ResetForTests();
+            Log().clear();
+            for (int i = 0; i < still; ++i) Circle("still" + std::to_string(i), {i * 2.0f, -30}, 0.4f, true, true);
+            Rig r{GameObject::Create("root"), nullptr, nullptr, GameObject::Create("holder")};
+            r.mid = GameObject::Create("mid", &r.root->transform());
+            r.c = Circle("c", {}, 0.3f, true, true);
+            r.c->transform().SetParent(&r.mid->transform(), false);
+            r.c->transform().SetLocalPosition({k.local.x, k.local.y, 0});
+            r.holder->transform().SetPosition(Vector2{5, 0});
+            Box("zone", {5, 0}, {1, 1}, true, false);
+            Step();
+            Step();
+            ASSERT_EQ(Log(), Lines{}) << k.name;
+            k.change(r);
+            Log().clear();
+            Step();
+            EXPECT_EQ(Log(), (Lines{"c>enter:zone", "zone>enter:c"})) << k.name << ", " << still << " still";
+        }
+}
+
+// Objects destroyed or switched off after their moves were listed: the next sync passes
+// them by, and the moves listed beside them still arrive.
+TEST_F(SyncTest, ObjectsDestroyedOrSwitchedOffAfterMovingLeaveTheOtherMovesToArrive) {
+    auto* holder = GameObject::Create("holder");
+    // Solid, so that they pair with the zone alone.
+    auto* under = Circle("under", {}, 0.3f, false, true);
+    under->transform().SetParent(&holder->transform(), false);
+    auto* now = Circle("now", {0, 2}, 0.3f, false, true);
+    auto* later = Circle("later", {0, 4}, 0.3f, false, true);
+    auto* off = Circle("off", {0, 6}, 0.3f, false, true);
+    auto* mover = Circle("mover", {0, 8}, 0.3f, false, true);
+    Box("zone", {5, 0}, {1, 1}, true, false);
+    Step();
+    for (Collider2D* c : std::initializer_list<Collider2D*>{now, later, off, mover}) c->transform().SetPosition(Vector2{5, 0});
+    holder->transform().SetPosition(Vector2{5, 0});
+    DestroyImmediate(now->gameObject());
+    DestroyImmediate(holder);  // and the collider under it
+    Destroy(later->gameObject());
+    off->gameObject()->SetActive(false);
+    Log().clear();
+    Step();  // the deferred destroy ends this frame, after the step
+    EXPECT_EQ(Log(), (Lines{"later>enter:zone", "zone>enter:later", "mover>enter:zone", "zone>enter:mover",
+                            "later>exit:zone", "zone>exit:later"}));
+    Log().clear();
+    mover->transform().SetPosition(Vector2{0, 8});
+    Step();
+    EXPECT_EQ(Log(), (Lines{"mover>exit:zone", "zone>exit:mover"}));
+}
+
+// A collider with no body of its own moves with the nearest one above it: that is looked
+// up again when a body on its object or above comes or goes or its parents change, and
+// only then.
+TEST_F(SyncTest, ABodyAboveAColliderIsFoundAgainWhenBodiesOrParentsChange) {
+    for (const int still : {0, 40}) {
+        Application::ResetForTests();
+        Log().clear();
+        for (int i = 0; i < still; ++i) Circle("still" + std::to_string(i), {i * 2.0f, -30}, 0.4f, true, true);
+        auto* top = GameObject::Create("top");
+        auto* parent = GameObject::Create("parent", &top->transform());
+        auto* other = GameObject::Create("other");
+        auto* probe = Circle("probe", {}, 0.3f, true, false);
+        probe->transform().SetParent(&parent->transform(), false);
+        Box("zone", {0, 0}, {1, 1}, true, false);
+        const auto after = [](const std::string& what, Lines want) {
+            Log().clear();
+            Step();
+            EXPECT_EQ(Log(), want) << what;
+        };
+        after("no body anywhere", {});
+        auto* body = top->AddComponent<Rigidbody2D>();
+        body->bodyType = RigidbodyType2D::Kinematic;
+        after("a body two above", {"probe>enter:zone", "zone>enter:probe"});
+        body->SetEnabled(false);
+        after("that body off", {"probe>exit:zone", "zone>exit:probe"});
+        body->SetEnabled(true);
+        after("back on", {"probe>enter:zone", "zone>enter:probe"});
+        probe->transform().SetParent(&other->transform(), true);
+        after("moved out from under it", {"probe>exit:zone", "zone>exit:probe"});
+        probe->transform().SetParent(&parent->transform(), true);
+        after("moved back", {"probe>enter:zone", "zone>enter:probe"});
+        parent->transform().SetParent(&other->transform(), true);
+        after("its parent moved out", {"probe>exit:zone", "zone>exit:probe"});
+        other->AddComponent<Rigidbody2D>()->bodyType = RigidbodyType2D::Kinematic;
+        after("a body on the new top", {"probe>enter:zone", "zone>enter:probe"});
+        DestroyImmediate(other->GetComponent<Rigidbody2D>());
+        after("that body destroyed", {"probe>exit:zone", "zone>exit:probe"});
+    }
+}
+
 // A field at rest while colliders leave and come back between steps (a pool): the ones
 // that stay keep their shapes and places, and each step and query sees exactly the
 // colliders that are on, also when only leavers changed the list.
