@@ -1,5 +1,6 @@
 // Trigger-world cost: 300 moving colliders (enemies, arrows, zones) on the
-// fixed step, and overlap queries over the same field.
+// fixed step, a standing crowd with arrows flying through it, and overlap
+// queries over the same field.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -82,6 +83,52 @@ void BM_PhysicsStep300Colliders(benchmark::State& state) {
     Application::ResetForTests();
 }
 BENCHMARK(BM_PhysicsStep300Colliders)->Arg(10)->Arg(20)->Arg(40)->ArgName("cell_x10")->Unit(benchmark::kMicrosecond);
+
+// 600 enemies standing packed at a wall (still kinematic bodies) and 60 arrows flying
+// through them, wrapping round: a step reads again only the arrows' shapes.
+void BM_PhysicsStepStandingCrowd(benchmark::State& state) {
+    Application::ResetForTests();
+    Physics2D::SetAutoSimulation(false);
+    Random::InitState(7);
+    for (int i = 0; i < 600; ++i) {
+        auto* g = GameObject::Create("enemy");
+        g->transform().SetPosition({Random::Range(0.0f, 6.0f), Random::Range(-7.0f, 7.0f), 0});
+        g->AddComponent<Counter>();
+        g->AddComponent<Rigidbody2D>()->bodyType = RigidbodyType2D::Kinematic;
+        g->AddComponent<CircleCollider2D>()->radius = 0.35f;
+    }
+    auto* wall = GameObject::Create("wall");
+    wall->AddComponent<Counter>();
+    auto* box = wall->AddComponent<BoxCollider2D>();
+    box->size = {1, 14};
+    box->isTrigger = true;
+    std::vector<Transform*> arrows;
+    for (int i = 0; i < 60; ++i) {
+        auto* g = GameObject::Create("arrow");
+        g->transform().SetPosition({Random::Range(-12.0f, 12.0f), Random::Range(-7.0f, 7.0f), 0});
+        g->AddComponent<Counter>();
+        auto* rb = g->AddComponent<Rigidbody2D>();
+        rb->bodyType = RigidbodyType2D::Kinematic;
+        rb->velocity = {-9, 0};
+        auto* c = g->AddComponent<BoxCollider2D>();
+        c->size = {0.6f, 0.1f};
+        c->isTrigger = true;
+        arrows.push_back(&g->transform());
+    }
+    for (int i = 0; i < 50; ++i) Physics2D::Simulate(0.02f);
+    if (Physics2D::ContactCount() < 50) {
+        state.SkipWithError("the crowd does not stand in contact with the wall");
+        return;
+    }
+    for (auto _ : state) {
+        for (Transform* t : arrows)
+            if (t->position().x < -12) t->SetPosition({12, t->position().y, 0});
+        Physics2D::Simulate(0.02f);
+    }
+    state.counters["contacts"] = Physics2D::ContactCount();
+    Application::ResetForTests();
+}
+BENCHMARK(BM_PhysicsStepStandingCrowd)->Unit(benchmark::kMicrosecond);
 
 void BM_OverlapCircle300Colliders(benchmark::State& state) {
     BuildField();
