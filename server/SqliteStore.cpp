@@ -275,7 +275,12 @@ struct SqliteStore::WriteJob {
 
 ScoreOutcome SqliteStore::AddScore(std::string_view boardId, std::string_view playerId, double score,
                                    const std::optional<std::string>& metadata, int64_t nowMs) {
-    WriteJob job{boardId, playerId, score, &metadata, nowMs};
+    WriteJob job;
+    job.boardId = boardId;
+    job.playerId = playerId;
+    job.score = score;
+    job.metadata = &metadata;
+    job.nowMs = nowMs;
     RunQueued(job);
     return job.outcome;
 }

@@ -257,7 +257,9 @@ TEST_F(Routines_, ACrowdComingAndGoingWakesOnTimeInStartOrder) {
         ASSERT_EQ(log, expected) << "frame " << Time::frameCount();
         // One that ended or was stopped is let go of within the frame.
         for (const Plan& p : plans)
-            if (!p.handle.Running()) ASSERT_TRUE(p.handle.state().expired()) << p.name;
+            if (!p.handle.Running()) {
+                ASSERT_TRUE(p.handle.state().expired()) << p.name;
+            }
     }
     Frames(10, 0.1f);
     EXPECT_EQ(Routines::ActiveCount(), 0);

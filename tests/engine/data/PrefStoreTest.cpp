@@ -370,7 +370,9 @@ TEST_F(PrefStoreFileTest, AnEmptyOrMissingFileIsDamagedOnlyWhereSavesAreExpected
         EXPECT_EQ(store.LastRecovery().has_value(), c.recovered);
         EXPECT_EQ(fs::exists(path + ".corrupt.1"), c.movedAside);
         EXPECT_EQ(log.Contains(LogLevel::Error, "PrefStore"), c.recovered);
-        if (c.movedAside) EXPECT_EQ(store.LastRecovery()->backupPath, path + ".corrupt.1");
+        if (c.movedAside) {
+            EXPECT_EQ(store.LastRecovery()->backupPath, path + ".corrupt.1");
+        }
         store.SetInt("after", 5);  // and the new file works
         ASSERT_TRUE(store.Flush());
         PrefStore again;

@@ -80,7 +80,7 @@ TEST_F(DeletedCardHistoryTest, AStoredEntryWithoutACardOrAnUnreadableListIsDropp
     DeletedCardEntry kept;
     kept.deletedAtUtc = now.ToRoundTripString();
     kept.item = SoulArmoryManager::CreateItemData(*Card(), -1);
-    data.deletedCards = {DeletedCardEntry{now.ToRoundTripString(), std::nullopt, "1", "0", false}, kept};
+    data.deletedCards = {DeletedCardEntry{now.ToRoundTripString(), std::nullopt, "1", "0", false, nullptr}, kept};
     PPAdapter::SetString("SoulArmoryDeletedCards", engine::json::ToText(data));
     DeletedCardHistory history;
     history.Load();

@@ -281,7 +281,7 @@ TEST_F(EternalCardsTest, ABowCardGrowsTheStarterAndTheArchersTotalsByExactlyItsS
 }
 
 TEST_F(EternalCardsTest, ATakeWhileTheLoadoutIsOutOfTheFieldIsPushedOnceWithIt) {
-    auto* archer = engine::GameObject::Create("Archer")->AddComponent<Archer>();
+    engine::GameObject::Create("Archer")->AddComponent<Archer>();
     int affixes = 0;
     CardHooks::applyAffix = [&](uint64_t, LegendaryPrefix, float) { ++affixes; };
     m->RemoveCurrentLoadoutStatsIfApplied();

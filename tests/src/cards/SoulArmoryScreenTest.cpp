@@ -156,7 +156,7 @@ TEST_F(SoulArmoryScreen, ARebuildWaitsWhileTheScreenIsClosed) {
 }
 
 TEST_F(SoulArmoryScreen, EquippingIntoAFullSlotSwapsTheStatsAndSaves) {
-    auto* archer = engine::GameObject::Create("Archer")->AddComponent<Archer>();
+    engine::GameObject::Create("Archer")->AddComponent<Archer>();
     const ItemRef old = std::make_shared<Item>(0, 0, 0, 0, 10, Rarity::Rare, BigDouble(9.0), CardType::Bow, 1);
     const ItemRef fresh = std::make_shared<Item>(0, 0, 0, 0, 20, Rarity::Epic, BigDouble(9.0), CardType::Bow, 1);
     m->Inventory().Assign({old, fresh});
@@ -305,7 +305,7 @@ TEST_F(SoulArmoryScreen, ThePreviewsButtonsFollowTheCard) {
 namespace {
 
 TEST_F(SoulArmoryScreen, LvlUpPaysItsPriceAndChangesAnEquippedCardByTheDifference) {
-    auto* archer = engine::GameObject::Create("Archer")->AddComponent<Archer>();
+    engine::GameObject::Create("Archer")->AddComponent<Archer>();
     const ItemRef bow = std::make_shared<Item>(10, 0, 0, 0, 0, Rarity::Epic, BigDouble(100.0), CardType::Bow, 1);
     bow->statToUpgradeNext = StatType::Attack;
     m->Inventory().Assign({bow});

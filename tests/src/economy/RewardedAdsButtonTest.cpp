@@ -121,7 +121,7 @@ protected:
             };
         };
         b->receivers = {take(RewardType::Bows), take(RewardType::Armor), take(RewardType::Spells), take(RewardType::Pets),
-                        take(RewardType::Currency)};
+                        take(RewardType::Currency), nullptr};
         go->SetActive(true);
         Frame();  // Start: the limits pass
         return b;

@@ -20,7 +20,12 @@ protected:
         auto* go = engine::GameObject::Create("Tracker", &canvas->transform());
         go->SetActive(false);
         auto* t = go->AddComponent<MilestoneTracker>();
-        for (int w : worlds) t->milestones.push_back({w, "World " + std::to_string(w)});
+        for (int w : worlds) {
+            MilestoneData m;
+            m.requiredWorldNumber = w;
+            m.milestoneText = "World " + std::to_string(w);
+            t->milestones.push_back(m);
+        }
         t->progressText = engine::UiFactory::CreateLabel("Progress", &go->transform(), "");
         t->progressFill = engine::UiFactory::CreateImage("Fill", &go->transform());
         t->scrollRect = engine::UiFactory::CreateScrollView("Scroll", &go->transform());

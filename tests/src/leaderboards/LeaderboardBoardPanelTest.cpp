@@ -318,7 +318,7 @@ TEST_F(LeaderboardBoardPanelPages, TheBuildButtonSitsJustAfterTheDrawnNameAndNev
         templ->AutoTruncateToWidth = c.cutToFit;
         templ->MaxNameCharacters = c.cutToFit ? 12 : 0;
         lb->tuning().showBossCardDetailsOnNameClick = c.buttons;
-        lb->boardPanel().DrawStandardPageForBenchmark(*lb, {BoardEntry{"p0", c.name, 0, 12, ""}}, 0);
+        lb->boardPanel().DrawStandardPageForBenchmark(*lb, {BoardEntry{"p0", c.name, 0, 12, "", {}}}, 0);
         ASSERT_EQ(lb->boardPanel().spawnedRows().size(), 1u);
         auto* row = lb->boardPanel().spawnedRows()[0]->GetComponent<LeaderboardRowUI>();
         engine::RectTransform* name = row->NameText->rectTransform();

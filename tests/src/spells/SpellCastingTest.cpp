@@ -295,7 +295,9 @@ TEST_F(SpellCasting, TimersStartedAfterAnIdleFrameStillCountDown) {
         EXPECT_NEAR(c.castLock ? s->castLockTimer : s->currentCooldown, before - 0.5f, 0.02f);
         Seconds(before);
         EXPECT_EQ(s->castLockTimer, 0);
-        if (!c.castLock) EXPECT_EQ(s->currentCooldown, 0);
+        if (!c.castLock) {
+            EXPECT_EQ(s->currentCooldown, 0);
+        }
         s->currentCooldown = 0;
     }
 }

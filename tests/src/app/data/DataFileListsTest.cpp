@@ -157,7 +157,9 @@ TEST(DataFileLists, AnUnusableListKeepsTheCodeDefaultInTheWholeGame) {
             SCOPED_TRACE(std::string(k.file) + " " + k.key);
             EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning,
                                       std::string(k.file) + ": field '" + k.key + "': " + shape.warning));
-            if (k.count) EXPECT_EQ(k.count(), k.expected);
+            if (k.count) {
+                EXPECT_EQ(k.count(), k.expected);
+            }
         }
         // The walker still comes and dies on the wall.
         EXPECT_EQ(EnemyCatalog::Kinds().front().id, "walker");

@@ -223,7 +223,9 @@ TEST(DataFileMutation, ANumberPastTheDoubleRangeFallsBackForItsFieldOnly) {
         ASSERT_TRUE(f.Loaded());
         EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, c.warning));
         EXPECT_EQ(f.Get(c.path, 2.5, 0.0, 10.0), 2.5);
-        if (f.Has("range")) EXPECT_EQ(f.Get("range", 0, 0, 10), 7) << "the rest of the file still reads";
+        if (f.Has("range")) {
+            EXPECT_EQ(f.Get("range", 0, 0, 10), 7) << "the rest of the file still reads";
+        }
     }
     // The list keeps its other entries in place.
     engine::LogCapture logs;

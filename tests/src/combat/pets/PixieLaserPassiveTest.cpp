@@ -184,13 +184,17 @@ TEST_F(PixieLaser, UnequippingMidSweepPutsThePixieHomeAndRemovesTheBeam) {
     pixie->beamImpactEffectPrefab->AddComponent<engine::ParticleSystem>();
     Equip();
     engine::GameObject* figure = Figure();
-    const engine::Vector3 home = figure->transform().position();
-    const engine::Vector3 size = figure->transform().localScale();
     Seconds(0.8f);
     auto* s = const_cast<PixieLaserPassiveSO::State*>(State());
     ASSERT_TRUE(s && s->BeamVisual && s->BeamParticleObject && s->BeamImpactObject);
     engine::Ref<engine::GameObject> line = s->BeamVisual, particles = s->BeamParticleObject, impact = s->BeamImpactObject;
+    // Where the sweep set out from and the scale the pet had before it.
+    ASSERT_TRUE(s->hasHomePosition && s->hasConfiguredBaseScale);
+    const engine::Vector3 home = s->homePosition, size = s->configuredBaseScale;
+    ASSERT_NE(figure->transform().position(), home) << "the pixie is out on its sweep";
     pets->TryUnequipPet(0);
+    EXPECT_EQ(figure->transform().position(), home);
+    EXPECT_EQ(figure->transform().localScale(), size);
     Frame();
     EXPECT_FALSE(line || particles || impact) << "every beam object of the activation is gone";
     EXPECT_TRUE(Sealed().empty());
