@@ -445,14 +445,22 @@ int EnemyBody::SortingOrder() const {
     return sprite ? sprite->sortingOrder : 0;
 }
 
+namespace {
 template <class T>
-T* EnemyBody::KeptOwn<T>::Get(const engine::Component& owner) {
-    const uint32_t now = owner.gameObject()->componentRemovals();
-    if (!component || removals != now || component->IsDestroyed()) {
-        component = owner.GetComponent<T>();
-        removals = now;
-    }
+__attribute__((noinline)) T* FindOwn(const engine::Component& owner, T*& component, uint32_t& removals) {
+    removals = owner.gameObject()->componentRemovals();
+    component = owner.GetComponent<T>();
     return component;
+}
+}  // namespace
+
+// The kept answer inline, the search out of line: a walker asks for its body, animator
+// and sprite several times a step, and the search's frame made each ask a full call.
+template <class T>
+inline T* EnemyBody::KeptOwn<T>::Get(const engine::Component& owner) {
+    if (component && removals == owner.gameObject()->componentRemovals() && !component->IsDestroyed()) [[likely]]
+        return component;
+    return FindOwn(owner, component, removals);
 }
 
 engine::SpriteRenderer* EnemyBody::Sprite() const { return sprite_.Get(*this); }
