@@ -88,11 +88,14 @@ void Canvas::OnEnable() {
 }
 
 void Canvas::OnDisable() {
-    // In the list once (enable and disable come in pairs): stop at it. Every enemy's
-    // health bar is a canvas, hidden on its death, so a full sweep cost each kill.
+    // In the list once (enable and disable come in pairs), and the list is in enable order,
+    // so by sequence: found by halving. Every enemy's health bar is a canvas, hidden on its
+    // death, and a walk along a crowded field's bars cost each kill.
     ++switches;
     auto& list = R().canvases;
-    if (auto it = std::find(list.begin(), list.end(), this); it != list.end()) list.erase(it);
+    const auto it = std::lower_bound(list.begin(), list.end(), sequence_,
+                                     [](const Canvas* c, uint64_t s) { return c->sequence_ < s; });
+    if (it != list.end() && *it == this) list.erase(it);
     UiLayout::MarkChanged(gameObject());
 }
 

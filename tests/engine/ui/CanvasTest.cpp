@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "UiFixture.h"
 
 using namespace engine;
@@ -55,6 +58,37 @@ TEST_F(CanvasTest, RootAndBatchFollowTheCanvasesAboveThroughEveryChange) {
     EXPECT_FALSE(barCanvas->isRootCanvas()) << "asked while hidden";
     enemy->SetActive(true);
     EXPECT_FALSE(barCanvas->isRootCanvas()) << "shown again";
+}
+
+}  // namespace
+
+namespace {
+
+// The enabled canvases stay listed in the order they came on, whichever of them goes
+// off (first, middle, last) and however many come and go (a field of enemies' bars).
+TEST_F(CanvasTest, AllListsTheEnabledCanvasesInTheOrderTheyCameOn) {
+    std::vector<Canvas*> bars;
+    for (int i = 0; i < 40; ++i) bars.push_back(PixelCanvas("Bar" + std::to_string(i)));
+    const size_t before = Canvas::All().size() - bars.size();
+    auto listed = [&] {
+        return std::vector<Canvas*>(Canvas::All().begin() + static_cast<std::ptrdiff_t>(before), Canvas::All().end());
+    };
+    EXPECT_EQ(listed(), bars);
+    for (size_t i : {39u, 0u, 17u, 18u, 5u}) bars[i]->gameObject()->SetActive(false);
+    std::vector<Canvas*> expected;
+    for (size_t i = 0; i < bars.size(); ++i)
+        if (bars[i]->gameObject()->activeSelf()) expected.push_back(bars[i]);
+    EXPECT_EQ(listed(), expected) << "first, middle, neighbours and last off";
+    bars[17]->gameObject()->SetActive(true);
+    bars[0]->SetEnabled(true);  // already enabled, its object off: no change
+    expected.push_back(bars[17]);
+    EXPECT_EQ(listed(), expected) << "one back on goes last";
+    bars[17]->SetEnabled(false);
+    expected.pop_back();
+    EXPECT_EQ(listed(), expected) << "the latest off again";
+    DestroyImmediate(bars[1]->gameObject());
+    expected.erase(expected.begin());
+    EXPECT_EQ(listed(), expected) << "one destroyed";
 }
 
 }  // namespace
