@@ -85,8 +85,11 @@ void RectTransform::OnEnable() {
 }
 
 void RectTransform::OnDisable() {
-    if (RectTransform* p = parentRect())
-        if (auto* g = p->parts().group; g && g->enabled()) UiLayout::MarkChanged(p);
+    // Headless, the group above is looked up only while a mark could still count: every
+    // enemy's health bar is five widgets switched off on its death.
+    if (!UiLayout::MarksLostWhileHeadless())
+        if (RectTransform* p = parentRect())
+            if (auto* g = p->parts().group; g && g->enabled()) UiLayout::MarkChanged(p);
     UiLayout::DrawListMembershipChanged(this);
 }
 

@@ -279,6 +279,8 @@ void UiLayout::WatchTransformOf(RectTransform* rt) {
 
 bool UiLayout::HasPendingMarks() { return !M().pending.empty() || M().lost; }
 
+bool UiLayout::MarksLostWhileHeadless() { return Engine::headlessStep() && M().lost; }
+
 bool UiLayout::HasPendingMarksIn(const RectTransform* top) {
     const Marks& marks = M();
     if (marks.lost) return true;

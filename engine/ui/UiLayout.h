@@ -40,6 +40,9 @@ public:
     static void MarkChanged(const GameObject* widget);
     // Marks no pass has taken yet (or lost while headless).
     static bool HasPendingMarks();
+    // A headless step with the marks already lost: any mark now changes nothing (the next
+    // pass lays out everything anyway), so a caller may skip finding what to mark.
+    static bool MarksLostWhileHeadless();
     // Of those, any that may touch the tree under top: one on a widget of that tree,
     // one whose widget is gone (it may have been anywhere), or marks lost.
     static bool HasPendingMarksIn(const RectTransform* top);

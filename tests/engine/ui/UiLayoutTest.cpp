@@ -202,6 +202,30 @@ TEST_F(UiLayoutTest, AHeadlessStretchLeavesEveryTreeToBeLaidOut) {
     ExpectSame(skipped, Read(a_), "after the headless frames");
 }
 
+// A bare widget (no part of its own that marks) switched off under a group while
+// headless leaves its row to be laid out again at the next pass, as the stretch's only
+// change and after others were already lost: the box after it moves up.
+TEST_F(UiLayoutTest, AWidgetSwitchedOffWhileHeadlessIsLaidOutAtTheNextPass) {
+    a_.group->spacing = 10;
+    RectTransform* gap = Node("AGap", &a_.row->transform(), {0, 40});
+    gap->transform().SetSiblingIndex(1);
+    for (const bool lostBefore : {false, true}) {
+        const std::string what = lostBefore ? "after another change" : "the only change";
+        gap->gameObject()->SetActive(true);
+        Settle();
+        const float boxBefore = a_.box->transform().localPosition().x;
+        Engine::SetHeadlessStep(true);
+        if (lostBefore) b_.label->SetText("Changed while headless");
+        gap->gameObject()->SetActive(false);
+        Engine::SetHeadlessStep(false);
+        Settle();
+        EXPECT_LT(a_.box->transform().localPosition().x, boxBefore - 1) << what;
+        const Placed skipped = Read(a_);
+        UiLayout::Run();
+        ExpectSame(skipped, Read(a_), what);
+    }
+}
+
 // A tree that was not laid out (its canvas off) is laid out whole when it is back.
 TEST_F(UiLayoutTest, ACanvasSwitchedBackOnIsLaidOutWhole) {
     Settle();
