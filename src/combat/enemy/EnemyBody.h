@@ -33,6 +33,7 @@
 namespace engine {
 class GameObject;
 class Animator;
+class AudioSource;
 class AnimatorController;
 class LineRenderer;
 class Material;
@@ -130,6 +131,22 @@ private:
         }
         T* Get(const engine::Component& owner);
     };
+    // The spawn sound's source, and also that there is none, kept until a component of
+    // the object is added or removed: most kinds have none, and every spawn asks. A copy
+    // starts empty.
+    struct KeptSource {
+        engine::AudioSource* source = nullptr;
+        uint32_t removals = 0;
+        size_t count = 0;  // the object's components when it was looked for
+        bool looked = false;
+        KeptSource() = default;
+        KeptSource(const KeptSource&) {}
+        KeptSource& operator=(const KeptSource&) {
+            source = nullptr;
+            looked = false;
+            return *this;
+        }
+    };
     mutable KeptCollider ownCollider_, castleCollider_;
     mutable MeleeReachKey meleeReachKey_{};
     mutable bool meleeReachKnown_ = false;
@@ -138,6 +155,8 @@ private:
     mutable KeptOwn<engine::SpriteRenderer> sprite_;
     mutable KeptOwn<engine::Animator> animator_;
     mutable KeptOwn<engine::Rigidbody2D> body_;
+    mutable KeptOwn<engine::Collider2D> collider_;
+    mutable KeptSource audio_;
     // The animator's "isDead" and "canAttack" by index, for the controller they came from.
     mutable std::shared_ptr<const engine::AnimatorController> animatorIdsFor_;
     mutable int isDeadId_ = -1, canAttackId_ = -1;
@@ -323,6 +342,10 @@ public:
     int SortingOrder() const;
     engine::SpriteRenderer* Sprite() const;
     engine::Animator* Anim() const;
+    // The body's own first collider (switched off on death, on again on spawn) and its
+    // spawn sound's source, if it has them.
+    engine::Collider2D* OwnCollider() const;
+    engine::AudioSource* SpawnSoundSource() const;
     float AnimatorSpeed() const;  // 1 without an animator
     void SetAnimatorSpeed(float speed);
     // Without an animator an enemy does not count as dead, nor as attacking.

@@ -212,7 +212,7 @@ void EnemyBody::ResetForSpawn() {
     gameObject()->SetTag(_originalTag);
     gameObject()->SetLayer(_originalLayer);
     // Death switched the body's collider off; a copy coming back from its pool is hittable again.
-    if (auto* collider = GetComponent<engine::Collider2D>()) collider->SetEnabled(true);
+    if (auto* collider = OwnCollider()) collider->SetEnabled(true);
     SetVelocity({});
     SetSortingLayer("layer1");
 

@@ -100,7 +100,7 @@ void EnemyBody::Die() {
     if (healthBar) healthBar->gameObject()->SetActive(false);
     StopBurnEffect();
     SetVelocity({});
-    if (auto* own = GetComponent<engine::Collider2D>()) own->SetEnabled(false);
+    if (auto* own = OwnCollider()) own->SetEnabled(false);
     gameObject()->SetTag("Untagged");
     SetAnimatorIsDead(true);
     // 11. Splitters leave through the split.

@@ -469,6 +469,21 @@ engine::Animator* EnemyBody::Anim() const { return animator_.Get(*this); }
 
 engine::Rigidbody2D* EnemyBody::Body() const { return body_.Get(*this); }
 
+engine::Collider2D* EnemyBody::OwnCollider() const { return collider_.Get(*this); }
+
+engine::AudioSource* EnemyBody::SpawnSoundSource() const {
+    const engine::GameObject* object = gameObject();
+    KeptSource& kept = audio_;
+    if (!kept.looked || kept.removals != object->componentRemovals() || kept.count != object->components().size() ||
+        (kept.source && kept.source->IsDestroyed())) {
+        kept.source = GetComponent<engine::AudioSource>();
+        kept.removals = object->componentRemovals();
+        kept.count = object->components().size();
+        kept.looked = true;
+    }
+    return kept.source;
+}
+
 void EnemyBody::ResolveAnimatorIds(const engine::Animator& a) const {
     // Holding the controller keeps its address from naming another one later.
     if (animatorIdsFor_ == a.controller()) return;
@@ -627,7 +642,7 @@ void EnemyBody::OnTriggerExit2D(engine::Collider2D* other) {
 
 void EnemyBody::PlaySpawnSoundThrottled() {
     spawnSoundPlayed = false;
-    auto* source = GetComponent<engine::AudioSource>();
+    auto* source = SpawnSoundSource();
     if (!useSpawnSoundCooldown || !source || !source->enabled()) return;
     std::string key = KindKey(gameObject()->name());
     float now = engine::Time::time();

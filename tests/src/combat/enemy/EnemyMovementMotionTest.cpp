@@ -174,6 +174,33 @@ TEST_F(EnemyMotion, SpawnSoundIsThrottledPerKind) {
     EXPECT_FALSE(SpawnAt(mute, 1)->spawnSoundPlayed);
 }
 
+// A body that found no sound source keeps that answer only while its components stay
+// as they were: a source added to a pooled copy is heard from its next spawn, and its
+// collider still goes off on each death and on again on each spawn.
+TEST_F(EnemyMotion, ASoundSourceAddedToAPooledCopyIsHeardFromItsNextSpawn) {
+    auto* t = MakeEnemyTemplate("Quiet");
+    t->GetComponent<EnemyBody>()->useSpawnSoundCooldown = true;
+    poolManager->EnsurePool("Quiet", t, 1, true);
+    Frames(60);
+    EnemyBody* e = SpawnAt(t, 1);
+    ASSERT_NE(e, nullptr);
+    EXPECT_FALSE(e->spawnSoundPlayed);
+    auto* collider = e->GetComponent<engine::Collider2D>();
+    ASSERT_NE(collider, nullptr);
+    EXPECT_TRUE(collider->enabled());
+    e->Die();
+    EXPECT_FALSE(collider->enabled()) << "a dead body is not hit";
+    Frames(60);
+    auto* source = e->gameObject()->AddComponent<engine::AudioSource>();
+    source->playOnAwake = false;
+    source->clip = engine::AudioClip::Create("hum", std::vector<float>(44100, 0.1f));
+    EnemyBody* again = SpawnAt(t, 1);
+    ASSERT_EQ(again, e) << "the pool's one copy";
+    EXPECT_TRUE(again->spawnSoundPlayed);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_TRUE(collider->enabled()) << "hittable again";
+}
+
 TEST_F(EnemyMotion, RangedEnemyStopsInsideTheArcherRangeAndKeepsFiringAfterAKnockback) {
     auto* t = MakeEnemyTemplate("Shooter");
     t->GetComponent<EnemyBody>()->isRanged = true;
