@@ -133,7 +133,8 @@ private:
         auto sprite = img.spriteName.empty() ? nullptr : Resources::LoadSprite(img.spriteName);
         float aspect = 1;
         if (sprite && sprite->size().y > 0) aspect = sprite->size().x / sprite->size().y;
-        Rect box = img.DrawRect(aspect);
+        // The box the item was placed with: asking the widget walks up its parents' boxes.
+        Rect box = img.DrawRectWithin(item.rect, aspect);
         Rect uvr = sprite ? sprite->uvRect() : Rect(0, 0, 1, 1);
         std::vector<Vector2>& unit = unit_;
         if (img.type == Image::Type::Filled) {

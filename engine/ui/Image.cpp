@@ -50,9 +50,13 @@ std::vector<Vector2> Fan(Vector2 c, float start, float sweep) {
 
 Rect Image::DrawRect(float aspect) const {
     auto* rt = rectTransform();
-    Rect r = rt ? rt->rect() : Rect{};
+    return DrawRectWithin(rt ? rt->rect() : Rect{}, aspect);
+}
+
+Rect Image::DrawRectWithin(Rect r, float aspect) const {
     if (!preserveAspect || aspect <= 0 || r.width <= 0 || r.height <= 0) return r;
-    Vector2 pivot = rt->pivot;
+    auto* rt = rectTransform();
+    Vector2 pivot = rt ? Vector2(rt->pivot) : Vector2{0.5f, 0.5f};
     if (r.width / r.height > aspect) {
         float w = r.height * aspect;
         r.x += (r.width - w) * pivot.x;

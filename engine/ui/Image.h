@@ -37,6 +37,8 @@ public:
     // The box to draw in, local units: the whole rect, or with preserveAspect
     // the largest centred box of the sprite's aspect (width / height).
     Rect DrawRect(float spriteAspect) const;
+    // The same inside a given box of this widget (the one the last layout pass left).
+    Rect DrawRectWithin(Rect box, float spriteAspect) const;
     // The visible part as a polygon in 0..1 coordinates of the draw box,
     // counter-clockwise. Radial fills are triangle fans about the first point.
     // Empty when nothing shows.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -81,14 +82,24 @@ struct Kept {
 };
 
 // Boxed: collecting a list collects the lists nested in it, which may add lists.
-std::vector<std::unique_ptr<Kept>>& KeptLists() {
-    static std::vector<std::unique_ptr<Kept>> kept;
+// Found by canvas id: every health bar is a canvas, and a frame asks for each list
+// at least once (drawing, hit tests), so a walk of them all made a crowd quadratic.
+struct KeptStore {
+    std::vector<std::unique_ptr<Kept>> lists;
+    std::unordered_map<int, Kept*> byCanvas;
+    void Clear() {
+        lists.clear();
+        byCanvas.clear();
+    }
+};
+KeptStore& KeptLists() {
+    static KeptStore kept;
     return kept;
 }
 uint64_t collections = 0;
 uint64_t walks = 0;
 
-ResetHook resetKept("UiDraw.Kept", [] { KeptLists().clear(); });
+ResetHook resetKept("UiDraw.Kept", [] { KeptLists().Clear(); });
 
 // Where a kept item sits, from its box as the last pass left it, inside the clip the
 // walk found over it.
@@ -190,20 +201,23 @@ void SortKeepingOrder(std::vector<const Canvas*>& v, Less less) {
 }
 
 Kept& KeptFor(const Canvas& canvas) {
-    auto& lists = KeptLists();
+    auto& store = KeptLists();
+    auto& lists = store.lists;
     const int id = canvas.GetInstanceID();
-    for (auto& k : lists)
-        if (k->canvasId == id) return *k;
+    if (auto it = store.byCanvas.find(id); it != store.byCanvas.end()) return *it->second;
     // Lists of canvases that are gone are reused once they outnumber the live ones.
     if (lists.size() >= 2 * Canvas::All().size() + 16) {
         auto oldest = std::min_element(lists.begin(), lists.end(),
                                        [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
+        store.byCanvas.erase((*oldest)->canvasId);
         (*oldest)->canvasId = id;
         (*oldest)->top = nullptr;
+        store.byCanvas[id] = oldest->get();
         return **oldest;
     }
     lists.push_back(std::make_unique<Kept>());
     lists.back()->canvasId = id;
+    store.byCanvas[id] = lists.back().get();
     return *lists.back();
 }
 
