@@ -81,25 +81,17 @@ struct Kept {
     std::vector<std::pair<Ref<Canvas>, NestedAs>> nested;  // canvases met inside, and how they drew
 };
 
-// Boxed: collecting a list collects the lists nested in it, which may add lists.
-// Found by canvas id: every health bar is a canvas, and a frame asks for each list
-// at least once (drawing, hit tests), so a walk of them all made a crowd quadratic.
-struct KeptStore {
-    std::vector<std::unique_ptr<Kept>> lists;
-    std::unordered_map<int, Kept*> byCanvas;
-    void Clear() {
-        lists.clear();
-        byCanvas.clear();
-    }
-};
-KeptStore& KeptLists() {
-    static KeptStore kept;
+// By canvas id, boxed: collecting a list collects the lists nested in it, which may
+// add lists. Every health bar is a canvas, and a frame asks for each list at least
+// once (drawing, hit tests), so a walk of them all made a crowd quadratic.
+std::unordered_map<int, std::unique_ptr<Kept>>& KeptLists() {
+    static std::unordered_map<int, std::unique_ptr<Kept>> kept;
     return kept;
 }
 uint64_t collections = 0;
 uint64_t walks = 0;
 
-ResetHook resetKept("UiDraw.Kept", [] { KeptLists().Clear(); });
+ResetHook resetKept("UiDraw.Kept", [] { KeptLists().clear(); });
 
 // Where a kept item sits, from its box as the last pass left it, inside the clip the
 // walk found over it.
@@ -201,24 +193,26 @@ void SortKeepingOrder(std::vector<const Canvas*>& v, Less less) {
 }
 
 Kept& KeptFor(const Canvas& canvas) {
-    auto& store = KeptLists();
-    auto& lists = store.lists;
+    auto& lists = KeptLists();
     const int id = canvas.GetInstanceID();
-    if (auto it = store.byCanvas.find(id); it != store.byCanvas.end()) return *it->second;
+    if (auto it = lists.find(id); it != lists.end()) return *it->second;
     // Lists of canvases that are gone are reused once they outnumber the live ones.
     if (lists.size() >= 2 * Canvas::All().size() + 16) {
-        auto oldest = std::min_element(lists.begin(), lists.end(),
-                                       [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
-        store.byCanvas.erase((*oldest)->canvasId);
-        (*oldest)->canvasId = id;
-        (*oldest)->top = nullptr;
-        store.byCanvas[id] = oldest->get();
-        return **oldest;
+        auto oldest = std::min_element(lists.begin(), lists.end(), [](const auto& a, const auto& b) {
+            return a.second->lastUse < b.second->lastUse;
+        });
+        auto node = lists.extract(oldest);
+        node.key() = id;
+        Kept& k = *node.mapped();
+        k.canvasId = id;
+        k.top = nullptr;
+        lists.insert(std::move(node));
+        return k;
     }
-    lists.push_back(std::make_unique<Kept>());
-    lists.back()->canvasId = id;
-    store.byCanvas[id] = lists.back().get();
-    return *lists.back();
+    auto& k = lists[id];
+    k = std::make_unique<Kept>();
+    k->canvasId = id;
+    return *k;
 }
 
 bool StillHolds(const Kept& k, const RectTransform* top, const Canvas& canvas, const Canvas& batch) {
