@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -305,6 +306,23 @@ struct SdlDraw::Impl {
         vertices.clear();
     }
 
+    // A text's copy from the text atlas as two triangles with its colour on each corner.
+    void AddTextQuad(Op op) {
+        const float a = 1.0f / Atlas::kSize;
+        const float u0 = op.src.x * a, v0 = op.src.y * a, u1 = (op.src.x + op.src.w) * a,
+                    v1 = (op.src.y + op.src.h) * a;
+        const float x0 = op.dst.x, y0 = op.dst.y, x1 = op.dst.x + op.dst.w, y1 = op.dst.y + op.dst.h;
+        op.copy = false;
+        op.first = static_cast<uint32_t>(vertices.size());
+        op.count = 6;
+        for (const auto& [x, y, u, v] : {std::array{x0, y0, u0, v0}, std::array{x1, y0, u1, v0},
+                                         std::array{x1, y1, u1, v1}, std::array{x0, y0, u0, v0},
+                                         std::array{x1, y1, u1, v1}, std::array{x0, y1, u0, v1}})
+            vertices.push_back(SDL_Vertex{{x, y}, op.color, {u, v}});
+        op.x0 = x0, op.y0 = y0, op.x1 = x1, op.y1 = y1;
+        Record(op);
+    }
+
     // Our rows run bottom-up, SDL's top-down.
     const uint8_t* TopDown(const Texture& tex) {
         const int w = tex.width(), h = tex.height();
@@ -562,7 +580,14 @@ void SdlDraw::DrawText(std::string_view utf8, const TextStyle& style, Vector2 to
     op.color = {Byte(style.color.r), Byte(style.color.g), Byte(style.color.b), Byte(style.color.a)};
     op.dst = {topLeft.x, static_cast<float>(height()) - topLeft.y, width > 0 ? width : static_cast<float>(e->w),
               static_cast<float>(e->h)};
-    if (std::fabs(degrees) < 0.01f) {
+    const bool upright = std::fabs(degrees) < 0.01f;
+    if (upright && !impl_->software && !e->own) {
+        // A GPU renderer draws each copy on its own; as two triangles of the shared text
+        // texture, the frame's texts join one draw like the sprites do.
+        impl_->AddTextQuad(op);
+        return;
+    }
+    if (upright) {
         op.x0 = op.dst.x, op.y0 = op.dst.y, op.x1 = op.dst.x + op.dst.w, op.y1 = op.dst.y + op.dst.h;
     } else {
         // Turned about its top-left corner: within the corner's reach in every direction.

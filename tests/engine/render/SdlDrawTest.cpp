@@ -2,7 +2,11 @@
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -59,6 +63,47 @@ Step Text(std::string s, Vector2 topLeft, Color c, float px = 20, float degrees 
 Step Clip(Rect r) {
     return [=](SdlDraw& d) { d.SetClip(r); };
 }
+
+// A GPU renderer on a hidden window of the off-screen video driver, drawing into a
+// texture whose pixels are read back. Not every machine has one: the tests then skip.
+// What the GL driver keeps for the process's life is not ours to free.
+struct GpuSurface {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler driverKeeps;
+#endif
+    bool video = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* target = nullptr;
+    GpuSurface() {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (video) window = SDL_CreateWindow("test", 0, 0, kW, kH, SDL_WINDOW_HIDDEN);
+        if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        SDL_RendererInfo info{};
+        if (renderer && (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE))) {
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+        }
+        if (renderer) target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, kW, kH);
+        if (target && SDL_SetRenderTarget(renderer, target) != 0) {
+            SDL_DestroyTexture(target);
+            target = nullptr;
+        }
+    }
+    ~GpuSurface() {
+        if (target) SDL_DestroyTexture(target);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    bool ready() const { return target != nullptr; }
+    std::vector<uint8_t> Bytes() {
+        std::vector<uint8_t> out(static_cast<size_t>(kW) * kH * 4);
+        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), kW * 4) != 0) out.clear();
+        return out;
+    }
+};
 
 // The frame drawn at once (its draws regrouped) and drawn one draw a frame on top of
 // the last, each sent to SDL before the next is made.
@@ -130,6 +175,51 @@ TEST(SdlDrawTest, ManyDistinctTextsInOneFrameDrawAsInOrder) {
     }
     steps.push_back(Text("WWWW0", {5, 100}, Color(1, 0, 0, 1), 150));  // drawn earlier, before the atlas emptied
     ExpectSameAsOneByOne(steps);
+}
+
+TEST(SdlDrawTest, TextsOnAGpuRendererLookAsOnTheSoftwareOne) {
+    // The GPU renderer draws upright texts as triangles of the shared text texture, merged
+    // with the frame's other texts; the software one copies each. Same place, colour,
+    // order and clip, to within the two blenders' rounding. (A turned text is a copy on
+    // both, and the two turn it with different sampling.)
+    GpuSurface gpu;
+    if (!gpu.ready()) GTEST_SKIP() << "no GPU renderer here: " << SDL_GetError();
+    Surface soft;
+    ASSERT_TRUE(soft.renderer) << SDL_GetError();
+    const std::vector<Step> steps = {
+        Text("Gold 12", {10, 190}, Color(1, 1, 0, 1)),
+        Quad(nullptr, {40, 150, 90, 20}, Color(0, 1, 0, 0.5f)),   // over the first text
+        Text("Gold 12", {30, 160}, Color(0, 1, 1, 0.8f)),          // over the quad, joins the first text's draw
+        Text("WIDE", {120, 190}, Color::White(), 40),
+        Clip({0, 0, 120, 60}),
+        Text("clipped text", {60, 50}, Color(1, 0.5f, 0.25f, 1), 24),
+        Clip({}),
+        Quad(nullptr, {150, 70, 40, 40}, Color(1, 0, 1, 0.4f)),
+        Text("Gold 12", {140, 100}, Color(1, 0.2f, 0.2f, 1)),     // over the quad, after the clipped draws
+    };
+    for (SDL_Renderer* r : {gpu.renderer, soft.renderer}) {
+        SdlDraw d(r);
+        if (!d.fontsLoaded()) GTEST_SKIP() << "the DejaVu fonts are not installed";
+        d.BeginFrame(Color(0.1f, 0.2f, 0.3f, 1));
+        for (const Step& step : steps) step(d);
+        d.EndFrame();
+    }
+    const auto g = gpu.Bytes();
+    auto w = soft.Bytes();
+    ASSERT_EQ(g.size(), static_cast<size_t>(kW) * kH * 4) << SDL_GetError();
+    // The software surface's rows may be padded; compare pixel by pixel, colour only.
+    const int pitch = soft.pixels->pitch;
+    size_t off = 0, lit = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const int a = g[(static_cast<size_t>(y) * kW + x) * 4 + c];
+                const int b = w[static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * 4 + c];
+                off += std::abs(a - b) > 3;
+                lit += c == 0 && a > 200;  // text or quad drawn at all
+            }
+    EXPECT_EQ(off, 0u) << "colour bytes more than the rounding apart";
+    EXPECT_GT(lit, 200u) << "the GPU frame drew nothing bright";
 }
 
 }  // namespace
