@@ -147,7 +147,12 @@ struct SdlDraw::Impl {
         int w = 0, h = 0;
         uint64_t lastUsed = 0;
     };
-    std::map<std::string, TextEntry, std::less<>> texts;
+    // Every text run of every frame looks itself up here: hashed, one compare.
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, TextEntry, KeyHash, std::equal_to<>> texts;
     std::map<std::tuple<bool, bool, int>, TTF_Font*> fonts;
     bool ttfReady = false;
     bool fontWarned = false;

@@ -173,7 +173,7 @@ private:
     }
 
     void DrawLabel(const Label& label, const UiDrawItem& item, const std::vector<const GraphicEffect*>& effects) {
-        const TextLayout& layout = label.layout();
+        const TextLayout& layout = label.LayoutWithin(item.rect);  // the box it was placed with
         const UiAffine& m = item.toCanvas;
         float scale = m.AxisScale().y * map_.Scale();
         float degrees = std::atan2(m.b, m.a) * 57.2957795f;

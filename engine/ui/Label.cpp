@@ -54,7 +54,10 @@ std::string Label::plainText() const {
 
 const TextLayout& Label::layout() const {
     auto* rt = rectTransform();
-    Rect box = rt ? rt->rect() : Rect{};
+    return LayoutWithin(rt ? rt->rect() : Rect{});
+}
+
+const TextLayout& Label::LayoutWithin(const Rect& box) const {
     TextSettings settings = Settings(fontSize);
     Cache& c = cache_;
     if (c.valid && c.text == text_ && c.settings == settings && c.autoSize == autoSize && c.minSize == fontSizeMin &&

@@ -42,6 +42,9 @@ public:
     std::string plainText() const;
 
     const TextLayout& layout() const;
+    // The same in a box already known to be its own (a drawer's placed box): the box
+    // from the widget walks up every parent's.
+    const TextLayout& LayoutWithin(const Rect& box) const;
     // The base size layout uses: fontSize, or the auto-size result.
     float resolvedFontSize() const { return layout().fontSize; }
     bool isOverflowing() const { return layout().overflowing; }
