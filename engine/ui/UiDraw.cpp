@@ -81,11 +81,12 @@ struct Kept {
     std::vector<std::pair<Ref<Canvas>, NestedAs>> nested;  // canvases met inside, and how they drew
 };
 
-// By canvas id, boxed: collecting a list collects the lists nested in it, which may
-// add lists. Every health bar is a canvas, and a frame asks for each list at least
-// once (drawing, hit tests), so a walk of them all made a crowd quadratic.
-std::unordered_map<int, std::unique_ptr<Kept>>& KeptLists() {
-    static std::unordered_map<int, std::unique_ptr<Kept>> kept;
+// By canvas id. Collecting a list collects the lists nested in it, which may add
+// lists: a map's entries stay where they are as others join. Every health bar is a
+// canvas, and a frame asks for each list at least once (drawing, hit tests), so a
+// walk of them all made a crowd quadratic.
+std::unordered_map<int, Kept>& KeptLists() {
+    static std::unordered_map<int, Kept> kept;
     return kept;
 }
 uint64_t collections = 0;
@@ -195,24 +196,22 @@ void SortKeepingOrder(std::vector<const Canvas*>& v, Less less) {
 Kept& KeptFor(const Canvas& canvas) {
     auto& lists = KeptLists();
     const int id = canvas.GetInstanceID();
-    if (auto it = lists.find(id); it != lists.end()) return *it->second;
+    if (auto it = lists.find(id); it != lists.end()) return it->second;
     // Lists of canvases that are gone are reused once they outnumber the live ones.
     if (lists.size() >= 2 * Canvas::All().size() + 16) {
         auto oldest = std::min_element(lists.begin(), lists.end(), [](const auto& a, const auto& b) {
-            return a.second->lastUse < b.second->lastUse;
+            return a.second.lastUse < b.second.lastUse;
         });
         auto node = lists.extract(oldest);
         node.key() = id;
-        Kept& k = *node.mapped();
+        Kept& k = lists.insert(std::move(node)).position->second;
         k.canvasId = id;
         k.top = nullptr;
-        lists.insert(std::move(node));
         return k;
     }
-    auto& k = lists[id];
-    k = std::make_unique<Kept>();
-    k->canvasId = id;
-    return *k;
+    Kept& k = lists[id];
+    k.canvasId = id;
+    return k;
 }
 
 bool StillHolds(const Kept& k, const RectTransform* top, const Canvas& canvas, const Canvas& batch) {

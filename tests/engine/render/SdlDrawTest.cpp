@@ -96,6 +96,7 @@ struct GpuSurface {
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
         if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     }
     bool ready() const { return target != nullptr; }
     std::vector<uint8_t> Bytes() {
